@@ -119,8 +119,8 @@ void TForm1::BannerPictureMouseMove() {
   Label23_.SetFont(bannerLinkFont_);
 }
 
-void TForm1::Label14Click() { OpenWithShell(AppPath_ + "Uplinker.exe"); }
-void TForm1::Image19Click() { OpenWithShell(AppPath_ + "Uplinker.exe"); }
+void TForm1::Label14Click() { OpenWithShell(context_->AppPath + "Uplinker.exe"); }
+void TForm1::Image19Click() { OpenWithShell(context_->AppPath + "Uplinker.exe"); }
 void TForm1::Label23Click() { PopupPM1(); }
 void TForm1::Image20Click() { PopupPM1(); }
 
@@ -134,7 +134,7 @@ void TForm1::PopupPM1() {
     p = {r.left, r.bottom};
   }
   const UINT command = TrackPopupMenu(PM1_, TPM_RETURNCMD | TPM_LEFTBUTTON, p.x, p.y, 0, hwnd_, nullptr);
-  if (command) HandleCommand(static_cast<int>(command), 0, nullptr);
+  if (command) HandleCommand(static_cast<int>(command));
 }
 
 }  // namespace tw

@@ -5,7 +5,10 @@
 #include <shellapi.h>
 
 #include "app/ControlIds.h"
-#include "app/MainWindow_win.h"
+#include "app/art/Pictures.h"
+#include "app/HomePage_win.h"
+#include "app/DataModuleMain_win.h"
+#include "app/Navigation.h"
 
 namespace tw {
 namespace {
@@ -30,22 +33,41 @@ constexpr const char* kValueCaptions[3] = {"Database file last updated:", "Refer
 
 }  // namespace
 
-void TForm1::CreateHomePage() {
-  TPanel& page = PageControl1_.PagePanel(kHomePage);
-  HWND parent = page.Handle();
-  // A light page; the groups sit in a white box on it.
-  page.SetBackground(kPageBackground);
+THomePage::~THomePage() {
+  for (HICON icon : {normalButton_, pressedButton_})
+    if (icon) DestroyIcon(icon);
+  for (HICON icon : icons_)
+    if (icon) DestroyIcon(icon);
+}
 
+COLORREF THomePage::Background() const { return kPageBackground; }
+
+TPageText THomePage::Text() {
+  return FieldsText({{kValueCaptions[0], context_.DatabaseDateText()},
+                     {kValueCaptions[1], context_.DefinitionCountText()},
+                     {kValueCaptions[2], kProgramVersion}});
+}
+
+void THomePage::Shown() {
+  // The values as the signature tables give them now.
+  SetWindowTextA(Label11_, context_.DefinitionCountText().c_str());
+  SetWindowTextA(Label12_, context_.DatabaseDateText().c_str());
+}
+
+void THomePage::CreateControls() {
+  HWND parent = hwnd_;
+  const HINSTANCE instance = frame_.Instance();
+  const TFonts& fonts = Fonts();
   for (int i = 0; i < 3; ++i) {
-    homeValueCaptions_[i] =
+    valueCaptions_[i] =
         CreateWindowExA(0, "STATIC", kValueCaptions[i], WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                        parent, nullptr, instance_, nullptr);
-    SetControlFont(homeValueCaptions_[i], boldFont_);
+                        parent, nullptr, instance, nullptr);
+    SetControlFont(valueCaptions_[i], fonts.bold);
   }
   auto value = [&](int id, const char* text) {
     HWND label = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-    SetControlFont(label, uiFont_);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SetControlFont(label, fonts.ui);
     return label;
   };
   Label12_ = value(IDC_Label12, "");
@@ -55,60 +77,59 @@ void TForm1::CreateHomePage() {
   TPanel::Style box;
   box.background = RGB(255, 255, 255);
   box.border = true;
-  homeBox_.Create(parent, 0, box, WS_VISIBLE);
-  homeBox_.OnMouseMove = [this] { HomeBackgroundMouseMove(); };
+  box_.Create(parent, 0, box, WS_VISIBLE);
+  box_.OnMouseMove = [this] { HomeBackgroundMouseMove(); };
 
   normalButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), false));
   pressedButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), true));
   for (int i = 0; i < 3; ++i) {
-    HomeGroup& group = homeGroups_[i];
-    homeIcons_[i] = TDataModuleMain::StockIcon(kHomeLinks[i].stockIcon, true, kHomeLinks[i].libraryIndex);
+    HomeGroup& group = groups_[i];
+    icons_[i] = TDataModuleMain::StockIcon(kHomeLinks[i].stockIcon, true, kHomeLinks[i].libraryIndex);
 
     TViewControl::Style button;
     button.icon = normalButton_;
     button.iconSize = Scale(44);
     button.handCursor = true;
-    group.button.Create(homeBox_.Handle(), 0, button, 0, 0, 0, 0);
+    group.button.Create(box_.Handle(), 0, button, 0, 0, 0, 0);
 
     TViewControl::Style icon;
-    icon.icon = homeIcons_[i];
+    icon.icon = icons_[i];
     icon.iconSize = Scale(32);
     icon.handCursor = true;
-    group.icon.Create(homeBox_.Handle(), 0, icon, 0, 0, 0, 0);
+    group.icon.Create(box_.Handle(), 0, icon, 0, 0, 0, 0);
 
     TViewControl::Style caption;
     caption.text = kHomeLinks[i].caption;
-    caption.font = captionFont_;
+    caption.font = fonts.caption;
     caption.color = kSkyBlue;
     caption.handCursor = true;
     caption.tabStop = true;
     caption.textFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-    group.caption.Create(homeBox_.Handle(), 0, caption, 0, 0, 0, 0);
+    group.caption.Create(box_.Handle(), 0, caption, 0, 0, 0, 0);
 
     TViewControl::Style line;
     line.text = kHomeLinks[i].explanation;
-    line.font = uiFont_;
+    line.font = fonts.ui;
     line.color = RGB(90, 90, 90);
     line.handCursor = true;
     line.textFormat = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-    group.explanation.Create(homeBox_.Handle(), 0, line, 0, 0, 0, 0);
+    group.explanation.Create(box_.Handle(), 0, line, 0, 0, 0, 0);
 
     for (TViewControl* control : {&group.button, &group.icon, &group.caption, &group.explanation}) {
       control->OnMouseMove = [this, i] { HomeGroupMouseMove(i); };
       control->OnMouseButton = [this, i](bool down) { HomeGroupMouseButton(i, down); };
       control->OnClick = [this, i] { HomeGroupClick(i); };
-      SetControlHint(control->Handle(), kHomeLinks[i].explanation);
+      frame_.SetControlHint(control->Handle(), kHomeLinks[i].explanation);
     }
   }
 }
 
-void TForm1::LayoutHomePage() {
-  RECT r;
-  GetClientRect(PageControl1_.Page(kHomePage), &r);
+void THomePage::Layout(int width, int height) {
+  const RECT r{0, 0, width, height};
   const int margin = Scale(20);
   // The value lines: captions in one column, values after the widest caption.
   HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, boldFont_);
+  HGDIOBJ old = SelectObject(dc, Fonts().bold);
   int captionWidth = 0;
   for (const char* caption : kValueCaptions) {
     SIZE size;
@@ -123,7 +144,7 @@ void TForm1::LayoutHomePage() {
   HWND values[3] = {Label12_, Label11_, Label13_};
   for (int i = 0; i < 3; ++i) {
     const int y = margin + i * lineHeight;
-    MoveWindow(homeValueCaptions_[i], margin, y, captionWidth + Scale(4), lineHeight, TRUE);
+    MoveWindow(valueCaptions_[i], margin, y, captionWidth + Scale(4), lineHeight, TRUE);
     MoveWindow(values[i], margin + captionWidth + Scale(12), y, std::max(0, static_cast<int>(r.right) - margin * 2 - captionWidth),
                lineHeight, TRUE);
   }
@@ -131,10 +152,10 @@ void TForm1::LayoutHomePage() {
   const int boxTop = margin + 3 * lineHeight + Scale(14);
   const int rowHeight = Scale(84);
   const int boxHeight = std::min<int>(3 * rowHeight + Scale(24), r.bottom - boxTop - margin);
-  MoveWindow(homeBox_.Handle(), margin, boxTop, r.right - 2 * margin, std::max(boxHeight, Scale(60)), TRUE);
+  MoveWindow(box_.Handle(), margin, boxTop, r.right - 2 * margin, std::max(boxHeight, Scale(60)), TRUE);
   const int boxWidth = r.right - 2 * margin;
   for (int i = 0; i < 3; ++i) {
-    HomeGroup& group = homeGroups_[i];
+    HomeGroup& group = groups_[i];
     const int y = Scale(12) + i * rowHeight;
     MoveWindow(group.button.Handle(), Scale(16), y + Scale(14), Scale(48), Scale(48), TRUE);
     MoveWindow(group.icon.Handle(), Scale(74), y + Scale(20), Scale(36), Scale(36), TRUE);
@@ -145,33 +166,31 @@ void TForm1::LayoutHomePage() {
   }
 }
 
-void TForm1::HomeGroupMouseMove(int group) { homeGroups_.at(group).caption.SetColor(HighlightColor_); }
+void THomePage::HomeGroupMouseMove(int group) { groups_.at(group).caption.SetColor(context_.HighlightColor); }
 
-void TForm1::HomeBackgroundMouseMove() {
-  for (HomeGroup& group : homeGroups_) group.caption.SetColor(kSkyBlue);
+void THomePage::HomeBackgroundMouseMove() {
+  for (HomeGroup& group : groups_) group.caption.SetColor(kSkyBlue);
 }
 
-void TForm1::HomeGroupMouseButton(int group, bool down) {
-  HomeGroup& g = homeGroups_.at(group);
+void THomePage::HomeGroupMouseButton(int group, bool down) {
+  HomeGroup& g = groups_.at(group);
   g.pressed = down;
   g.button.SetIcon(down ? pressedButton_ : normalButton_);
 }
 
-void TForm1::HomeGroupClick(int group) {
+void THomePage::HomeGroupClick(int group) {
   switch (group) {
     case 0:
-      ShowPage(kScanPage);
+      frame_.ShowPage(kScanPage);
       break;
     case 1:
       // The hijack report's entry ends on its page.
-      if (OnHijackScan)
-        OnHijackScan();
-      else
-        ShowPage(kHijackPage);
+      frame_.ShowPage(kHijackPage);
+      frame_.RunPageAction(kHijackPage, PageAction::HijackScan);
       break;
     case 2:
-      ShowPage(kImmunizerPage);
-      if (OnImmunizerSpyware) OnImmunizerSpyware();
+      frame_.ShowPage(kImmunizerPage);
+      frame_.RunPageAction(kImmunizerPage, PageAction::SpywareImmunizer);
       break;
     default:
       break;

@@ -4,17 +4,6 @@
 #include "app/MainWindow_win.h"
 
 namespace tw {
-namespace {
-
-std::string WindowTextOf(HWND window) {
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
-  text.resize(text.size() - 1);
-  return text;
-}
-
-}  // namespace
-
 void TForm1::TrayIcon1Click() { TTrayIcon::ShowMainForm(hwnd_); }
 
 void TForm1::TrayIcon1MinimizeToTray() {
@@ -31,14 +20,14 @@ void TForm1::HomePage1Click() { OpenWithShell(services_.links.HomePageAddress); 
 
 void TForm1::ContactUs1Click() {
   // The version and the number of definitions as the home page shows them.
-  OpenWithShell(SupportMailLink(services_.links, WindowTextOf(Label13_), WindowTextOf(Label11_)));
+  OpenWithShell(SupportMailLink(services_.links, kProgramVersion, context_->DefinitionCountText()));
 }
 
-void TForm1::GetHelp1Click() { OpenWithShell(AppPath_ + "Tdw.chm"); }
+void TForm1::GetHelp1Click() { OpenWithShell(context_->AppPath + "Tdw.chm"); }
 
-void TForm1::CheckUpdate1Click() { OpenWithShell(AppPath_ + "Uplinker.exe"); }
+void TForm1::CheckUpdate1Click() { OpenWithShell(context_->AppPath + "Uplinker.exe"); }
 
-void TForm1::UserManual1Click() { OpenWithShell(AppPath_ + "Tdw.chm"); }
+void TForm1::UserManual1Click() { OpenWithShell(context_->AppPath + "Tdw.chm"); }
 
 void TForm1::HomePage2Click() { HomePage1Click(); }
 

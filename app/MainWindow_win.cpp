@@ -7,6 +7,7 @@
 
 #include "app/ControlIds.h"
 #include "app/Navigation.h"
+#include "app/PageTable_win.h"
 #include "app/WinBoundary_win.h"
 #include "app/art/Pictures.h"
 #include "app/sound/WavSynth.h"
@@ -17,15 +18,22 @@ namespace {
 constexpr UINT_PTR kTimer1 = 1;  // status bar reset, every 3 s
 constexpr UINT_PTR kTimer2 = 2;  // start-up scan, once, 500 ms
 constexpr UINT_PTR kTimer3 = 3;  // start-up show or hide, once, 100 ms
+constexpr UINT_PTR kCloseTimer = 4;  // a close waiting for a page to stop
+// Posted by the hand-over when a worker queued a call.
+constexpr UINT kServeHandOver = WM_APP + 0x51;
 constexpr int kBannerHeight = 75;
 constexpr int kNavigationWidth = 193;
-
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
 
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance, FormServices services)
-    : instance_(instance), services_(std::move(services)), SoundP_(services_.sound) {
+    : instance_(instance),
+      services_(std::move(services)),
+      context_(std::make_unique<TAppContext>(services_.system, services_.prompter, services_.links, services_.appPath)),
+      handOver_([this] {
+        if (hwnd_) PostMessageA(hwnd_, kServeHandOver, 0, 0);
+      }),
+      SoundP_(services_.sound) {
   static bool registered = false;
   if (!registered) {
     WNDCLASSEXA wc{};
@@ -52,17 +60,15 @@ TForm1::TForm1(HINSTANCE instance, FormServices services)
 
 TForm1::~TForm1() {
   TrayIcon1_.SetVisible(false);
+  // The pages go with the window (WM_DESTROY), while it still exists.
   if (hwnd_) DestroyWindow(hwnd_);
-  for (HFONT font : {uiFont_, boldFont_, bannerFont_, titleFont_, headingFont_, captionFont_, linkFont_, linkHotFont_,
-                     bannerLinkFont_, bannerLinkHotFont_})
+  DestroyPages();
+  for (HFONT font : {fonts_.ui, fonts_.bold, fonts_.title, fonts_.heading, fonts_.caption, fonts_.link,
+                     fonts_.linkHot, bannerFont_, bannerLinkFont_, bannerLinkHotFont_})
     if (font) DeleteObject(font);
   for (HMENU menu : {PMMain_, PM1_})
     if (menu) DestroyMenu(menu);
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
-  for (HICON icon : {normalButton_, pressedButton_, flagIcon_, optionsIcon_})
-    if (icon) DestroyIcon(icon);
-  for (HICON icon : homeIcons_)
-    if (icon) DestroyIcon(icon);
 }
 
 bool TForm1::Create() {
@@ -112,23 +118,25 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kTimer1) Timer1Timer();
       if (wParam == kTimer2) Timer2Timer();
       if (wParam == kTimer3) Timer3Timer();
+      if (wParam == kCloseTimer) FormCloseQuery();
+      return 0;
+    case kServeHandOver:
+      handOver_.Serve();
       return 0;
     case WM_COMMAND:
-      HandleCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      // The frame's own menus, short-cuts and navigation items: the pages'
+      // controls report to their pages.
+      HandleCommand(LOWORD(wParam));
       return 0;
-    case WM_NOTIFY: {
-      LRESULT result = 0;
-      if (OnNotify && OnNotify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
-      return DefWindowProcA(hwnd_, message, wParam, lParam);
-    }
     case WM_CLOSE:
       FormCloseQuery();
       return 0;
     case WM_DESTROY:
-      if (OnDestroy) Guarded([&] { OnDestroy(); });
+      DestroyPages();
       KillTimer(hwnd_, kTimer1);
       KillTimer(hwnd_, kTimer2);
       KillTimer(hwnd_, kTimer3);
+      KillTimer(hwnd_, kCloseTimer);
       TrayIcon1_.SetVisible(false);
       services_.terminate();
       return 0;
@@ -137,7 +145,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void TForm1::HandleCommand(int id, int code, HWND control) {
+void TForm1::HandleCommand(int id) {
   switch (id) {
     case IDM_RzGroup1Items0: RzGroup1Items0Click(); return;
     case IDM_RzGroup1Items1: RzGroup1Items1Click(); return;
@@ -172,18 +180,6 @@ void TForm1::HandleCommand(int id, int code, HWND control) {
     case IDM_ContactUs2: ContactUs2Click(); return;
     default: break;
   }
-  if (FindQuickGuide(id)) {
-    QuickGuideClick(id);
-    return;
-  }
-  if (OnCommand && OnCommand(id, code, control)) return;
-  if (code != BN_CLICKED || !control) return;
-  switch (id) {
-    case IDC_Button7: Button7Click(); return;
-    case IDC_Button8: Button8Click(); return;
-    default: break;
-  }
-  if (optionControls_.count(id)) OptionControlClick(id);
 }
 
 void TForm1::CreateFonts() {
@@ -191,20 +187,20 @@ void TForm1::CreateFonts() {
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   LOGFONTA base = metrics.lfMessageFont;
-  uiFont_ = CreateFontIndirectA(&base);
+  fonts_.ui = CreateFontIndirectA(&base);
   LOGFONTA f = base;
   f.lfWeight = FW_BOLD;
-  boldFont_ = CreateFontIndirectA(&f);
+  fonts_.bold = CreateFontIndirectA(&f);
   f.lfHeight = -Scale(16);
-  titleFont_ = CreateFontIndirectA(&f);
+  fonts_.title = CreateFontIndirectA(&f);
   f.lfHeight = -Scale(14);
-  headingFont_ = CreateFontIndirectA(&f);
+  fonts_.heading = CreateFontIndirectA(&f);
   f.lfHeight = -Scale(20);
-  captionFont_ = CreateFontIndirectA(&f);
+  fonts_.caption = CreateFontIndirectA(&f);
   f = base;
   f.lfUnderline = TRUE;
-  linkHotFont_ = CreateFontIndirectA(&f);
-  linkFont_ = CreateFontIndirectA(&base);
+  fonts_.linkHot = CreateFontIndirectA(&f);
+  fonts_.link = CreateFontIndirectA(&base);
   f = base;
   f.lfWeight = FW_BOLD;
   bannerLinkFont_ = CreateFontIndirectA(&f);
@@ -221,7 +217,7 @@ void TForm1::CreateFonts() {
 void TForm1::CreateControls() {
   HintBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hwnd_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_HintBar)), instance_, nullptr);
-  SetControlFont(HintBar_, uiFont_);
+  SetControlFont(HintBar_, fonts_.ui);
   int parts[2] = {Scale(700), Scale(900)};
   SendMessageA(HintBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   SendMessageA(HintBar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(kIdleHint));
@@ -238,10 +234,7 @@ void TForm1::CreateControls() {
     SetHint(hint);
   };
 
-  PageControl1_.Create(hwnd_, IDC_PageControl1, titleFont_, Scale(44));
-  CreateHomePage();
-  CreateOptionsPage();
-  CreateQuickGuideButtons();
+  PageControl1_.Create(hwnd_, IDC_PageControl1, fonts_.title, PageTitleHeight());
 
   TrayIcon1_.Create(instance_, hwnd_, services_.dataModule.ProgramIconSmall(), "Tidewall", PMMain_);
   TrayIcon1_.OnClick = [this] { TrayIcon1Click(); };
@@ -275,42 +268,39 @@ void TForm1::CreateMenus() {
 }
 
 void TForm1::FormCreate() {
-  // A failure part-way (a damaged archive) stops the sequence where it
-  // happens; the window opens with what was loaded.
-  Guarded([&] { InitMainWindow(); });
+  // Each start-up step runs on its own: a refused settings write or a damaged
+  // archive stops that step alone, and every page is still made.
+  InitMainWindow();
+  CreatePages();
   TrayIcon1_.SetVisible(true);
   ShowPage(kHomePage);
 }
 
 void TForm1::InitMainWindow() {
-  exePath_ = services_.platform.system.ExePath();
-  AppPath_ = services_.appPath.empty() ? FolderOf(exePath_) : services_.appPath;
-  MyIni_ = std::make_unique<IniFile>(services_.platform.profiles, AppPath_ + kSettingsFileName);
-  associations_ = MakeAssociationTables(services_.platform.system.WindowsDir());
-  HighlightColor_ = RGB(49, 106, 197);
-  for (HomeGroup& group : homeGroups_) group.button.SetIcon(normalButton_);
-
-  if (OnApplyScanType) OnApplyScanType();
-  LoadSettings();
-  // A refused write (read-only program folder) ends this apply silently; the
-  // rest of start-up goes on, so the signatures still load.
-  Guarded([&] { Button7Click(); });
-
-  const std::string archive = AppPath_ + "Ref.dbd";
-  if (!services_.platform.files.Attributes(archive)) {
+  TAppContext& context = *context_;
+  Guarded([&] { context.LoadSettings(); });
+  // A refused write (read-only program folder) ends this apply silently.
+  Guarded([&] {
+    context.ApplySettings();
+    SetHint("Done");
+  });
+  if (!context.ArchiveExists()) {
     // No signatures: the program ends once the message loop runs, silently.
     terminateRequested_ = true;
     services_.terminate();
   }
-  SignatureTable mainDb;
-  LoadSignatureSet(archive, signatures_, mainDb);
-  if (OnTablesLoaded) OnTablesLoaded();
-  SetWindowTextA(Label11_, DefinitionCount(mainDb).c_str());
-  SetWindowTextA(Label12_, DatabaseDate(mainDb).c_str());
-
-  if (OnLoadIgnoreList) OnLoadIgnoreList();
-  if (OnPrepareCapturePage) OnPrepareCapturePage();
+  Guarded([&] { context.LoadSignatures(); });
+  Guarded([&] { context.LoadIgnoreList(); });
   SetNavigationColours();
+}
+
+void TForm1::CreatePages() {
+  for (const TPageEntry& entry : PageTable()) pages_.at(entry.index) = entry.make(*context_, *this, entry.index);
+}
+
+void TForm1::DestroyPages() {
+  // Last made, first gone; each page stops its own work as it goes.
+  for (auto page = pages_.rbegin(); page != pages_.rend(); ++page) page->reset();
 }
 
 void TForm1::SetNavigationColours() {
@@ -330,8 +320,9 @@ void TForm1::FormActivate() {
   if (activated_) return;
   activated_ = true;
   SetTimer(hwnd_, kTimer3, 100, nullptr);
-  if (options_.Checked(Preference::AutoUpdate)) OpenWithShell(AppPath_ + "Uplinker.exe");
-  if (options_.Checked(Preference::Autorun) && options_.Checked(Preference::Run_QuickScan)) {
+  const OptionControls& options = context_->Options;
+  if (options.Checked(Preference::AutoUpdate)) OpenWithShell(context_->AppPath + "Uplinker.exe");
+  if (options.Checked(Preference::Autorun) && options.Checked(Preference::Run_QuickScan)) {
     ShowPage(kScanPage);
     SetTimer(hwnd_, kTimer2, 500, nullptr);
   }
@@ -339,11 +330,11 @@ void TForm1::FormActivate() {
 
 void TForm1::Timer2Timer() {
   KillTimer(hwnd_, kTimer2);
-  if (OnScanNow) OnScanNow();
+  RunPageAction(kScanPage, PageAction::ScanNow);
 }
 
 void TForm1::Timer3Timer() {
-  if (options_.Checked(Preference::StartupMin)) {
+  if (context_->Options.Checked(Preference::StartupMin)) {
     TTrayIcon::HideMainForm(hwnd_);
     TrayIcon1_.SetShowHint(true);
   } else {
@@ -353,7 +344,18 @@ void TForm1::Timer3Timer() {
 }
 
 void TForm1::FormCloseQuery() {
-  if (!options_.Checked(Preference::MinToTray)) {
+  if (closePending_ || !context_->Options.Checked(Preference::MinToTray)) {
+    // A page whose work cannot stop at once (a scan inside one of its
+    // stages) is asked again shortly; the window goes when all have stopped.
+    bool stopped = true;
+    for (auto& page : pages_)
+      if (page && !page->Stop()) stopped = false;
+    if (!stopped) {
+      closePending_ = true;
+      SetTimer(hwnd_, kCloseTimer, 50, nullptr);
+      return;
+    }
+    KillTimer(hwnd_, kCloseTimer);
     DestroyWindow(hwnd_);
     return;
   }
@@ -369,10 +371,6 @@ void TForm1::ExitProgram1Click() { services_.terminate(); }
 void TForm1::Timer1Timer() {
   const std::string current = HintText();
   if (current.empty() || current == "Done") SetHint(kIdleHint);
-}
-
-void TForm1::ScanFinished(const std::string& infectionCount) {
-  if (infectionCount != "0" && options_.Checked(Preference::Alarm)) SoundP_.Play();
 }
 
 void TForm1::SetHint(const std::string& text) {
@@ -395,7 +393,7 @@ std::string TForm1::WebAddressPanelText() const {
   return text;
 }
 
-void TForm1::SetControlHint(HWND control, const std::string& hint) { hints_[control] = hint; }
+void TForm1::SetNavigationEnabled(bool enabled) { EnableWindow(RzGroupBar1_.Handle(), enabled); }
 
 bool TForm1::PreTranslateMessage(MSG& msg) {
   if (!hwnd_) return false;
@@ -431,14 +429,12 @@ void TForm1::FormResize() {
   LayoutBanner();
   MoveWindow(RzGroupBar1_.Handle(), 0, top, left, client.bottom - top - barHeight, TRUE);
   MoveWindow(PageControl1_.Handle(), left, top, client.right - left, client.bottom - top - barHeight, TRUE);
-  LayoutHomePage();
-  LayoutOptionsPage();
 }
 
 void TForm1::OpenWithShell(const std::string& target) {
   // The result is not examined: a missing program or help file gives
   // whatever the shell shows.
-  services_.platform.shell.Open(target);
+  context_->platform.shell.Open(target);
 }
 
 }  // namespace tw

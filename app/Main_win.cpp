@@ -10,7 +10,6 @@
 #include "app/MainWindow_win.h"
 #include "app/WinBoundary_win.h"
 #include "app/WinPrompter_win.h"
-#include "app/pages/SpywareScanner_win.h"
 #include "app/sound/WavPlayer_win.h"
 #include "platform/win32/Win32Platform.h"
 
@@ -56,10 +55,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tw::TDataModuleMain dataModule(GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(nullptr, screen);
 
-  tw::TForm1 form(instance, tw::FormServices{platform.Get(), prompter, sound, dataModule, tw::DefaultLinkSettings(),
-                                            std::string(), [] { PostQuitMessage(0); }});
-  tw::TSpywareScanner scanner(form, tw::CreateWin32Processes(), tw::CreateWin32UrlCache(),
-                              tw::CreateWin32FileSearcher());
+  const auto processes = tw::CreateWin32Processes();
+  const auto urlCache = tw::CreateWin32UrlCache();
+  const auto searcher = tw::CreateWin32FileSearcher();
+  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter,
+                                            sound, dataModule, tw::DefaultLinkSettings(), std::string(),
+                                            [] { PostQuitMessage(0); }});
   if (!form.Create()) return 1;
   prompter.SetOwner(form.Handle());
   tw::TForm2 form2(instance, form.Handle(), dataModule.ProgramIconSmall());

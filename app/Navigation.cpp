@@ -105,4 +105,10 @@ const QuickGuide* FindQuickGuide(int command) {
   return nullptr;
 }
 
+const QuickGuide* QuickGuideOfPage(int page) {
+  for (const QuickGuide& guide : QuickGuides())
+    if (guide.page == page) return &guide;
+  return nullptr;
+}
+
 }  // namespace tw

@@ -74,5 +74,7 @@ struct QuickGuide {
 inline constexpr const char* kQuickGuideTitle = "Quick Guide";
 std::span<const QuickGuide> QuickGuides();
 const QuickGuide* FindQuickGuide(int command);
+// The quick guide of a page; nullptr when it has none.
+const QuickGuide* QuickGuideOfPage(int page);
 
 }  // namespace tw

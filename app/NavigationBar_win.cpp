@@ -1,5 +1,7 @@
 #include "app/NavigationBar_win.h"
 
+#include <functional>
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -79,20 +81,7 @@ void TRzGroupBar::SetGroupOpened(size_t group, bool opened) {
 }
 
 LRESULT CALLBACK TRzGroupBar::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TRzGroupBar*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TRzGroupBar*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    for (HFONT f : {self->itemFont_, self->hotFont_, self->captionFont_, self->narrowCaptionFont_}) DeleteObject(f);
-    self->hwnd_ = nullptr;
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-  }
-  return Guarded([&] { return self->HandleMessage(message, wParam, lParam); }, LRESULT{0});
+  return RouteWindowMessage(hwnd, message, wParam, lParam, &TRzGroupBar::hwnd_, &TRzGroupBar::HandleMessage);
 }
 
 void TRzGroupBar::Layout() {
@@ -198,6 +187,12 @@ void TRzGroupBar::MoveFocus(int delta) {
 
 LRESULT TRzGroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_DESTROY:
+      for (HFONT& font : {std::ref(itemFont_), std::ref(hotFont_), std::ref(captionFont_), std::ref(narrowCaptionFont_)}) {
+        if (font) DeleteObject(font);
+        font = nullptr;
+      }
+      return 0;
     case WM_SIZE:
       Layout();
       return 0;

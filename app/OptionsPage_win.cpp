@@ -5,7 +5,8 @@
 #include <commctrl.h>
 
 #include "app/ControlIds.h"
-#include "app/MainWindow_win.h"
+#include "app/OptionsPage_win.h"
+#include "app/DataModuleMain_win.h"
 #include "app/art/Pictures.h"
 
 namespace tw {
@@ -57,25 +58,36 @@ std::string ShownLines(const char* text) {
 
 }  // namespace
 
-void TForm1::CreateOptionsPage() {
-  HWND page = PageControl1_.Page(kOptionsPage);
+TOptionsPage::TOptionsPage(TAppContext& context, TWinFrame& frame, int index)
+    : TPage(context, frame, index),
+      ignorePanel_(context.IgnoreList, context.MyIni, context.Signatures.ProcessDb, context.prompter) {}
+
+TOptionsPage::~TOptionsPage() {
+  for (HICON icon : {flagIcon_, optionsIcon_})
+    if (icon) DestroyIcon(icon);
+}
+
+void TOptionsPage::CreateControls() {
+  HWND page = hwnd_;
+  const HINSTANCE instance = frame_.Instance();
+  const TFonts& fonts = Fonts();
 
   TPanel::Style column;
   column.background = kColumnBackground;
-  optionsLeft_.Create(page, 0, column, WS_VISIBLE);
-  HWND left = optionsLeft_.Handle();
+  left_.Create(page, 0, column, WS_VISIBLE);
+  HWND left = left_.Handle();
 
   optionsIcon_ = CreateIconFromPicture(DrawProgramIcon(Scale(48)));
   TViewControl::Style picture;
   picture.icon = optionsIcon_;
   picture.iconSize = Scale(48);
-  optionsPicture_.Create(left, 0, picture, Scale(16), Scale(14), Scale(52), Scale(52));
-  optionsPicture_.OnMouseMove = [this] {
-    for (TViewControl& link : optionLinks_) link.SetFont(linkFont_);
+  picture_.Create(left, 0, picture, Scale(16), Scale(14), Scale(52), Scale(52));
+  picture_.OnMouseMove = [this] {
+    for (TViewControl& link : links_) link.SetFont(Fonts().link);
   };
 
   TViewControl::Style heading;
-  heading.font = boldFont_;
+  heading.font = fonts.bold;
   heading.color = RGB(49, 106, 197);
   heading.textFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   heading.text = "Program Settings";
@@ -84,7 +96,7 @@ void TForm1::CreateOptionsPage() {
   descriptionHeading_.Create(left, 0, heading, 0, 0, 0, 0);
 
   TViewControl::Style text;
-  text.font = uiFont_;
+  text.font = fonts.ui;
   text.color = RGB(60, 60, 60);
   text.textFormat = DT_LEFT | DT_TOP | DT_NOPREFIX;
   text.text = ShownLines(kDescriptions[0]);
@@ -96,21 +108,21 @@ void TForm1::CreateOptionsPage() {
   flag.iconSize = Scale(16);
   flagImage_.Create(left, IDC_FlagImage, flag, 0, 0, Scale(16), Scale(16));
 
-  const char* linkTexts[3] = {"&General Settings", "Start&up Settings", "Ignore Mana&ger"};
+  const char* linkTexts[3] = {"&General Settings", "Star&tup Settings", "Ignore Manag&er"};
   const int linkIds[3] = {IDC_Label37, IDC_Label36, IDC_Label41};
   for (int i = 0; i < 3; ++i) {
     TViewControl::Style link;
     link.text = linkTexts[i];
-    link.font = linkFont_;
+    link.font = fonts.link;
     link.color = RGB(49, 106, 197);
     link.handCursor = true;
     link.tabStop = true;
-    optionLinks_[i].Create(left, linkIds[i], link, 0, 0, 0, 0);
-    optionLinks_[i].OnMouseMove = [this, i] { optionLinks_[i].SetFont(linkHotFont_); };
+    links_[i].Create(left, linkIds[i], link, 0, 0, 0, 0);
+    links_[i].OnMouseMove = [this, i] { links_[i].SetFont(Fonts().linkHot); };
   }
-  optionLinks_[0].OnClick = [this] { Label37Click(); };
-  optionLinks_[1].OnClick = [this] { Label36Click(); };
-  optionLinks_[2].OnClick = [this] { Label41Click(); };
+  links_[0].OnClick = [this] { Label37Click(); };
+  links_[1].OnClick = [this] { Label36Click(); };
+  links_[2].OnClick = [this] { Label41Click(); };
 
   // The work area: three panels of one size, one in front.
   const char* titles[3] = {"General Settings", "Startup Settings", ""};
@@ -118,40 +130,40 @@ void TForm1::CreateOptionsPage() {
   for (int i = 0; i < 3; ++i) {
     TPanel::Style style;
     style.title = titles[i];
-    style.titleFont = headingFont_;
+    style.titleFont = fonts.heading;
     style.titleHeight = Scale(40);
     style.border = true;
     style.clipChildren = false;
-    optionsPanels_[i].Create(page, panelIds[i], style, i == 0 ? WS_VISIBLE : 0);
+    panels_[i].Create(page, panelIds[i], style, i == 0 ? WS_VISIBLE : 0);
   }
 
   GroupBox1_ = CreateWindowExA(0, "BUTTON", "Infection file removal", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 0, 0,
-                               optionsPanels_[0].Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_GroupBox1)),
-                               instance_, nullptr);
-  SetControlFont(GroupBox1_, uiFont_);
+                               panels_[0].Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_GroupBox1)),
+                               instance, nullptr);
+  SetControlFont(GroupBox1_, fonts.ui);
   for (const auto& info : kOptionControls) {
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (info.radio ? BS_RADIOBUTTON : BS_AUTOCHECKBOX);
-    HWND control = CreateWindowExA(0, "BUTTON", info.label, style, 0, 0, 0, 0, optionsPanels_[info.panel].Handle(),
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(info.id)), instance_, nullptr);
-    SetControlFont(control, uiFont_);
+    HWND control = CreateWindowExA(0, "BUTTON", info.label, style, 0, 0, 0, 0, panels_[info.panel].Handle(),
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(info.id)), instance, nullptr);
+    SetControlFont(control, fonts.ui);
     optionControls_[info.id] = control;
   }
 
   TViewControl::Style ignoreHeading;
   ignoreHeading.text = "Ignore Manager";
-  ignoreHeading.font = headingFont_;
+  ignoreHeading.font = fonts.heading;
   ignoreHeading.color = RGB(49, 106, 197);
   ignoreHeading.handCursor = true;
   ignoreHeading.textFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-  ignoreHeading_.Create(optionsPanels_[2].Handle(), IDC_IgnoreHeading, ignoreHeading, 0, 0, 0, 0);
+  ignoreHeading_.Create(panels_[2].Handle(), IDC_IgnoreHeading, ignoreHeading, 0, 0, 0, 0);
   ignoreHeading_.OnClick = [this] { Label41Click(); };
 
   IgList_ = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 0,
-                            0, optionsPanels_[2].Handle(), nullptr, instance_, nullptr);
-  SetControlFont(IgList_, uiFont_);
+                            0, panels_[2].Handle(), nullptr, instance, nullptr);
+  SetControlFont(IgList_, fonts.ui);
   ListView_SetExtendedListViewStyle(IgList_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  ListView_SetImageList(IgList_, services_.dataModule.ImageListMain(), LVSIL_SMALL);
+  ListView_SetImageList(IgList_, frame_.Images(), LVSIL_SMALL);
   const char* columns[2] = {"Infection", "Description"};
   const int widths[2] = {220, 150};
   for (int i = 0; i < 2; ++i) {
@@ -164,35 +176,36 @@ void TForm1::CreateOptionsPage() {
 
   auto button = [&](int id, const char* caption, DWORD visible) {
     HWND b = CreateWindowExA(0, "BUTTON", caption, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | visible, 0, 0, 0, 0, page,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-    SetControlFont(b, uiFont_);
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SetControlFont(b, fonts.ui);
     return b;
   };
   Button7_ = button(IDC_Button7, "A&pply Settings", WS_VISIBLE);
   Button8_ = button(IDC_Button8, "&Restore Settings", WS_VISIBLE);
   Button9_ = button(IDC_RemoveItem, "Remo&ve Item", 0);
   EnableWindow(Button9_, FALSE);
-  SetControlHint(Button7_, "Apply current settings.");
-  SetControlHint(Button8_, "Restore the  original settings.");
-  SetControlHint(Button9_, "Remove selected ignore item.");
+  frame_.SetControlHint(Button7_, "Apply current settings.");
+  frame_.SetControlHint(Button8_, "Restore the  original settings.");
+  frame_.SetControlHint(Button9_, "Remove selected ignore item.");
 
+  ignorePanel_.Attach(IgList_, Button9_);
   SyncOptionControls();
   ShowOptionsPanel(0);
 }
 
-void TForm1::LayoutOptionsPage() {
-  RECT r;
-  GetClientRect(PageControl1_.Page(kOptionsPage), &r);
+void TOptionsPage::Layout(int clientWidth, int clientHeight) {
+  const TFonts& fonts = Fonts();
+  const RECT r{0, 0, clientWidth, clientHeight};
   const int columnWidth = Scale(184);
-  MoveWindow(optionsLeft_.Handle(), 0, 0, columnWidth, r.bottom, TRUE);
+  MoveWindow(left_.Handle(), 0, 0, columnWidth, r.bottom, TRUE);
 
   // The left column, top down.
   const int line = Scale(24);
   MoveWindow(programSettings_.Handle(), Scale(14), Scale(76), columnWidth - Scale(20), line, TRUE);
   for (int i = 0; i < 3; ++i)
-    MoveWindow(optionLinks_[i].Handle(), Scale(36), Scale(104) + i * line, columnWidth - Scale(42), line - Scale(2),
+    MoveWindow(links_[i].Handle(), Scale(36), Scale(104) + i * line, columnWidth - Scale(42), line - Scale(2),
                TRUE);
-  MoveWindow(flagImage_.Handle(), Scale(14), Scale(104) + optionsPanel_ * line + (line - Scale(2) - Scale(16)) / 2,
+  MoveWindow(flagImage_.Handle(), Scale(14), Scale(104) + panel_ * line + (line - Scale(2) - Scale(16)) / 2,
              Scale(16), Scale(16), TRUE);
   MoveWindow(descriptionHeading_.Handle(), Scale(14), Scale(190), columnWidth - Scale(20), line, TRUE);
   MoveWindow(description_.Handle(), Scale(14), Scale(216), columnWidth - Scale(20), Scale(100), TRUE);
@@ -203,10 +216,10 @@ void TForm1::LayoutOptionsPage() {
   const int x = columnWidth + margin;
   const int width = std::max(0, static_cast<int>(r.right) - x - margin);
   const int height = std::max(0, static_cast<int>(r.bottom) - 2 * margin - buttonHeight - Scale(12));
-  for (TPanel& panel : optionsPanels_) MoveWindow(panel.Handle(), x, margin, width, height, TRUE);
+  for (TPanel& panel : panels_) MoveWindow(panel.Handle(), x, margin, width, height, TRUE);
 
   HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, uiFont_);
+  HGDIOBJ old = SelectObject(dc, fonts.ui);
   auto buttonWidth = [&](HWND b) {
     char text[64] = {};
     GetWindowTextA(b, text, sizeof text);
@@ -254,10 +267,10 @@ void TForm1::LayoutOptionsPage() {
   MoveWindow(IgList_, inner, Scale(52), controlWidth, std::max(0, height - Scale(52) - inner), TRUE);
 }
 
-void TForm1::ShowOptionsPanel(int panel) {
-  optionsPanel_ = panel;
-  for (int i = 0; i < 3; ++i) ShowWindow(optionsPanels_[i].Handle(), i == panel ? SW_SHOW : SW_HIDE);
-  SetWindowPos(optionsPanels_[panel].Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+void TOptionsPage::ShowOptionsPanel(int panel) {
+  panel_ = panel;
+  for (int i = 0; i < 3; ++i) ShowWindow(panels_[i].Handle(), i == panel ? SW_SHOW : SW_HIDE);
+  SetWindowPos(panels_[panel].Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   description_.SetText(ShownLines(kDescriptions[panel]));
   const bool ignore = panel == 2;
   ShowWindow(Button7_, ignore ? SW_HIDE : SW_SHOW);
@@ -265,16 +278,16 @@ void TForm1::ShowOptionsPanel(int panel) {
   ShowWindow(Button9_, ignore ? SW_SHOW : SW_HIDE);
   // The flag marks the chosen link.
   RECT flag;
-  GetWindowRect(optionLinks_[panel].Handle(), &flag);
-  MapWindowPoints(nullptr, optionsLeft_.Handle(), reinterpret_cast<POINT*>(&flag), 2);
+  GetWindowRect(links_[panel].Handle(), &flag);
+  MapWindowPoints(nullptr, left_.Handle(), reinterpret_cast<POINT*>(&flag), 2);
   MoveWindow(flagImage_.Handle(), Scale(14), flag.top + (flag.bottom - flag.top - Scale(16)) / 2, Scale(16),
              Scale(16), TRUE);
-  RedrawWindow(optionsLeft_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  RedrawWindow(left_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-std::string TForm1::DescriptionText() const { return kDescriptions[optionsPanel_]; }
+std::string TOptionsPage::DescriptionText() const { return kDescriptions[panel_]; }
 
-HWND TForm1::OptionsControl(int id) const {
+HWND TOptionsPage::OptionsControl(int id) const {
   const auto found = optionControls_.find(id);
   if (found != optionControls_.end()) return found->second;
   switch (id) {
@@ -285,52 +298,83 @@ HWND TForm1::OptionsControl(int id) const {
   }
 }
 
-void TForm1::SyncOptionControls() {
+void TOptionsPage::SyncOptionControls() {
   for (const auto& info : kOptionControls) {
     HWND control = optionControls_[info.id];
-    SendMessageA(control, BM_SETCHECK, options_.Checked(info.preference) ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(control, BM_SETCHECK, context_.Options.Checked(info.preference) ? BST_CHECKED : BST_UNCHECKED, 0);
   }
-  const BOOL enabled = options_.StartupActionEnabled();
+  const BOOL enabled = context_.Options.StartupActionEnabled();
   EnableWindow(optionControls_[IDC_CH_QScan], enabled);
   EnableWindow(optionControls_[IDC_CH_NoAction], enabled);
 }
 
-void TForm1::OptionControlClick(int id) {
+void TOptionsPage::OptionControlClick(int id) {
   const OptionControlInfo* info = FindOption(id);
   if (!info) return;
   if (info->radio) {
-    options_.SetChecked(info->preference, true);
+    context_.Options.SetChecked(info->preference, true);
   } else {
-    options_.SetChecked(info->preference, SendMessageA(optionControls_[id], BM_GETCHECK, 0, 0) == BST_CHECKED);
+    context_.Options.SetChecked(info->preference, SendMessageA(optionControls_[id], BM_GETCHECK, 0, 0) == BST_CHECKED);
   }
   SyncOptionControls();
 }
 
-void TForm1::CH_AutorunClick() {
-  options_.CH_AutorunClick();
+void TOptionsPage::CH_AutorunClick() {
+  context_.Options.CH_AutorunClick();
   SyncOptionControls();
 }
 
-void TForm1::LoadSettings() {
-  tw::LoadSettings(*MyIni_, options_, FileRemovalMode_);
+void TOptionsPage::Button7Click() {
+  context_.ApplySettings();
+  frame_.SetHint("Done");
+}
+
+void TOptionsPage::Button8Click() {
+  context_.LoadSettings();
   SyncOptionControls();
 }
 
-void TForm1::Button7Click() {
-  ApplySettings(*MyIni_, services_.platform.registry, exePath_, options_, FileRemovalMode_);
-  SetHint("Done");
-}
+void TOptionsPage::Label37Click() { ShowOptionsPanel(0); }
 
-void TForm1::Button8Click() { LoadSettings(); }
+void TOptionsPage::Label36Click() { ShowOptionsPanel(1); }
 
-void TForm1::Label37Click() { ShowOptionsPanel(0); }
-
-void TForm1::Label36Click() { ShowOptionsPanel(1); }
-
-void TForm1::Label41Click() {
-  if (ListView_GetItemCount(IgList_) > 0) ListView_DeleteAllItems(IgList_);
-  if (OnLoadIgnoreList) OnLoadIgnoreList();
+void TOptionsPage::Label41Click() {
+  ignorePanel_.Reload();
   ShowOptionsPanel(2);
+}
+
+void TOptionsPage::Enter() {
+  frame_.ShowPage(index_);
+  Label37Click();
+}
+
+void TOptionsPage::Shown() {
+  // Rows may have come from the results page since the page was last shown.
+  ignorePanel_.Refresh();
+  SyncOptionControls();
+}
+
+TPageText TOptionsPage::Text() {
+  TPageText text;
+  text.Columns = {"Infection", "Description"};
+  for (const TIgnoreRow& row : context_.IgnoreList.Rows()) text.Rows.push_back({row.Path, row.Description});
+  return text;
+}
+
+void TOptionsPage::Command(int id, int code, HWND control) {
+  if (code != BN_CLICKED || !control) return;
+  switch (id) {
+    case IDC_Button7: Button7Click(); return;
+    case IDC_Button8: Button8Click(); return;
+    case IDC_RemoveItem: ignorePanel_.Button9Click(); return;
+    default: break;
+  }
+  if (optionControls_.count(id)) OptionControlClick(id);
+}
+
+LRESULT TOptionsPage::Notify(NMHDR& header) {
+  ignorePanel_.Notify(header);
+  return 0;
 }
 
 }  // namespace tw

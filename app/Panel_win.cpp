@@ -36,21 +36,7 @@ void TPanel::SetBackground(COLORREF colour) {
 }
 
 LRESULT CALLBACK TPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TPanel*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TPanel*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    if (self->brush_) DeleteObject(self->brush_);
-    self->brush_ = nullptr;
-    self->hwnd_ = nullptr;
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-  }
-  return Guarded([&] { return self->HandleMessage(message, wParam, lParam); }, LRESULT{0});
+  return RouteWindowMessage(hwnd, message, wParam, lParam, &TPanel::hwnd_, &TPanel::HandleMessage);
 }
 
 void TPanel::PaintBackground(HDC dc) {
@@ -116,7 +102,12 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND:
     case WM_NOTIFY:
-      return SendMessageA(GetAncestor(hwnd_, GA_ROOT), message, wParam, lParam);
+      // On to the page or window that holds the panel.
+      return SendMessageA(GetParent(hwnd_), message, wParam, lParam);
+    case WM_DESTROY:
+      if (brush_) DeleteObject(brush_);
+      brush_ = nullptr;
+      return 0;
     default:
       return DefWindowProcA(hwnd_, message, wParam, lParam);
   }

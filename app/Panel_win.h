@@ -1,7 +1,7 @@
 #pragma once
 // TPanel: a plain container with its own background colour and an optional
 // heading painted at its top. Commands and notifications of the controls on
-// it go on to the top-level window, so every handler lives in TForm1.
+// it go on to its parent, so they reach the page (or window) that holds it.
 // TPageControl: the page set of the main window, one TPanel per page, tabs hidden.
 #include <windows.h>
 

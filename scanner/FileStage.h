@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/FileSearch.h"
-#include "scanner/HandOver.h"
+#include "common/HandOver.h"
 #include "signatures/ClassifyIndex.h"
 
 namespace tw {

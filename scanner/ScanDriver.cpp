@@ -95,6 +95,7 @@ void TScanDriver::BitBtn1Click() {
   ReleaseWorker();
 
   SkipProcessStage = SkipRegistryStage = SkipActivityStage = false;
+  stopRequested_ = false;
   page_.CurrentP = {0, 99};
   page_.TotalP = {0, 0};
   page_.CurrentL.clear();
@@ -111,7 +112,7 @@ void TScanDriver::BitBtn1Click() {
   page_.SkipVisible = true;
   context_.view.Refresh();
   try {
-    for (int stage = 0; stage < kStageCount; ++stage)
+    for (int stage = 0; stage < kStageCount && !stopRequested_; ++stage)
       if (StageMask & StageBit(stage)) RunStage(stage);
   } catch (...) {
     // A stage that cannot go on ends the scan where it failed; the page is
@@ -121,6 +122,7 @@ void TScanDriver::BitBtn1Click() {
     throw;
   }
   inStages_ = false;
+  if (stopRequested_ && !FileScanRunning()) Complete(true);
   if (!(StageMask & StageBit(kFileStage))) Complete(false);
 }
 
@@ -158,6 +160,17 @@ void TScanDriver::Button6Click() {
   // A completion still owed (all stages done, none running) runs here; one
   // that has run already never runs again.
   if (scanning_ && !inStages_ && !FileScanRunning() && page_.TotalP.Position == page_.TotalP.Max) Complete(true);
+}
+
+void TScanDriver::StopScan() {
+  if (!scanning_) return;
+  stopRequested_ = true;
+  SkipProcessStage = SkipRegistryStage = SkipActivityStage = true;
+  if (FileScanRunning()) {
+    FileScanActive = false;
+    WaitForFileScan();
+  }
+  if (scanning_ && !inStages_ && !FileScanRunning()) Complete(true);
 }
 
 void TScanDriver::FinishScan() { Complete(true); }

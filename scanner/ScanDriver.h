@@ -19,7 +19,7 @@
 #include "platform/Registry.h"
 #include "platform/UrlCache.h"
 #include "scanner/Findings.h"
-#include "scanner/HandOver.h"
+#include "common/HandOver.h"
 #include "scanner/ScanPage.h"
 #include "signatures/ClassifyIndex.h"
 #include "signatures/SignatureSet.h"
@@ -119,6 +119,11 @@ class TScanDriver {
   void BitBtn1Click();
   // "Skip Scan".
   void Button6Click();
+  // Ends a running scan as soon as it can (the window is closing): every
+  // stage still to come is skipped, the running one and the file walk stop.
+  // When called from inside a stage (whose pumping delivered the close), the
+  // scan completes once that stage has unwound.
+  void StopScan();
   void FinishScan();
   void SetScanControlsEnabled(bool enabled);
 
@@ -174,6 +179,7 @@ class TScanDriver {
   std::unique_ptr<TSearchFileThread> FileScanThread;
   bool scanning_ = false;
   bool inStages_ = false;
+  bool stopRequested_ = false;
   bool shuttingDown_ = false;
   int processed_ = 0;
   int found_ = 0;

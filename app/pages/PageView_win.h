@@ -1,9 +1,6 @@
 #pragma once
-// A container for one page's own controls, placed on the main window's page
-// panel. Its controls report to it, so a page's handlers live with the page;
-// every message runs through Guarded, so no exception leaves the window
-// procedure. Also the pieces the scanner's pages share: the flat tool bar
-// with captions under 32 x 32 pictures, and list-view helpers.
+// Pieces the pages' views share: the flat tool bar with captions under
+// 32 x 32 pictures, and report-list helpers.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,46 +8,6 @@
 #include <vector>
 
 namespace tw {
-
-class TPageView {
- public:
-  TPageView() = default;
-  virtual ~TPageView();
-  TPageView(const TPageView&) = delete;
-  TPageView& operator=(const TPageView&) = delete;
-
-  HWND Handle() const { return hwnd_; }
-  // Places the container inside its parent.
-  void SetBounds(const RECT& bounds);
-  // Keeps the container filling its parent below `top` pixels (the page's
-  // title band) whenever the parent changes size.
-  void FollowParent(int top);
-
- protected:
-  // Creates the container as a child of `parent` (hidden controls first made
-  // by CreateControls, then laid out by Layout on every size change).
-  bool CreateView(HWND parent, int dpi);
-  virtual void CreateControls() = 0;
-  virtual void Layout(int width, int height) = 0;
-  virtual void Command(int id, int code, HWND control) = 0;
-  virtual LRESULT Notify(NMHDR& header) = 0;
-  virtual void ContextMenu(HWND control, POINT screen) = 0;
-
-  int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
-
-  HWND hwnd_ = nullptr;
-  int dpi_ = 96;
-
- private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                     DWORD_PTR data);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void FitToParent();
-
-  HWND parent_ = nullptr;
-  int top_ = -1;  // -1: the owner places the container
-};
 
 // One button of a page's tool bar.
 struct TToolButtonInfo {

@@ -4,18 +4,25 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+#include <map>
 #include <set>
 
 #include "app/ControlIds.h"
 #include "app/DataModuleMain_win.h"
+#include "app/HomePage_win.h"
 #include "app/MainWindow_win.h"
 #include "app/Navigation.h"
+#include "app/OptionsPage_win.h"
+#include "app/PageTable_win.h"
 #include "platform/memory/MemoryFileSystem.h"
 #include "platform/memory/MemoryProfileFile.h"
 #include "platform/memory/MemoryShell.h"
+#include "scanner/ScanDriverPage_win.h"
 #include "platform/win32/Win32Platform.h"
 #include "tests/app/ProgramRunner_win.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WinTestKit_win.h"
 
 namespace tw {
 namespace {
@@ -27,27 +34,11 @@ struct RecordingSound final : SoundOutput {
   std::vector<size_t> played;
 };
 
-void Pump(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(10);
-  } while (GetTickCount() - start < milliseconds);
-}
+using test::Pump;
 
-// Pumps until the condition holds or the time is up; whether it holds.
 template <class Condition>
 bool PumpUntil(Condition condition, DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (!condition()) {
-    if (GetTickCount() - start > milliseconds) return false;
-    Pump(20);
-  }
-  return true;
+  return test::PumpUntil(condition, milliseconds);
 }
 
 std::string TextOf(HWND window) { return testing::WindowText(window); }
@@ -58,15 +49,14 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override { folder_ = std::make_unique<testing::ProgramFolder>(); }
 
   // Creates the main window over the folder; `profiles` replaces the real INI files.
-  void Start(ProfileFile* profiles = nullptr, const std::function<void(TForm1&)>& beforeCreate = {}) {
+  void Start(ProfileFile* profiles = nullptr) {
     form_.reset();
     Platform real = win32_.Get();
     Platform platform{real.registry, profiles ? *profiles : real.profiles, real.files, shell_, real.system};
     form_ = std::make_unique<TForm1>(
         GetModuleHandleA(nullptr),
-        FormServices{platform, prompter_, sound_, dataModule_, DefaultLinkSettings(), folder_->Path(),
-                     [this] { ++terminateRequests_; }});
-    if (beforeCreate) beforeCreate(*form_);
+        FormServices{TAppSystem{platform, *processes_, *urlCache_, *searcher_}, prompter_, sound_, dataModule_,
+                     DefaultLinkSettings(), folder_->Path(), [this] { ++terminateRequests_; }});
     ASSERT_TRUE(form_->Create());
   }
   // A start whose window stays up (it would otherwise hide itself to the
@@ -81,8 +71,11 @@ class MainWindowTest : public ::testing::Test {
     Pump(50);
   }
   void Command(int id) { SendMessageA(form_->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-  void Click(int id) { SendMessageA(form_->OptionsControl(id), BM_CLICK, 0, 0); }
-  HWND HomeValue(int id) { return GetDlgItem(form_->Page(kHomePage), id); }
+  // The options and home pages, built if they were never shown.
+  TOptionsPage& Options() { return dynamic_cast<TOptionsPage&>(form_->BuiltPage(kOptionsPage)); }
+  THomePage& Home() { return dynamic_cast<THomePage&>(form_->BuiltPage(kHomePage)); }
+  void Click(int id) { SendMessageA(Options().OptionsControl(id), BM_CLICK, 0, 0); }
+  HWND HomeValue(int id) { return Home().Value(id); }
   std::string IniText() {
     HANDLE file = CreateFileA((folder_->Path() + "Common.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -107,6 +100,9 @@ class MainWindowTest : public ::testing::Test {
   }
 
   Win32Platform win32_;
+  std::unique_ptr<Processes> processes_ = CreateWin32Processes();
+  std::unique_ptr<UrlCache> urlCache_ = CreateWin32UrlCache();
+  std::unique_ptr<FileSearcher> searcher_ = CreateWin32FileSearcher();
   // Openings are only recorded: nothing outside the test starts.
   MemoryFileSystem shellFiles_;
   MemoryShell shell_{shellFiles_};
@@ -128,10 +124,10 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
       {IDC_CH_Min, true},      {IDC_CH_Alarm, true},     {IDC_CH_Confirm, true},  {IDC_CH_StartUpMin, true},
       {IDC_CH_NoAction, true}, {IDC_CH_Autorun, false},  {IDC_CH_AutoUpdate, false}, {IDC_CH_QScan, false},
       {IDC_CH_Mtq, false},     {IDC_CH_Mtd, false}};
-  for (const auto& [id, checked] : states) EXPECT_EQ(Checked(form_->OptionsControl(id)), checked) << id;
-  EXPECT_FALSE(IsWindowEnabled(form_->OptionsControl(IDC_CH_QScan)));
-  EXPECT_FALSE(IsWindowEnabled(form_->OptionsControl(IDC_CH_NoAction)));
-  EXPECT_EQ(form_->FileRemovalMode(), kRemoveToQuarantine);
+  for (const auto& [id, checked] : states) EXPECT_EQ(Checked(Options().OptionsControl(id)), checked) << id;
+  EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
+  EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_NoAction)));
+  EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveToQuarantine);
 
   EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
   SignatureSet set;
@@ -140,7 +136,7 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
   EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), DefinitionCount(mainDb));
   EXPECT_EQ(TextOf(HomeValue(IDC_Label12)), DatabaseDate(mainDb));
   EXPECT_EQ(TextOf(HomeValue(IDC_Label13)), "v1.98");
-  EXPECT_EQ(form_->Signatures().ProcessDb.size(), set.ProcessDb.size());
+  EXPECT_EQ(form_->Context().Signatures.ProcessDb.size(), set.ProcessDb.size());
   EXPECT_EQ(form_->HintText(), "Done");
   EXPECT_NE(form_->WebAddressPanelText().find(DefaultLinkSettings().WebAddressCaption), std::string::npos);
   EXPECT_TRUE(form_->TrayIcon1().Visible());
@@ -153,16 +149,16 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   Command(IDM_RzGroup1Items1);
   Click(IDC_CH_Alarm);  // off
   Click(IDC_CH_Mtd);
-  form_->Label36Click();
+  Options().Label36Click();
   Click(IDC_CH_Autorun);  // on: the start-up actions become available
-  EXPECT_TRUE(IsWindowEnabled(form_->OptionsControl(IDC_CH_QScan)));
+  EXPECT_TRUE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
   Click(IDC_CH_QScan);
-  EXPECT_FALSE(Checked(form_->OptionsControl(IDC_CH_NoAction)));
-  EXPECT_EQ(form_->FileRemovalMode(), kRemoveToQuarantine) << "not applied yet";
+  EXPECT_FALSE(Checked(Options().OptionsControl(IDC_CH_NoAction)));
+  EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveToQuarantine) << "not applied yet";
 
-  SendMessageA(form_->OptionsControl(IDC_Button7), BM_CLICK, 0, 0);
+  SendMessageA(Options().OptionsControl(IDC_Button7), BM_CLICK, 0, 0);
   EXPECT_EQ(form_->HintText(), "Done");
-  EXPECT_EQ(form_->FileRemovalMode(), kRemoveDelete);
+  EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveDelete);
   EXPECT_EQ(IniText(),
             "[Main]\r\nStartupMin=0\r\nAutorun=1\r\nRun_NoAction=0\r\nRun_QuickScan=1\r\nAutoUpdate=0\r\nAlarm=0\r\nMinToTray=1\r\n"
             "ReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=1\r\n");
@@ -172,24 +168,24 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
 
   // Unsaved changes act at once and "Restore Settings" takes them back.
   Click(IDC_CH_Alarm);
-  EXPECT_TRUE(form_->Options().Checked(Preference::Alarm));
-  SendMessageA(form_->OptionsControl(IDC_Button8), BM_CLICK, 0, 0);
-  EXPECT_FALSE(Checked(form_->OptionsControl(IDC_CH_Alarm)));
-  EXPECT_FALSE(form_->Options().Checked(Preference::Alarm));
+  EXPECT_TRUE(form_->Context().Options.Checked(Preference::Alarm));
+  SendMessageA(Options().OptionsControl(IDC_Button8), BM_CLICK, 0, 0);
+  EXPECT_FALSE(Checked(Options().OptionsControl(IDC_CH_Alarm)));
+  EXPECT_FALSE(form_->Context().Options.Checked(Preference::Alarm));
 
   // The next start reads them back; clearing Autorun removes the value.
   Start();
-  EXPECT_FALSE(Checked(form_->OptionsControl(IDC_CH_Alarm)));
-  EXPECT_TRUE(Checked(form_->OptionsControl(IDC_CH_Mtd)));
-  EXPECT_TRUE(Checked(form_->OptionsControl(IDC_CH_QScan)));
-  EXPECT_EQ(form_->FileRemovalMode(), kRemoveDelete);
+  EXPECT_FALSE(Checked(Options().OptionsControl(IDC_CH_Alarm)));
+  EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_Mtd)));
+  EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_QScan)));
+  EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveDelete);
   Show();
   Command(IDM_RzGroup1Items1);
-  form_->Label36Click();
+  Options().Label36Click();
   Click(IDC_CH_Autorun);
-  EXPECT_FALSE(IsWindowEnabled(form_->OptionsControl(IDC_CH_QScan)));
-  EXPECT_TRUE(Checked(form_->OptionsControl(IDC_CH_QScan))) << "kept while disabled";
-  SendMessageA(form_->OptionsControl(IDC_Button7), BM_CLICK, 0, 0);
+  EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
+  EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_QScan))) << "kept while disabled";
+  SendMessageA(Options().OptionsControl(IDC_Button7), BM_CLICK, 0, 0);
   EXPECT_FALSE(AutostartValue());
 }
 
@@ -197,24 +193,24 @@ TEST_F(MainWindowTest, OptionsAlwaysOpensOnGeneralSettings) {
   StartShown();
   Command(IDM_RzGroup1Items1);
   EXPECT_EQ(form_->ActivePageIndex(), kOptionsPage);
-  form_->Label41Click();
-  EXPECT_EQ(form_->OptionsPanel(), 2);
-  EXPECT_FALSE(IsWindowVisible(form_->OptionsControl(IDC_Button7)));
-  EXPECT_TRUE(IsWindowVisible(form_->OptionsControl(IDC_RemoveItem)));
-  EXPECT_EQ(form_->DescriptionText(), "The ignore manager \ris used for skipping \rthe listed items \rduring the scan.");
-  form_->Label36Click();
-  EXPECT_EQ(form_->OptionsPanel(), 1);
-  EXPECT_EQ(form_->DescriptionText(), "You can control and\rset the action of \rTidewall when it \rstarts up.");
+  Options().Label41Click();
+  EXPECT_EQ(Options().OptionsPanel(), 2);
+  EXPECT_FALSE(IsWindowVisible(Options().OptionsControl(IDC_Button7)));
+  EXPECT_TRUE(IsWindowVisible(Options().OptionsControl(IDC_RemoveItem)));
+  EXPECT_EQ(Options().DescriptionText(), "The ignore manager \ris used for skipping \rthe listed items \rduring the scan.");
+  Options().Label36Click();
+  EXPECT_EQ(Options().OptionsPanel(), 1);
+  EXPECT_EQ(Options().DescriptionText(), "You can control and\rset the action of \rTidewall when it \rstarts up.");
 
   Command(IDM_RzGroup1Items0);
   Command(IDM_RzGroup1Items1);
-  EXPECT_EQ(form_->OptionsPanel(), 0);
-  EXPECT_TRUE(IsWindowVisible(form_->OptionsControl(IDC_CH_Min)));
-  EXPECT_FALSE(IsWindowVisible(form_->OptionsControl(IDC_CH_Autorun)));
-  EXPECT_TRUE(IsWindowVisible(form_->OptionsControl(IDC_Button7)));
-  EXPECT_TRUE(IsWindowVisible(form_->OptionsControl(IDC_Button8)));
-  EXPECT_FALSE(IsWindowVisible(form_->OptionsControl(IDC_RemoveItem)));
-  EXPECT_EQ(form_->DescriptionText(), "You can customize \rTidewall and set \rthe program options.");
+  EXPECT_EQ(Options().OptionsPanel(), 0);
+  EXPECT_TRUE(IsWindowVisible(Options().OptionsControl(IDC_CH_Min)));
+  EXPECT_FALSE(IsWindowVisible(Options().OptionsControl(IDC_CH_Autorun)));
+  EXPECT_TRUE(IsWindowVisible(Options().OptionsControl(IDC_Button7)));
+  EXPECT_TRUE(IsWindowVisible(Options().OptionsControl(IDC_Button8)));
+  EXPECT_FALSE(IsWindowVisible(Options().OptionsControl(IDC_RemoveItem)));
+  EXPECT_EQ(Options().DescriptionText(), "You can customize \rTidewall and set \rthe program options.");
 }
 
 TEST_F(MainWindowTest, StatusBarDoneReturnsToTheIdleHint) {
@@ -235,10 +231,10 @@ TEST_F(MainWindowTest, StatusBarDoneReturnsToTheIdleHint) {
   // Automatic hints: the control under the mouse, or an empty panel.
   MSG move{};
   move.message = WM_MOUSEMOVE;
-  move.hwnd = form_->OptionsControl(IDC_Button8);
+  move.hwnd = Options().OptionsControl(IDC_Button8);
   form_->PreTranslateMessage(move);
   EXPECT_EQ(form_->HintText(), "Restore the  original settings.");
-  move.hwnd = form_->OptionsControl(IDC_CH_Alarm);
+  move.hwnd = Options().OptionsControl(IDC_CH_Alarm);
   form_->PreTranslateMessage(move);
   EXPECT_EQ(form_->HintText(), "");
 }
@@ -258,8 +254,8 @@ TEST_F(MainWindowTest, TabMovesThroughTheWindowsControls) {
   }
   // Round the whole window and back to the bar, through the options on the way.
   EXPECT_EQ(GetFocus(), bar);
-  EXPECT_TRUE(visited.count(form_->OptionsControl(IDC_CH_Min)));
-  EXPECT_TRUE(visited.count(form_->OptionsControl(IDC_Button7)));
+  EXPECT_TRUE(visited.count(Options().OptionsControl(IDC_CH_Min)));
+  EXPECT_TRUE(visited.count(Options().OptionsControl(IDC_Button7)));
   EXPECT_GT(visited.size(), 8u);
 }
 
@@ -299,14 +295,16 @@ TEST_F(MainWindowTest, CloseAndMinimiseGoToTheTrayWithOneBalloonEach) {
 
 TEST_F(MainWindowTest, FirstActivationRunsTheStartupActionsOnce) {
   WriteIni("[Main]\r\nAutorun=1\r\nRun_QuickScan=1\r\nRun_NoAction=0\r\nAutoUpdate=1\r\nStartupMin=1\r\n");
-  int scans = 0;
-  Start(nullptr, [&](TForm1& form) { form.OnScanNow = [&] { ++scans; }; });
+  Start();
+  // The start-up scan is the scan page's own "Scan Now": it ends on the results.
+  const auto scans = [&] { return form_->PageAs<TScanDriverPage>(kScanPage).Driver().Scanning() ||
+                                  form_->ActivePageIndex() == kScanResultsPage ? 1 : 0; };
   HWND window = form_->Handle();
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
   ASSERT_TRUE(PumpUntil([&] { return form_->ActivePageIndex() == kScanPage; }, 5000)) << "no scan page";
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{folder_->Path() + "Uplinker.exe"}));
-  EXPECT_TRUE(PumpUntil([&] { return scans == 1; }, 5000)) << "the scan starts half a second after activation";
+  EXPECT_TRUE(PumpUntil([&] { return scans() == 1; }, 5000)) << "the scan starts half a second after activation";
   EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(window); }, 5000)) << "StartupMin hides the window";
   EXPECT_TRUE(form_->TrayIcon1().ShowHint());
 
@@ -314,7 +312,7 @@ TEST_F(MainWindowTest, FirstActivationRunsTheStartupActionsOnce) {
   form_->TrayIcon1Click();
   Pump(800);
   EXPECT_TRUE(IsWindowVisible(window));
-  EXPECT_EQ(scans, 1);
+  EXPECT_FALSE(form_->PageAs<TScanDriverPage>(kScanPage).Driver().Scanning());
   EXPECT_EQ(shell_.opened.size(), 1u);
 }
 
@@ -366,23 +364,23 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
 TEST_F(MainWindowTest, HomeLinksHighlightPressAndAct) {
   Start();
   const COLORREF sky = RGB(166, 202, 240), highlight = RGB(49, 106, 197);
-  for (int g = 0; g < 3; ++g) EXPECT_EQ(form_->HomeCaptionColor(g), sky);
-  form_->HomeGroupMouseMove(0);
-  form_->HomeGroupMouseMove(2);  // straight from one group to another: both stay lit
-  EXPECT_EQ(form_->HomeCaptionColor(0), highlight);
-  EXPECT_EQ(form_->HomeCaptionColor(1), sky);
-  EXPECT_EQ(form_->HomeCaptionColor(2), highlight);
-  form_->HomeBackgroundMouseMove();
-  for (int g = 0; g < 3; ++g) EXPECT_EQ(form_->HomeCaptionColor(g), sky);
+  for (int g = 0; g < 3; ++g) EXPECT_EQ(Home().CaptionColor(g), sky);
+  Home().HomeGroupMouseMove(0);
+  Home().HomeGroupMouseMove(2);  // straight from one group to another: both stay lit
+  EXPECT_EQ(Home().CaptionColor(0), highlight);
+  EXPECT_EQ(Home().CaptionColor(1), sky);
+  EXPECT_EQ(Home().CaptionColor(2), highlight);
+  Home().HomeBackgroundMouseMove();
+  for (int g = 0; g < 3; ++g) EXPECT_EQ(Home().CaptionColor(g), sky);
 
-  form_->HomeGroupMouseButton(1, true);
-  EXPECT_TRUE(form_->HomeButtonPressed(1));
-  form_->HomeGroupMouseButton(1, false);
-  EXPECT_FALSE(form_->HomeButtonPressed(1));
+  Home().HomeGroupMouseButton(1, true);
+  EXPECT_TRUE(Home().ButtonPressed(1));
+  Home().HomeGroupMouseButton(1, false);
+  EXPECT_FALSE(Home().ButtonPressed(1));
 
   const std::pair<int, int> clicks[] = {{0, kScanPage}, {1, kHijackPage}, {2, kImmunizerPage}};
   for (const auto& [group, page] : clicks) {
-    form_->HomeGroupClick(group);
+    Home().HomeGroupClick(group);
     EXPECT_EQ(form_->ActivePageIndex(), page) << group;
   }
 }
@@ -391,7 +389,7 @@ TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
   StartShown();
   // F1 works from anywhere in the window although no Help menu shows.
   MSG key{};
-  key.hwnd = form_->OptionsControl(IDC_CH_Min);
+  key.hwnd = Options().OptionsControl(IDC_CH_Min);
   key.message = WM_KEYDOWN;
   key.wParam = VK_F1;
   EXPECT_TRUE(form_->PreTranslateMessage(key));
@@ -410,8 +408,11 @@ TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
                                folder_->Path() + "Uplinker.exe",
                            }));
 
-  Command(IDM_ToolButton44);
-  Command(IDM_ToolButton38);
+  // Each tool page's "Quick Guide" button, on the page.
+  for (const int page : {kShellExtensionPage, kProcessPage}) {
+    form_->ShowPage(page);
+    test::PressToolButton(form_->PageAs<TTitlePage>(page).QuickGuideBar(), 0);
+  }
   ASSERT_EQ(prompter_.boxes.size(), 2u);
   EXPECT_EQ(prompter_.boxes[0].caption, "Quick Guide");
   EXPECT_EQ(prompter_.boxes[0].text,
@@ -420,15 +421,7 @@ TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
   EXPECT_EQ(prompter_.boxes[1].text.rfind("The listed items are the programs running in your computer.", 0), 0u);
 }
 
-std::vector<std::string> MenuTexts(HMENU menu) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-    char text[64] = {};
-    GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
-    texts.push_back(text[0] ? text : "-");
-  }
-  return texts;
-}
+std::vector<std::string> MenuTexts(HMENU menu) { return test::MenuItems(menu); }
 
 TEST_F(MainWindowTest, MenusInOrderAndBannerLinksAtTheRightEdge) {
   StartShown();
@@ -457,16 +450,97 @@ TEST_F(MainWindowTest, MenusInOrderAndBannerLinksAtTheRightEdge) {
   }
 }
 
-TEST_F(MainWindowTest, AlarmSoundsOnlyForFindingsWhileTheLiveSettingIsOn) {
+// The alarm as the program sounds it: at the end of a real scan, when the
+// scan found something and the live "Alarm" setting is on.
+TEST_F(MainWindowTest, AlarmSoundsAfterAScanWithFindingsWhileTheLiveSettingIsOn) {
   StartShown();
-  form_->ScanFinished("0");
+  const std::string infected = test::ScratchFolder(), clean = test::ScratchFolder();
+  // A listed adware program file, and a folder with a harmless one.
+  for (const std::string& path : {infected + "cmesys.exe", clean + "notes.txt"}) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+  }
+  TScanDriverPage& page = form_->PageAs<TScanDriverPage>(kScanPage);
+  form_->ShowPage(kScanPage);
+  const auto scanFolder = [&](const std::string& folder) {
+    TScanDriver& driver = page.Driver();
+    driver.RB2Click();  // "Custom Scan": no stage checked
+    prompter_.Folder(folder.substr(0, folder.size() - 1));
+    driver.Label39Click();
+    driver.SetStageChecked(kFileStage, true);
+    SendMessageA(page.Control(IDC_Button5), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !driver.Scanning(); }, 30000));
+  };
+  scanFolder(clean);
   EXPECT_TRUE(sound_.played.empty());
-  form_->ScanFinished("3");
+  scanFolder(infected);
+  ASSERT_EQ(form_->Context().ScanList.Rows.size(), 1u);
   ASSERT_EQ(sound_.played.size(), 1u);
   EXPECT_GT(sound_.played[0], 19000u) << "the WAV held in memory";
-  Click(IDC_CH_Alarm);  // cleared, not applied
-  form_->ScanFinished("3");
+  EXPECT_EQ(form_->ActivePageIndex(), kScanResultsPage);
+  Click(IDC_CH_Alarm);  // cleared, not applied: the live value counts
+  form_->ShowPage(kScanPage);
+  scanFolder(infected);
   EXPECT_EQ(sound_.played.size(), 1u);
+}
+
+// Closing the window while a stage runs (its pumping delivers the close):
+// the scan stops first, then the window goes, with nothing left calling
+// into the pages.
+TEST_F(MainWindowTest, CloseDuringAScanStopsTheScanThenCloses) {
+  WriteIni("[Main]\r\nStartupMin=0\r\nMinToTray=0\r\n");
+  Start();
+  Show();
+  HWND window = form_->Handle();
+  form_->ShowPage(kScanPage);
+  TScanDriverPage& page = form_->PageAs<TScanDriverPage>(kScanPage);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  SendMessageA(page.Control(IDC_Button5), BM_CLICK, 0, 0);  // a quick scan: the close arrives in its first stage
+  EXPECT_FALSE(page.Driver().Scanning()) << "stopped by the close";
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 10000)) << "closed once the scan had stopped";
+  EXPECT_EQ(terminateRequests_, 1);
+}
+
+// Every page of the table is entered through its navigation item or the
+// frame, and gives its rows as text.
+TEST_F(MainWindowTest, EveryPageEntersAndExportsItsRows) {
+  StartShown();
+  for (const TPageEntry& entry : PageTable()) {
+    if (entry.index == kScanResultsPage) continue;  // no findings: a message instead (tested above)
+    form_->EnterPage(entry.index);
+    EXPECT_EQ(form_->ActivePageIndex(), entry.index) << entry.index;
+    const TPageText text = form_->Page(entry.index).Text();
+    EXPECT_FALSE(text.Columns.empty()) << entry.index;
+    for (const auto& row : text.Rows) EXPECT_EQ(row.size(), text.Columns.size()) << entry.index;
+  }
+  EXPECT_EQ(form_->Page(kHomePage).Text().Rows.at(2), (std::vector<std::string>{"Program version:", "v1.98"}));
+  EXPECT_EQ(form_->Page(kQuarantinePage).Text().Columns,
+            (std::vector<std::string>{"FileName", "Description", "Size", "Original Path"}));
+  EXPECT_EQ(FindPageList("quarantine")->index, kQuarantinePage);
+  EXPECT_EQ(FindPageList("ignore")->index, kOptionsPage);
+  EXPECT_EQ(FindPageList("nothing"), nullptr);
+}
+
+// Access keys are unique among the controls of the main window.
+TEST_F(MainWindowTest, AccessKeysAreUniqueInTheWindow) {
+  StartShown();
+  for (int index = 0; index < kPageCount; ++index) form_->BuiltPage(index);
+  std::map<char, std::string> seen;
+  const std::function<void(HWND)> walk = [&](HWND parent) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      const std::string text = TextOf(child);
+      for (size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size(); at = text.find('&', at + 2)) {
+        if (text[at + 1] == '&') continue;
+        const char key = static_cast<char>(tolower(static_cast<unsigned char>(text[at + 1])));
+        const auto [where, fresh] = seen.emplace(key, text);
+        EXPECT_TRUE(fresh) << "'" << key << "' in \"" << text << "\" and \"" << where->second << "\"";
+      }
+      walk(child);
+    }
+  };
+  walk(form_->Handle());
+  EXPECT_GT(seen.size(), 10u);
 }
 
 TEST_F(MainWindowTest, DamagedArchiveOrRefusedSettingsStillOpenTheWindow) {
@@ -492,7 +566,7 @@ TEST_F(MainWindowTest, DamagedArchiveOrRefusedSettingsStillOpenTheWindow) {
   ASSERT_TRUE(memoryFiles.SetAttributes(ini, FileAttr::ReadOnly));
   Start(&memoryProfiles);
   EXPECT_FALSE(TextOf(HomeValue(IDC_Label11)).empty());
-  EXPECT_FALSE(Checked(form_->OptionsControl(IDC_CH_Alarm)));
+  EXPECT_FALSE(Checked(Options().OptionsControl(IDC_CH_Alarm)));
   EXPECT_NE(form_->HintText(), "Done");
   EXPECT_EQ(memoryFiles.FileBytes(ini), "[Main]\r\nAlarm=0\r\n");
 

@@ -21,7 +21,9 @@ constexpr char kStayVisible[] = "[Main]\r\nStartupMin=0\r\n";
 
 HWND HomeValue(HWND form, int id) {
   HWND pages = GetDlgItem(form, IDC_PageControl1);
-  return GetDlgItem(GetDlgItem(pages, IDC_TabSheet1 + static_cast<int>(kHomePage)), id);
+  HWND panel = GetDlgItem(pages, IDC_TabSheet1 + static_cast<int>(kHomePage));
+  // The page's controls live in its container on the panel.
+  return GetDlgItem(FindWindowExA(panel, nullptr, "TwPage", nullptr), id);
 }
 
 TEST(ProgramStart, HomePageShowsTheDatabaseValuesOfRefDbd) {

@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/ScanPage_win.h"
+#include "app/Navigation.h"
 #include "bench/RandomWord.h"
 #include "platform/win32/Win32Platform.h"
+#include "scanner/ScanDriverPage_win.h"
 #include "tests/support/SilentPrompter.h"
+#include "tests/support/WinTestKit_win.h"
 
 namespace {
 
@@ -109,32 +111,22 @@ int main(int argc, char** argv) {
   signatures.ProcessDb = ProcessTable(lines);
   MakeTree(root, files, folders, signatures.ProcessDb);
 
-  auto registry = tw::CreateWin32Registry();
-  auto fileSystem = tw::CreateWin32FileSystem();
+  tw::Win32Platform platform;
   auto searcher = tw::CreateWin32FileSearcher();
   auto processes = tw::CreateWin32Processes();
   auto cache = tw::CreateWin32UrlCache();
   tw::test::SilentPrompter prompter;
-  tw::TScanList scanList;
-  int completions = 0;
-  tw::TScanPageHost host;
-  host.SetNavigationEnabled = [](bool) {};
-  host.AlarmEnabled = [] { return false; };
-  host.PlayAlarm = [] {};
-  host.ShowResultsPage = [&] { ++completions; };
-  host.IsIgnored = [](const std::string&) { return false; };
-  host.HighlightColor = [] { return RGB(49, 106, 197); };
-
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "TwBenchHost";
-  RegisterClassA(&windowClass);
-  HWND window = CreateWindowExA(0, "TwBenchHost", "File stage benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
-                                520, nullptr, nullptr, windowClass.hInstance, nullptr);
-  tw::TScanPage page(tw::ScanSystem{*registry, *fileSystem, *searcher, *processes, *cache}, prompter, signatures,
-                     std::string(temp) + "twbenchapp\\", scanList, host);
-  page.Create(window, 96, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *cache, *searcher}, prompter,
+                          tw::DefaultLinkSettings(), std::string(temp) + "twbenchapp\\");
+  context.Signatures = signatures;
+  tw::TScanList& scanList = context.ScanList;
+  tw::test::TestWinFrame frame;
+  HWND window = frame.Window();
+  tw::TScanDriverPage page(context, frame, tw::kScanPage);
+  frame.Place(page);
+  const auto completions = [&] {
+    return std::count(frame.shown.begin(), frame.shown.end(), tw::kScanResultsPage);
+  };
 
   struct ScanTimes {
     double whole, stage;
@@ -144,12 +136,12 @@ int main(int argc, char** argv) {
     for (bool& checked : model.Checked) checked = false;
     model.Checked[tw::kFileStage] = true;
     model.FileFolder = root;
-    const int before = completions;
+    const auto before = completions();
     const auto start = Clock::now();
     page.Driver().Button5Click();
     const double setUp = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     MSG msg;
-    while (completions == before && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (completions() == before && GetMessageA(&msg, nullptr, 0, 0) > 0) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
@@ -190,6 +182,5 @@ int main(int argc, char** argv) {
               Best(bareTimes) / Best(stageTimes));
   std::printf("speed ratio whole scan / bare walk: median %.2f, best %.2f\n", bareMs / scanMs,
               Best(bareTimes) / Best(scanTimes));
-  DestroyWindow(window);
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "app/pages/ScanPage_win.h"
+#include "scanner/ScanDriverPage_win.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -6,14 +6,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/WinBoundary_win.h"
+#include "app/Navigation.h"
 
 namespace tw {
 namespace {
 
-constexpr char kContainerClass[] = "TwScanPage";
-// Posted by the file worker's hand-over: run its waiting calls.
-constexpr UINT kServeHandOver = WM_APP + 0x51;
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 
 constexpr int kStageBoxes[kStageCount] = {IDC_CheckBox1, IDC_CheckBox2, IDC_CheckBox4, IDC_CheckBox5, IDC_CheckBox6};
@@ -24,70 +21,62 @@ int StageOfBox(int id) {
   return -1;
 }
 
-void RegisterContainer(HINSTANCE instance) {
-  WNDCLASSEXA windowClass{};
-  if (GetClassInfoExA(instance, kContainerClass, &windowClass)) return;
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = kContainerClass;
-  RegisterClassExA(&windowClass);
-}
-
 }  // namespace
 
-TScanPage::TScanPage(ScanSystem system, Prompter& prompter, const SignatureSet& signatures, std::string appPath,
-                     TScanList& scanList, TScanPageHost host)
-    : host_(std::move(host)),
-      processIndex_(signatures.ProcessDb),
-      handOver_([this] {
-        if (hwnd_) PostMessageA(hwnd_, kServeHandOver, 0, 0);
-      }) {
-  driver_ = std::make_unique<TScanDriver>(ScanContext{system, prompter, *this, *this, handOver_, signatures,
-                                                      processIndex_, std::move(appPath), scanList});
+TScanDriverPage::TScanDriverPage(TAppContext& context, TWinFrame& frame, int index)
+    : TPage(context, frame, index), processIndex_(context.Signatures.ProcessDb) {
+  Platform& platform = context.platform;
+  driver_ = std::make_unique<TScanDriver>(
+      ScanContext{ScanSystem{platform.registry, platform.files, context.searcher, context.processes, context.urlCache},
+                  context.prompter, *this, *this, frame.HandOver(), context.Signatures, processIndex_,
+                  context.AppPath, context.ScanList});
+  // The default scan type, as start-up sets it.
+  driver_->ApplyScanType();
 }
 
-TScanPage::~TScanPage() {
+TScanDriverPage::~TScanDriverPage() {
   // Stops a running walk and waits for the worker before the window goes.
   driver_.reset();
-  if (hwnd_ && IsWindow(hwnd_)) {
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
   if (linkFont_) DeleteObject(linkFont_);
 }
 
-bool TScanPage::Create(HWND parent, int dpi, HFONT font) {
-  dpi_ = dpi > 0 ? dpi : 96;
-  font_ = font;
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
-  RegisterContainer(instance);
-  hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kContainerClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                          Scale(560), Scale(420), parent, nullptr, instance, nullptr);
-  if (!hwnd_) return false;
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TScanPage::WindowProc));
-  CreateControls();
-  Layout(Scale(560));
-  Refresh();
+template <class Handler>
+void TScanDriverPage::Run(Handler handler) {
+  ++running_;
+  try {
+    handler(*driver_);
+  } catch (...) {
+    --running_;
+    throw;
+  }
+  --running_;
+}
+
+bool TScanDriverPage::RunAction(PageAction action) {
+  if (action != PageAction::ScanNow) return false;
+  Run([](TScanDriver& driver) { driver.Button5Click(); });
   return true;
 }
 
-void TScanPage::SetBounds(const RECT& bounds) {
-  if (hwnd_) MoveWindow(hwnd_, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
+bool TScanDriverPage::Stop() {
+  if (driver_->Scanning()) driver_->StopScan();
+  return !driver_->Scanning() && running_ == 0;
 }
 
-HWND TScanPage::Add(const char* className, const char* text, DWORD style, int id) {
-  HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd_, GWLP_HINSTANCE)), nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  return control;
+TPageText TScanDriverPage::Text() {
+  const TScanPageModel& page = driver_->Page();
+  const char* types[] = {"Quick Scan", "Full Scan", "Custom Scan"};
+  std::vector<std::pair<std::string, std::string>> fields = {{"Scan Type", types[static_cast<int>(page.Type)]}};
+  for (int stage = 0; stage < kStageCount; ++stage)
+    fields.push_back({stage == kFileStage ? page.FileCaption : StageName(stage), page.Checked[stage] ? "1" : "0"});
+  fields.push_back({"Scanning Entry", page.LEntry});
+  fields.push_back({"Item Processed", page.LPro});
+  fields.push_back({"Infections Found", page.LFound});
+  fields.push_back({"Scan Progress", page.TL});
+  return FieldsText(fields);
 }
 
-void TScanPage::AddHint(HWND control, const char* hint) {
+void TScanDriverPage::AddHint(HWND control, const char* hint) {
   TTTOOLINFOA tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -97,53 +86,53 @@ void TScanPage::AddHint(HWND control, const char* hint) {
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void TScanPage::CreateControls() {
+void TScanDriverPage::CreateControls() {
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, nullptr, nullptr);
   LOGFONTA link{};
-  GetObjectA(font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT), sizeof link, &link);
+  GetObjectA(Fonts().ui ? static_cast<HGDIOBJ>(Fonts().ui) : GetStockObject(DEFAULT_GUI_FONT), sizeof link, &link);
   link.lfUnderline = TRUE;
   linkFont_ = CreateFontIndirectA(&link);
 
-  Add("BUTTON", "Scan Type", BS_GROUPBOX, -1);
-  Add("BUTTON", "Quick Scan", BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP, IDC_RB3);
-  Add("BUTTON", "Full Scan", BS_RADIOBUTTON, IDC_RB1);
-  Add("BUTTON", "Custom Scan", BS_RADIOBUTTON, IDC_RB2);
-  Add("BUTTON", "Scanners", BS_GROUPBOX, -1);
+  AddControl("BUTTON", "Scan Type", BS_GROUPBOX, -1);
+  AddControl("BUTTON", "Quick Scan", BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP, IDC_RB3);
+  AddControl("BUTTON", "Full Scan", BS_RADIOBUTTON, IDC_RB1);
+  AddControl("BUTTON", "Custom Scan", BS_RADIOBUTTON, IDC_RB2);
+  AddControl("BUTTON", "Scanners", BS_GROUPBOX, -1);
   for (int stage = 0; stage < kStageCount; ++stage) {
-    HWND box = Add("BUTTON", StageName(stage), BS_CHECKBOX | WS_TABSTOP | (stage == 0 ? WS_GROUP : 0),
+    HWND box = AddControl("BUTTON", StageName(stage), BS_CHECKBOX | WS_TABSTOP | (stage == 0 ? WS_GROUP : 0),
                    kStageBoxes[stage]);
     // Unthemed, so the box text takes the stage colours.
     SetWindowTheme(box, L"", L"");
   }
   // CheckBox6's hint is the folder to scan (empty while none is chosen).
   AddHint(Control(IDC_CheckBox6), "");
-  HWND label39 = Add("STATIC", "Select drives or folders...", SS_NOTIFY | SS_NOPREFIX, IDC_Label39);
+  HWND label39 = AddControl("STATIC", "Select drives or folders...", SS_NOTIFY | SS_NOPREFIX, IDC_Label39);
   SendMessageA(label39, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_), FALSE);
   AddHint(label39, "Select drives or folders to scan...");
-  AddHint(Add("BUTTON", "...", BS_PUSHBUTTON | BS_FLAT | WS_TABSTOP, IDC_SpeedButton1),
+  AddHint(AddControl("BUTTON", "...", BS_PUSHBUTTON | BS_FLAT | WS_TABSTOP, IDC_SpeedButton1),
           "Select drives or folders to scan...");
-  AddHint(Add("BUTTON", "Scan Now", BS_PUSHBUTTON | WS_TABSTOP, IDC_Button5), "Click to scan now.");
-  HWND skip = Add("BUTTON", "Skip Scan", BS_PUSHBUTTON | WS_TABSTOP, IDC_Button6);
+  AddHint(AddControl("BUTTON", "Scan Now", BS_PUSHBUTTON | WS_TABSTOP, IDC_Button5), "Click to scan now.");
+  HWND skip = AddControl("BUTTON", "Skip Scan", BS_PUSHBUTTON | WS_TABSTOP, IDC_Button6);
   AddHint(skip, "Click to skip current scanner.");
   ShowWindow(skip, SW_HIDE);
 
-  Add("STATIC", "Scanning Entry:", SS_NOPREFIX, -1);
-  Add("STATIC", "", SS_NOPREFIX, IDC_CurrentL);
-  Add("STATIC", "", SS_NOPREFIX | SS_PATHELLIPSIS, IDC_LEntry);
-  Add("STATIC", "Item Processed:", SS_NOPREFIX, -1);
-  Add("STATIC", "0", SS_NOPREFIX, IDC_LPro);
-  Add("STATIC", "Infections Found:", SS_NOPREFIX, -1);
-  Add("STATIC", "0", SS_NOPREFIX, IDC_LFound);
-  Add("STATIC", "Scan Progress:", SS_NOPREFIX, -1);
-  Add("STATIC", "0%", SS_NOPREFIX, IDC_TL);
-  Add("STATIC", "Current Work:", SS_NOPREFIX, -1);
-  Add(PROGRESS_CLASSA, "", PBS_SMOOTH, IDC_CurrentP);
-  Add("STATIC", "Total Progress:", SS_NOPREFIX, -1);
-  Add(PROGRESS_CLASSA, "", PBS_SMOOTH, IDC_TotalP);
+  AddControl("STATIC", "Scanning Entry:", SS_NOPREFIX, -1);
+  AddControl("STATIC", "", SS_NOPREFIX, IDC_CurrentL);
+  AddControl("STATIC", "", SS_NOPREFIX | SS_PATHELLIPSIS, IDC_LEntry);
+  AddControl("STATIC", "Item Processed:", SS_NOPREFIX, -1);
+  AddControl("STATIC", "0", SS_NOPREFIX, IDC_LPro);
+  AddControl("STATIC", "Infections Found:", SS_NOPREFIX, -1);
+  AddControl("STATIC", "0", SS_NOPREFIX, IDC_LFound);
+  AddControl("STATIC", "Scan Progress:", SS_NOPREFIX, -1);
+  AddControl("STATIC", "0%", SS_NOPREFIX, IDC_TL);
+  AddControl("STATIC", "Current Work:", SS_NOPREFIX, -1);
+  AddControl(PROGRESS_CLASSA, "", PBS_SMOOTH, IDC_CurrentP);
+  AddControl("STATIC", "Total Progress:", SS_NOPREFIX, -1);
+  AddControl(PROGRESS_CLASSA, "", PBS_SMOOTH, IDC_TotalP);
 }
 
-void TScanPage::Layout(int width) {
+void TScanDriverPage::Layout(int width, int) {
   // Children in creation order: the layout walks them in that order.
   const int margin = Scale(16), line = Scale(22), labelWidth = Scale(110);
   const int right = std::max(width - margin, margin + Scale(400));
@@ -186,44 +175,29 @@ void TScanPage::Layout(int width) {
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-LRESULT CALLBACK TScanPage::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* page = reinterpret_cast<TScanPage*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!page) return DefWindowProcA(hwnd, message, wParam, lParam);
-  return Guarded([&] { return page->HandleMessage(message, wParam, lParam); }, LRESULT{0});
-}
-
-LRESULT TScanPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case kServeHandOver:
-      handOver_.Serve();
-      return 0;
-    case WM_SIZE:
-      Layout(LOWORD(lParam));
-      return 0;
-    case WM_COMMAND:
-      Command(LOWORD(wParam), HIWORD(wParam));
-      return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-      const HDC dc = reinterpret_cast<HDC>(wParam);
-      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-      const int stage = StageOfBox(id);
-      if (stage >= 0) {
-        const bool highlighted = driver_->Page().Highlighted[stage];
-        SetTextColor(dc, highlighted && host_.HighlightColor ? host_.HighlightColor() : kIdleStageColor);
-      } else if (id == IDC_Label39) {
-        SetTextColor(dc, kLinkColor);
-      }
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    }
-    default:
-      return DefWindowProcA(hwnd_, message, wParam, lParam);
+bool TScanDriverPage::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORBTN) return false;
+  const HDC dc = reinterpret_cast<HDC>(wParam);
+  const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  const int stage = StageOfBox(id);
+  if (stage >= 0) {
+    SetTextColor(dc, driver_->Page().Highlighted[stage] ? context_.HighlightColor : kIdleStageColor);
+  } else if (id == IDC_Label39) {
+    SetTextColor(dc, kLinkColor);
   }
+  result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+  return true;
 }
 
-void TScanPage::Command(int id, int code) {
+void TScanDriverPage::Command(int id, int code, HWND) {
   if (code != BN_CLICKED && !(id == IDC_Label39 && code == STN_CLICKED)) return;
+  ++running_;
+  struct Done {
+    int& count;
+    ~Done() { --count; }
+  } done{running_};
   TScanDriver& driver = *driver_;
   switch (id) {
     case IDC_RB1: driver.RB1Click(); break;
@@ -242,9 +216,9 @@ void TScanPage::Command(int id, int code) {
   Refresh();
 }
 
-void TScanPage::SetText(int id, const std::string& text) { SetWindowTextA(Control(id), text.c_str()); }
+void TScanDriverPage::SetText(int id, const std::string& text) { SetWindowTextA(Control(id), text.c_str()); }
 
-void TScanPage::Refresh() {
+void TScanDriverPage::Refresh() {
   if (!hwnd_) return;
   const TScanPageModel& page = driver_->Page();
   const bool all = !shownOnce_;
@@ -352,7 +326,7 @@ void TScanPage::Refresh() {
   if (!driver_->FileScanRunning()) RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void TScanPage::ProcessMessages() {
+void TScanDriverPage::ProcessMessages() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
@@ -365,22 +339,16 @@ void TScanPage::ProcessMessages() {
   }
 }
 
-void TScanPage::Wait(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+void TScanDriverPage::Wait(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
-void TScanPage::SetNavigationEnabled(bool enabled) {
-  if (host_.SetNavigationEnabled) host_.SetNavigationEnabled(enabled);
-}
+void TScanDriverPage::SetNavigationEnabled(bool enabled) { frame_.SetNavigationEnabled(enabled); }
 
-bool TScanPage::AlarmEnabled() { return host_.AlarmEnabled && host_.AlarmEnabled(); }
+bool TScanDriverPage::AlarmEnabled() { return context_.Options.Checked(Preference::Alarm); }
 
-void TScanPage::PlayAlarm() {
-  if (host_.PlayAlarm) host_.PlayAlarm();
-}
+void TScanDriverPage::PlayAlarm() { frame_.PlayAlarm(); }
 
-void TScanPage::ShowResultsPage() {
-  if (host_.ShowResultsPage) host_.ShowResultsPage();
-}
+void TScanDriverPage::ShowResultsPage() { frame_.ShowPage(kScanResultsPage); }
 
-bool TScanPage::IsIgnored(const std::string& path) { return host_.IsIgnored && host_.IsIgnored(path); }
+bool TScanDriverPage::IsIgnored(const std::string& path) { return context_.IgnoreList.IsIgnored(path); }
 
 }  // namespace tw

@@ -1,12 +1,13 @@
 #pragma once
-// The one way the file-scan worker reaches the user-interface thread: Send
-// runs a call on the user-interface thread and blocks the worker until it has
-// run; Post queues a call and returns at once. Calls run in the order they
-// were sent or posted. The user-interface thread runs pending calls from
-// Serve (the program calls it when woken by a posted window message) or from
-// ServeUntil, which also waits for the worker to end while serving its calls,
-// so a worker that is blocked in Send neither deadlocks nor loses its last
-// call.
+// The one way a worker thread (the file scan's walk, and any worker after it)
+// reaches the user-interface thread. The frame owns one for the whole run.
+// Send runs a call on the user-interface thread and blocks the worker until
+// it has run; Post queues a call and returns at once. Calls run in the order
+// they were sent or posted. The user-interface thread runs pending calls
+// from Serve (the program calls it when woken by a posted window message) or
+// from ServeUntil, which also waits for the worker to end while serving its
+// calls, so a worker that is blocked in Send neither deadlocks nor loses its
+// last call.
 #include <condition_variable>
 #include <deque>
 #include <exception>

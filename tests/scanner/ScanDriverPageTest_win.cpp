@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/ScanPage_win.h"
-#include "app/pages/SpywarePages_win.h"
+#include "app/Navigation.h"
 #include "common/Text.h"
 #include "platform/win32/Win32Platform.h"
+#include "scanner/QuarantineManagerPage_win.h"
+#include "scanner/ScanDriverPage_win.h"
+#include "scanner/ScanResultsPage_win.h"
 #include "scanner/UOperateProcess.h"
 #include "signatures/SignatureSet.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WinTestKit_win.h"
 
 namespace tw::test {
 namespace {
@@ -30,16 +33,7 @@ std::string ProgramFolder() {
   return full.substr(0, full.find_last_of('\\') + 1);
 }
 
-// A fresh folder under the temporary folder, ending in a backslash.
-std::string ScratchFolder() {
-  static int counter = 0;
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string folder =
-      std::string(temp) + "twscan" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
+using test::ScratchFolder;
 
 void MakeFolders(const std::string& path) {
   for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
@@ -218,38 +212,24 @@ constexpr char kHijackId[] = "{7E1D2C3B-5A49-4F6E-9D8C-0B1A2F3E4D5C}";
 class ScanPageWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "TwScanTestHost";
-    RegisterClassA(&windowClass);
-    host_ = CreateWindowExA(0, "TwScanTestHost", "Scan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 520, nullptr,
-                            nullptr, windowClass.hInstance, nullptr);
-    ASSERT_TRUE(host_);
+    appPath = ScratchFolder() + "app\\";
+    SignatureSet signatures;
     signatures.ProcessDb = {"evilspy.exe=#Evil Spy", "keylog.dll=$Key Logger", "ok.exe=@Fine"};
     signatures.HijackDb = {"{00000000-0000-0000-0000-000000000000}=Nothing here", std::string(kHijackId) + "=Hijack Bar"};
     signatures.SiteDb = {"ads.example=Ads Network"};
-    appPath = ScratchFolder() + "app\\";
-    CreatePage();
+    CreatePage(signatures);
   }
-  // The page over the current `signatures` (its classification index is built here).
-  void CreatePage() {
+  // The context and the page over these signatures (the page builds its
+  // classification index when it is made).
+  void CreatePage(const SignatureSet& signatures) {
     page.reset();
-    TScanPageHost host;
-    host.SetNavigationEnabled = [this](bool enabled) { navigation.push_back(enabled); };
-    host.AlarmEnabled = [] { return false; };
-    host.PlayAlarm = [] {};
-    host.ShowResultsPage = [this] { ++resultsShown; };
-    host.IsIgnored = [this](const std::string& path) { return ignored.count(AsciiLower(path)) > 0; };
-    host.HighlightColor = [] { return RGB(49, 106, 197); };
-    page = std::make_unique<TScanPage>(ScanSystem{*registry, *files, searcher, *processes, *cache}, prompter,
-                                       signatures, appPath, scanList, host);
-    ASSERT_TRUE(page->Create(host_, 96, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
+    context = std::make_unique<TAppContext>(TAppSystem{platform.Get(), *processes, *cache, searcher}, prompter,
+                                            DefaultLinkSettings(), appPath);
+    context->Signatures = signatures;
+    page = std::make_unique<TScanDriverPage>(*context, frame, kScanPage);
+    frame.Place(*page);
   }
-  void TearDown() override {
-    page.reset();
-    DestroyWindow(host_);
-  }
+  void TearDown() override { page.reset(); }
 
   void Click(int id) {
     SendMessageA(page->Handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -260,42 +240,29 @@ class ScanPageWinTest : public ::testing::Test {
     GetWindowTextA(page->Control(id), text, sizeof text);
     return text;
   }
-  // Serves the window messages until the condition holds or time runs out.
   bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds = 60000) {
-    const ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (!condition()) {
-      if (GetTickCount64() > deadline) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-    }
-    return true;
+    return test::PumpUntil(condition, milliseconds);
   }
+  int ResultsShown() const {
+    return static_cast<int>(std::count(frame.shown.begin(), frame.shown.end(), kScanResultsPage));
+  }
+  void Ignore(const std::string& path) { context->IgnoreList.AddRow(path, "(Unknown)"); }
   std::multiset<std::pair<std::string, std::string>> Findings() const {
     std::multiset<std::pair<std::string, std::string>> found;
-    for (const TFindingRow& row : scanList.Rows) found.emplace(row.InfectionType, row.InfectionEntry);
+    for (const TFindingRow& row : context->ScanList.Rows) found.emplace(row.InfectionType, row.InfectionEntry);
     return found;
   }
 
+  Win32Platform platform;
   std::unique_ptr<Registry> registry = CreateWin32Registry();
-  std::unique_ptr<FileSystem> files = CreateWin32FileSystem();
   PacedSearcher searcher;
   std::unique_ptr<Processes> processes = CreateWin32Processes();
   std::unique_ptr<UrlCache> cache = CreateWin32UrlCache();
   ScriptedPrompter prompter;
-  SignatureSet signatures;
-  TScanList scanList;
   std::string appPath;
-  std::vector<bool> navigation;
-  int resultsShown = 0;
-  std::set<std::string> ignored;
-  std::unique_ptr<TScanPage> page;
-
- private:
-  HWND host_ = nullptr;
+  test::TestWinFrame frame;
+  std::unique_ptr<TAppContext> context;
+  std::unique_ptr<TScanDriverPage> page;
 };
 
 TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
@@ -320,7 +287,7 @@ TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
   PutFile(root + "data\\sub\\evilspy.exe", "MZ");
   PutFile(root + "data\\ok.exe", "MZ");
   PutFile(root + "data\\kept\\keylog.dll", "MZ");
-  ignored.insert(AsciiLower(root + "data\\kept\\keylog.dll"));
+  Ignore(root + "data\\kept\\keylog.dll");
   PutFile(appPath + "Quarantine\\keylog.dll", "MZ");
 
   prompter.Folder(root.substr(0, root.size() - 1));
@@ -329,7 +296,7 @@ TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
   EXPECT_EQ(Text(IDC_CheckBox6), "File Scanner (" + root.substr(0, root.size() - 1) + ")");
   Click(IDC_Button5);
   EXPECT_FALSE(IsWindowVisible(page->Control(IDC_Button5)));  // "Skip Scan" covers it while the walk runs
-  ASSERT_TRUE(PumpUntil([&] { return resultsShown > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
 
   const std::string lower = AsciiLower(root);
   const auto found = Findings();
@@ -350,8 +317,8 @@ TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
   EXPECT_EQ(found.size(), expected.size() + found.count({"Running Process", "evilspy.exe"}));
 
   // Ready for the next scan.
-  EXPECT_EQ(resultsShown, 1);
-  EXPECT_EQ(navigation, (std::vector<bool>{false, true}));
+  EXPECT_EQ(ResultsShown(), 1);
+  EXPECT_EQ(frame.navigation, (std::vector<bool>{false, true}));
   EXPECT_TRUE(IsWindowVisible(page->Control(IDC_Button5)));
   EXPECT_FALSE(IsWindowVisible(page->Control(IDC_Button6)));
   EXPECT_EQ(SendMessageA(page->Control(IDC_RB3), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -364,20 +331,20 @@ TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
 // classified: no false positives among the system's own files.
 TEST_F(ScanPageWinTest, CleanSystemGivesNoFindingsWithTheShippedSignatures) {
   SignatureTable mainDb;
-  signatures = SignatureSet{};
+  SignatureSet signatures;
   LoadSignatureSet(ProgramFolder() + "Ref.dbd", signatures, mainDb);
   ASSERT_GT(signatures.ProcessDb.size(), 100u);
-  CreatePage();
+  CreatePage(signatures);
 
   char windows[MAX_PATH] = {};
   GetWindowsDirectoryA(windows, MAX_PATH);
   prompter.Folder(std::string(windows));
   Click(IDC_RB1);  // "Full Scan": the four quick stages and the Windows folder
   Click(IDC_Button5);
-  ASSERT_TRUE(PumpUntil([&] { return resultsShown > 0; }, 300000));
-  for (const TFindingRow& row : scanList.Rows)
+  ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }, 300000));
+  for (const TFindingRow& row : context->ScanList.Rows)
     ADD_FAILURE() << row.InfectionType << " | " << row.ObjectName << " | " << row.InfectionEntry;
-  EXPECT_TRUE(scanList.Rows.empty());
+  EXPECT_TRUE(context->ScanList.Rows.empty());
 }
 
 TEST_F(ScanPageWinTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
@@ -401,12 +368,12 @@ TEST_F(ScanPageWinTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
   Click(IDC_Button5);
   // Until the first batch of files shows: the walk is under way.
   ASSERT_TRUE(PumpUntil([&] { return Text(IDC_LPro) != "0"; }, 20000));
-  ASSERT_EQ(resultsShown, 0);
+  ASSERT_EQ(ResultsShown(), 0);
   Click(IDC_Button6);
-  EXPECT_EQ(resultsShown, 1);
-  EXPECT_LT(scanList.Rows.size(), 40u);
-  PumpUntil([] { return false; }, 300);
-  EXPECT_EQ(resultsShown, 1);
+  EXPECT_EQ(ResultsShown(), 1);
+  EXPECT_LT(context->ScanList.Rows.size(), 40u);
+  test::Pump(300);
+  EXPECT_EQ(ResultsShown(), 1);
   EXPECT_FALSE(page->Driver().FileScanRunning());
   EXPECT_TRUE(IsWindowVisible(page->Control(IDC_Button5)));
 }
@@ -429,32 +396,19 @@ TEST_F(ScanPageWinTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   prompter.Folder(root.substr(0, root.size() - 1));
   Click(IDC_RB1);
   Click(IDC_Button5);
-  ASSERT_TRUE(PumpUntil([&] { return resultsShown > 0; }));
-  ASSERT_GE(scanList.Rows.size(), 5u);
+  ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
+  ASSERT_GE(context->ScanList.Rows.size(), 5u);
 
-  // The result pages over the same list, on a window of their own.
-  Win32Platform platform;
-  IniFile ini(platform.Get().profiles, appPath + "Common.ini");
-  TOperateProcess operate(*processes);
-  TListSortState sort;
-  TResultsPageHost resultsHost;
-  resultsHost.ReConfirm = [] { return true; };
-  resultsHost.FileRemovalMode = [] { return kFileRemovalQuarantine; };
-  resultsHost.ShowPage = [](int) {};
-  HWND window = CreateWindowExA(0, "STATIC", "results", WS_OVERLAPPEDWINDOW, 0, 0, 800, 500, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-  TScanReportHeader header{"v1.98", "", "Windows 7", "https://www.tidewall.example/", "support@tidewall.example"};
-  TSpywarePages pages({platform.Get(), *cache, operate, prompter, ini, appPath, signatures, scanList, sort,
-                       "Tidewall Pro", header, resultsHost});
-  ASSERT_TRUE(pages.CreatePages(window, window, 96, nullptr, nullptr));
-  pages.ResultsPage().Refresh();
-  HWND bar = pages.ResultsPage().ToolBar();
-  const auto click = [&](HWND toolBar, int index) {
-    TBBUTTON button{};
-    SendMessageA(toolBar, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button));
-    SendMessageA(GetParent(toolBar), WM_COMMAND, MAKEWPARAM(button.idCommand, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(toolBar));
-  };
+  TScanList& scanList = context->ScanList;
+  // The result pages over the same context, on the same frame.
+  context->Options.SetChecked(Preference::ReConfirm, true);
+  context->ReportHeader = {"v1.98", "", "Windows 7", "https://www.tidewall.example/", "support@tidewall.example"};
+  TScanResultsPage results(*context, frame, kScanResultsPage);
+  TQuarantineManagerPage quarantinePage(*context, frame, kQuarantinePage);
+  frame.Place(results);
+  results.Shown();
+  HWND bar = results.ToolBar();
+  const auto click = [](HWND toolBar, int index) { test::PressToolButton(toolBar, index); };
 
   // The report: the header, then one line per row in the list's order.
   prompter.SaveFile(root + "report.txt");
@@ -470,12 +424,12 @@ TEST_F(ScanPageWinTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
             std::string::npos);
 
   // Select all, remove, confirm.
-  SendMessageA(pages.ResultsPage().CheckBox9(), BM_CLICK, 0, 0);
+  SendMessageA(results.CheckBox9(), BM_CLICK, 0, 0);
   const size_t rows = scanList.Rows.size();
   prompter.Answer(PromptAnswer::Yes);
   click(bar, 0);
   EXPECT_EQ(prompter.boxes.back().text, "Congratulations! You have removed " + std::to_string(rows) + " infections!");
-  EXPECT_TRUE(scanList.Rows.empty());
+  EXPECT_TRUE(context->ScanList.Rows.empty());
 
   EXPECT_TRUE(PumpUntil([&] { return spy.Ended(); }, 10000)) << "the planted program still runs";
   EXPECT_FALSE(registry->KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId));
@@ -490,13 +444,14 @@ TEST_F(ScanPageWinTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   EXPECT_EQ(read(quarantine + "keylog(2).dll"), "planted");
   EXPECT_EQ(read(root + "data\\keylog.dll"), "<missing>");
   EXPECT_EQ(read(cookie), "<missing>");
-  const auto lines0 = ini.ReadSectionValues(kQuarantineSection);
+  const auto lines0 = context->MyIni.ReadSectionValues(kQuarantineSection);
   EXPECT_NE(std::find(lines0.begin(), lines0.end(), "keylog(2).dll=" + AsciiLower(root) + "data\\keylog.dll"),
             lines0.end());
 
   // Restore the planted file from the Quarantine Manager.
-  pages.QuarantinePage().RzGroup6Items1Click();
-  HWND quaList = pages.QuarantinePage().QuaList();
+  frame.Place(quarantinePage);
+  quarantinePage.Refresh();
+  HWND quaList = quarantinePage.QuaList();
   int row = -1;
   for (int i = 0; i < ListView_GetItemCount(quaList); ++i) {
     char name[MAX_PATH] = {};
@@ -504,12 +459,11 @@ TEST_F(ScanPageWinTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
     if (std::string(name) == "keylog(2).dll") row = i;
   }
   ASSERT_GE(row, 0);
-  ListView_SetCheckState(quaList, row, TRUE);
-  click(pages.QuarantinePage().ToolBar(), 0);
+  test::CheckListRow(quaList, row, TRUE);
+  click(quarantinePage.ToolBar(), 0);
   EXPECT_EQ(read(AsciiLower(root) + "data\\keylog.dll"), "planted");
-  const auto lines1 = ini.ReadSectionValues(kQuarantineSection);
+  const auto lines1 = context->MyIni.ReadSectionValues(kQuarantineSection);
   EXPECT_EQ(lines1.size(), lines0.size() - 1);
-  DestroyWindow(window);
 }
 
 }  // namespace

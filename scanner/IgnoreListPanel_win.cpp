@@ -1,4 +1,4 @@
-#include "app/pages/IgnorePanel_win.h"
+#include "scanner/IgnoreListPanel_win.h"
 
 #include "app/pages/PageView_win.h"
 

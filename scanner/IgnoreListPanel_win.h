@@ -2,13 +2,6 @@
 // The Ignore Manager panel of the options page: the list IgList and the
 // button "Remove Item" (Button9). The options page makes both windows; this
 // view shows TIgnoreList's rows in the list and handles the panel's events.
-//
-// Hooking it into the main window:
-//   Attach(IgList_, Button9_) once both exist;
-//   Label41Click: Reload() (empties the list and loads section "Ignore");
-//   the start-up LoadIgnoreList: Reload() as well (the list is empty then);
-//   WM_COMMAND BN_CLICKED of Button9: Button9Click();
-//   WM_NOTIFY from IgList: Notify(header) (a click runs IgListClick).
 // The highlighted row is read from the list itself when it matters.
 #include <windows.h>
 #include <commctrl.h>

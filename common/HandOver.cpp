@@ -1,4 +1,4 @@
-#include "scanner/HandOver.h"
+#include "common/HandOver.h"
 
 #include <memory>
 

@@ -11,21 +11,15 @@
 
 #include "app/Navigation.h"
 #include "app/pages/ListViewSort_win.h"
-#include "app/pages/SpywarePages_win.h"
 #include "platform/win32/Win32Platform.h"
+#include "scanner/IgnoreListPanel_win.h"
+#include "scanner/QuarantineManagerPage_win.h"
+#include "scanner/ScanResultsPage_win.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WinTestKit_win.h"
 
 namespace tw {
 namespace {
-
-std::string TempFolder() {
-  char buffer[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, buffer);
-  std::string folder = std::string(buffer) + "tw-pages-" + std::to_string(GetCurrentProcessId()) + "-" +
-                       std::to_string(GetTickCount()) + "\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -39,16 +33,6 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::string ItemText(HWND list, int row, int column) {
-  char buffer[512] = {};
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = buffer;
-  item.cchTextMax = sizeof buffer;
-  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-  return buffer;
-}
-
 std::string ColumnCaption(HWND list, int column) {
   char buffer[128] = {};
   LVCOLUMNA info{};
@@ -59,37 +43,24 @@ std::string ColumnCaption(HWND list, int column) {
   return buffer;
 }
 
-// The command of a tool bar button by position, and a click on it.
-int ButtonCommand(HWND toolBar, int index) {
-  TBBUTTON button{};
-  SendMessageA(toolBar, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button));
-  return button.idCommand;
-}
-void ClickToolButton(HWND toolBar, int index) {
-  SendMessageA(GetParent(toolBar), WM_COMMAND, MAKEWPARAM(ButtonCommand(toolBar, index), BN_CLICKED),
-               reinterpret_cast<LPARAM>(toolBar));
-}
-bool MenuItemEnabled(HMENU menu, int position) {
-  return !(GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
-}
-std::string MenuItemText(HMENU menu, int position) {
-  char buffer[128] = {};
-  GetMenuStringA(menu, static_cast<UINT>(position), buffer, sizeof buffer, MF_BYPOSITION);
-  return buffer;
-}
+using test::ListText;
+using test::MenuItemEnabled;
+using test::ToolButtonEnabled;
+
+std::string MenuItemText(HMENU menu, int position) { return test::MenuItems(menu).at(position); }
+void ClickToolButton(HWND toolBar, int index) { test::PressToolButton(toolBar, index); }
 
 class ResultsPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    app = TempFolder();
     victims = app + "victims\\";
     CreateDirectoryA(victims.c_str(), nullptr);
-    ini = std::make_unique<IniFile>(platform.Get().profiles, app + "Common.ini");
-    window = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 900, 600, nullptr,
-                             nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
+    context.Signatures.ProcessDb = {"x.exe=#Spy X"};
+    context.ReportHeader = header;
+    context.Options.SetChecked(Preference::ReConfirm, true);
+    HWND window = frame.Window();
     igList = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT | LVS_SINGLESEL, 0, 0, 300, 200, window,
                              nullptr, nullptr, nullptr);
     for (int i = 0; i < 2; ++i) {
@@ -101,80 +72,81 @@ class ResultsPagesTest : public ::testing::Test {
     }
     button9 = CreateWindowExA(0, "BUTTON", "Remove Item", WS_CHILD | WS_DISABLED, 0, 0, 80, 24, window, nullptr,
                               nullptr, nullptr);
-    signatures.ProcessDb = {"x.exe=#Spy X"};
-    TResultsPageHost host;
-    host.ReConfirm = [this] { return reConfirm; };
-    host.FileRemovalMode = [this] { return removalMode; };
-    host.ShowPage = [this](int page) { shownPage = page; };
-    pages = std::make_unique<TSpywarePages>(TSpywarePagesContext{platform.Get(), *urlCache, operate, prompter, *ini,
-                                                                 app, signatures, scanList, sortState, "Tidewall",
-                                                                 header, host});
-    ASSERT_TRUE(pages->CreatePages(window, window, 96, nullptr, nullptr));
-    pages->ResultsPage().SetBounds({0, 0, 880, 280});
-    pages->QuarantinePage().SetBounds({0, 290, 880, 560});
-    pages->IgnorePanel().Attach(igList, button9);
+    results = std::make_unique<TScanResultsPage>(context, frame, kScanResultsPage);
+    quaPage = std::make_unique<TQuarantineManagerPage>(context, frame, kQuarantinePage);
+    ignorePanel = std::make_unique<TIgnorePanel>(context.IgnoreList, context.MyIni, context.Signatures.ProcessDb,
+                                                 context.prompter);
+    results->Build(window);
+    MoveWindow(results->Handle(), 0, 0, 880, 280, TRUE);
+    quaPage->Build(window);
+    MoveWindow(quaPage->Handle(), 0, 290, 880, 270, TRUE);
+    ignorePanel->Attach(igList, button9);
   }
   void TearDown() override {
-    pages.reset();
-    if (window) DestroyWindow(window);
+    results.reset();
+    quaPage.reset();
   }
 
   void AddFinding(const char* type, const std::string& entry, const char* object = "Object") {
-    scanList.Add({type, object, "High", entry, kFileInfectionImage, false});
+    context.ScanList.Add({type, object, "High", entry, kFileInfectionImage, false});
   }
+  void ShowRows() { results->Shown(); }
+  std::vector<std::string> Register() { return context.MyIni.ReadSectionValues(kQuarantineSection); }
 
   Win32Platform platform;
   std::unique_ptr<Processes> processes = CreateWin32Processes();
   std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
-  TOperateProcess operate{*processes};
+  std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
   test::ScriptedPrompter prompter;
-  std::unique_ptr<IniFile> ini;
-  SignatureSet signatures;
-  TScanList scanList;
-  TListSortState sortState;
+  std::string app = test::ScratchFolder();
+  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter, DefaultLinkSettings(),
+                      app};
+  TScanList& scanList = context.ScanList;
   TScanReportHeader header{"v1.98", "", "Windows XP", "https://www.tidewall.example/", "support@tidewall.example"};
-  std::string app, victims;
-  HWND window = nullptr, igList = nullptr, button9 = nullptr;
-  bool reConfirm = true;
-  int removalMode = kFileRemovalQuarantine;
-  int shownPage = -1;
-  std::unique_ptr<TSpywarePages> pages;
+  test::TestWinFrame frame;
+  std::string victims;
+  HWND igList = nullptr, button9 = nullptr;
+  std::unique_ptr<TScanResultsPage> results;
+  std::unique_ptr<TQuarantineManagerPage> quaPage;
+  std::unique_ptr<TIgnorePanel> ignorePanel;
 };
 
 TEST_F(ResultsPagesTest, ResultsListShowsTheFindingsAndTheMenuFollowsTheHighlightedRow) {
-  HWND list = pages->ResultsPage().ScanList();
+  HWND list = results->ScanList();
   EXPECT_EQ(ColumnCaption(list, 0), "        Infection Type");
   EXPECT_EQ(ColumnCaption(list, 3), "Infection Entry");
-  HMENU menu = pages->ResultsPage().PMRemove();
+  HMENU menu = results->PMRemove();
   const char* items[] = {"&Select All", "&Deselect All", "", "Remove Now", "", "Save Report", "Add to Ignore List"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(MenuItemText(menu, i), items[i]);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(MenuItemText(menu, i), items[i][0] ? items[i] : "-");
 
   AddFinding(kRunningProcess, "nothing.exe");
   AddFinding(kFileInfection, victims + "x.exe", "(Spyware/Adware) Spy X");
-  pages->ResultsPage().Refresh();
+  ShowRows();
   ASSERT_EQ(ListView_GetItemCount(list), 2);
-  EXPECT_EQ(ItemText(list, 1, 0), "File Infection");
-  EXPECT_EQ(ItemText(list, 1, 1), "(Spyware/Adware) Spy X");
-  EXPECT_EQ(ItemText(list, 1, 2), "High");
-  EXPECT_EQ(ItemText(list, 1, 3), victims + "x.exe");
+  EXPECT_EQ(ListText(list, 1, 0), "File Infection");
+  EXPECT_EQ(ListText(list, 1, 1), "(Spyware/Adware) Spy X");
+  EXPECT_EQ(ListText(list, 1, 2), "High");
+  EXPECT_EQ(ListText(list, 1, 3), victims + "x.exe");
 
   // The list's own notifications keep the model in step.
-  ListView_SetCheckState(list, 1, TRUE);
+  test::CheckListRow(list, 1, TRUE);
   EXPECT_TRUE(scanList.Rows[1].Checked);
   ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
   EXPECT_EQ(scanList.Selected, 1);
-  HWND bar = pages->ResultsPage().ToolBar();
-  EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONENABLED, ButtonCommand(bar, 2), 0));
-  pages->ResultsPage().PMRemovePopup();
+  HWND bar = results->ToolBar();
+  EXPECT_FALSE(ToolButtonEnabled(bar, 2));
+  results->Results().PMRemovePopup();
+  results->Shown();
   EXPECT_TRUE(MenuItemEnabled(menu, 6));
-  EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONENABLED, ButtonCommand(bar, 2), 0));
+  EXPECT_TRUE(ToolButtonEnabled(bar, 2));
   ListView_SetItemState(list, 0, LVIS_SELECTED, LVIS_SELECTED);
-  pages->ResultsPage().PMRemovePopup();
+  results->Results().PMRemovePopup();
+  results->Shown();
   EXPECT_FALSE(MenuItemEnabled(menu, 6));
   EXPECT_TRUE(MenuItemEnabled(menu, 3));
 
   // The select-all box over the header.
-  SendMessageA(pages->ResultsPage().CheckBox9(), BM_CLICK, 0, 0);
+  SendMessageA(results->CheckBox9(), BM_CLICK, 0, 0);
   EXPECT_TRUE(scanList.Rows[0].Checked && scanList.Rows[1].Checked);
   EXPECT_TRUE(ListView_GetCheckState(list, 0));
 
@@ -183,10 +155,10 @@ TEST_F(ResultsPagesTest, ResultsListShowsTheFindingsAndTheMenuFollowsTheHighligh
   click.hdr = {list, 0, static_cast<UINT>(LVN_COLUMNCLICK)};
   click.iItem = -1;
   click.iSubItem = 0;
-  SendMessageA(pages->ResultsPage().Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
-  EXPECT_EQ(ItemText(list, 0, 0), "File Infection");
-  SendMessageA(pages->ResultsPage().Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
-  EXPECT_EQ(ItemText(list, 0, 0), "Running Process");
+  SendMessageA(results->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(ListText(list, 0, 0), "File Infection");
+  SendMessageA(results->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(ListText(list, 0, 0), "Running Process");
 }
 
 TEST_F(ResultsPagesTest, RemoveQuarantinesRealFilesKeepsBothOfOneNameAndRestoresThem) {
@@ -201,12 +173,12 @@ TEST_F(ResultsPagesTest, RemoveQuarantinesRealFilesKeepsBothOfOneNameAndRestores
   // A folder and a wildcard as entries: the shell must not be handed either.
   AddFinding(kFileInfection, victims.substr(0, victims.size() - 1));
   AddFinding(kFileInfection, victims + "*.exe");
-  pages->ResultsPage().Refresh();
-  HWND list = pages->ResultsPage().ScanList();
-  for (int row : {0, 1, 3, 4}) ListView_SetCheckState(list, row, TRUE);
+  ShowRows();
+  HWND list = results->ScanList();
+  for (int row : {0, 1, 3, 4}) test::CheckListRow(list, row, TRUE);
 
   prompter.Answer(PromptAnswer::Yes);
-  ClickToolButton(pages->ResultsPage().ToolBar(), 0);  // "Remove Now"
+  ClickToolButton(results->ToolBar(), 0);  // "Remove Now"
 
   // Rows are removed from the last to the first: b's file comes first.
   const std::string quarantine = app + "Quarantine\\";
@@ -214,82 +186,83 @@ TEST_F(ResultsPagesTest, RemoveQuarantinesRealFilesKeepsBothOfOneNameAndRestores
   EXPECT_EQ(ReadFile(quarantine + "x(2).exe"), "first");
   EXPECT_FALSE(Exists(victims + "a\\x.exe"));
   EXPECT_EQ(ReadFile(victims + "kept.exe"), "kept");
-  EXPECT_EQ(ini->ReadSectionValues(kQuarantineSection),
+  EXPECT_EQ(Register(),
             (std::vector<std::string>{"x.exe=" + victims + "b\\", "x(2).exe=" + victims + "a\\x.exe"}));
   ASSERT_GE(prompter.boxes.size(), 3u);
   EXPECT_EQ(prompter.boxes.back().text, "Congratulations! You have removed 2 infections!");
-  EXPECT_EQ(shownPage, kHomePage);
+  EXPECT_EQ(frame.shown, (std::vector<int>{kHomePage}));
   // The two entries that name no file stay, as the only rows.
   EXPECT_EQ(ListView_GetItemCount(list), 2);
 
   // The Quarantine Manager lists both and puts both back where they came from,
   // making the folder that has gone meanwhile.
   RemoveDirectoryA((victims + "a").c_str());
-  pages->QuarantinePage().RzGroup6Items1Click();
-  HWND quaList = pages->QuarantinePage().QuaList();
+  quaPage->Refresh();
+  HWND quaList = quaPage->QuaList();
   ASSERT_EQ(ListView_GetItemCount(quaList), 2);
-  EXPECT_EQ(ItemText(quaList, 0, 0), "x.exe");
-  EXPECT_EQ(ItemText(quaList, 0, 1), "(Spyware/Adware) Spy X");
-  EXPECT_EQ(ItemText(quaList, 0, 2), "0KB");
-  EXPECT_EQ(ItemText(quaList, 1, 3), victims + "a\\x.exe");
-  HMENU menu = pages->QuarantinePage().PMQua();
+  EXPECT_EQ(ListText(quaList, 0, 0), "x.exe");
+  EXPECT_EQ(ListText(quaList, 0, 1), "(Spyware/Adware) Spy X");
+  EXPECT_EQ(ListText(quaList, 0, 2), "0KB");
+  EXPECT_EQ(ListText(quaList, 1, 3), victims + "a\\x.exe");
+  HMENU menu = quaPage->PMQua();
   EXPECT_EQ(MenuItemText(menu, 0), "Selece All");
   EXPECT_FALSE(MenuItemEnabled(menu, 6));  // until the menu opens with a row highlighted
-  ListView_SetCheckState(quaList, 0, TRUE);
-  ListView_SetCheckState(quaList, 1, TRUE);
-  ClickToolButton(pages->QuarantinePage().ToolBar(), 0);  // "Restore File"
+  test::CheckListRow(quaList, 0, TRUE);
+  test::CheckListRow(quaList, 1, TRUE);
+  ClickToolButton(quaPage->ToolBar(), 0);  // "Restore File"
   EXPECT_EQ(ReadFile(victims + "a\\x.exe"), "first");
   EXPECT_EQ(ReadFile(victims + "b\\x.exe"), "second");
-  EXPECT_TRUE(ini->ReadSectionValues(kQuarantineSection).empty());
+  EXPECT_TRUE(Register().empty());
   EXPECT_EQ(ListView_GetItemCount(quaList), 0);
 }
 
 TEST_F(ResultsPagesTest, DeleteModeAndTheReportFile) {
-  removalMode = kFileRemovalDelete;
-  reConfirm = false;
+  context.FileRemovalMode = kFileRemovalDelete;
+  context.Options.SetChecked(Preference::ReConfirm, false);
   WriteFile(victims + "x.exe", "x");
   AddFinding(kFileInfection, victims + "x.exe");
   AddFinding(kRunningProcess, "nothing.exe");
-  pages->ResultsPage().Refresh();
+  ShowRows();
 
   const std::string report = app + "report.txt";
   prompter.SaveFile(report);
-  ClickToolButton(pages->ResultsPage().ToolBar(), 1);  // "Save Report"
+  ClickToolButton(results->ToolBar(), 1);  // "Save Report"
   const auto text = ReadFile(report);
   ASSERT_TRUE(text);
   EXPECT_EQ(text->substr(0, 22), "Tidewall Scan Report\r\n");
   EXPECT_NE(text->find("\r\nGenerated on "), std::string::npos);
   EXPECT_NE(text->find("\r\nFile Infection          Object    High   " + victims + "x.exe\r\n"), std::string::npos);
 
-  ListView_SetCheckState(pages->ResultsPage().ScanList(), 0, TRUE);
-  ClickToolButton(pages->ResultsPage().ToolBar(), 0);
+  test::CheckListRow(results->ScanList(), 0, TRUE);
+  ClickToolButton(results->ToolBar(), 0);
   EXPECT_FALSE(Exists(victims + "x.exe"));
   EXPECT_FALSE(Exists(app + "Quarantine"));
-  EXPECT_TRUE(ini->ReadSectionValues(kQuarantineSection).empty());
+  EXPECT_TRUE(Register().empty());
 }
 
 TEST_F(ResultsPagesTest, IgnoreListFromTheResultsToTheOptionsPanel) {
   AddFinding(kFileInfection, victims + "trusted.exe", "(Unknown)");
-  pages->ResultsPage().Refresh();
-  ListView_SetCheckState(pages->ResultsPage().ScanList(), 0, TRUE);
+  ShowRows();
+  test::CheckListRow(results->ScanList(), 0, TRUE);
   prompter.Answer(PromptAnswer::Yes);
-  ClickToolButton(pages->ResultsPage().ToolBar(), 2);  // "Add To Ignore List"
-  EXPECT_EQ(ListView_GetItemCount(pages->ResultsPage().ScanList()), 0);
+  ClickToolButton(results->ToolBar(), 2);  // "Add To Ignore List"
+  EXPECT_EQ(ListView_GetItemCount(results->ScanList()), 0);
+  ignorePanel->Refresh();
   ASSERT_EQ(ListView_GetItemCount(igList), 1);
-  EXPECT_EQ(ItemText(igList, 0, 0), victims + "trusted.exe");
-  EXPECT_TRUE(pages->IgnoreList().IsIgnored(victims + "TRUSTED.EXE"));
+  EXPECT_EQ(ListText(igList, 0, 0), victims + "trusted.exe");
+  EXPECT_TRUE(context.IgnoreList.IsIgnored(victims + "TRUSTED.EXE"));
 
   // Reloaded from Common.ini, then removed through the panel.
-  pages->IgnorePanel().Reload();
+  ignorePanel->Reload();
   ASSERT_EQ(ListView_GetItemCount(igList), 1);
   ListView_SetItemState(igList, 0, LVIS_SELECTED, LVIS_SELECTED);
-  pages->IgnorePanel().IgListClick();
+  ignorePanel->IgListClick();
   EXPECT_TRUE(IsWindowEnabled(button9));
   prompter.Answer(PromptAnswer::Yes);
-  pages->IgnorePanel().Button9Click();
+  ignorePanel->Button9Click();
   EXPECT_EQ(ListView_GetItemCount(igList), 0);
   EXPECT_FALSE(IsWindowEnabled(button9));
-  EXPECT_TRUE(ini->ReadSectionValues(kIgnoreSection).empty());
+  EXPECT_TRUE(context.MyIni.ReadSectionValues(kIgnoreSection).empty());
 }
 
 // The rule on a list whose rows live only in the control, with the user's
@@ -320,7 +293,7 @@ TEST(ListViewSort, ControlRowsSortByTheSharedRule) {
   }
   const auto order = [&] {
     std::string captions;
-    for (int i = 0; i < ListView_GetItemCount(list); ++i) captions += ItemText(list, i, 0);
+    for (int i = 0; i < ListView_GetItemCount(list); ++i) captions += ListText(list, i, 0);
     return captions;
   };
   TListSortState state;

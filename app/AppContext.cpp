@@ -1,0 +1,56 @@
+#include "app/AppContext.h"
+
+#include "routines/OsVersionName.h"
+
+namespace tw {
+
+namespace {
+std::string FolderOfPath(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
+}  // namespace
+
+TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings links, std::string appPath)
+    : platform(system.platform),
+      processes(system.processes),
+      urlCache(system.urlCache),
+      searcher(system.searcher),
+      prompter(prompter_),
+      Links(std::move(links)),
+      ExePath(platform.system.ExePath()),
+      AppPath(appPath.empty() ? FolderOfPath(ExePath) : std::move(appPath)),
+      MyIni(platform.profiles, AppPath + kSettingsFileName),
+      Associations(MakeAssociationTables(platform.system.WindowsDir())),
+      Quarantine(platform.files, MyIni, AppPath),
+      OperateProcess(processes) {
+  ReportHeader.ProgramVersion = kProgramVersion;
+  ReportHeader.HomePage = Links.HomePageAddress;
+  ReportHeader.SupportMail = Links.SupportMailAddress;
+  ReportHeader.OperatingSystem = DetectOSVersion(platform.system);
+}
+
+void TAppContext::LoadSettings() { tw::LoadSettings(MyIni, Options, FileRemovalMode); }
+
+void TAppContext::ApplySettings() { tw::ApplySettings(MyIni, platform.registry, ExePath, Options, FileRemovalMode); }
+
+bool TAppContext::ArchiveExists() { return platform.files.Attributes(ArchivePath()).has_value(); }
+
+void TAppContext::LoadSignatures() { LoadSignatureSet(ArchivePath(), Signatures, MainDb); }
+
+void TAppContext::LoadIgnoreList() { IgnoreList.LoadIgnoreList(MyIni, Signatures.ProcessDb); }
+
+std::string TAppContext::DefinitionCountText() const {
+  try {
+    return DefinitionCount(MainDb);
+  } catch (const std::out_of_range&) {
+    return {};
+  }
+}
+
+std::string TAppContext::DatabaseDateText() const {
+  try {
+    return DatabaseDate(MainDb);
+  } catch (const std::out_of_range&) {
+    return {};
+  }
+}
+
+}  // namespace tw

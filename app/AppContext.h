@@ -1,0 +1,107 @@
+#pragma once
+// What the pages share for the whole run, owned by the frame (the main
+// window, or the console program) and handed to every page by reference:
+// the system, the prompter, the program folder and its settings file, the
+// signature tables, the live settings, the sort state, the association
+// tables, the report header, the hijack list and the spyware models that
+// several pages show (the findings, the ignore list, the quarantine).
+//
+// Start-up runs the steps below in order; each may throw, and the caller
+// runs each on its own, so a damaged archive still leaves the settings, the
+// ignore list and the quarantine working.
+#include <memory>
+#include <string>
+
+#include "app/AssociationTables.h"
+#include "app/HijackList.h"
+#include "app/OutsideLinks.h"
+#include "app/Settings.h"
+#include "common/ListSort.h"
+#include "common/Prompter.h"
+#include "platform/FileSearch.h"
+#include "platform/Platform.h"
+#include "platform/Processes.h"
+#include "platform/UrlCache.h"
+#include "scanner/Findings.h"
+#include "scanner/IgnoreList.h"
+#include "scanner/Quarantine.h"
+#include "scanner/ScanReport.h"
+#include "scanner/UOperateProcess.h"
+#include "signatures/SignatureSet.h"
+
+namespace tw {
+
+inline constexpr const char kProgramVersion[] = "v1.98";
+inline constexpr const char kApplicationTitle[] = "Tidewall Pro";
+inline constexpr const char kArchiveFileName[] = "Ref.dbd";
+
+// The system as the program reads and changes it.
+struct TAppSystem {
+  Platform platform;
+  Processes& processes;
+  UrlCache& urlCache;
+  FileSearcher& searcher;
+};
+
+class TAppContext {
+ public:
+  // `appPath` is the program folder ending in "\"; "" for the running
+  // executable's folder. Makes MyIni and the association tables.
+  TAppContext(TAppSystem system, Prompter& prompter, LinkSettings links = DefaultLinkSettings(),
+              std::string appPath = {});
+  TAppContext(const TAppContext&) = delete;
+  TAppContext& operator=(const TAppContext&) = delete;
+
+  // Start-up steps.
+  // Section "Main" into Options and FileRemovalMode.
+  void LoadSettings();
+  // "Apply Settings": section "Main" and the autostart value from Options.
+  void ApplySettings();
+  std::string ArchivePath() const { return AppPath + kArchiveFileName; }
+  bool ArchiveExists();
+  // The seven members; the tables loaded before a failure keep their lines.
+  void LoadSignatures();
+  // Section "Ignore" into the ignore list.
+  void LoadIgnoreList();
+
+  // The home page's values from "Main.db": "" while it is not loaded.
+  std::string DefinitionCountText() const;
+  std::string DatabaseDateText() const;
+
+  // The system.
+  Platform platform;
+  Processes& processes;
+  UrlCache& urlCache;
+  FileSearcher& searcher;
+  Prompter& prompter;
+  LinkSettings Links;
+
+  // The program folder.
+  std::string ExePath;
+  std::string AppPath;  // ends in "\"
+  IniFile MyIni;
+  AssociationTables Associations;
+
+  // The signature tables and "Main.db".
+  SignatureSet Signatures;
+  SignatureTable MainDb;
+
+  // Text of the item under the mouse and of running stages: RGB(49,106,197) as a COLORREF.
+  unsigned HighlightColor = 0xC56A31;
+  // The live settings (the options page's controls) and what derives from them.
+  OptionControls Options;
+  int FileRemovalMode = kRemoveToQuarantine;
+  // SortColumn / SortDescending: one state for every report list.
+  TListSortState SortState;
+  TScanReportHeader ReportHeader;
+
+  THijackList HijackList;
+  // The spyware scan's models, shared by the scan, results, Quarantine
+  // Manager and Ignore Manager pages.
+  TScanList ScanList;
+  TIgnoreList IgnoreList;
+  TQuarantine Quarantine;
+  TOperateProcess OperateProcess;
+};
+
+}  // namespace tw

@@ -1,0 +1,9 @@
+#include "app/HijackList.h"
+
+namespace tw {
+
+void THijackList::Append(std::string description, std::string itemName, int index, int image) {
+  rows_.push_back({std::move(description), std::move(itemName), index, image});
+}
+
+}  // namespace tw

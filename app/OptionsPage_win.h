@@ -1,0 +1,69 @@
+#pragma once
+// The options page (page 16): the left column of links and descriptions, the
+// three panels of the work area ("General Settings", "Startup Settings",
+// "Ignore Manager"), and the ten controls that hold the live settings.
+// OptionControls (in the context) is the state; the controls mirror it.
+#include <windows.h>
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "app/Controls_win.h"
+#include "app/Page_win.h"
+#include "app/Panel_win.h"
+#include "scanner/IgnoreListPanel_win.h"
+
+namespace tw {
+
+class TOptionsPage final : public TPage {
+ public:
+  TOptionsPage(TAppContext& context, TWinFrame& frame, int index);
+  ~TOptionsPage() override;
+
+  bool OwnHeading() const override { return true; }
+  // Navigation item "Options": the page with its general settings in front.
+  void Enter() override;
+  void Shown() override;
+  // The Ignore Manager's rows.
+  TPageText Text() override;
+
+  void Button7Click();  // Apply Settings
+  void Button8Click();  // Restore Settings
+  void CH_AutorunClick();
+  void Label37Click();  // General Settings
+  void Label36Click();  // Startup Settings
+  void Label41Click();  // Ignore Manager
+  // A user's click on one of the ten controls.
+  void OptionControlClick(int id);
+  // The controls show the live settings again (after start-up loaded them).
+  void SyncOptionControls();
+
+  // The panel in front: 0 General, 1 Startup, 2 Ignore Manager.
+  int OptionsPanel() const { return panel_; }
+  std::string DescriptionText() const;
+  // One of the ten controls, "Apply Settings", "Restore Settings" or "Remove Item".
+  HWND OptionsControl(int id) const;
+  HWND IgList() const { return IgList_; }
+  TIgnorePanel& IgnorePanel() { return ignorePanel_; }
+
+ private:
+  void CreateControls() override;
+  void Layout(int width, int height) override;
+  void Command(int id, int code, HWND control) override;
+  LRESULT Notify(NMHDR& header) override;
+  void ShowOptionsPanel(int panel);
+
+  TIgnorePanel ignorePanel_;
+  TPanel left_;
+  std::array<TPanel, 3> panels_;
+  TViewControl picture_, flagImage_, programSettings_, descriptionHeading_, description_;
+  std::array<TViewControl, 3> links_;  // Label37, Label36, Label41
+  TViewControl ignoreHeading_;
+  HWND Button7_ = nullptr, Button8_ = nullptr, Button9_ = nullptr, GroupBox1_ = nullptr, IgList_ = nullptr;
+  std::map<int, HWND> optionControls_;
+  HICON flagIcon_ = nullptr, optionsIcon_ = nullptr;
+  int panel_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,51 @@
+#include "app/PageTable_win.h"
+
+#include "app/HomePage_win.h"
+#include "app/Navigation.h"
+#include "app/OptionsPage_win.h"
+#include "scanner/QuarantineManagerPage_win.h"
+#include "scanner/ScanDriverPage_win.h"
+#include "scanner/ScanResultsPage_win.h"
+
+namespace tw {
+
+namespace {
+template <class Page>
+std::unique_ptr<TPage> Make(TAppContext& context, TWinFrame& frame, int index) {
+  return std::make_unique<Page>(context, frame, index);
+}
+}  // namespace
+
+std::span<const TPageEntry> PageTable() {
+  static const TPageEntry table[kPageCount] = {
+      {kStartupPage, nullptr, Make<TTitlePage>},
+      {kProcessPage, nullptr, Make<TTitlePage>},
+      {kServicePage, nullptr, Make<TTitlePage>},
+      {kUnusedPage, nullptr, Make<TTitlePage>},
+      {kAssociationPage, nullptr, Make<TTitlePage>},
+      {kPortPage, nullptr, Make<TTitlePage>},
+      {kExtensionPage, nullptr, Make<TTitlePage>},
+      {kHelperObjectPage, nullptr, Make<TTitlePage>},
+      {kCookiePage, nullptr, Make<TTitlePage>},
+      {kSnifferPage, nullptr, Make<TTitlePage>},
+      {kHomePage, "home", Make<THomePage>},
+      {kScanResultsPage, "results", Make<TScanResultsPage>},
+      {kSoftwarePage, nullptr, Make<TTitlePage>},
+      {kHijackPage, nullptr, Make<TTitlePage>},
+      {kShellExtensionPage, nullptr, Make<TTitlePage>},
+      {kBrowserSettingsPage, nullptr, Make<TTitlePage>},
+      {kOptionsPage, "ignore", Make<TOptionsPage>},
+      {kScanPage, nullptr, Make<TScanDriverPage>},
+      {kQuarantinePage, "quarantine", Make<TQuarantineManagerPage>},
+      {kImmunizerPage, nullptr, Make<TTitlePage>},
+  };
+  return table;
+}
+
+const TPageEntry* FindPageList(std::string_view listName) {
+  for (const TPageEntry& entry : PageTable())
+    if (entry.listName && listName == entry.listName) return &entry;
+  return nullptr;
+}
+
+}  // namespace tw
