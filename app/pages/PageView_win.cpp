@@ -60,26 +60,6 @@ int ToolBarHeight(HWND toolBar) {
   return size.cy;
 }
 
-HWND CreateReportList(HWND parent, int id, DWORD extendedStyle, const std::vector<TListColumn>& columns, int dpi,
-                      HFONT font, HIMAGELIST smallImages) {
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
-  HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS |
-                                  LVS_SINGLESEL,
-                              0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-  if (font) SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  ListView_SetExtendedListViewStyle(list, extendedStyle | LVS_EX_DOUBLEBUFFER);
-  if (smallImages) ListView_SetImageList(list, smallImages, LVSIL_SMALL);
-  for (size_t i = 0; i < columns.size(); ++i) {
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<char*>(columns[i].caption);
-    column.cx = MulDiv(columns[i].width, dpi, 96);
-    SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-  }
-  return list;
-}
-
 void AddListRow(HWND list, const std::vector<std::string>& texts, int image) {
   if (texts.empty()) return;
   LVITEMA item{};

@@ -27,13 +27,11 @@ bool AnswerToolTip(NMHDR& header, const std::vector<TToolButtonInfo>& buttons);
 // The height the tool bar needs.
 int ToolBarHeight(HWND toolBar);
 
-// A report-style list view with the given columns (caption, width at 96 dpi).
+// A column of a report list: caption, width at 96 dpi.
 struct TListColumn {
   const char* caption;
   int width;  // LVSCW_AUTOSIZE is not used; 50 is the default width
 };
-HWND CreateReportList(HWND parent, int id, DWORD extendedStyle, const std::vector<TListColumn>& columns, int dpi,
-                      HFONT font, HIMAGELIST smallImages);
 
 // Row helpers: append a row of texts with an image (-1 for none).
 void AddListRow(HWND list, const std::vector<std::string>& texts, int image);

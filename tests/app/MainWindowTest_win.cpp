@@ -18,6 +18,7 @@
 #include "platform/memory/MemoryFileSystem.h"
 #include "platform/memory/MemoryProfileFile.h"
 #include "platform/memory/MemoryShell.h"
+#include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "platform/win32/Win32Platform.h"
 #include "tests/app/ProgramRunner_win.h"
@@ -544,17 +545,30 @@ TEST_F(MainWindowTest, AccessKeysAreUniqueInTheWindow) {
 }
 
 TEST_F(MainWindowTest, DamagedArchiveOrRefusedSettingsStillOpenTheWindow) {
-  // A damaged Ref.dbd: the window opens with what loaded and keeps running.
-  HANDLE file = CreateFileA((folder_->Path() + "Ref.dbd").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                            nullptr);
-  DWORD written = 0;
-  WriteFile(file, "not an archive", 14, &written, nullptr);
-  CloseHandle(file);
+  // A damaged Ref.dbd: the window opens with what loaded and keeps running,
+  // and every page that does not need the tables works: the quarantine can
+  // still be restored, the ignore list is there, the scan page is made.
+  folder_->Write("Ref.dbd", "not an archive");
+  folder_->Write("Common.ini", "[Main]\r\nStartupMin=0\r\n[Quarantine]\r\nkept.exe=" + folder_->Path() +
+                                   "back\\\r\n[Ignore]\r\nC:\\tools\\mine.exe=1\r\n");
+  CreateDirectoryA((folder_->Path() + "Quarantine").c_str(), nullptr);
+  folder_->Write("Quarantine\\kept.exe", "kept");
   Start();
+  Show();
   EXPECT_TRUE(IsWindow(form_->Handle()));
   EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), "");
   EXPECT_EQ(terminateRequests_, 0);
-  EXPECT_NE(IniText(), "(missing)");
+  EXPECT_EQ(form_->Page(kOptionsPage).Text().Rows,
+            (std::vector<std::vector<std::string>>{{"C:\\tools\\mine.exe", "(Unknown)"}}));
+  form_->EnterPage(kScanPage);
+  EXPECT_EQ(form_->ActivePageIndex(), kScanPage);
+  form_->EnterPage(kQuarantinePage);
+  auto& quarantine = form_->PageAs<TQuarantineManagerPage>(kQuarantinePage);
+  ASSERT_EQ(quarantine.Text().Rows.size(), 1u);
+  test::CheckListRow(quarantine.QuaList(), 0, true);
+  quarantine.RestoreFile1Click();
+  EXPECT_TRUE(quarantine.Text().Rows.empty());
+  EXPECT_NE(GetFileAttributesA((folder_->Path() + "back\\kept.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 
   // A settings file that may not be written: the apply stops silently, the
   // signatures still load.

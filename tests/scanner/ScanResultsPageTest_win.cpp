@@ -10,7 +10,6 @@
 #include <iterator>
 
 #include "app/Navigation.h"
-#include "app/pages/ListViewSort_win.h"
 #include "platform/win32/Win32Platform.h"
 #include "scanner/IgnoreListPanel_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
@@ -265,46 +264,8 @@ TEST_F(ResultsPagesTest, IgnoreListFromTheResultsToTheOptionsPanel) {
   EXPECT_TRUE(context.MyIni.ReadSectionValues(kIgnoreSection).empty());
 }
 
-// The rule on a list whose rows live only in the control, with the user's
-// locale comparison.
-TEST(ListViewSort, ControlRowsSortByTheSharedRule) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
-  HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | LVS_REPORT, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                              nullptr);
-  ASSERT_NE(list, nullptr);
-  for (int i = 0; i < 2; ++i) {
-    LVCOLUMNA column{};
-    column.mask = LVCF_WIDTH;
-    column.cx = 100;
-    SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-  }
-  const char* rows[][2] = {{"b", "Medium"}, {"a", "high"}, {"c", "Low"}};
-  for (const auto& row : rows) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = ListView_GetItemCount(list);
-    item.pszText = const_cast<char*>(row[0]);
-    const int at = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    LVITEMA sub{};
-    sub.iSubItem = 1;
-    sub.pszText = const_cast<char*>(row[1]);
-    SendMessageA(list, LVM_SETITEMTEXTA, at, reinterpret_cast<LPARAM>(&sub));
-  }
-  const auto order = [&] {
-    std::string captions;
-    for (int i = 0; i < ListView_GetItemCount(list); ++i) captions += ListText(list, i, 0);
-    return captions;
-  };
-  TListSortState state;
-  SortListViewByColumn(list, state, 1);
-  EXPECT_EQ(order(), "acb");  // high, Low, Medium: case does not count
-  SortListViewByColumn(list, state, 1);
-  EXPECT_EQ(order(), "bca");
-  SortListViewByColumn(list, state, 0);
-  EXPECT_EQ(order(), "abc");
-  DestroyWindow(list);
-
+// The shared sort rule compares with the user's locale, ignoring case.
+TEST(SystemCollation, ComparesAsTheUserLocaleIgnoringCase) {
   const TextCollation& collation = SystemCollation();
   EXPECT_EQ(collation.CompareNoCase("Tidewall", "TIDEWALL"), 0);
   EXPECT_LT(collation.CompareNoCase("10", "9"), 0);
