@@ -106,11 +106,13 @@ void TListPage::Layout(int width, int height) {
 
 void TListPage::ShowRows() {
   if (!list_) return;
-  ListView_SetItemCountEx(list_, static_cast<int>(rows_.RowCount()), LVSICF_NOSCROLL);
+  const int count = static_cast<int>(rows_.RowCount());
+  if (ListView_GetItemCount(list_) != count) ListView_SetItemCountEx(list_, count, LVSICF_NOSCROLL);
   const int selected = ModelSelection();
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  if (selected >= 0 && static_cast<size_t>(selected) < rows_.RowCount()) {
-    ListView_SetItemState(list_, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (SelectedRow() != selected) {
+    if (ListView_GetSelectedCount(list_) > 0) ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (selected >= 0 && selected < count)
+      ListView_SetItemState(list_, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   }
   InvalidateRect(list_, nullptr, TRUE);
   ApplyMenuState();
