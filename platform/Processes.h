@@ -1,8 +1,9 @@
 #pragma once
 // Running programs as the features see them: the desktop's top-level windows
 // with the thread and process that own them, the system's process snapshot,
-// and ending a process.
+// the full path of the program file a process runs, and ending a process.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ class Processes {
   virtual std::vector<WindowInfo> TopLevelWindows() = 0;
   // The running processes, in the snapshot's order.
   virtual std::vector<ProcessEntry> Snapshot() = 0;
+  // The full path of the program file the process runs ("C:\dir\prog.exe"),
+  // which the snapshot's bare name does not tell apart from a file of the
+  // same name elsewhere. Nothing when the process is gone or refuses to be
+  // asked (a protected process).
+  virtual std::optional<std::string> ImagePath(uint32_t processId) = 0;
   // Asks the system to end the process with exit code 0 and gives it a short
   // while to go away. True when it has ended; false when it could not be
   // opened or ended (no rights, already gone, still running).

@@ -115,7 +115,10 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
   if (type == kFileInfection) {
     // An entry that names no file must not end a process named after a folder.
     if (!IsExistingFile(entry, failures)) return Outcome::Failed;
-    if (!c_.operateProcess.KillProcessByName(entry, true))
+    // Only the processes running this very file: the tables hold folder keys
+    // such as system32\wins\svchost.exe, and a match by name would end the
+    // system's own svchost.exe.
+    if (!c_.operateProcess.KillProcessByPath(entry))
       c_.prompter.Message("Can not delete file " + Quoted(entry) + ".", c_.ApplicationTitle, PromptIcon::None,
                           PromptButtons::Ok);
     return RemoveFile(entry, fileRemovalMode, failures);

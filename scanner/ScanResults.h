@@ -5,11 +5,12 @@
 // navigation item that leads to the page. The Win32 page only shows the rows
 // and routes its events here.
 //
-// Removal touches nothing but the finding itself: a file is handed to the
-// shell only when the entry names one existing file by an absolute path
-// (IsPlainFilePath), never a folder, a wildcard or an empty name; a file
-// that could not be moved or deleted is reported, is not counted and keeps
-// its row.
+// Removal touches nothing but the finding itself: a "File Infection" ends
+// only the processes whose program file is that very file (by full path, not
+// by name); a file is handed to the shell only when the entry names one
+// existing file by an absolute path (IsPlainFilePath), never a folder, a
+// wildcard or an empty name; a file that could not be moved or deleted is
+// reported, is not counted and keeps its row.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,9 @@
 #include "scanner/UOperateProcess.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "common/PathKey.h"
 #include "common/Text.h"
 
 namespace tw {
@@ -45,26 +47,47 @@ bool TOperateProcess::ExeNameMatches(std::string_view exeName, std::string_view 
   return exeName.substr(exeName.size() - target.size()) == target && exeName[exeName.size() - target.size() - 1] == '\\';
 }
 
-bool TOperateProcess::KillProcessByName(std::string_view name, bool all) {
-  const std::string target = AsciiUpper(RightOfChar(RightOfChar(name, 0, '\\'), 0, ':'));
-  if (target.empty()) return false;
-  const auto firstMatch = [&]() -> const TProcessInfo* {
-    for (const TProcessInfo& info : list_)
-      if (ExeNameMatches(info.ExeName, target)) return &info;
-    return nullptr;
-  };
-  EnumProcessWindows();
-  if (!all) {
-    const TProcessInfo* match = firstMatch();
-    return match ? KillProcessById(match->ProcessId) : true;
-  }
+template <class Matches>
+bool TOperateProcess::KillAllMatching(Matches matches) {
   for (int kills = 0; kills < kMaxKills; ++kills) {
     EnumProcessWindows();
-    const TProcessInfo* match = firstMatch();
-    if (!match) return true;
+    const auto match = std::find_if(list_.begin(), list_.end(), matches);
+    if (match == list_.end()) return true;
     if (!KillProcessById(match->ProcessId)) return false;
   }
   return false;
+}
+
+bool TOperateProcess::KillProcessByName(std::string_view name, bool all) {
+  const std::string target = AsciiUpper(RightOfChar(RightOfChar(name, 0, '\\'), 0, ':'));
+  if (target.empty()) return false;
+  const auto matches = [&](const TProcessInfo& info) { return ExeNameMatches(info.ExeName, target); };
+  if (all) return KillAllMatching(matches);
+  EnumProcessWindows();
+  const auto match = std::find_if(list_.begin(), list_.end(), matches);
+  return match == list_.end() || KillProcessById(match->ProcessId);
+}
+
+bool TOperateProcess::KillProcessByPath(std::string_view path) {
+  const std::string target = PathKey(path);
+  // A drive and a file name at least: "C:\X" or "\\SERVER\SHARE\X".
+  const bool full = (target.size() > 3 && target[1] == ':' && target[2] == '\\') ||
+                    (target.starts_with("\\\\") && std::count(target.begin(), target.end(), '\\') >= 4);
+  if (!full) return false;
+  // Asked once per process, however many windows it has. A match is asked
+  // again next round: its id may then belong to another program.
+  std::unordered_map<uint32_t, bool> runsTarget;
+  const auto matches = [&](const TProcessInfo& info) {
+    auto known = runsTarget.find(info.ProcessId);
+    if (known == runsTarget.end()) {
+      const auto image = processes_.ImagePath(info.ProcessId);
+      known = runsTarget.emplace(info.ProcessId, image && PathKey(*image) == target).first;
+    }
+    if (!known->second) return false;
+    runsTarget.erase(known);
+    return true;
+  };
+  return KillAllMatching(matches);
 }
 
 }  // namespace tw

@@ -1,8 +1,8 @@
 #pragma once
 // What is running and how to end it: the desktop's top-level windows with the
-// program file of the process that owns each, and ending processes by id or
-// by program file name. Removal of findings and the process manager end
-// processes through these.
+// program file of the process that owns each, and ending processes by id, by
+// program file name or by the full path of the program file. Removal of
+// findings and the process manager end processes through these.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,18 +46,32 @@ class TOperateProcess {
   // matched.
   bool KillProcessByName(std::string_view name, bool all);
 
+  // Ends the listed processes that run exactly the file `path`: their full
+  // image path (Processes::ImagePath) is `path`, compared after normalising
+  // and without regard to case (PathKey). A file of the same name in another
+  // folder is another program, so "C:\Windows\System32\wins\svchost.exe"
+  // never ends the system's svchost.exe; a process whose image path cannot
+  // be read is left alone. False when `path` is not a full path or a process
+  // could not be ended; true otherwise, also when nothing matched.
+  bool KillProcessByPath(std::string_view path);
+
   // The match rule of KillProcessByName, on an upper-cased ExeName and an
   // upper-cased bare file name.
   static bool ExeNameMatches(std::string_view exeName, std::string_view target);
 
   // A program that starts itself again as fast as it is ended would keep the
-  // all-matching loop going for ever: after this many ends it gives up.
+  // all-matching loops going for ever: after this many ends they give up.
   static constexpr int kMaxKills = 100;
 
  private:
   Processes& processes_;
   std::function<void()> processMessages_;
   std::vector<TProcessInfo> list_;
+
+  // Ends the first listed process `matches` accepts, again and again, until
+  // none is listed (true) or one stays (false).
+  template <class Matches>
+  bool KillAllMatching(Matches matches);
 };
 
 }  // namespace tw

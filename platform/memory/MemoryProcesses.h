@@ -1,10 +1,11 @@
 #pragma once
 // An in-memory process table with top-level windows, for tests: processes
-// with their snapshot names, windows owned by them (or by processes that have
+// with their snapshot names and image paths, windows owned by them (or by processes that have
 // already left the snapshot), processes that refuse to end, and a hook that
 // runs when one ends (a program that starts itself again).
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ class MemoryProcesses final : public Processes {
  public:
   std::vector<WindowInfo> TopLevelWindows() override { return windows_; }
   std::vector<ProcessEntry> Snapshot() override { return processes_; }
+  std::optional<std::string> ImagePath(uint32_t processId) override {
+    if (!Running(processId)) return std::nullopt;
+    const auto path = imagePaths_.find(processId);
+    if (path == imagePaths_.end()) return std::nullopt;
+    return path->second;
+  }
 
   bool Terminate(uint32_t processId) override {
     ++terminateCalls_;
@@ -31,9 +38,10 @@ class MemoryProcesses final : public Processes {
     return true;
   }
 
-  // Test set-up.
-  void AddProcess(uint32_t processId, std::string exeFile, uint32_t parent = 0) {
+  // Test set-up. Without an image path the process refuses to tell it.
+  void AddProcess(uint32_t processId, std::string exeFile, uint32_t parent = 0, std::string imagePath = {}) {
     processes_.push_back({processId, parent, std::move(exeFile)});
+    if (!imagePath.empty()) imagePaths_[processId] = std::move(imagePath);
   }
   // A top-level window of the process (which need not be in the snapshot);
   // its thread id is derived from the process id. Returns its handle.
@@ -58,6 +66,7 @@ class MemoryProcesses final : public Processes {
 
  private:
   std::vector<ProcessEntry> processes_;
+  std::map<uint32_t, std::string> imagePaths_;
   std::vector<WindowInfo> windows_;
   std::vector<uint32_t> protected_;
   std::vector<uint32_t> terminated_;

@@ -1,5 +1,6 @@
 // Top-level windows through EnumWindows, processes through the tool-help
-// snapshot, ending a process through OpenProcess / TerminateProcess.
+// snapshot, a process's program file through QueryFullProcessImageNameA,
+// ending a process through OpenProcess / TerminateProcess.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -49,6 +50,28 @@ class Win32Processes final : public Processes {
     }
     CloseHandle(snapshot);
     return processes;
+  }
+
+  std::optional<std::string> ImagePath(uint32_t processId) override {
+    // Limited information is granted for other users' processes too, where
+    // full query rights are refused to a program that is not elevated.
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return std::nullopt;
+    std::string path(MAX_PATH, '\0');
+    std::optional<std::string> result;
+    // Paths may be longer than MAX_PATH; the size is in and out.
+    for (DWORD capacity = MAX_PATH; capacity <= 32768; capacity *= 4) {
+      path.assign(capacity, '\0');
+      DWORD size = capacity;
+      if (QueryFullProcessImageNameA(process, 0, path.data(), &size)) {
+        path.resize(size);
+        result = std::move(path);
+        break;
+      }
+      if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    }
+    CloseHandle(process);
+    return result;
   }
 
   bool Terminate(uint32_t processId) override {

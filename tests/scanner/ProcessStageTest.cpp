@@ -64,6 +64,43 @@ TEST(OperateProcessTest, KillByNameEndsWholeFileNameMatchesOnly) {
   }
 }
 
+TEST(OperateProcessTest, KillByPathEndsOnlyTheProcessesRunningThatFile) {
+  struct Process {
+    uint32_t pid;
+    const char* image;
+  };
+  const std::vector<Process> running{{1, "C:\\Windows\\System32\\svchost.exe"},
+                                     {2, "C:\\Windows\\System32\\wins\\svchost.exe"},
+                                     {3, "c:\\windows\\system32\\WINS\\svchost.exe"},
+                                     {4, "\\\\server\\share\\svchost.exe"}};
+  const struct {
+    const char* path;
+    std::vector<uint32_t> ended;
+    bool result;
+  } cases[] = {
+      {"c:\\windows\\system32\\wins\\svchost.exe", {2, 3}, true},
+      {"C:/Windows/System32/svchost.exe", {1}, true},
+      {"\\\\SERVER\\share\\svchost.exe", {4}, true},
+      {"c:\\other\\svchost.exe", {}, true},
+      // Not a full path: nothing to compare with, nothing ends.
+      {"svchost.exe", {}, false},
+      {"wins\\svchost.exe", {}, false},
+      {"", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    MemoryProcesses processes;
+    for (const Process& process : running) {
+      processes.AddProcess(process.pid, "svchost.exe", 0, process.image);
+      processes.AddWindow(process.pid);
+      processes.AddWindow(process.pid);
+    }
+    TOperateProcess operate(processes);
+    EXPECT_EQ(operate.KillProcessByPath(c.path), c.result);
+    EXPECT_EQ(processes.Terminated(), c.ended);
+  }
+}
+
 TEST(OperateProcessTest, KillFailsWhenAProcessStays) {
   MemoryProcesses processes;
   processes.AddProcess(1, "a.exe");
@@ -74,6 +111,10 @@ TEST(OperateProcessTest, KillFailsWhenAProcessStays) {
   EXPECT_FALSE(operate.KillProcessById(1));
   EXPECT_FALSE(operate.KillProcessByName("a.exe", true));
   EXPECT_GE(pumps, 1);
+  processes.AddProcess(2, "b.exe", 0, "C:\\b.exe");
+  processes.AddWindow(2);
+  processes.Protect(2);
+  EXPECT_FALSE(operate.KillProcessByPath("C:\\b.exe"));
 }
 
 TEST(OperateProcessTest, ProcessWithoutWindowsIsNotEndedByName) {

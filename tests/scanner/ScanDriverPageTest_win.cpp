@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Navigation.h"
+#include "common/PathKey.h"
 #include "common/Text.h"
 #include "platform/win32/Win32Platform.h"
 #include "scanner/QuarantineManagerPage_win.h"
@@ -74,6 +75,7 @@ class RunningHelper {
     }
   }
   HWND Window() const { return window_; }
+  const std::string& Path() const { return path_; }
   uint32_t ProcessId() const { return info_.dwProcessId; }
   uint32_t ThreadId() const { return info_.dwThreadId; }
   bool Ended() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }
@@ -140,6 +142,25 @@ TEST(ScanAdaptersTest, WindowsAndProcessesAreListedAndEnded) {
   EXPECT_TRUE(helper.Ended());
   EXPECT_FALSE(bystander.Ended());
   EXPECT_FALSE(processes->Terminate(0xFFFFFFF0u));
+}
+
+TEST(ScanAdaptersTest, OnlyTheProcessRunningTheGivenFileEndsByPath) {
+  auto processes = CreateWin32Processes();
+  // One program file name in two folders, as a worm hides beside a system file.
+  const std::string root = ScratchFolder();
+  RunningHelper system(root + "system32\\", "svchost.exe", "System host window");
+  RunningHelper worm(root + "system32\\wins\\", "svchost.exe", "Worm host window");
+  ASSERT_TRUE(system.Window() && worm.Window());
+
+  const auto image = processes->ImagePath(worm.ProcessId());
+  ASSERT_TRUE(image.has_value());
+  EXPECT_TRUE(SamePath(*image, worm.Path())) << *image;
+  EXPECT_FALSE(processes->ImagePath(0xFFFFFFF0u).has_value());
+
+  TOperateProcess operate(*processes);
+  EXPECT_TRUE(operate.KillProcessByPath(AsciiLower(worm.Path())));
+  EXPECT_TRUE(worm.Ended());
+  EXPECT_FALSE(system.Ended());
 }
 
 TEST(ScanAdaptersTest, CacheEntriesAreWalkedAndDeleted) {

@@ -82,7 +82,7 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     const std::pair<uint32_t, const char*> running[] = {
         {10, "spy.exe"}, {11, "myspy.exe"} /* a longer name that ends alike */, {12, "x.exe"}, {13, "kept.exe"}};
     for (const auto& [id, name] : running) {
-      freshProcesses.AddProcess(id, name);
+      freshProcesses.AddProcess(id, name, 0, std::string("C:\\Windows\\A\\") + name);
       freshProcesses.AddWindow(id);
     }
     fresh.registry.OpenKey(RegRoot::ClassesRoot, "CLSID\\{BAD}\\InprocServer32", true);
@@ -204,7 +204,7 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
 }
 
 TEST_F(ScanResultsTest, AFileWhoseProcessWillNotEndIsStillQuarantined) {
-  processes.AddProcess(7, "x.exe");
+  processes.AddProcess(7, "x.exe", 0, "C:\\A\\X.EXE");
   processes.AddWindow(7);
   processes.Protect(7);
   p.files.PutFile("c:\\a\\x.exe", "x");
@@ -216,6 +216,37 @@ TEST_F(ScanResultsTest, AFileWhoseProcessWillNotEndIsStillQuarantined) {
   EXPECT_EQ(prompter.boxes[0].icon, PromptIcon::None);
   EXPECT_EQ(prompter.boxes[1].text, kCongratulationsOne);
   EXPECT_EQ(p.files.FileBytes(std::string(kQuarantined) + "x.exe"), "x");
+}
+
+TEST_F(ScanResultsTest, AFileInfectionEndsOnlyTheProcessesRunningThatVeryFile) {
+  // The tables hold folder keys such as system32\wins\svchost.exe: the
+  // system's own svchost.exe, of the same name, must keep running.
+  const struct {
+    uint32_t pid;
+    const char* image;  // "" when the process will not tell
+    bool ends;
+  } running[] = {
+      {4, "C:\\Windows\\System32\\svchost.exe", false},
+      {5, "C:\\WINDOWS\\system32\\WINS\\SVCHOST.EXE", true},
+      {6, "\\\\?\\C:\\Windows\\System32\\wins\\.\\svchost.exe", true},
+      {7, "C:\\Windows\\System32\\wins\\svchost.exe.bak", false},
+      {8, "", false},
+  };
+  for (const auto& process : running) {
+    processes.AddProcess(process.pid, "svchost.exe", 0, process.image);
+    processes.AddWindow(process.pid);
+  }
+  p.files.PutFile("c:\\windows\\system32\\wins\\svchost.exe", "worm");
+  Add(Finding(kFileInfection, "c:\\windows\\system32\\wins\\svchost.exe"));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(), std::vector<std::string>{kCongratulationsOne});
+  for (const auto& process : running) EXPECT_EQ(processes.Running(process.pid), !process.ends) << process.pid;
+  EXPECT_EQ(p.files.FileBytes(std::string(kQuarantined) + "svchost.exe"), "worm");
+
+  // A "Running Process" finding still ends every process of that name.
+  Add(Finding(kRunningProcess, "svchost.exe"));
+  Results().RemoveNow1Click(false, kFileRemovalQuarantine);
+  for (const auto& process : running) EXPECT_FALSE(processes.Running(process.pid)) << process.pid;
 }
 
 TEST_F(ScanResultsTest, EntriesThatNameNoFileOrKeyTouchNothing) {
