@@ -169,21 +169,33 @@ QuarantineResult TQuarantine::QuarantineFile(const std::string& path, std::strin
   const auto stored = FreeName(name);
   if (!stored) return QuarantineResult::MoveFailed;
   const std::string target = PathOf(*stored);
-  const int code = ShellFileOperation(files_, path, target, kShellMove);
-  // The shell may answer 0 when the user stopped it: believe the files only.
-  if (code != 0 || !files_.FileExists(target) || files_.Attributes(path)) return QuarantineResult::MoveFailed;
 
-  // The register keeps the original folder; a renamed file keeps its whole path.
+  // The line is written before the move: a file in the folder without its
+  // line would be lost to the user, while a line without its file only shows
+  // as missing. The register keeps the original folder; a renamed file keeps
+  // its whole path.
   const std::string value = *stored == name ? FolderOf(path) : path;
   try {
     ini_.WriteString(kQuarantineSection, *stored, value);
   } catch (const ProfileError&) {
-    // An unregistered file would be lost to the user: put it back.
-    ShellFileOperation(files_, target, path, kShellMove);
     return QuarantineResult::RegisterFailed;
   }
-  if (storedName) *storedName = *stored;
-  return QuarantineResult::Moved;
+  ShellFileOperation(files_, path, target, kShellMove);
+  // The shell may answer 0 when the user stopped it, and an error when it
+  // copied the file to another drive but could not delete the original:
+  // believe the files only.
+  const bool arrived = files_.FileExists(target);
+  const bool stayed = files_.Attributes(path).has_value();
+  if (arrived) {
+    if (storedName) *storedName = *stored;
+    return stayed ? QuarantineResult::CopyLeft : QuarantineResult::Moved;
+  }
+  try {
+    ini_.DeleteKey(kQuarantineSection, *stored);
+  } catch (const ProfileError&) {
+    // The line stays and shows as missing; the file is untouched.
+  }
+  return QuarantineResult::MoveFailed;
 }
 
 RestoreResult TQuarantine::Restore(const TQuarantineEntry& entry) {

@@ -9,7 +9,9 @@
 //   beside the other one under a free name ("x(2).exe"), and its register
 //   value is then its whole original path rather than its folder, so restore
 //   gives it its own name back;
-// - a register line is written only after the move succeeded;
+// - a file's register line is written before it is moved, and taken back
+//   only when nothing arrived in the folder: no file ever sits in the folder
+//   without its line, even when the register refuses a later write;
 // - restore makes a missing original folder again and never overwrites a
 //   file that has since appeared at the original place;
 // - a failed restore or delete keeps its register line.
@@ -56,7 +58,9 @@ enum class QuarantineResult {
   InQuarantine,   // the file is already inside the quarantine folder
   NoFolder,       // the quarantine folder could not be made
   MoveFailed,     // the shell did not move the file; it is where it was
-  RegisterFailed  // the register could not be written; the file was put back
+  CopyLeft,       // the shell copied it in but could not remove the original:
+                  // both are there, the copy registered under its stored name
+  RegisterFailed  // the register could not be written; the file was not moved
 };
 
 enum class RestoreResult {
@@ -83,8 +87,8 @@ class TQuarantine {
   // The register lines, in file order; lines without a key are left out.
   std::vector<TQuarantineEntry> ReadRegister() const;
 
-  // Moves the file into the quarantine and registers it; `storedName` gets
-  // the name it was given there.
+  // Registers the file and moves it into the quarantine; `storedName` gets
+  // the name it was given there (also for CopyLeft).
   QuarantineResult QuarantineFile(const std::string& path, std::string* storedName = nullptr);
 
   // Moves the file back to its original path (making the folder when it is

@@ -55,7 +55,8 @@ bool TScanResults::IsExistingFile(const std::string& path, std::vector<std::stri
 TScanResults::Outcome TScanResults::RemoveFile(const std::string& path, int fileRemovalMode,
                                                std::vector<std::string>& failures) {
   if (fileRemovalMode == kFileRemovalQuarantine) {
-    switch (c_.quarantine.QuarantineFile(path)) {
+    std::string stored;
+    switch (c_.quarantine.QuarantineFile(path, &stored)) {
       case QuarantineResult::Moved:
         return Outcome::Removed;
       case QuarantineResult::NotAFile:
@@ -73,6 +74,11 @@ TScanResults::Outcome TScanResults::RemoveFile(const std::string& path, int file
         break;
       case QuarantineResult::MoveFailed:
         failures.push_back("Can not move " + Quoted(path) + " to the quarantine; the file was not removed.");
+        break;
+      case QuarantineResult::CopyLeft:
+        failures.push_back("Can not move " + Quoted(path) +
+                           " to the quarantine; the file was not removed. A copy of it is kept in the quarantine as " +
+                           Quoted(c_.quarantine.PathOf(stored)) + ".");
         break;
       case QuarantineResult::RegisterFailed:
         failures.push_back("Can not record " + Quoted(path) +

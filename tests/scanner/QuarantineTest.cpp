@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/memory/MemoryPlatform.h"
 #include "scanner/QuarantineManager.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -132,13 +134,82 @@ TEST_F(QuarantineTest, NoFolderNoMove) {
   EXPECT_TRUE(Register().empty());
 }
 
-TEST_F(QuarantineTest, ARegisterThatCannotBeWrittenPutsTheFileBack) {
-  p.files.PutFile(kIni, "[Main]\r\n");
-  p.files.SetAttributes(kIni, FileAttr::ReadOnly);
-  p.files.PutFile("c:\\a\\x.exe", "x");
-  EXPECT_EQ(quarantine.QuarantineFile("c:\\a\\x.exe"), QuarantineResult::RegisterFailed);
-  EXPECT_EQ(p.files.FileBytes("c:\\a\\x.exe"), "x");
-  EXPECT_FALSE(Quarantined("x.exe"));
+// The register as a full disk or another program may leave it: from some
+// write on, every write is refused, and at that moment `onRefuse` runs (an
+// outside program opening a file, say).
+class RefusingProfiles final : public ProfileFile {
+ public:
+  explicit RefusingProfiles(ProfileFile& inner) : inner_(inner) {}
+  int acceptedWrites = 1000;
+  std::function<void()> onRefuse;
+
+  std::string ReadString(const std::string& file, std::string_view section, std::string_view key,
+                         std::string_view fallback) override {
+    return inner_.ReadString(file, section, key, fallback);
+  }
+  void WriteString(const std::string& file, std::string_view section, std::string_view key,
+                   std::string_view value) override {
+    Write(file);
+    inner_.WriteString(file, section, key, value);
+  }
+  void DeleteKey(const std::string& file, std::string_view section, std::string_view key) override {
+    Write(file);
+    inner_.DeleteKey(file, section, key);
+  }
+  std::vector<std::string> ReadSection(const std::string& file, std::string_view section) override {
+    return inner_.ReadSection(file, section);
+  }
+
+ private:
+  void Write(const std::string& file) {
+    if (acceptedWrites-- > 0) return;
+    if (onRefuse) onRefuse();
+    throw ProfileError("Unable to write to " + file);
+  }
+  ProfileFile& inner_;
+};
+
+TEST_F(QuarantineTest, NoFileIsEverLeftInTheFolderWithoutItsLine) {
+  const struct {
+    const char* what;
+    int acceptedWrites;
+    bool holdSource;  // the shell cannot move the file
+    QuarantineResult result;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Once a file sat in the folder, a refused register left it there
+      // unlisted when putting it back failed too: it is no longer moved.
+      {"register refused", 0, false, QuarantineResult::RegisterFailed, {}},
+      {"move failed, line taken back", 1000, true, QuarantineResult::MoveFailed, {}},
+      // A line without its file shows as missing; the file is untouched.
+      {"move failed, line could not be taken back", 1, true, QuarantineResult::MoveFailed, {"x.exe=c:\\a\\"}},
+      {"moved", 1, false, QuarantineResult::Moved, {"x.exe=c:\\a\\"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryPlatform fresh;
+    fresh.files.CreateFolder("C:\\Tidewall");
+    RefusingProfiles profiles(fresh.profiles);
+    IniFile freshIni(profiles, kIni);
+    TQuarantine freshQuarantine(fresh.files, freshIni, kApp);
+    fresh.files.PutFile("c:\\a\\x.exe", "x");
+    if (c.holdSource) fresh.files.HoldOpen("c:\\a\\x.exe");
+    profiles.acceptedWrites = c.acceptedWrites;
+    // Whatever arrived in the folder is opened by an outside program, so it
+    // could not be moved back.
+    profiles.onRefuse = [&] {
+      for (const FileEntry& entry : fresh.files.FindFiles(std::string(kFolder) + "\\*.*"))
+        if (!(entry.attributes & FileAttr::Directory)) fresh.files.HoldOpen(std::string(kFolder) + "\\" + entry.name);
+    };
+
+    EXPECT_EQ(freshQuarantine.QuarantineFile("c:\\a\\x.exe"), c.result);
+    EXPECT_EQ(freshIni.ReadSectionValues(kQuarantineSection), c.lines);
+    // The file is in exactly one place: the one its result names.
+    const std::optional<std::string> x("x"), none;
+    const bool moved = c.result == QuarantineResult::Moved;
+    EXPECT_EQ(fresh.files.FileBytes(std::string(kFolder) + "\\x.exe"), moved ? x : none);
+    EXPECT_EQ(fresh.files.FileBytes("c:\\a\\x.exe"), moved ? none : x);
+  }
 }
 
 TEST_F(QuarantineTest, OnlyAPathToOneFileIsEverHandedToTheShell) {
