@@ -72,8 +72,22 @@ class FileSystem {
   // The file's lines (CR, LF or CR LF end a line). FileError when it cannot be read.
   virtual std::vector<std::string> ReadLines(const std::string& path) = 0;
   // Replaces the file with the lines, each ended by CR LF. FileError when it
-  // cannot be written; the old file is then left as it was.
-  virtual void WriteLines(const std::string& path, const std::vector<std::string>& lines) = 0;
+  // cannot be written; the old file is then left as it was. The lines are
+  // written to a new file beside it first (CreateNewFile under a name no
+  // file has), which then takes its place (MoveReplacing): no other file is
+  // ever opened, overwritten or removed on the way.
+  void WriteLines(const std::string& path, const std::vector<std::string>& lines);
+
+  // Makes a file holding exactly `bytes`, only when nothing of that name
+  // exists: an existing file or folder is never opened (NameTaken). Failed
+  // when the system refused otherwise (no such folder, no rights, disk
+  // full); nothing of the new file is then left.
+  enum class CreateResult { Created, NameTaken, Failed };
+  virtual CreateResult CreateNewFile(const std::string& path, std::string_view bytes) = 0;
+  // Puts the file `from` in the place of `to` (same folder or volume),
+  // replacing the file there. False when refused (`to` is a folder, read-only
+  // or held open; `from` is missing or held open): both then stay as they were.
+  virtual bool MoveReplacing(const std::string& from, const std::string& to) = 0;
 
   // (Not "DeleteFile": <windows.h> would rename it to DeleteFileA.)
   virtual bool CreateFolder(const std::string& path) = 0;

@@ -256,17 +256,38 @@ std::vector<std::string> MemoryFileSystem::ReadLines(const std::string& path) {
   return SplitLines(node->bytes);
 }
 
-void MemoryFileSystem::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes.append(line).append("\r\n");
-  if (!Store(path, bytes, false)) throw FileError("Cannot create file \"" + path + "\".");
+FileSystem::CreateResult MemoryFileSystem::CreateNewFile(const std::string& path, std::string_view bytes) {
+  if (beforeCreateNew_) beforeCreateNew_(path);
+  if (Find(path)) return CreateResult::NameTaken;
+  std::string leaf;
+  auto folder = FindParent(path, leaf);
+  if (!folder || leaf.empty()) return CreateResult::Failed;
+  AddNode(*folder, leaf, false)->bytes = bytes;
+  return CreateResult::Created;
 }
 
-bool MemoryFileSystem::PutFile(const std::string& path, const std::string& bytes) { return Store(path, bytes, true); }
+bool MemoryFileSystem::MoveReplacing(const std::string& from, const std::string& to) {
+  auto source = Find(from);
+  if (!source || source->folder || !source->parent || source->heldOpen) return false;
+  std::string leaf;
+  auto folder = FindParent(to, leaf);
+  if (!folder || leaf.empty()) return false;
+  if (auto target = ChildNamed(*folder, leaf)) {
+    if (target == source) return true;
+    if (target->folder || target->heldOpen || (target->attributes & FileAttr::ReadOnly)) return false;
+    Detach(target);
+  }
+  // The file keeps its content and attributes under the new name.
+  auto placed = AddNode(*folder, leaf, false);
+  placed->bytes = std::move(source->bytes);
+  placed->attributes = source->attributes;
+  Detach(source);
+  return true;
+}
 
-bool MemoryFileSystem::Store(const std::string& path, const std::string& bytes, bool makeFolders) {
+bool MemoryFileSystem::PutFile(const std::string& path, const std::string& bytes) {
   const auto parts = SplitPath(path);
-  if (makeFolders && parts.size() >= 2 && IsDrive(parts[0]) && !drives_.count(AsciiUpper(parts[0]))) {
+  if (parts.size() >= 2 && IsDrive(parts[0]) && !drives_.count(AsciiUpper(parts[0]))) {
     auto drive = std::make_shared<Node>();
     drive->name = AsciiUpper(parts[0]);
     drive->folder = true;
@@ -282,8 +303,6 @@ bool MemoryFileSystem::Store(const std::string& path, const std::string& bytes, 
   std::string leaf;
   auto folder = FindParent(path, leaf);
   if (!folder) {
-    // Set-up makes missing folders; the interface's writes do not.
-    if (!makeFolders) return false;
     const size_t slash = path.find_last_of("\\/");
     if (slash == std::string::npos || !CreateFolder(path.substr(0, slash))) return false;
     folder = FindParent(path, leaf);

@@ -3,6 +3,7 @@
 // for the program: drives, case-blind names, generated 8.3 names, read-only
 // files, files held open by another process, a recycle bin, and restart
 // requests recorded in the registry where Windows keeps them.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,7 +27,8 @@ class MemoryFileSystem final : public FileSystem {
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   std::optional<uint64_t> FileSize(const std::string& path) override;
   std::vector<std::string> ReadLines(const std::string& path) override;
-  void WriteLines(const std::string& path, const std::vector<std::string>& lines) override;
+  CreateResult CreateNewFile(const std::string& path, std::string_view bytes) override;
+  bool MoveReplacing(const std::string& from, const std::string& to) override;
   bool CreateFolder(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
@@ -47,19 +49,22 @@ class MemoryFileSystem final : public FileSystem {
   void SetRecycleAnswer(bool yes) { recycleAnswer_ = yes; }
   // Paths moved to the recycle bin, in order.
   const std::vector<std::string>& RecycleBin() const { return recycled_; }
+  // Runs with the path before each CreateNewFile: a test plays another
+  // program that takes the name first.
+  void BeforeCreateNewFile(std::function<void(const std::string&)> hook) { beforeCreateNew_ = std::move(hook); }
 
   struct Node;
 
  private:
   std::shared_ptr<Node> Find(const std::string& path);
   std::shared_ptr<Node> FindParent(const std::string& path, std::string& leaf);
-  bool Store(const std::string& path, const std::string& bytes, bool makeFolders);
   std::shared_ptr<Node> AddNode(Node& folder, const std::string& name, bool folderNode);
 
   Registry* registry_;
   std::map<std::string, std::shared_ptr<Node>> drives_;  // "C:" upper-cased
   std::vector<std::string> recycled_;
   bool recycleAnswer_ = true;
+  std::function<void(const std::string&)> beforeCreateNew_;
 };
 
 }  // namespace tw

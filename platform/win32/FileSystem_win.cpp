@@ -77,35 +77,33 @@ class Win32FileSystem final : public FileSystem {
     return SplitLines(bytes);
   }
 
-  void WriteLines(const std::string& path, const std::vector<std::string>& lines) override {
+  CreateResult CreateNewFile(const std::string& path, std::string_view bytes) override {
     RequireNoNulPath(path);
-    std::string bytes;
-    for (const auto& line : lines) bytes.append(line).append("\r\n");
-    const DWORD old = GetFileAttributesA(path.c_str());
-    if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-      throw FileError("Cannot create file \"" + path + "\". Access is denied.");
-    // Write beside the file, then put the copy in its place: a failure on the
-    // way leaves the old file whole.
-    // A short name, so the copy's path is no longer than the file's.
-    static LONG counter = 0;
-    const size_t slash = path.find_last_of("\\/");
-    char name[32];
-    wsprintfA(name, "tw%04X.tmp", static_cast<unsigned>((GetCurrentProcessId() * 31 + InterlockedIncrement(&counter)) & 0xFFFF));
-    const std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
-    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw FileError("Cannot create file \"" + path + "\"");
+    // CREATE_NEW never opens an existing file, so nothing is overwritten.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // A folder of that name gives "access denied" rather than "exists".
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+          GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return CreateResult::NameTaken;
+      return CreateResult::Failed;
+    }
     DWORD written = 0;
     bool ok = bytes.size() <= 0xFFFFFFFFu &&
               (bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) &&
               written == bytes.size();
     ok = CloseHandle(file) && ok;
-    ok = ok && MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) {
-      ::DeleteFileA(temp.c_str());
-      throw FileError("Cannot write file \"" + path + "\"");
-    }
-    if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-      SetFileAttributesA(path.c_str(), old);
+    if (ok) return CreateResult::Created;
+    // The file is the one just made here: taking it away touches nothing else.
+    ::DeleteFileA(path.c_str());
+    return CreateResult::Failed;
+  }
+
+  bool MoveReplacing(const std::string& from, const std::string& to) override {
+    RequireNoNulPath(from);
+    RequireNoNulPath(to);
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
 
   bool CreateFolder(const std::string& path) override {

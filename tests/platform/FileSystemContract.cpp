@@ -40,6 +40,40 @@ TEST_P(FileSystemContract, TextFilesRoundTripAsLines) {
   EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"replaced"});
 }
 
+// What a write builds on: the new file beside the target never opens an
+// existing one, and only the target is replaced.
+TEST_P(FileSystemContract, NewFilesNeverOpenAnExistingOneAndReplaceOnlyTheirTarget) {
+  using Create = FileSystem::CreateResult;
+  const std::string file = Put("taken.txt", {"original"});
+  ASSERT_TRUE(Fs().CreateFolder(dir_ + "folder"));
+  EXPECT_EQ(Fs().CreateNewFile(file, "new"), Create::NameTaken);
+  EXPECT_EQ(Fs().CreateNewFile(dir_ + "folder", "new"), Create::NameTaken);
+  EXPECT_EQ(Fs().CreateNewFile(dir_ + "missing\\new.txt", "new"), Create::Failed);
+  EXPECT_FALSE(Fs().Attributes(dir_ + "missing"));
+  EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"original"});
+  EXPECT_TRUE(Fs().FolderExists(dir_ + "folder"));
+
+  const std::string made = dir_ + "made.tmp";
+  ASSERT_EQ(Fs().CreateNewFile(made, "a\r\nb"), Create::Created);
+  EXPECT_EQ(Fs().FileSize(made), 4u);
+  EXPECT_FALSE(Fs().MoveReplacing(made, dir_ + "folder"));
+  EXPECT_FALSE(Fs().MoveReplacing(dir_ + "missing.tmp", file));
+  {
+    auto held = Target().HoldOpen(file);
+    EXPECT_FALSE(Fs().MoveReplacing(made, file));
+  }
+  EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"original"});
+  ASSERT_TRUE(Fs().MoveReplacing(made, file));
+  EXPECT_EQ(Fs().ReadLines(file), (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(Fs().Attributes(made));
+
+  // A write leaves nothing beside its target.
+  const auto before = Fs().FindFiles(dir_ + "*.*");
+  Fs().WriteLines(file, {"written"});
+  EXPECT_EQ(Fs().FindFiles(dir_ + "*.*").size(), before.size());
+  EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"written"});
+}
+
 TEST_P(FileSystemContract, FindsEntriesWithAttributesAndSizes) {
   Put("a.txt", {"12345678"});
   Put("b.log");
