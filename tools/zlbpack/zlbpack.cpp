@@ -32,6 +32,36 @@ std::string ReadWholeFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Writes the bytes to a new file beside `target` and renames it into place.
+// The new file is opened exclusively ("x"), under the first of
+// TARGET.tmp, TARGET.tmp1, ... that no file has: a file that happens to
+// bear such a name is never overwritten, and the only file removed after a
+// failure is the one made here.
+void WriteReplacing(const fs::path& target, const std::string& bytes) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temporary = target.string() + ".tmp" + (attempt ? std::to_string(attempt) : "");
+    std::FILE* out = std::fopen(temporary.string().c_str(), "wbx");
+    if (!out) {
+      if (fs::exists(temporary)) continue;
+      throw std::runtime_error("cannot create " + temporary.string());
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    std::error_code error;
+    if (std::fclose(out) != 0 || !written) {
+      fs::remove(temporary, error);
+      throw std::runtime_error("cannot write " + temporary.string());
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+      const std::string reason = error.message();
+      fs::remove(temporary, error);
+      throw std::runtime_error("cannot rename " + temporary.string() + " to " + target.string() + ": " + reason);
+    }
+    return;
+  }
+  throw std::runtime_error("no free temporary name beside " + target.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,14 +85,7 @@ int main(int argc, char** argv) {
       members.push_back({input.filename().string(), "", ReadWholeFile(input), stored});
     const std::string archive = tw::BuildArchive(members, compressDirectory);
 
-    const fs::path target(output);
-    const fs::path temporary = target.string() + ".tmp";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-      if (!out.flush()) throw std::runtime_error("cannot write " + temporary.string());
-    }
-    fs::rename(temporary, target);
+    WriteReplacing(fs::path(output), archive);
   } catch (const std::exception& e) {
     std::cerr << "zlbpack: " << e.what() << "\n";
     return 1;
