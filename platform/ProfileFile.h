@@ -2,7 +2,14 @@
 // INI files through the private-profile calls: one call per value, no cache,
 // so every write reaches the file at once and every read sees the file as it
 // is. Section and key names compare without regard to letter case.
+//
+// Two programs change the same file (the window program and the console
+// program share Common.ini and its quarantine register): each change is made
+// under the file's lock, which every program on the machine shares, so
+// changes never interleave and neither loses the other's lines.
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +44,10 @@ class ProfileFile {
   // Every line of the section as "key=value" text, in file order; empty when
   // the file or the section is missing.
   virtual std::vector<std::string> ReadSection(const std::string& file, std::string_view section) = 0;
+  // Takes the file's lock, shared by every program on the machine, and
+  // holds it until the returned object goes away. The thread holding it may
+  // take it again; another waits up to `wait`, then gets ProfileError.
+  virtual std::shared_ptr<void> Lock(const std::string& file, std::chrono::milliseconds wait) = 0;
 };
 
 // One INI file through a ProfileFile: the settings-file object of the program.
@@ -52,13 +63,24 @@ class IniFile {
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t fallback) const;
   // Any non-zero number is true.
   bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
+  // Each write and delete is made under the file's lock.
   void WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    const auto held = Lock();
     profiles_.WriteString(fileName_, section, key, value);
   }
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
   // "1" or "0".
   void WriteBool(std::string_view section, std::string_view key, bool value);
-  void DeleteKey(std::string_view section, std::string_view key) { profiles_.DeleteKey(fileName_, section, key); }
+  void DeleteKey(std::string_view section, std::string_view key) {
+    const auto held = Lock();
+    profiles_.DeleteKey(fileName_, section, key);
+  }
+  // The file's lock, for a change that reads before it writes: held until
+  // the returned object goes away; the writes inside take it again freely.
+  // ProfileError when another program held it for all of `LockWait`.
+  std::shared_ptr<void> Lock() { return profiles_.Lock(fileName_, LockWait); }
+  // Long enough for any one change another program makes.
+  std::chrono::milliseconds LockWait{10000};
   std::vector<std::string> ReadSectionValues(std::string_view section) const {
     return profiles_.ReadSection(fileName_, section);
   }
@@ -67,6 +89,9 @@ class IniFile {
   ProfileFile& profiles_;
   std::string fileName_;
 };
+
+// What ProfileError says when another program held the file's lock too long.
+std::string LockRefusedMessage(const std::string& file);
 
 // Throws ProfileError for a section, key or value that WriteString refuses.
 void CheckProfileWrite(std::string_view section, std::string_view key, std::string_view value);

@@ -165,21 +165,23 @@ QuarantineResult TQuarantine::QuarantineFile(const std::string& path, std::strin
   if (*attributes & FileAttr::Directory) return QuarantineResult::NotAFile;
   if (!EnsureFolder(Folder())) return QuarantineResult::NoFolder;
 
-  const std::string name = FileNameOf(path);
-  const auto stored = FreeName(name);
-  if (!stored) return QuarantineResult::MoveFailed;
-  const std::string target = PathOf(*stored);
-
   // The line is written before the move: a file in the folder without its
   // line would be lost to the user, while a line without its file only shows
   // as missing. The register keeps the original folder; a renamed file keeps
-  // its whole path.
-  const std::string value = *stored == name ? FolderOf(path) : path;
+  // its whole path. Choosing the name and writing its line is one change
+  // under the register's lock, so another program quarantining a file of the
+  // same name at the same time takes another name.
+  const std::string name = FileNameOf(path);
+  std::optional<std::string> stored;
   try {
-    ini_.WriteString(kQuarantineSection, *stored, value);
+    const auto held = ini_.Lock();
+    stored = FreeName(name);
+    if (!stored) return QuarantineResult::MoveFailed;
+    ini_.WriteString(kQuarantineSection, *stored, *stored == name ? FolderOf(path) : path);
   } catch (const ProfileError&) {
     return QuarantineResult::RegisterFailed;
   }
+  const std::string target = PathOf(*stored);
   ShellFileOperation(files_, path, target, kShellMove);
   // The shell may answer 0 when the user stopped it, and an error when it
   // copied the file to another drive but could not delete the original:

@@ -1,5 +1,6 @@
 #include "platform/memory/MemoryProfileFile.h"
 
+#include "common/PathKey.h"
 #include "common/Text.h"
 
 namespace tw {
@@ -166,6 +167,12 @@ std::vector<std::string> MemoryProfileFile::ReadSection(const std::string& file,
     if (line.kind == IniLine::Entry) result.push_back(line.hasValue ? line.name + "=" + line.value : line.name);
   }
   return result;
+}
+
+std::shared_ptr<void> MemoryProfileFile::Lock(const std::string& file, std::chrono::milliseconds wait) {
+  auto held = locks_->Take(PathKey(file), wait);
+  if (!held) throw ProfileError(LockRefusedMessage(file));
+  return held;
 }
 
 }  // namespace tw

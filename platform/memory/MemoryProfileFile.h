@@ -3,12 +3,16 @@
 // the system's private-profile calls do.
 #include "platform/ProfileFile.h"
 #include "platform/memory/MemoryFileSystem.h"
+#include "platform/memory/MemoryLocks.h"
 
 namespace tw {
 
 class MemoryProfileFile final : public ProfileFile {
  public:
-  explicit MemoryProfileFile(MemoryFileSystem& files) : files_(files) {}
+  // Fakes that share `locks` play programs on one machine.
+  explicit MemoryProfileFile(MemoryFileSystem& files,
+                             std::shared_ptr<MemoryLocks> locks = std::make_shared<MemoryLocks>())
+      : files_(files), locks_(std::move(locks)) {}
 
   std::string ReadString(const std::string& file, std::string_view section, std::string_view key,
                          std::string_view fallback) override;
@@ -16,9 +20,13 @@ class MemoryProfileFile final : public ProfileFile {
                    std::string_view value) override;
   void DeleteKey(const std::string& file, std::string_view section, std::string_view key) override;
   std::vector<std::string> ReadSection(const std::string& file, std::string_view section) override;
+  std::shared_ptr<void> Lock(const std::string& file, std::chrono::milliseconds wait) override;
+
+  const std::shared_ptr<MemoryLocks>& Locks() const { return locks_; }
 
  private:
   MemoryFileSystem& files_;
+  std::shared_ptr<MemoryLocks> locks_;
 };
 
 }  // namespace tw

@@ -1,7 +1,11 @@
 // INI files through GetPrivateProfileStringA / WritePrivateProfileStringA,
-// with buffers that grow until the whole text fits.
+// with buffers that grow until the whole text fits; a file's lock is a named
+// mutex.
 #include <windows.h>
 
+#include <cstdio>
+
+#include "common/PathKey.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -13,6 +17,18 @@ constexpr char kMissing[] = "\x01\x02tidewall-missing\x02\x01";
 bool FileExists(const std::string& file) {
   const DWORD attributes = GetFileAttributesA(file.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The mutex name of a file: one per path however it is spelt, in the global
+// namespace so programs in other sessions (a scheduled console run) share it.
+// A hash keeps the name short and free of backslashes.
+std::string MutexName(const std::string& file, bool global) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : PathKey(file)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char name[64];
+  std::snprintf(name, sizeof name, "%s\\Tidewall-ini-%016llx", global ? "Global" : "Local",
+                static_cast<unsigned long long>(hash));
+  return name;
 }
 
 class Win32ProfileFile final : public ProfileFile {
@@ -79,6 +95,26 @@ class Win32ProfileFile final : public ProfileFile {
       start = end + 1;
     }
     return lines;
+  }
+
+  std::shared_ptr<void> Lock(const std::string& file, std::chrono::milliseconds wait) override {
+    RequireNoNulPath(file);
+    constexpr DWORD kRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+    HANDLE mutex = CreateMutexExA(nullptr, MutexName(file, true).c_str(), 0, kRights);
+    // The global namespace may be closed to this user: the session's own
+    // still keeps programs of one session apart.
+    if (!mutex) mutex = CreateMutexExA(nullptr, MutexName(file, false).c_str(), 0, kRights);
+    if (!mutex) throw ProfileError("Unable to write to " + file + ": its lock could not be made.");
+    const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
+    // Abandoned: the program that held it ended, and the lock passed here.
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      CloseHandle(mutex);
+      throw ProfileError(LockRefusedMessage(file));
+    }
+    return std::shared_ptr<void>(mutex, [](HANDLE held) {
+      ReleaseMutex(held);
+      CloseHandle(held);
+    });
   }
 };
 

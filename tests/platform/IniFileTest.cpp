@@ -1,6 +1,9 @@
 // Reading numbers and switches from an INI file.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "platform/memory/MemoryPlatform.h"
 
 namespace tw {
@@ -30,6 +33,28 @@ TEST(IniFile, ReadsIntegersAndSwitchesWithTheirDefaults) {
   ini.WriteBool("Main", "Alarm", true);
   ini.WriteBool("Main", "MinToTray", false);
   EXPECT_EQ(ini.ReadSectionValues("Main"), (std::vector<std::string>{"Key=0x100000000", "Alarm=1", "MinToTray=0"}));
+}
+
+TEST(IniFile, WritesWaitForAnotherProgramsChange) {
+  using namespace std::chrono_literals;
+  MemoryPlatform memory;
+  IniFile ini(memory.profiles, "C:\\Common.ini");
+  ini.LockWait = 50ms;
+  // The other program: another thread holding the file's lock.
+  std::promise<void> taken, done;
+  std::thread other([&] {
+    const auto held = memory.profiles.Lock("C:\\Common.ini", 0ms);
+    taken.set_value();
+    done.get_future().wait();
+  });
+  taken.get_future().wait();
+  EXPECT_THROW(ini.WriteString("Main", "Alarm", "1"), ProfileError);
+  EXPECT_THROW(ini.DeleteKey("Main", "Alarm"), ProfileError);
+  EXPECT_FALSE(memory.files.FileExists("C:\\Common.ini"));
+  done.set_value();
+  other.join();
+  ini.WriteString("Main", "Alarm", "1");
+  EXPECT_EQ(ini.ReadString("Main", "Alarm", ""), "1");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The INI contract: the private-profile calls as the settings file and the
 // registers in it use them.
+#include <thread>
+
+#include "common/Text.h"
 #include "tests/platform/PlatformTarget.h"
 
 namespace tw::testing {
@@ -94,6 +97,35 @@ TEST_P(ProfileFileContract, AWriteToAReadOnlyFileFailsAndChangesNothing) {
 TEST_P(ProfileFileContract, AFileInAMissingFolderCannotBeWritten) {
   const std::string nowhere = Target().ScratchFolder() + "missing\\Common.ini";
   EXPECT_THROW(Ini().WriteString(nowhere, "Main", "Alarm", "1"), ProfileError);
+}
+
+// The lock two programs share: refused to other threads (as to other
+// programs) while held, taken again freely by its holder, one per file
+// however its path is spelt.
+TEST_P(ProfileFileContract, AFilesLockShutsOutOthersButNotItsHolder) {
+  using namespace std::chrono_literals;
+  const auto refusedElsewhere = [&](const std::string& file) {
+    bool refused = false;
+    std::thread([&] {
+      try {
+        Ini().Lock(file, 50ms);
+      } catch (const ProfileError& e) {
+        refused = std::string(e.what()).find("another program is changing it") != std::string::npos;
+      }
+    }).join();
+    return refused;
+  };
+  auto held = Ini().Lock(file_, 0ms);
+  auto again = Ini().Lock(file_, 0ms);
+  EXPECT_TRUE(refusedElsewhere(file_));
+  std::string otherSpelling = AsciiLower(file_);
+  otherSpelling.insert(otherSpelling.rfind('\\'), "\\.");
+  EXPECT_TRUE(refusedElsewhere(otherSpelling)) << otherSpelling;
+  EXPECT_FALSE(refusedElsewhere(file_ + ".other"));
+  held.reset();
+  EXPECT_TRUE(refusedElsewhere(file_));
+  again.reset();
+  EXPECT_FALSE(refusedElsewhere(file_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ProfileFileContract, ::testing::ValuesIn(ContractTargets()), TargetName);

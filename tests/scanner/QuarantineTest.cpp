@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "platform/memory/MemoryPlatform.h"
 #include "scanner/QuarantineManager.h"
@@ -134,14 +137,16 @@ TEST_F(QuarantineTest, NoFolderNoMove) {
   EXPECT_TRUE(Register().empty());
 }
 
-// The register as a full disk or another program may leave it: from some
-// write on, every write is refused, and at that moment `onRefuse` runs (an
-// outside program opening a file, say).
-class RefusingProfiles final : public ProfileFile {
+// The register with something happening at each access: `afterRead` runs
+// once a section is read, `beforeWrite` before each write (an outside
+// program opening a file, say), and once `acceptedWrites` are spent, writes
+// are refused as on a full disk.
+class HookedProfiles final : public ProfileFile {
  public:
-  explicit RefusingProfiles(ProfileFile& inner) : inner_(inner) {}
+  explicit HookedProfiles(ProfileFile& inner) : inner_(inner) {}
   int acceptedWrites = 1000;
-  std::function<void()> onRefuse;
+  std::function<void()> afterRead;
+  std::function<void()> beforeWrite;
 
   std::string ReadString(const std::string& file, std::string_view section, std::string_view key,
                          std::string_view fallback) override {
@@ -157,13 +162,18 @@ class RefusingProfiles final : public ProfileFile {
     inner_.DeleteKey(file, section, key);
   }
   std::vector<std::string> ReadSection(const std::string& file, std::string_view section) override {
-    return inner_.ReadSection(file, section);
+    auto lines = inner_.ReadSection(file, section);
+    if (afterRead) afterRead();
+    return lines;
+  }
+  std::shared_ptr<void> Lock(const std::string& file, std::chrono::milliseconds wait) override {
+    return inner_.Lock(file, wait);
   }
 
  private:
   void Write(const std::string& file) {
+    if (beforeWrite) beforeWrite();
     if (acceptedWrites-- > 0) return;
-    if (onRefuse) onRefuse();
     throw ProfileError("Unable to write to " + file);
   }
   ProfileFile& inner_;
@@ -189,7 +199,7 @@ TEST_F(QuarantineTest, NoFileIsEverLeftInTheFolderWithoutItsLine) {
     SCOPED_TRACE(c.what);
     MemoryPlatform fresh;
     fresh.files.CreateFolder("C:\\Tidewall");
-    RefusingProfiles profiles(fresh.profiles);
+    HookedProfiles profiles(fresh.profiles);
     IniFile freshIni(profiles, kIni);
     TQuarantine freshQuarantine(fresh.files, freshIni, kApp);
     fresh.files.PutFile("c:\\a\\x.exe", "x");
@@ -197,7 +207,7 @@ TEST_F(QuarantineTest, NoFileIsEverLeftInTheFolderWithoutItsLine) {
     profiles.acceptedWrites = c.acceptedWrites;
     // Whatever arrived in the folder is opened by an outside program, so it
     // could not be moved back.
-    profiles.onRefuse = [&] {
+    profiles.beforeWrite = [&] {
       for (const FileEntry& entry : fresh.files.FindFiles(std::string(kFolder) + "\\*.*"))
         if (!(entry.attributes & FileAttr::Directory)) fresh.files.HoldOpen(std::string(kFolder) + "\\" + entry.name);
     };
@@ -210,6 +220,39 @@ TEST_F(QuarantineTest, NoFileIsEverLeftInTheFolderWithoutItsLine) {
     EXPECT_EQ(fresh.files.FileBytes(std::string(kFolder) + "\\x.exe"), moved ? x : none);
     EXPECT_EQ(fresh.files.FileBytes("c:\\a\\x.exe"), moved ? none : x);
   }
+}
+
+TEST_F(QuarantineTest, TwoProgramsQuarantiningFilesOfOneNameKeepBoth) {
+  using namespace std::chrono_literals;
+  // The other program (the console one): its own reader of the same files,
+  // sharing the machine's locks.
+  MemoryProfileFile otherProfiles(p.files, p.profiles.Locks());
+  IniFile otherIni(otherProfiles, kIni);
+  otherIni.LockWait = 50ms;
+  TQuarantine other(p.files, otherIni, kApp);
+  p.files.PutFile("c:\\one\\x.exe", "one");
+  p.files.PutFile("c:\\two\\x.exe", "two");
+
+  // The other program starts its change while this one has read the
+  // register to choose a name and not yet written its line.
+  HookedProfiles hooked(p.profiles);
+  IniFile hookedIni(hooked, kIni);
+  TQuarantine mine(p.files, hookedIni, kApp);
+  std::optional<QuarantineResult> otherResult;
+  hooked.afterRead = [&] {
+    if (!otherResult) std::thread([&] { otherResult = other.QuarantineFile("c:\\two\\x.exe"); }).join();
+  };
+  EXPECT_EQ(mine.QuarantineFile("c:\\one\\x.exe"), QuarantineResult::Moved);
+  // It waited for the change and gave up, touching nothing.
+  EXPECT_EQ(otherResult, QuarantineResult::RegisterFailed);
+  EXPECT_EQ(p.files.FileBytes("c:\\two\\x.exe"), "two");
+
+  std::string stored;
+  EXPECT_EQ(other.QuarantineFile("c:\\two\\x.exe", &stored), QuarantineResult::Moved);
+  EXPECT_EQ(stored, "x(2).exe");
+  EXPECT_EQ(Register(), (std::vector<std::string>{"x.exe=c:\\one\\", "x(2).exe=c:\\two\\x.exe"}));
+  EXPECT_EQ(Quarantined("x.exe"), "one");
+  EXPECT_EQ(Quarantined("x(2).exe"), "two");
 }
 
 TEST_F(QuarantineTest, OnlyAPathToOneFileIsEverHandedToTheShell) {
