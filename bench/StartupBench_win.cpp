@@ -6,11 +6,12 @@
 // runs from a scratch copy whose settings keep its window on screen. Each
 // round starts both, one after the other (which goes first alternates), and
 // times each from just before it is created to the moment its first
-// top-level window is visible (a WinEvent hook names the windows it creates,
-// which are checked every millisecond); then the program is ended. One untimed start of each comes first, so neither pays
-// for loading Wine's libraries. Prints every round, the medians and their
-// ratio; exits with 1 when a program shows no window or a message box.
+// top-level window is visible; then the program is ended. One untimed start
+// of each comes first, so neither pays for loading Wine's libraries. Prints
+// every round, the medians and their ratio; exits with 1 when a program
+// shows no window or a message box.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr DWORD kWindowTimeoutMs = 30000;
+constexpr DWORD kPollMs = 2;
 constexpr DWORD kSettleMs = 500;
 
 std::string ProgramFolder() {
@@ -43,11 +45,16 @@ std::string ClassOf(HWND window) {
   return name;
 }
 
-// The top-level windows the watched process creates, and the first of them
-// seen visible. Wine reports a window's creation to the hook but not its
-// showing, so the windows created are polled for visibility.
+// The top-level windows the watched process creates that could be its
+// window, and the first of them seen visible. Wine reports a window's
+// creation to the hook but not its showing, so those windows are polled for
+// visibility. Each look at another process's window is a request to the
+// Wine server, which the program being timed needs too: the windows that
+// are never a program's window (the input method's hidden helper that every
+// GUI thread owns, tooltips) are left out, and the look is taken every
+// kPollMs only.
 struct Watch {
-  std::vector<HWND> created;
+  std::vector<HWND> candidates;
   HWND shown = nullptr;
   LARGE_INTEGER shownAt{};
 };
@@ -56,14 +63,14 @@ Watch g_watch;
 void CALLBACK OnObjectCreated(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
   if (!window || object != OBJID_WINDOW || child != CHILDID_SELF) return;
   if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return;
-  g_watch.created.push_back(window);
+  const std::string name = ClassOf(window);
+  if (name == "IME" || name == TOOLTIPS_CLASSA) return;
+  g_watch.candidates.push_back(window);
 }
 
-// Notes the first created window that is visible (the input method's hidden
-// helper window, which every GUI thread owns, never counts).
 bool CheckShown() {
-  for (HWND window : g_watch.created) {
-    if (!IsWindowVisible(window) || ClassOf(window) == "IME") continue;
+  for (HWND window : g_watch.candidates) {
+    if (!IsWindowVisible(window)) continue;
     QueryPerformanceCounter(&g_watch.shownAt);
     g_watch.shown = window;
     return true;
@@ -101,7 +108,7 @@ Start TimeStart(const std::string& exe) {
   const DWORD begin = GetTickCount();
   bool ended = false;
   while (!CheckShown() && !ended && GetTickCount() - begin < kWindowTimeoutMs) {
-    const DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1, QS_ALLINPUT);
+    const DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, kPollMs, QS_ALLINPUT);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     ended = wait == WAIT_OBJECT_0;
