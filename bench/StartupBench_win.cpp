@@ -8,7 +8,8 @@
 // times each from just before it is created to the moment its first
 // top-level window is visible; then the program is ended. One untimed start
 // of each comes first, so neither pays for loading Wine's libraries. Prints
-// every round, the medians and their ratio; exits with 1 when a program
+// every round, the best and the median times and their ratios (on a machine
+// busy with other work the best is the steadier); exits with 1 when a program
 // shows no window or a message box.
 #include <windows.h>
 #include <commctrl.h>
@@ -218,7 +219,11 @@ int main(int argc, char** argv) {
   }
   const double trivialMedian = Median(times[0]);
   const double tidewallMedian = Median(times[1]);
+  const double trivialBest = *std::min_element(times[0].begin(), times[0].end());
+  const double tidewallBest = *std::min_element(times[1].begin(), times[1].end());
+  std::printf("%-8s %12.1f %12.1f\n", "best", trivialBest, tidewallBest);
   std::printf("%-8s %12.1f %12.1f\n", "median", trivialMedian, tidewallMedian);
+  std::printf("ratio of the best: %.2f\n", tidewallBest / trivialBest);
   std::printf("ratio Tidewall / trivial window (medians): %.2f\n", tidewallMedian / trivialMedian);
   return 0;
 }
