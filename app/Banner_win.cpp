@@ -73,9 +73,9 @@ void TForm1::CreateBanner() {
   TViewControl::Style picture;
   picture.handCursor = true;
   picture.iconSize = Scale(16);
-  picture.icon = TDataModuleMain::StockIcon(SIID_WORLD, false, 15);
+  picture.icon = services_.dataModule.Icon({SIID_WORLD, 15}, Scale(16));
   Image19_.Create(banner, IDC_Image19, picture, 0, 0, Scale(18), Scale(18));
-  picture.icon = TDataModuleMain::StockIcon(SIID_HELP, false, 25);
+  picture.icon = services_.dataModule.Icon({SIID_HELP, 25}, Scale(16));
   Image20_.Create(banner, IDC_Image20, picture, 0, 0, Scale(18), Scale(18));
 
   TViewControl::Style link;

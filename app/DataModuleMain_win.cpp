@@ -2,21 +2,18 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace tw {
 namespace {
-
-struct ShellIcon {
-  int stockId;
-  int libraryIndex;
-};
 
 // The stock icon of every index of ImageListMain, and the index of a like
 // icon in the shell's own library for shells whose stock-icon call hands out
 // nothing. The navigation items use 2, 4, 15-18, 20-22, 24, 25, 28, 31-33,
 // 37, 38, 42 and 43; the others are there for the pages' lists.
-constexpr std::array<ShellIcon, TDataModuleMain::ImageListCount> kStockIcons = {{
+constexpr std::array<TStockIcon, TDataModuleMain::ImageListCount> kStockIcons = {{
     {SIID_DOCNOASSOC, 2}, // 0  document
     {SIID_DOCASSOC, 3},   // 1  document of a known type
     {SIID_APPLICATION, 4}, // 2  Process Manager
@@ -107,58 +104,33 @@ HICON CreateIconFromPicture(const Picture& picture) {
   return icon;
 }
 
-HICON TDataModuleMain::StockIcon(int stockId, bool large, int libraryIndex) {
-  SHSTOCKICONINFO info{};
-  info.cbSize = sizeof info;
-  const UINT size = large ? SHGSI_LARGEICON : SHGSI_SMALLICON;
-  if (SUCCEEDED(SHGetStockIconInfo(static_cast<SHSTOCKICONID>(stockId), SHGSI_ICON | size, &info)) && info.hIcon)
-    return info.hIcon;
-  // Shells that do not hand out the icon itself still say where it lives.
-  info = {};
-  info.cbSize = sizeof info;
-  if (SUCCEEDED(SHGetStockIconInfo(static_cast<SHSTOCKICONID>(stockId), SHGSI_ICONLOCATION, &info)) &&
-      info.szPath[0] && info.iIcon >= 0) {
-    char path[MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, info.szPath, -1, path, sizeof path, nullptr, nullptr);
-    HICON icon = nullptr;
-    if (large)
-      ExtractIconExA(path, info.iIcon, &icon, nullptr, 1);
-    else
-      ExtractIconExA(path, info.iIcon, nullptr, &icon, 1);
-    if (icon) return icon;
-  }
-  HICON icon = nullptr;
-  if (libraryIndex >= 0) {
-    if (large)
-      ExtractIconExA("shell32.dll", libraryIndex, &icon, nullptr, 1);
-    else
-      ExtractIconExA("shell32.dll", libraryIndex, nullptr, &icon, 1);
-  }
-  return icon;
-}
-
-TDataModuleMain::TDataModuleMain(int dpi) {
-  const int small = MulDiv(16, dpi, 96);
-  const int large = MulDiv(32, dpi, 96);
-  programSmall_ = CreateIconFromPicture(DrawProgramIcon(small));
-  programLarge_ = CreateIconFromPicture(DrawProgramIcon(large));
-
-  imageListMain_ = ImageList_Create(small, small, ILC_COLOR32 | ILC_MASK, ImageListCount, 8);
-  for (const ShellIcon& shellIcon : kStockIcons) {
-    HICON icon = StockIcon(shellIcon.stockId, false, shellIcon.libraryIndex);
-    if (icon) {
-      ImageList_AddIcon(imageListMain_, icon);
-      DestroyIcon(icon);
-    } else {
-      ImageList_AddIcon(imageListMain_, programSmall_);
-    }
-  }
+TDataModuleMain::TDataModuleMain(int dpi, TIconCache& icons) : icons_(icons), smallSize_(MulDiv(16, dpi, 96)) {
+  programSmall_ = CreateIconFromPicture(DrawProgramIcon(smallSize_));
+  programLarge_ = CreateIconFromPicture(DrawProgramIcon(MulDiv(32, dpi, 96)));
+  // Every slot exists from the start, so indexes hold; a slot stays blank
+  // until it is first asked for.
+  imageListMain_ = ImageList_Create(smallSize_, smallSize_, ILC_COLOR32 | ILC_MASK, ImageListCount, 8);
+  ImageList_SetImageCount(imageListMain_, ImageListCount);
 }
 
 TDataModuleMain::~TDataModuleMain() {
   if (imageListMain_) ImageList_Destroy(imageListMain_);
   if (programSmall_) DestroyIcon(programSmall_);
   if (programLarge_) DestroyIcon(programLarge_);
+}
+
+HICON TDataModuleMain::SmallIcon(int slot) {
+  if (slot < 0 || slot >= ImageListCount) return programSmall_;
+  HICON icon = icons_.Icon(kStockIcons[static_cast<size_t>(slot)], smallSize_);
+  return icon ? icon : programSmall_;
+}
+
+int TDataModuleMain::UseImage(int slot) {
+  if (slot >= 0 && slot < ImageListCount && !filled_[static_cast<size_t>(slot)]) {
+    ImageList_ReplaceIcon(imageListMain_, slot, SmallIcon(slot));
+    filled_[static_cast<size_t>(slot)] = true;
+  }
+  return slot;
 }
 
 }  // namespace tw

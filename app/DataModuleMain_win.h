@@ -1,10 +1,13 @@
 #pragma once
-// TDataModuleMain: the shared image lists, made once at start and used by the
-// navigation bar and the pages' lists by fixed index. Every image is a system
-// stock icon or a picture drawn by the program itself.
+// TDataModuleMain: the shared small images, used by the navigation bar and
+// the pages' lists by fixed index, and the program's own icons. Every image
+// is a system stock icon or a picture drawn by the program itself.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <bitset>
+
+#include "app/IconCache_win.h"
 #include "app/art/Pictures.h"
 
 namespace tw {
@@ -14,24 +17,36 @@ HICON CreateIconFromPicture(const Picture& picture);
 
 class TDataModuleMain {
  public:
-  explicit TDataModuleMain(int dpi);
+  static constexpr int ImageListCount = 48;
+
+  explicit TDataModuleMain(int dpi, TIconCache& icons = SharedIcons());
   ~TDataModuleMain();
   TDataModuleMain(const TDataModuleMain&) = delete;
   TDataModuleMain& operator=(const TDataModuleMain&) = delete;
 
-  // Small images (navigation, list rows), ImageListCount of them.
+  // The small images of the lists and tool buttons: ImageListCount slots by
+  // fixed index. A slot shows its picture once a view has asked UseImage
+  // for it; the picture is fetched then, the first time, so pictures no view
+  // shows are never fetched.
   HIMAGELIST ImageListMain() const { return imageListMain_; }
-  static constexpr int ImageListCount = 48;
-
-  // A system stock icon at the given size; failing that, the icon of that
-  // index in the shell's library; nullptr when there is neither.
-  static HICON StockIcon(int stockId, bool large, int libraryIndex = -1);
+  // Readies a slot of ImageListMain for showing and gives it back; a
+  // negative index (no image) comes back as it is.
+  int UseImage(int slot);
+  // A slot's picture as a small icon, for views that draw it themselves (the
+  // navigation bar); owned by the cache. The program icon when the system
+  // has no such picture.
+  HICON SmallIcon(int slot);
+  // A system picture at `size` pixels, through the same cache.
+  HICON Icon(TStockIcon icon, int size) { return icons_.Icon(icon, size); }
 
   HICON ProgramIconSmall() const { return programSmall_; }
   HICON ProgramIconLarge() const { return programLarge_; }
 
  private:
+  TIconCache& icons_;
+  int smallSize_;
   HIMAGELIST imageListMain_ = nullptr;
+  std::bitset<ImageListCount> filled_;
   HICON programSmall_ = nullptr;
   HICON programLarge_ = nullptr;
 };

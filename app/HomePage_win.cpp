@@ -8,6 +8,7 @@
 #include "app/art/Pictures.h"
 #include "app/HomePage_win.h"
 #include "app/DataModuleMain_win.h"
+#include "app/IconCache_win.h"
 #include "app/Navigation.h"
 
 namespace tw {
@@ -35,8 +36,6 @@ constexpr const char* kValueCaptions[3] = {"Database file last updated:", "Refer
 
 THomePage::~THomePage() {
   for (HICON icon : {normalButton_, pressedButton_})
-    if (icon) DestroyIcon(icon);
-  for (HICON icon : icons_)
     if (icon) DestroyIcon(icon);
 }
 
@@ -84,7 +83,7 @@ void THomePage::CreateControls() {
   pressedButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), true));
   for (int i = 0; i < 3; ++i) {
     HomeGroup& group = groups_[i];
-    icons_[i] = TDataModuleMain::StockIcon(kHomeLinks[i].stockIcon, true, kHomeLinks[i].libraryIndex);
+    HICON homeIcon = SharedIcons().Icon({kHomeLinks[i].stockIcon, kHomeLinks[i].libraryIndex}, Scale(32));
 
     TViewControl::Style button;
     button.icon = normalButton_;
@@ -93,7 +92,7 @@ void THomePage::CreateControls() {
     group.button.Create(box_.Handle(), 0, button, 0, 0, 0, 0);
 
     TViewControl::Style icon;
-    icon.icon = icons_[i];
+    icon.icon = homeIcon;
     icon.iconSize = Scale(32);
     icon.handCursor = true;
     group.icon.Create(box_.Handle(), 0, icon, 0, 0, 0, 0);

@@ -46,7 +46,6 @@ class THomePage final : public TPage {
   HWND valueCaptions_[3] = {};
   HWND Label11_ = nullptr, Label12_ = nullptr, Label13_ = nullptr;
   HICON normalButton_ = nullptr, pressedButton_ = nullptr;
-  std::array<HICON, 3> icons_{};
 };
 
 }  // namespace tw

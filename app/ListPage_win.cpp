@@ -157,7 +157,7 @@ void TListPage::AnswerDisplayInfo(NMLVDISPINFOA& info) {
     cellText_ = rows_.Cell(row, item.iSubItem);
     lstrcpynA(item.pszText, cellText_.c_str(), item.cchTextMax);
   }
-  if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = rows_.Image(row);
+  if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = frame_.UseImage(rows_.Image(row));
   if ((item.mask & LVIF_STATE) && spec_.checkBoxes) {
     item.state = INDEXTOSTATEIMAGEMASK(rows_.Checked(row) ? kChecked : kUnchecked);
     item.stateMask = LVIS_STATEIMAGEMASK;

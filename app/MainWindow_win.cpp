@@ -227,7 +227,8 @@ void TForm1::CreateControls() {
   CreateMenus();
   CreateBanner();
 
-  RzGroupBar1_.Create(hwnd_, IDC_NavigationBar, services_.dataModule.ImageListMain(), dpi_);
+  RzGroupBar1_.Create(hwnd_, IDC_NavigationBar, [this](int image) { return services_.dataModule.SmallIcon(image); },
+                      dpi_);
   RzGroupBar1_.SetGroups(NavigationGroups(HostOf(services_.links.LookupSiteAddress)));
   RzGroupBar1_.OnHint = [this](const std::string& hint) {
     hintSource_ = RzGroupBar1_.Handle();

@@ -101,6 +101,7 @@ class TForm1 final : public TWinFrame {
   int Dpi() const override { return dpi_; }
   const TFonts& Fonts() const override { return fonts_; }
   HIMAGELIST Images() const override { return services_.dataModule.ImageListMain(); }
+  int UseImage(int index) override { return services_.dataModule.UseImage(index); }
   void SetControlHint(HWND control, const std::string& hint) override { hints_[control] = hint; }
 
   // Lifecycle handlers.

@@ -62,6 +62,8 @@ std::vector<NavigationGroup> NavigationGroups(const std::string& lookupSite);
 
 // Highest image index the navigation uses; ImageListMain holds at least this many + 1.
 inline constexpr int kHighestNavigationImage = 43;
+// The "Quick Guide" buttons' picture in ImageListMain (information).
+inline constexpr int kQuickGuideImage = 8;
 
 // A "Quick Guide" tool button and the text its information box shows (the
 // box's title is always "Quick Guide"; one button's own caption differs).

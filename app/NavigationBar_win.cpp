@@ -37,8 +37,8 @@ void TRzGroupBar::RegisterClass(HINSTANCE instance) {
   RegisterClassExA(&wc);
 }
 
-HWND TRzGroupBar::Create(HWND parent, int id, HIMAGELIST images, int dpi) {
-  images_ = images;
+HWND TRzGroupBar::Create(HWND parent, int id, IconSource icons, int dpi) {
+  icons_ = std::move(icons);
   dpi_ = dpi;
   NONCLIENTMETRICSA metrics{};
   metrics.cbSize = sizeof metrics;
@@ -66,6 +66,11 @@ HWND TRzGroupBar::Create(HWND parent, int id, HIMAGELIST images, int dpi) {
 void TRzGroupBar::SetGroups(std::vector<NavigationGroup> groups) {
   groups_ = std::move(groups);
   opened_.assign(groups_.size(), true);
+  // The pictures are fetched now, while the window is still hidden, rather
+  // than on its first paint.
+  if (icons_)
+    for (const NavigationGroup& group : groups_)
+      for (const NavigationItem& item : group.items) icons_(item.imageIndex);
   Layout();
 }
 
@@ -410,13 +415,10 @@ void TRzGroupBar::PaintItem(HDC dc, const Slot& slot) {
   const NavigationItem& item = groups_[slot.group].items[slot.item];
   const bool hot = static_cast<int>(&slot - slots_.data()) == hot_;
   RECT r = slot.rect;
-  int iconSize = 16;
-  if (images_) {
-    int cx = 16, cy = 16;
-    ImageList_GetIconSize(images_, &cx, &cy);
-    iconSize = cx;
-    ImageList_Draw(images_, item.imageIndex, dc, r.left + Scale(8), (r.top + r.bottom - cy) / 2, ILD_TRANSPARENT);
-  }
+  const int iconSize = Scale(16);
+  if (HICON icon = icons_ ? icons_(item.imageIndex) : nullptr)
+    DrawIconEx(dc, r.left + Scale(8), (r.top + r.bottom - iconSize) / 2, icon, iconSize, iconSize, 0, nullptr,
+               DI_NORMAL);
   HGDIOBJ oldFont = SelectObject(dc, hot ? hotFont_ : itemFont_);
   SetTextColor(dc, hot ? colors_.hotFont : colors_.itemFont);
   RECT text = r;

@@ -25,9 +25,13 @@ struct GroupBarColors {
 
 class TRzGroupBar {
  public:
-  HWND Create(HWND parent, int id, HIMAGELIST images, int dpi);
+  // An item's picture by its image index, 16 x 16 at 96 dpi (not owned).
+  using IconSource = std::function<HICON(int imageIndex)>;
+
+  HWND Create(HWND parent, int id, IconSource icons, int dpi);
   HWND Handle() const { return hwnd_; }
 
+  // Sets the groups and fetches their items' pictures.
   void SetGroups(std::vector<NavigationGroup> groups);
   void SetColors(const GroupBarColors& colors);
   const std::vector<NavigationGroup>& Groups() const { return groups_; }
@@ -62,7 +66,7 @@ class TRzGroupBar {
 
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
-  HIMAGELIST images_ = nullptr;
+  IconSource icons_;
   HFONT itemFont_ = nullptr;
   HFONT hotFont_ = nullptr;
   HFONT captionFont_ = nullptr;

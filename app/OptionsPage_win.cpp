@@ -8,6 +8,7 @@
 #include "app/OptionsPage_win.h"
 #include "app/DataModuleMain_win.h"
 #include "app/art/Pictures.h"
+#include "scanner/IgnoreList.h"
 
 namespace tw {
 namespace {
@@ -164,6 +165,7 @@ void TOptionsPage::CreateControls() {
   SetControlFont(IgList_, fonts.ui);
   ListView_SetExtendedListViewStyle(IgList_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   ListView_SetImageList(IgList_, frame_.Images(), LVSIL_SMALL);
+  frame_.UseImage(kIgnoreRowImage);
   const char* columns[2] = {"Infection", "Description"};
   const int widths[2] = {220, 150};
   for (int i = 0; i < 2; ++i) {

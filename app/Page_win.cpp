@@ -130,7 +130,7 @@ void TTitlePage::CreateControls() {
   SendMessageA(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(frame_.Images()));
   SetControlFont(bar, Fonts().ui);
   TBBUTTON button{};
-  button.iBitmap = 8;  // information
+  button.iBitmap = frame_.UseImage(kQuickGuideImage);
   button.idCommand = guide->command;
   button.fsState = TBSTATE_ENABLED;
   button.fsStyle = BTNS_AUTOSIZE | BTNS_SHOWTEXT;

@@ -30,8 +30,12 @@ class TWinFrame : public TFrame {
   virtual HINSTANCE Instance() const = 0;
   virtual int Dpi() const = 0;
   virtual const TFonts& Fonts() const = 0;
-  // The shared small images (ImageListMain); may be null where nothing is shown.
+  // The shared small images (ImageListMain); may be null where nothing is
+  // shown. An image shows its picture once UseImage has been asked for it.
   virtual HIMAGELIST Images() const = 0;
+  // Readies an image of Images() for showing (its picture is fetched the
+  // first time) and gives its index back; a negative index comes back as is.
+  virtual int UseImage(int index) = 0;
   // The status bar shows `hint` while the mouse is over `control`.
   virtual void SetControlHint(HWND control, const std::string& hint) = 0;
 };

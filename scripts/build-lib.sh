@@ -8,14 +8,16 @@ configure_native() {
     -DTIDEWALL_SANITIZE=ON -DTIDEWALL_WERROR=ON >/dev/null
 }
 
-# $1 = win64 | win32; further arguments go to CMake.
+# $1 = win64 | win32; further arguments go to CMake. The signature data may
+# leave out a missing open source (with a warning) unless the caller asks
+# for a complete build (-DTIDEWALL_COMPLETE_SIGDATA=ON, as scripts/test does).
 configure_windows() {
   local flavour=$1; shift
   local toolchain=mingw-w64-x86_64.cmake
   [ "$flavour" = win32 ] && toolchain=mingw-w64-i686.cmake
   cmake -S "$TOP" -B "$TOP/build/$flavour" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/$toolchain" -DTIDEWALL_WERROR=ON \
-    -DTIDEWALL_ZLBPACK="$TOP/build/native/bin/zlbpack" "$@" >/dev/null
+    -DTIDEWALL_ZLBPACK="$TOP/build/native/bin/zlbpack" -DTIDEWALL_COMPLETE_SIGDATA=OFF "$@" >/dev/null
 }
 
 configure_fuzz() {

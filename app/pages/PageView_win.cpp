@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/DataModuleMain_win.h"
+#include "app/IconCache_win.h"
 
 namespace tw {
 
@@ -22,10 +22,8 @@ HWND CreatePageToolBar(HWND parent, int id, const std::vector<TToolButtonInfo>& 
   std::vector<TBBUTTON> added;
   for (const TToolButtonInfo& info : buttons) {
     int image = I_IMAGENONE;
-    if (HICON icon = TDataModuleMain::StockIcon(info.stockIcon, true, info.libraryIndex)) {
+    if (HICON icon = SharedIcons().Icon({info.stockIcon, info.libraryIndex}, iconSize))
       image = ImageList_AddIcon(images, icon);
-      DestroyIcon(icon);
-    }
     TBBUTTON button{};
     button.iBitmap = image;
     button.idCommand = info.command;

@@ -147,6 +147,7 @@ class TestWinFrame final : public TWinFrame {
   int Dpi() const override { return 96; }
   const TFonts& Fonts() const override { return fonts_; }
   HIMAGELIST Images() const override { return nullptr; }
+  int UseImage(int index) override { return index; }
   void SetControlHint(HWND, const std::string&) override {}
 
   std::vector<int> shown, entered;
