@@ -73,15 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Every hijack key exists at every place it can name, so that a key that
   // would name a place itself (or a key elsewhere) would show up.
-  platform.registry.OpenKey(tw::RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                            true)
+  platform.registry.CreateKey(tw::RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
       ->WriteString("Cookies", "C:\\Cookies");
   for (const std::string& line : signatures.HijackDb) {
     const std::string key = tw::KeyOf(line);
     if (key.find('\0') != std::string::npos) continue;
     for (const char* place : {"Software\\", "Software\\Classes\\CLSID\\", "Software\\Classes\\TypeLib\\"}) {
       try {
-        platform.registry.OpenKey(tw::RegRoot::LocalMachine, place + key + "\\x", true);
+        platform.registry.Administrator().CreateKey(tw::RegRoot::LocalMachine, place + key + "\\x");
       } catch (...) {
       }
     }

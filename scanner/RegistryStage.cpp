@@ -42,7 +42,7 @@ bool UsableKey(const std::string& key) {
 
 bool Present(Registry& registry, const Location& location, const std::string& key) {
   try {
-    std::unique_ptr<RegistryKey> opened = registry.OpenKey(location.root, location.path + key, false);
+    auto opened = registry.OpenKey(location.root, location.path + key, RegAccess::Read);
     if (!opened) return false;
     return !location.needsSubkey || !opened->SubkeyNames().empty();
   } catch (...) {

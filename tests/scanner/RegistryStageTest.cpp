@@ -1,4 +1,5 @@
-// The registry stage: the ten places tested for every hijack-table line.
+// The registry stage: the ten places tested for every hijack-table line, by
+// a program not run as administrator (the fake's standard user).
 #include "tests/scanner/ScanFixture.h"
 
 namespace tw::test {
@@ -9,11 +10,26 @@ constexpr char kId[] = "{11111111-2222-3333-4444-555555555555}";
 class RegistryStageTest : public ScanFixture {
  protected:
   void SetUp() override { OnlyStages({kRegistryStage}); }
-  void Plant(RegRoot root, const std::string& path) { ASSERT_TRUE(p.registry.OpenKey(root, path, true)); }
+  // Planted as an installer (an administrator) would.
+  void Plant(RegRoot root, const std::string& path, RegView regView = RegView::Native) {
+    ASSERT_TRUE(p.registry.Administrator().CreateKey(root, path, regView));
+  }
+  std::vector<std::pair<std::string, std::string>> Found() {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const TFindingRow& row : results.Rows) {
+      EXPECT_EQ(row.InfectionType, "Critical Object");
+      EXPECT_EQ(row.ObjectName, "Bad Toolbar");
+      EXPECT_EQ(row.ImageIndex, 14);
+      found.emplace_back(row.InfectionEntry, row.Risk);
+    }
+    return found;
+  }
 };
 
 // Each planted key shows at every place that sees it (HKEY_CLASSES_ROOT is
-// the merged view of the machine's and the user's classes).
+// the merged view of the machine's and the user's classes). Machine-wide
+// keys, HKEY_USERS\.DEFAULT and the machine's classes are found by a user
+// who may read them but not change them.
 TEST_F(RegistryStageTest, EveryPlaceThatHoldsTheKeyIsOneFinding) {
   const std::string k = kId;
   struct Case {
@@ -48,14 +64,7 @@ TEST_F(RegistryStageTest, EveryPlaceThatHoldsTheKeyIsOneFinding) {
     Plant(c.root, c.planted);
     OnlyStages({kRegistryStage});
     Scan();
-    std::vector<std::pair<std::string, std::string>> found;
-    for (const TFindingRow& row : results.Rows) {
-      EXPECT_EQ(row.InfectionType, "Critical Object");
-      EXPECT_EQ(row.ObjectName, "Bad Toolbar");
-      EXPECT_EQ(row.ImageIndex, 14);
-      found.emplace_back(row.InfectionEntry, row.Risk);
-    }
-    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(Found(), c.found);
   }
 }
 

@@ -271,8 +271,8 @@ TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
   RunningHelper spy(root + "bin\\", "evilspy.exe", "Planted spyware window");
   ASSERT_TRUE(spy.Window());
   // Registry keys of a listed class identifier in two of the ten places.
-  ASSERT_TRUE(registry->OpenKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId, true));
-  ASSERT_TRUE(registry->OpenKey(RegRoot::LocalMachine, std::string("Software\\Classes\\CLSID\\") + kHijackId, true));
+  ASSERT_TRUE(registry->CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId));
+  ASSERT_TRUE(registry->CreateKey(RegRoot::LocalMachine, std::string("Software\\Classes\\CLSID\\") + kHijackId));
   // A tracking cookie and two cache entries from a listed site.
   const std::string cookies = GetCookieFolder(*registry);
   ASSERT_FALSE(cookies.empty());
@@ -384,7 +384,7 @@ TEST_F(ScanPageWinTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   const std::string root = ScratchFolder();
   RunningHelper spy(root + "bin\\", "evilspy.exe", "Planted spyware to remove");
   ASSERT_TRUE(spy.Window());
-  ASSERT_TRUE(registry->OpenKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId + "\\Sub", true));
+  ASSERT_TRUE(registry->CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId + "\\Sub"));
   const std::string cookie = GetCookieFolder(*registry) + "\\tester@ads.example[2].txt";
   PutFile(cookie, "id\n7\nads.example.com/\n1536\n*\n");
   const std::string url = "http://ads.example.com/remove-me.txt";

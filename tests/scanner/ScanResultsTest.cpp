@@ -75,7 +75,9 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     TQuarantine freshQuarantine{fresh.files, freshIni, "C:\\Tidewall\\"};
     TScanList rows;
     test::ScriptedPrompter answers;
-    TScanResults page({rows, sort, collation, answers, fresh.files, fresh.registry, freshCache, freshOperate, freshIni,
+    // Run as administrator, which may delete machine-wide keys.
+    MemoryRegistry& registry = fresh.registry.Administrator();
+    TScanResults page({rows, sort, collation, answers, fresh.files, registry, freshCache, freshOperate, freshIni,
                        freshQuarantine, ignore, "Tidewall", header, {}});
 
     // Processes are found through their windows.
@@ -85,9 +87,9 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
       freshProcesses.AddProcess(id, name);
       freshProcesses.AddWindow(id);
     }
-    fresh.registry.OpenKey(RegRoot::ClassesRoot, "CLSID\\{BAD}\\InprocServer32", true);
-    fresh.registry.OpenKey(RegRoot::ClassesRoot, "CLSID\\{GOOD}", true);
-    fresh.registry.OpenKey(RegRoot::LocalMachine, "Software\\Kept", true);
+    for (const char* path : {"CLSID\\{BAD}\\InprocServer32", "CLSID\\{GOOD}"})
+      ASSERT_TRUE(registry.CreateKey(RegRoot::ClassesRoot, path));
+    ASSERT_TRUE(registry.CreateKey(RegRoot::LocalMachine, "Software\\Kept"));
     fresh.files.PutFile("c:\\cookies\\user@ads[1].txt", "cookie");
     fresh.files.PutFile("c:\\windows\\a\\x.exe", "virus");
     fresh.files.PutFile("c:\\windows\\a\\kept.exe", "kept");
@@ -225,8 +227,8 @@ TEST_F(ScanResultsTest, EntriesThatNameNoFileOrKeyTouchNothing) {
   }
   p.files.PutFile("c:\\windows\\a.exe", "a");
   p.files.PutFile("c:\\windows\\sub\\x.exe", "x");
-  p.registry.OpenKey(RegRoot::LocalMachine, "Software\\Kept", true);
-  p.registry.OpenKey(RegRoot::Users, ".DEFAULT\\Software\\Kept", true);
+  p.registry.Administrator().CreateKey(RegRoot::LocalMachine, "Software\\Kept");
+  p.registry.Administrator().CreateKey(RegRoot::Users, ".DEFAULT\\Software\\Kept");
   const char* badFiles[] = {"c:\\windows", "c:\\windows\\", "c:\\windows\\*.exe", "c:\\windows\\?.exe", "", "a.exe",
                             "c:\\windows\\sub\\..\\a.exe", "c:\\windows\\missing.exe"};
   for (const char* entry : badFiles) {
