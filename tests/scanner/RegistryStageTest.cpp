@@ -68,6 +68,51 @@ TEST_F(RegistryStageTest, EveryPlaceThatHoldsTheKeyIsOneFinding) {
   }
 }
 
+// 32-bit add-ons register in the view 64-bit Windows keeps for 32-bit
+// programs: the 64-bit build looks there too, after the ten places, and names
+// the view in the entry. Places both views share are not listed twice.
+TEST_F(RegistryStageTest, The64BitBuildAlsoFindsTheKeysOf32BitProgramsAndNamesTheirView) {
+  if (kBuildView != RegView::Bits64) GTEST_SKIP() << "the 32-bit build's own view is the 32-bit one";
+  const std::string k = kId;
+  const std::string v32 = " (32-bit view)";
+  struct Case {
+    RegRoot root;
+    std::string planted;
+    std::vector<std::pair<std::string, std::string>> found;  // entry, risk
+  } cases[] = {
+      {RegRoot::LocalMachine, "Software\\" + k, {{"HKEY_LOCAL_MACHINE\\Software\\" + k + v32, "Medium"}}},
+      {RegRoot::LocalMachine, "Software\\Microsoft\\Internet Explorer\\Extensions\\" + k,
+       {{"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer\\Extensions\\" + k + v32, "High"}}},
+      {RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + k,
+       {{"HKEY_CLASSES_ROOT\\CLSID\\" + k + v32, "High"}, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\" + k + v32, "High"}}},
+      {RegRoot::CurrentUser, "Software\\Classes\\Interface\\" + k, {{"HKEY_CLASSES_ROOT\\Interface\\" + k + v32, "High"}}},
+      // Shared by both views: found once, in the native view.
+      {RegRoot::LocalMachine, "SOFTWARE\\Classes\\TypeLib\\" + k + "\\1.0",
+       {{"HKEY_CLASSES_ROOT\\TypeLib\\" + k, "High"}, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\TypeLib\\" + k, "High"}}},
+      {RegRoot::CurrentUser, "Software\\" + k, {{"HKEY_CURRENT_USER\\Software\\" + k, "Medium"}}},
+  };
+  signatures.HijackDb = {k + "=Bad Toolbar"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    MemoryRegistry fresh;
+    p.registry = std::move(fresh);
+    Plant(c.root, c.planted, RegView::Bits32);
+    OnlyStages({kRegistryStage});
+    Scan();
+    EXPECT_EQ(Found(), c.found);
+  }
+
+  // A key in both views is two findings, native first.
+  MemoryRegistry fresh;
+  p.registry = std::move(fresh);
+  for (const RegView regView : {RegView::Bits32, RegView::Bits64}) Plant(RegRoot::LocalMachine, "Software\\" + k, regView);
+  OnlyStages({kRegistryStage});
+  Scan();
+  EXPECT_EQ(Found(), (std::vector<std::pair<std::string, std::string>>{
+                         {"HKEY_LOCAL_MACHINE\\Software\\" + k, "Medium"},
+                         {"HKEY_LOCAL_MACHINE\\Software\\" + k + v32, "Medium"}}));
+}
+
 TEST_F(RegistryStageTest, KeyThatCannotBeOpenedIsNoFindingAndTheStageGoesOn) {
   signatures.HijackDb = {std::string(kId) + "=Bad"};
   Plant(RegRoot::CurrentUser, std::string("Software\\") + kId);
@@ -82,7 +127,10 @@ TEST_F(RegistryStageTest, KeyThatCannotBeOpenedIsNoFindingAndTheStageGoesOn) {
 TEST_F(RegistryStageTest, KeysThatNameNoSingleKeyAreNeverReported) {
   Plant(RegRoot::CurrentUser, "Software\\Classes\\CLSID\\{x}");
   Plant(RegRoot::CurrentUser, "Software\\Policies");
-  signatures.HijackDb = {"=Empty", "\\=Slash", "Classes\\CLSID=Deep", "Policies\\=Trailing", "no equals sign"};
+  // A key ending in a view's suffix would be removed in that view instead.
+  Plant(RegRoot::CurrentUser, "Software\\{x} (32-bit view)");
+  signatures.HijackDb = {"=Empty", "\\=Slash", "Classes\\CLSID=Deep", "Policies\\=Trailing", "no equals sign",
+                         "{x} (32-bit view)=Suffixed", "{x} (64-bit view)=Suffixed"};
   Scan();
   EXPECT_TRUE(results.Rows.empty()) << Entries()[0];
 }
