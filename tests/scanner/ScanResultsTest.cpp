@@ -287,6 +287,36 @@ TEST_F(ScanResultsTest, AFailedMoveIsReportedNotCountedAndKeepsItsRow) {
   EXPECT_EQ(p.files.FileBytes("c:\\a\\held.exe"), "held");
 }
 
+// A program not run as administrator may not delete machine-wide keys: each
+// such finding is reported with its key, is not counted and keeps its row;
+// the user's own keys go. An entry of the 32-bit view is removed in that view.
+TEST_F(ScanResultsTest, AKeyTheUserMayNotDeleteIsReportedNotCountedAndKeepsItsRow) {
+  MemoryRegistry& admin = p.registry.Administrator();
+  admin.CreateKey(RegRoot::LocalMachine, "Software\\{BAD}\\Sub");
+  admin.CreateKey(RegRoot::LocalMachine, "Software\\Classes\\CLSID\\{BAD}");
+  admin.CreateKey(RegRoot::CurrentUser, "Software\\{BAD}");
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    admin.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", view);
+  const std::string bits32 = ViewSuffix(RegView::Bits32);
+  Add(Finding(kCriticalObject, "HKEY_LOCAL_MACHINE\\Software\\{BAD}"));
+  Add(Finding(kCriticalObject, "HKEY_CLASSES_ROOT\\CLSID\\{BAD}"));  // the machine's class
+  Add(Finding(kCriticalObject, "HKEY_CURRENT_USER\\Software\\{BAD}"));
+  const std::string userClass32 = "HKEY_CURRENT_USER\\Software\\Classes\\Interface\\{BAD}" + bits32;
+  Add(Finding(kCriticalObject, userClass32.c_str()));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+
+  const std::string denied = "\": access was denied. Run the program as administrator to change it.";
+  EXPECT_EQ(prompter.Texts()[0], FailureSummary({"Can not change \"HKEY_CLASSES_ROOT\\CLSID\\{BAD}" + denied,
+                                                 "Can not change \"HKEY_LOCAL_MACHINE\\Software\\{BAD}" + denied}));
+  EXPECT_EQ(prompter.Texts()[1], "Congratulations! You have removed 2 infections!");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Software\\{BAD}", "HKEY_CLASSES_ROOT\\CLSID\\{BAD}"}));
+  EXPECT_TRUE(p.registry.KeyExists(RegRoot::LocalMachine, "Software\\{BAD}\\Sub"));  // left whole
+  EXPECT_TRUE(p.registry.KeyExists(RegRoot::ClassesRoot, "CLSID\\{BAD}"));
+  EXPECT_FALSE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\{BAD}"));
+  EXPECT_FALSE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", RegView::Bits32));
+  EXPECT_TRUE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", RegView::Bits64));
+}
+
 TEST_F(ScanResultsTest, ReportLines) {
   Add(Finding(kRunningProcess, "spy.exe", false, "(Spyware/Adware) Spy", "High"));
   Add(Finding(kTrackingCookie, "c:\\cookies\\a.txt", true, "Ads", "Low"));
