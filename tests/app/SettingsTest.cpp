@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "platform/memory/MemoryPlatform.h"
+#include "tests/support/TestApp.h"
 
 namespace tw {
 namespace {
@@ -168,6 +169,22 @@ TEST_F(SettingsTest, RefusedWritesStopTheApplyAndKeepTheControls) {
     EXPECT_EQ(ini.ReadString(kMainSection, "Autorun", ""), autorun ? "1" : "0");
   }
   EXPECT_EQ(removalMode, kRemoveDelete);
+}
+
+// The program's apply (at start-up and on "Apply Settings") shows the user
+// why the autostart entry could not be changed.
+TEST(AppContextApplyTest, ARefusedAutostartChangeIsShownToTheUser) {
+  test::TTestApp app;
+  ASSERT_TRUE(app.platform.files.CreateFolder("C:\\Program Files\\Tidewall"));
+  app.context.Options.SetChecked(Preference::Autorun, true);
+  app.platform.registry.DenyAccess(RegRoot::CurrentUser, kAutostartKey);
+  EXPECT_THROW(app.context.ApplySettings(), RegistryError);
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].caption, "Apply Settings");
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Warning);
+  EXPECT_EQ(app.prompter.boxes[0].text,
+            RegistryChangeFailure("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                  RegStatus::Refused));
 }
 
 TEST(OptionControlsTest, AutorunEnablesTheStartupActionsAndKeepsTheirSelection) {
