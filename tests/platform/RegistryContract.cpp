@@ -167,7 +167,10 @@ TEST_P(RegistryContract, AKeyOpenedForReadingRefusesEveryChange) {
   EXPECT_EQ(reader->ValueNames(), std::vector<std::string>{"New"});  // the reader sees the change
 }
 
-// What Windows gives a program started normally (not as administrator).
+// What Windows gives a program started normally (not as administrator). Wine
+// runs as root and grants every right, so these refusals are checked on the
+// fake only (and on the real registry when the tests run on Windows without
+// administrator rights).
 TEST_P(RegistryContract, AStandardUserReadsMachineWideKeysButMayNotChangeThem) {
   Registry* user = Target().StandardUserRegistry();
   if (!user)
