@@ -29,7 +29,16 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
 
 void TAppContext::LoadSettings() { tw::LoadSettings(MyIni, Options, FileRemovalMode); }
 
-void TAppContext::ApplySettings() { tw::ApplySettings(MyIni, platform.registry, ExePath, Options, FileRemovalMode); }
+void TAppContext::ApplySettings() {
+  try {
+    tw::ApplySettings(MyIni, platform.registry, ExePath, Options, FileRemovalMode);
+  } catch (const RegistryError& refused) {
+    // The settings file is written; the autostart entry is not. The user is
+    // told which key and why; the apply then ends as any refused write does.
+    prompter.Message(refused.what(), kApplySettingsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    throw;
+  }
+}
 
 bool TAppContext::ArchiveExists() { return platform.files.Attributes(ArchivePath()).has_value(); }
 

@@ -34,6 +34,7 @@ namespace tw {
 inline constexpr const char kProgramVersion[] = "v1.98";
 inline constexpr const char kApplicationTitle[] = "Tidewall Pro";
 inline constexpr const char kArchiveFileName[] = "Ref.dbd";
+inline constexpr const char kApplySettingsTitle[] = "Apply Settings";
 
 // The system as the program reads and changes it.
 struct TAppSystem {
@@ -55,7 +56,9 @@ class TAppContext {
   // Start-up steps.
   // Section "Main" into Options and FileRemovalMode.
   void LoadSettings();
-  // "Apply Settings": section "Main" and the autostart value from Options.
+  // "Apply Settings": section "Main" and the autostart value from Options. A
+  // refused change of the autostart entry is shown to the user (titled
+  // kApplySettingsTitle), then thrown on like any refused write.
   void ApplySettings();
   std::string ArchivePath() const { return AppPath + kArchiveFileName; }
   bool ArchiveExists();

@@ -71,13 +71,23 @@ void ApplySettings(IniFile& ini, Registry& registry, const std::string& exePath,
     ini.WriteBool(kMainSection, InfoOf(preference).key, controls.Checked(preference));
   DeriveFileRemovalMode(controls, fileRemovalMode);
 
-  auto run = registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, /*create=*/true);
-  if (!run) throw RegistryError("Failed to open the autostart key.");
+  // The key is made only to hold the value; a value that is not there needs
+  // no right to change the key.
+  const auto refused = [](RegStatus status) {
+    return RegistryError(RegistryChangeFailure(FullKeyName(RegRoot::CurrentUser, kAutostartKey), status), status);
+  };
   if (controls.Checked(Preference::Autorun)) {
+    auto run = registry.CreateKey(RegRoot::CurrentUser, kAutostartKey);
+    if (!run) throw refused(run.status);
     run->WriteString(kAutostartValue, exePath);
-  } else if (run->ValueExists(kAutostartValue)) {
-    run->DeleteValue(kAutostartValue);
+    return;
   }
+  auto reader = registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read);
+  if (!reader && reader.status != RegStatus::Missing) throw refused(reader.status);
+  if (!reader || !reader->ValueExists(kAutostartValue)) return;
+  auto run = registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Change);
+  const RegStatus status = run ? run->DeleteValue(kAutostartValue) : run.status;
+  if (status != RegStatus::Ok && status != RegStatus::Missing) throw refused(status);
 }
 
 }  // namespace tw

@@ -79,7 +79,9 @@ void LoadSettings(const IniFile& ini, OptionControls& controls, int& fileRemoval
 // Apply Settings: writes the ten keys in the fixed order, derives
 // FileRemovalMode, then writes the autostart value (the executable's path)
 // when "Autorun" is checked or deletes it when present. A refused write
-// throws and ends the apply at that step; what was written stays written.
+// throws and ends the apply at that step; what was written stays written. A
+// refused change of the autostart key throws a RegistryError whose message
+// tells the user which key and why.
 void ApplySettings(IniFile& ini, Registry& registry, const std::string& exePath, const OptionControls& controls,
                    int& fileRemovalMode);
 

@@ -3,7 +3,8 @@
 // cache entries (address TAB local file, one a line), running programs' file
 // names and file paths below the scanned folder (one a line). A whole scan
 // over the in-memory system must complete, and every finding must name only
-// what was planted: the exact registry key below one of the ten places, the
+// what was planted: the exact registry key below one of the ten places (in
+// either view, the 32-bit one named by the entry's suffix), the
 // cookie file, a planted cache address, a planted file.
 #include <cstdint>
 #include <cstdio>
@@ -73,16 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Every hijack key exists at every place it can name, so that a key that
   // would name a place itself (or a key elsewhere) would show up.
-  platform.registry.OpenKey(tw::RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                            true)
+  platform.registry.CreateKey(tw::RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
       ->WriteString("Cookies", "C:\\Cookies");
   for (const std::string& line : signatures.HijackDb) {
     const std::string key = tw::KeyOf(line);
     if (key.find('\0') != std::string::npos) continue;
     for (const char* place : {"Software\\", "Software\\Classes\\CLSID\\", "Software\\Classes\\TypeLib\\"}) {
-      try {
-        platform.registry.OpenKey(tw::RegRoot::LocalMachine, place + key + "\\x", true);
-      } catch (...) {
+      for (const tw::RegView view : {tw::RegView::Bits64, tw::RegView::Bits32}) {
+        try {
+          platform.registry.Administrator().CreateKey(tw::RegRoot::LocalMachine, place + key + "\\x", view);
+        } catch (...) {
+        }
       }
     }
   }
@@ -136,12 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const tw::TFindingRow& row : results.Rows) {
     const std::string& entry = row.InfectionEntry;
     if (row.InfectionType == tw::kCriticalObject) {
+      // Removal reads a view's suffix off the entry first.
+      std::string unsuffixed = entry;
+      tw::TakeViewSuffix(unsuffixed);
       bool named = false;
       for (const char* place : kPlaces) {
         const std::string prefix = place;
-        if (entry.compare(0, prefix.size(), prefix) == 0) {
-          const std::string key = entry.substr(prefix.size());
-          named = !key.empty() && key.find('\\') == std::string::npos;
+        if (unsuffixed.compare(0, prefix.size(), prefix) == 0) {
+          std::string key = unsuffixed.substr(prefix.size());
+          named = !key.empty() && key.find('\\') == std::string::npos && tw::TakeViewSuffix(key) == tw::RegView::Native;
         }
       }
       if (!named) Fail("registry finding names no single key", entry);

@@ -19,6 +19,49 @@ const char* RegRootName(RegRoot root) {
   return "";
 }
 
+namespace {
+
+constexpr std::string_view kSuffix32 = " (32-bit view)";
+constexpr std::string_view kSuffix64 = " (64-bit view)";
+
+}  // namespace
+
+const char* ViewSuffix(RegView view) {
+  view = ResolveView(view);
+  if (view == kBuildView) return "";
+  return view == RegView::Bits32 ? kSuffix32.data() : kSuffix64.data();
+}
+
+RegView TakeViewSuffix(std::string& fullName) {
+  for (const auto& [suffix, view] : {std::pair{kSuffix32, RegView::Bits32}, std::pair{kSuffix64, RegView::Bits64}}) {
+    if (fullName.size() >= suffix.size() && fullName.compare(fullName.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      fullName.resize(fullName.size() - suffix.size());
+      return view;
+    }
+  }
+  return RegView::Native;
+}
+
+std::string FullKeyName(RegRoot root, std::string_view path, RegView view) {
+  std::string name = RegRootName(root);
+  const std::string sub = NormalizeKeyPath(path);
+  if (!sub.empty()) name.append("\\").append(sub);
+  return name.append(ViewSuffix(view));
+}
+
+std::string RegistryChangeFailure(std::string_view fullKeyName, RegStatus status) {
+  std::string text = "Can not change \"";
+  text.append(fullKeyName).append("\"");
+  switch (status) {
+    // Windows lets only a program run as administrator change machine-wide keys.
+    case RegStatus::Refused: return text.append(": access was denied. Run the program as administrator to change it.");
+    case RegStatus::Missing: return text.append(": the key was not found.");
+    case RegStatus::Ok:
+    case RegStatus::Failed: break;
+  }
+  return text.append(": the registry reported an error.");
+}
+
 std::string NormalizeKeyPath(std::string_view path) {
   while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
   while (!path.empty() && path.back() == '\\') path.remove_suffix(1);

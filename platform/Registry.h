@@ -1,7 +1,24 @@
 #pragma once
 // The system registry as the program's features use it: the four roots, keys
-// opened with full access (optionally created), typed reads and writes, and
-// deletion of values and of whole key trees.
+// opened with the rights an operation needs in an explicit view, typed reads
+// and writes, and deletion of values and of whole key trees.
+//
+// Rights. A key is opened for reading (RegAccess::Read: KEY_READ) or for
+// changing (RegAccess::Change: reading plus setting and deleting values and
+// making subkeys). Only CreateKey makes keys, and only code that writes a
+// value should call it. Windows refuses a program started normally (not as
+// administrator) any change to machine-wide keys (HKEY_LOCAL_MACHINE, the
+// machine's part of HKEY_CLASSES_ROOT, other users' keys under HKEY_USERS)
+// while letting it read them: readers open for reading, so they see those
+// keys too, and every change reports a refusal (RegStatus::Refused) instead
+// of failing quietly. RegistryChangeFailure gives the text that tells the user.
+//
+// Views. A 64-bit Windows keeps two views of some keys: 32-bit programs see
+// HKEY_LOCAL_MACHINE\Software (and the COM class keys CLSID and Interface of
+// the classes) apart from 64-bit ones. RegView::Native is the view of a
+// program of this build (64-bit for the x86_64 build, 32-bit for the i686
+// one); Bits64 and Bits32 reach either view from either build. Keys outside
+// those places look the same in both views.
 //
 // Key paths are relative to a root, "\"-separated; a leading or trailing "\"
 // is ignored, so "\Software\X\" and "Software\X" name the same key. Names of
@@ -38,14 +55,52 @@ enum class RegType : uint32_t {
   QWord = 11,
 };
 
+enum class RegAccess : uint8_t { Read, Change };
+
+enum class RegView : uint8_t { Native, Bits64, Bits32 };
+
+// The view RegView::Native stands for in this build.
+inline constexpr RegView kBuildView = sizeof(void*) == 8 ? RegView::Bits64 : RegView::Bits32;
+constexpr RegView ResolveView(RegView view) { return view == RegView::Native ? kBuildView : view; }
+
+// What became of an operation on a key or value.
+enum class RegStatus : uint8_t {
+  Ok,
+  Missing,  // the key or value does not exist
+  Refused,  // the user lacks the right (Windows: access denied)
+  Failed,   // any other refusal of the system
+};
+
 // Long root name as rows and reports spell it: "HKEY_LOCAL_MACHINE"...
 const char* RegRootName(RegRoot root);
 
-// A failed read of the wrong type or a refused write: the message says which
-// value, for the application-wide handler (which shows nothing).
+// What a key's full name ends with when it lies in the view that is not this
+// build's own: " (32-bit view)" in the x86_64 build, " (64-bit view)" in the
+// i686 one; "" for the build's own view.
+const char* ViewSuffix(RegView view);
+// Removes a view suffix (either one) from the end of a full name and returns
+// the view it names; RegView::Native, with the text unchanged, when there is
+// none.
+RegView TakeViewSuffix(std::string& fullName);
+// "HKEY_LOCAL_MACHINE\Software\X" with the view suffix, as rows, reports and
+// messages name a key.
+std::string FullKeyName(RegRoot root, std::string_view path, RegView view = RegView::Native);
+
+// The message that tells the user a key named by its full name could not be
+// changed and why; for a refusal, that the program must run as administrator.
+std::string RegistryChangeFailure(std::string_view fullKeyName, RegStatus status);
+
+// A failed read of the wrong type, or a write the system did not take: the
+// message says which value or key. Status() is Refused when the user lacks
+// the right, and then the message is RegistryChangeFailure's.
 class RegistryError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit RegistryError(const std::string& message, RegStatus status = RegStatus::Failed)
+      : std::runtime_error(message), status_(status) {}
+  RegStatus Status() const { return status_; }
+
+ private:
+  RegStatus status_;
 };
 
 // A value as stored: its type and its bytes (strings include their final NUL
@@ -67,10 +122,12 @@ class RegistryKey {
 
   // The value, or nothing when it does not exist. "" names the default value.
   virtual std::optional<RegValue> ReadValue(std::string_view name) = 0;
-  // Writes (creates or replaces) a value; RegistryError when refused.
+  // Writes (creates or replaces) a value; RegistryError when refused (always
+  // so through a key opened for reading).
   virtual void WriteValue(std::string_view name, const RegValue& value) = 0;
-  // True when the value existed and is gone.
-  virtual bool DeleteValue(std::string_view name) = 0;
+  // Ok when the value existed and is gone; Missing when there was none;
+  // Refused through a key opened for reading.
+  virtual RegStatus DeleteValue(std::string_view name) = 0;
 
   // Typed helpers over ReadValue / WriteValue.
   bool ValueExists(std::string_view name);
@@ -88,18 +145,39 @@ class RegistryKey {
   void WriteInteger(std::string_view name, uint32_t number);
 };
 
+// A key opened or created, or why there is none:
+//   if (auto key = registry.OpenKey(root, path, RegAccess::Read)) key->ReadString("x");
+//   else if (key.status == RegStatus::Refused) ...
+struct OpenedKey {
+  // Implicit both ways, so that an implementation returns a status or a key.
+  OpenedKey(RegStatus why) : status(why) {}
+  OpenedKey(std::unique_ptr<RegistryKey> opened) : key(std::move(opened)), status(RegStatus::Ok) {}
+
+  explicit operator bool() const { return key != nullptr; }
+  RegistryKey* operator->() const { return key.get(); }
+  RegistryKey& operator*() const { return *key; }
+
+  std::unique_ptr<RegistryKey> key;
+  RegStatus status;
+};
+
 class Registry {
  public:
   virtual ~Registry() = default;
-  // Opens a key with full access; with `create`, missing keys on the way are
-  // created. nullptr when the key does not exist (and may not be created) or
-  // cannot be opened.
-  virtual std::unique_ptr<RegistryKey> OpenKey(RegRoot root, std::string_view path, bool create) = 0;
-  virtual bool KeyExists(RegRoot root, std::string_view path) = 0;
-  // Deletes the key with all its subkeys, deepest first. False when the key
-  // does not exist or could not be deleted entirely (what could be deleted is
-  // gone). The root itself (empty path) is never deleted.
-  virtual bool DeleteKey(RegRoot root, std::string_view path) = 0;
+  // Opens an existing key with the rights `access` asks for. Missing when it
+  // (or a key on the way) does not exist, Refused when the user may not open
+  // it so.
+  virtual OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access,
+                            RegView view = RegView::Native) = 0;
+  // Opens a key for changing, first making it and the missing keys on the way.
+  virtual OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view = RegView::Native) = 0;
+  // True also for a key the user may not open.
+  virtual bool KeyExists(RegRoot root, std::string_view path, RegView view = RegView::Native) = 0;
+  // Deletes the key with all its subkeys, deepest first: Ok, Missing, or
+  // Refused / Failed when it could not be deleted entirely (what could be is
+  // gone; a machine-wide key refused to the user is left whole). The root
+  // itself (empty path) is never deleted (Failed).
+  virtual RegStatus DeleteKey(RegRoot root, std::string_view path, RegView view = RegView::Native) = 0;
 };
 
 // "\Software\X\" -> "Software\X": leading and trailing separators removed.

@@ -15,29 +15,38 @@ std::optional<RegRoot> RootOfFullPath(const std::string& keyPath) {
   return std::nullopt;
 }
 
-void DeleteRegKeyByPath(Registry& registry, const std::string& keyPath) {
-  const auto root = RootOfFullPath(keyPath);
-  const size_t slash = keyPath.find('\\');
+RegStatus DeleteRegKeyByPath(Registry& registry, const std::string& keyPath) {
+  std::string path = keyPath;
+  const RegView view = TakeViewSuffix(path);
+  const auto root = RootOfFullPath(path);
+  const size_t slash = path.find('\\');
   // Without a key below the root there is nothing to delete: a root is never deleted.
-  if (!root || slash == std::string::npos) return;
-  const std::string key = keyPath.substr(slash);
+  if (!root || slash == std::string::npos || NormalizeKeyPath(path.substr(slash)).empty()) return RegStatus::Missing;
+  const std::string key = path.substr(slash);
   try {
-    if (registry.OpenKey(*root, key, false)) registry.DeleteKey(*root, key);
+    return registry.DeleteKey(*root, key, view);
   } catch (const RegistryError&) {
     // A path holding a NUL names no key that can be reached.
+    return RegStatus::Missing;
   }
 }
 
-void DeleteRegValueByPath(Registry& registry, const std::string& keyPath, const std::string& valueName) {
-  const auto root = RootOfFullPath(keyPath);
-  if (root != RegRoot::CurrentUser && root != RegRoot::LocalMachine) return;
-  const auto parts = SplitString(keyPath, "\\");
+RegStatus DeleteRegValueByPath(Registry& registry, const std::string& keyPath, const std::string& valueName) {
+  std::string path = keyPath;
+  const RegView view = TakeViewSuffix(path);
+  const auto root = RootOfFullPath(path);
+  if (root != RegRoot::CurrentUser && root != RegRoot::LocalMachine) return RegStatus::Missing;
+  const auto parts = SplitString(path, "\\");
   std::string key;
   for (size_t i = 1; i < parts.size(); ++i) key += "\\" + parts[i];
   try {
-    auto opened = registry.OpenKey(*root, key, false);
-    if (opened && opened->ValueExists(valueName)) opened->DeleteValue(valueName);
+    // Read first: a value that is not there needs no right to change the key.
+    auto reader = registry.OpenKey(*root, key, RegAccess::Read, view);
+    if (!reader || !reader->ValueExists(valueName)) return RegStatus::Missing;
+    auto opened = registry.OpenKey(*root, key, RegAccess::Change, view);
+    return opened ? opened->DeleteValue(valueName) : opened.status;
   } catch (const RegistryError&) {
+    return RegStatus::Missing;
   }
 }
 

@@ -42,7 +42,7 @@ std::vector<std::string> CookieLines(FileSystem& files, const std::string& path)
 
 std::string GetCookieFolder(Registry& registry) {
   try {
-    std::unique_ptr<RegistryKey> key = registry.OpenKey(RegRoot::CurrentUser, kShellFolders, false);
+    auto key = registry.OpenKey(RegRoot::CurrentUser, kShellFolders, RegAccess::Read);
     if (!key) return "";
     return key->ReadString("Cookies");
   } catch (...) {

@@ -111,8 +111,12 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
     return RemoveFile(entry, fileRemovalMode, failures);
   }
   if (type == kCriticalObject) {
-    DeleteRegKeyByPath(c_.registry, entry);
-    return Outcome::Removed;
+    // A key that is already gone, or under a root removal leaves alone, counts
+    // as removed; one the user may not delete is reported and keeps its row.
+    const RegStatus status = DeleteRegKeyByPath(c_.registry, entry);
+    if (status == RegStatus::Ok || status == RegStatus::Missing) return Outcome::Removed;
+    failures.push_back(RegistryChangeFailure(entry, status));
+    return Outcome::Failed;
   }
   if (type == kFileFromRestrictedSite || type == kCacheTrackingCookie) {
     c_.urlCache.DeleteEntry(entry);

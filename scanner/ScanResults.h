@@ -10,7 +10,8 @@
 // by name); a file is handed to the shell only when the entry names one
 // existing file by an absolute path (IsPlainFilePath), never a folder, a
 // wildcard or an empty name; a file that could not be moved or deleted is
-// reported, is not counted and keeps its row.
+// reported, is not counted and keeps its row; so is a registry key the user
+// may not delete.
 #include <string>
 #include <vector>
 

@@ -425,7 +425,10 @@ bool MemoryFileSystem::MoveAtRestart(const std::string& from, const std::string&
   RequireNoNulPath(from);
   RequireNoNulPath(to);
   if (!(flags & RestartFlag::DelayUntilReboot) || from.empty() || !registry_) return false;
-  auto key = registry_->OpenKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", false);
+  // Windows writes the request with the caller's rights: only an
+  // administrator may.
+  auto key =
+      registry_->OpenKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", RegAccess::Change);
   if (!key) return false;
   // Pairs of NUL-ended names: the source, then the target (empty to delete;
   // "!" in front when it may be replaced); one more NUL ends the list. A new

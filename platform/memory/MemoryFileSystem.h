@@ -18,7 +18,8 @@ class Registry;
 class MemoryFileSystem final : public FileSystem {
  public:
   // With a registry, MoveAtRestart records its requests there, in the value
-  // PendingFileRenameOperations, as Windows does.
+  // PendingFileRenameOperations, as Windows does, with that registry's
+  // rights: a standard user is refused.
   explicit MemoryFileSystem(Registry* registry = nullptr);
   ~MemoryFileSystem() override;
 

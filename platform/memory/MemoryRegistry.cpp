@@ -14,14 +14,26 @@ struct MemoryRegistry::Node {
   std::vector<std::pair<std::string, RegValue>> values;  // in the order first written
   bool denied = false;
   bool deleted = false;
+  // Only an administrator may change it; a new subkey inherits this.
+  bool machineWide = false;
+  // The top of a hive (a user's key under HKEY_USERS): never deleted.
+  bool hive = false;
+};
+
+// The trees every MemoryRegistry over the same keys shares, whoever the user.
+struct MemoryRegistry::Store {
+  std::shared_ptr<Node> hkcu = std::make_shared<Node>();
+  std::shared_ptr<Node> hklm = std::make_shared<Node>();
+  std::shared_ptr<Node> hku = std::make_shared<Node>();
 };
 
 namespace {
 
 using Node = MemoryRegistry::Node;
+using Parts = std::vector<std::string>;
 
-std::vector<std::string> SplitKeyPath(std::string_view path) {
-  std::vector<std::string> parts;
+Parts SplitKeyPath(std::string_view path) {
+  Parts parts;
   const std::string normal = NormalizeKeyPath(path);
   if (normal.empty()) return parts;
   size_t start = 0;
@@ -42,31 +54,104 @@ std::shared_ptr<Node> Child(const Node& node, std::string_view name) {
   return nullptr;
 }
 
-std::shared_ptr<Node> AddChild(Node& node, const std::string& name) {
-  auto child = std::make_shared<Node>();
-  child->name = name;
+void Adopt(Node& node, const std::shared_ptr<Node>& child) {
   child->parent = &node;
   auto at = std::lower_bound(node.subkeys.begin(), node.subkeys.end(), child,
                              [](const auto& a, const auto& b) { return NameLess(a->name, b->name); });
   node.subkeys.insert(at, child);
+}
+
+std::shared_ptr<Node> AddChild(Node& node, const std::string& name) {
+  auto child = std::make_shared<Node>();
+  child->name = name;
+  child->machineWide = node.machineWide;
+  Adopt(node, child);
   return child;
 }
 
-// Walks (and with `create` makes) the path below `start`. A key that does not
-// exist gives nullptr; so does an empty path component, which Windows refuses.
-std::shared_ptr<Node> Walk(const std::shared_ptr<Node>& start, std::string_view path, bool create) {
-  std::shared_ptr<Node> node = start;
-  for (const std::string& part : SplitKeyPath(path)) {
+// The key at `parts` below `tree`, or nullptr. An empty path component, which
+// Windows refuses, names no key.
+std::shared_ptr<Node> Lookup(const std::shared_ptr<Node>& tree, const Parts& parts) {
+  std::shared_ptr<Node> node = tree;
+  for (const std::string& part : parts) {
     if (part.empty()) return nullptr;
-    auto child = Child(*node, part);
-    if (!child) {
-      // Making a key needs full access to its parent.
-      if (!create || node->denied) return nullptr;
-      child = AddChild(*node, part);
-    }
-    node = child;
+    node = Child(*node, part);
+    if (!node) return nullptr;
   }
   return node;
+}
+
+// Set-up: makes the key whatever the rights.
+std::shared_ptr<Node> Make(const std::shared_ptr<Node>& tree, const Parts& parts) {
+  std::shared_ptr<Node> node = tree;
+  for (const std::string& part : parts) {
+    auto child = Child(*node, part);
+    node = child ? child : AddChild(*node, part);
+  }
+  return node;
+}
+
+bool Is(const Parts& parts, size_t at, std::string_view name) {
+  return parts.size() > at && AsciiEqualsNoCase(parts[at], name);
+}
+
+// COM registers these class keys once per bitness; the rest of the classes
+// is shared by both views.
+void RedirectClassKeys(Parts& parts, size_t at) {
+  for (const char* perBitness : {"CLSID", "Interface", "DirectShow", "Media Type", "MediaFoundation"}) {
+    if (Is(parts, at, perBitness)) {
+      parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(at), "Wow6432Node");
+      return;
+    }
+  }
+}
+
+// The path, in the trees' 64-bit layout, that a 32-bit program reaches.
+void RedirectTo32Bit(RegRoot root, Parts& parts) {
+  switch (root) {
+    case RegRoot::ClassesRoot:
+      RedirectClassKeys(parts, 0);
+      break;
+    case RegRoot::LocalMachine:
+      if (!Is(parts, 0, "Software")) break;
+      if (Is(parts, 1, "Classes")) RedirectClassKeys(parts, 2);
+      else if (!Is(parts, 1, "WOW6432Node")) parts.insert(parts.begin() + 1, "WOW6432Node");
+      break;
+    case RegRoot::CurrentUser:
+      if (Is(parts, 0, "Software") && Is(parts, 1, "Classes")) RedirectClassKeys(parts, 2);
+      break;
+    case RegRoot::Users:
+      if (Is(parts, 1, "Software") && Is(parts, 2, "Classes")) RedirectClassKeys(parts, 3);
+      break;
+  }
+}
+
+struct Place {
+  std::shared_ptr<Node> tree;
+  Parts parts;
+};
+
+// Where a key lies in the trees: HKEY_CLASSES_ROOT is the user's classes,
+// then the machine's; every other root one place.
+std::vector<Place> Places(const MemoryRegistry::Store& store, RegRoot root, std::string_view path, RegView view) {
+  RequireNoNul(path, "key path");
+  Parts parts = SplitKeyPath(path);
+  if (ResolveView(view) == RegView::Bits32) RedirectTo32Bit(root, parts);
+  switch (root) {
+    case RegRoot::CurrentUser: return {{store.hkcu, parts}};
+    case RegRoot::LocalMachine: return {{store.hklm, parts}};
+    case RegRoot::Users: return {{store.hku, parts}};
+    case RegRoot::ClassesRoot: break;
+  }
+  parts.insert(parts.begin(), {"Software", "Classes"});
+  return {{store.hkcu, parts}, {store.hklm, parts}};
+}
+
+// The first place that holds the key.
+std::shared_ptr<Node> Find(const std::vector<Place>& places) {
+  for (const Place& place : places)
+    if (auto node = Lookup(place.tree, place.parts)) return node;
+  return nullptr;
 }
 
 // Deletes the children it can, deepest first; the node itself only when all went.
@@ -81,16 +166,12 @@ bool Erase(Node& node) {
   return all;
 }
 
-}  // namespace
-
-namespace {
-
 class MemoryKey final : public RegistryKey {
  public:
   // `merged` is the other half of a HKEY_CLASSES_ROOT view, whose subkeys
-  // are listed too.
-  MemoryKey(std::shared_ptr<Node> node, std::shared_ptr<Node> merged)
-      : node_(std::move(node)), merged_(std::move(merged)) {}
+  // are listed too; `fullName` names the key in messages.
+  MemoryKey(std::shared_ptr<Node> node, std::shared_ptr<Node> merged, bool changeable, std::string fullName)
+      : node_(std::move(node)), merged_(std::move(merged)), changeable_(changeable), fullName_(std::move(fullName)) {}
 
   std::vector<std::string> SubkeyNames() override {
     std::vector<std::string> names;
@@ -121,6 +202,7 @@ class MemoryKey final : public RegistryKey {
 
   void WriteValue(std::string_view name, const RegValue& value) override {
     RequireNoNul(name, "value name");
+    if (!changeable_) throw RegistryError(RegistryChangeFailure(fullName_, RegStatus::Refused), RegStatus::Refused);
     if (node_->deleted) throw RegistryError("Failed to set data for '" + std::string(name) + "'");
     for (auto& [stored, old] : node_->values) {
       if (AsciiEqualsNoCase(stored, name)) {
@@ -131,86 +213,122 @@ class MemoryKey final : public RegistryKey {
     node_->values.emplace_back(std::string(name), value);
   }
 
-  bool DeleteValue(std::string_view name) override {
+  RegStatus DeleteValue(std::string_view name) override {
     RequireNoNul(name, "value name");
-    if (node_->deleted) return false;
+    // Windows checks the handle's rights before it looks for the value.
+    if (!changeable_) return RegStatus::Refused;
+    if (node_->deleted) return RegStatus::Failed;
     auto& values = node_->values;
     for (auto it = values.begin(); it != values.end(); ++it) {
       if (AsciiEqualsNoCase(it->first, name)) {
         values.erase(it);
-        return true;
+        return RegStatus::Ok;
       }
     }
-    return false;
+    return RegStatus::Missing;
   }
 
  private:
   std::shared_ptr<Node> node_;
   std::shared_ptr<Node> merged_;
+  bool changeable_;
+  std::string fullName_;
 };
 
 }  // namespace
 
-MemoryRegistry::MemoryRegistry()
-    : hkcu_(std::make_shared<Node>()), hklm_(std::make_shared<Node>()), hku_(std::make_shared<Node>()) {
-  // The places every Windows installation has.
-  Walk(hklm_, "Software\\Classes", true);
-  Walk(hklm_, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", true);
-  Walk(hkcu_, "Software\\Classes", true);
-  Walk(hku_, ".DEFAULT", true);
+MemoryRegistry::MemoryRegistry(User user) : store_(std::make_shared<Store>()), user_(user) {
+  Store& s = *store_;
+  s.hklm->machineWide = true;
+  s.hku->machineWide = true;
+  // HKEY_USERS holds the current user's hive, which is HKEY_CURRENT_USER.
+  s.hkcu->name = kCurrentUserSid;
+  s.hkcu->hive = true;
+  Adopt(*s.hku, s.hkcu);
+  // The places every (64-bit) Windows installation has.
+  for (const char* path : {"Software\\Classes\\Wow6432Node", "Software\\WOW6432Node",
+                           "SYSTEM\\CurrentControlSet\\Control\\Session Manager"})
+    Make(s.hklm, SplitKeyPath(path));
+  Make(s.hkcu, SplitKeyPath("Software\\Classes"));
+  Make(s.hku, {".DEFAULT"})->hive = true;
 }
 
-MemoryRegistry::~MemoryRegistry() = default;
+MemoryRegistry::MemoryRegistry(std::shared_ptr<Store> store, User user) : store_(std::move(store)), user_(user) {}
 
-std::shared_ptr<Node> MemoryRegistry::Find(RegRoot root, std::string_view path, bool create, bool* denied) {
-  RequireNoNul(path, "key path");
-  std::shared_ptr<Node> node;
-  switch (root) {
-    case RegRoot::CurrentUser: node = Walk(hkcu_, path, create); break;
-    case RegRoot::LocalMachine: node = Walk(hklm_, path, create); break;
-    case RegRoot::Users: node = Walk(hku_, path, create); break;
-    case RegRoot::ClassesRoot: {
-      // A key of the user's classes hides the machine's key of that name;
-      // new keys go to the machine's classes.
-      const std::string sub = "Software\\Classes\\" + NormalizeKeyPath(path);
-      node = Walk(hkcu_, sub, false);
-      if (!node) node = Walk(hklm_, sub, create);
+MemoryRegistry::~MemoryRegistry() = default;
+MemoryRegistry::MemoryRegistry(MemoryRegistry&&) noexcept = default;
+MemoryRegistry& MemoryRegistry::operator=(MemoryRegistry&&) noexcept = default;
+
+MemoryRegistry& MemoryRegistry::As(User user) {
+  if (user == user_) return *this;
+  if (!otherUser_) otherUser_.reset(new MemoryRegistry(store_, user));
+  return *otherUser_;
+}
+
+bool MemoryRegistry::MayChange(const Node& node) const { return user_ == User::Administrator || !node.machineWide; }
+
+OpenedKey MemoryRegistry::OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) {
+  const auto places = Places(*store_, root, path, view);
+  auto node = Find(places);
+  if (!node) return RegStatus::Missing;
+  if (node->denied) return RegStatus::Refused;
+  const bool change = access == RegAccess::Change;
+  if (change && !MayChange(*node)) return RegStatus::Refused;
+  std::shared_ptr<Node> merged;
+  if (places.size() == 2) {
+    auto user = Lookup(places[0].tree, places[0].parts);
+    merged = node == user ? Lookup(places[1].tree, places[1].parts) : user;
+  }
+  return OpenedKey(std::make_unique<MemoryKey>(std::move(node), std::move(merged), change, FullKeyName(root, path, view)));
+}
+
+OpenedKey MemoryRegistry::CreateKey(RegRoot root, std::string_view path, RegView view) {
+  const auto places = Places(*store_, root, path, view);
+  // A key of the user's classes takes the change; new classes go to the machine's.
+  const Place* place = &places.back();
+  for (const Place& candidate : places) {
+    if (Lookup(candidate.tree, candidate.parts)) {
+      place = &candidate;
       break;
     }
   }
-  if (denied) *denied = node && node->denied;
-  return node;
-}
-
-std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RegRoot root, std::string_view path, bool create) {
-  bool denied = false;
-  auto node = Find(root, path, create, &denied);
-  if (!node || denied) return nullptr;
-  std::shared_ptr<Node> merged;
-  if (root == RegRoot::ClassesRoot) {
-    const std::string sub = "Software\\Classes\\" + NormalizeKeyPath(path);
-    auto user = Walk(hkcu_, sub, false);
-    auto machine = Walk(hklm_, sub, false);
-    merged = node == user ? machine : user;
+  std::shared_ptr<Node> node = place->tree;
+  for (const std::string& part : place->parts) {
+    if (part.empty()) return RegStatus::Failed;
+    auto child = Child(*node, part);
+    if (!child) {
+      // Making a key is a change of its parent.
+      if (node->denied || !MayChange(*node)) return RegStatus::Refused;
+      child = AddChild(*node, part);
+    }
+    node = child;
   }
-  return std::make_unique<MemoryKey>(std::move(node), std::move(merged));
+  // The key is opened for changing, as an existing one would be.
+  return OpenKey(root, path, RegAccess::Change, view);
 }
 
-bool MemoryRegistry::KeyExists(RegRoot root, std::string_view path) { return Find(root, path, false, nullptr) != nullptr; }
+bool MemoryRegistry::KeyExists(RegRoot root, std::string_view path, RegView view) {
+  return Find(Places(*store_, root, path, view)) != nullptr;
+}
 
-bool MemoryRegistry::DeleteKey(RegRoot root, std::string_view path) {
-  if (NormalizeKeyPath(path).empty()) return false;
-  auto node = Find(root, path, false, nullptr);
-  if (!node || !node->parent) return false;
-  if (!Erase(*node)) return false;
+RegStatus MemoryRegistry::DeleteKey(RegRoot root, std::string_view path, RegView view) {
+  RequireNoNul(path, "key path");
+  if (NormalizeKeyPath(path).empty()) return RegStatus::Failed;
+  auto node = Find(Places(*store_, root, path, view));
+  if (!node) return RegStatus::Missing;
+  if (node->hive || !node->parent) return RegStatus::Failed;
+  if (node->denied || !MayChange(*node)) return RegStatus::Refused;
+  if (!Erase(*node)) return RegStatus::Refused;
   auto& siblings = node->parent->subkeys;
   siblings.erase(std::find(siblings.begin(), siblings.end(), node));
-  return true;
+  return RegStatus::Ok;
 }
 
 void MemoryRegistry::DenyAccess(RegRoot root, std::string_view path) {
-  auto node = Find(root, path, true, nullptr);
-  if (node) node->denied = true;
+  const auto places = Places(*store_, root, path, RegView::Native);
+  auto node = Find(places);
+  if (!node) node = Make(places.back().tree, places.back().parts);
+  node->denied = true;
 }
 
 }  // namespace tw

@@ -3,6 +3,22 @@
 // program: four roots, HKEY_CLASSES_ROOT as the merged view of the user's and
 // the machine's classes, subkeys enumerated sorted, values in the order they
 // were first written, and keys that exist but cannot be opened.
+//
+// Rights, as Windows gives them to a program: a standard user (the default)
+// reads every key but may change only its own (HKEY_CURRENT_USER, its key
+// under HKEY_USERS, the user's part of HKEY_CLASSES_ROOT); machine-wide keys
+// (HKEY_LOCAL_MACHINE, the machine's classes, HKEY_USERS\.DEFAULT and other
+// users) refuse to be opened for changing, created beneath or deleted. An
+// administrator may change everything. A key opened for reading refuses
+// every write.
+//
+// Views, as 64-bit Windows 7 and later keep them: the 32-bit view of
+// HKEY_LOCAL_MACHINE\Software is Software\WOW6432Node, except for Classes,
+// which both views share but for the COM class keys (CLSID, Interface and the
+// other per-bitness ones), which the 32-bit view finds under
+// Classes\Wow6432Node, in the machine's and the users' classes alike.
+// Everything else is shared. (Windows also shares a few keys below Software,
+// such as the OLE settings; the program looks at none of them.)
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,23 +29,43 @@ namespace tw {
 
 class MemoryRegistry final : public Registry {
  public:
-  MemoryRegistry();
-  ~MemoryRegistry() override;
+  enum class User { Standard, Administrator };
+  // The current user's key under HKEY_USERS: the same tree as HKEY_CURRENT_USER.
+  static constexpr const char* kCurrentUserSid = "S-1-5-21-0-0-0-1000";
 
-  std::unique_ptr<RegistryKey> OpenKey(RegRoot root, std::string_view path, bool create) override;
-  bool KeyExists(RegRoot root, std::string_view path) override;
-  bool DeleteKey(RegRoot root, std::string_view path) override;
+  explicit MemoryRegistry(User user = User::Standard);
+  ~MemoryRegistry() override;
+  MemoryRegistry(MemoryRegistry&&) noexcept;
+  MemoryRegistry& operator=(MemoryRegistry&&) noexcept;
+
+  OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view = RegView::Native) override;
+  OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view = RegView::Native) override;
+  bool KeyExists(RegRoot root, std::string_view path, RegView view = RegView::Native) override;
+  RegStatus DeleteKey(RegRoot root, std::string_view path, RegView view = RegView::Native) override;
+
+  // The same keys as an administrator, or a standard user, sees them: test
+  // set-up plants machine-wide keys through Administrator(), as an installer
+  // would. Valid while this object lives and is not assigned to.
+  MemoryRegistry& Administrator() { return As(User::Administrator); }
+  MemoryRegistry& StandardUser() { return As(User::Standard); }
 
   // Test set-up: the key exists (created when missing) but opening it,
   // deleting it (or a tree holding it) and creating keys directly beneath it
-  // are refused, as for a key whose permissions deny the user full access.
+  // are refused to every user, as for a key whose permissions shut the user out.
   void DenyAccess(RegRoot root, std::string_view path);
 
   struct Node;
+  struct Store;
 
  private:
-  std::shared_ptr<Node> Find(RegRoot root, std::string_view path, bool create, bool* denied);
-  std::shared_ptr<Node> hkcu_, hklm_, hku_;
+  MemoryRegistry(std::shared_ptr<Store> store, User user);
+  MemoryRegistry& As(User user);
+  // Whether this user may change the node's values and subkeys.
+  bool MayChange(const Node& node) const;
+
+  std::shared_ptr<Store> store_;
+  User user_;
+  std::unique_ptr<MemoryRegistry> otherUser_;  // made on first use by As
 };
 
 }  // namespace tw

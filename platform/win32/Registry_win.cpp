@@ -1,4 +1,5 @@
-// The registry through the RegXxxA functions, keys opened with KEY_ALL_ACCESS.
+// The registry through the RegXxxA functions: keys opened with the rights the
+// operation needs, in the view asked for.
 #include <windows.h>
 
 #include "platform/win32/Win32Platform.h"
@@ -7,6 +8,31 @@ namespace tw {
 namespace {
 
 HKEY RootHandle(RegRoot root) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<uint32_t>(root))); }
+
+// The native view needs no flag: the system gives each program its own.
+REGSAM ViewFlag(RegView view) {
+  switch (view) {
+    case RegView::Native: break;
+    case RegView::Bits64: return KEY_WOW64_64KEY;
+    case RegView::Bits32: return KEY_WOW64_32KEY;
+  }
+  return 0;
+}
+
+// KEY_WRITE adds setting values and making subkeys; never KEY_ALL_ACCESS,
+// whose rights to change a key's owner and permissions are refused to a
+// program not run as administrator even on keys it may write.
+REGSAM Rights(RegAccess access) { return access == RegAccess::Read ? KEY_READ : KEY_READ | KEY_WRITE; }
+
+RegStatus StatusOf(LONG error) {
+  switch (error) {
+    case ERROR_SUCCESS: return RegStatus::Ok;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return RegStatus::Missing;
+    case ERROR_ACCESS_DENIED: return RegStatus::Refused;
+    default: return RegStatus::Failed;
+  }
+}
 
 // Names of the subkeys (or values) of an open key, in the system's order.
 std::vector<std::string> EnumNames(HKEY key, bool values) {
@@ -34,7 +60,8 @@ std::vector<std::string> EnumNames(HKEY key, bool values) {
 
 class Win32RegistryKey final : public RegistryKey {
  public:
-  explicit Win32RegistryKey(HKEY key) : key_(key) {}
+  // `fullName` names the key in messages.
+  Win32RegistryKey(HKEY key, std::string fullName) : key_(key), fullName_(std::move(fullName)) {}
   ~Win32RegistryKey() override { RegCloseKey(key_); }
 
   std::vector<std::string> SubkeyNames() override { return EnumNames(key_, false); }
@@ -61,72 +88,87 @@ class Win32RegistryKey final : public RegistryKey {
   void WriteValue(std::string_view name, const RegValue& value) override {
     RequireNoNul(name, "value name");
     const std::string valueName(name);
-    if (value.data.size() > 0xFFFFFFFFu ||
-        RegSetValueExA(key_, valueName.c_str(), 0, static_cast<DWORD>(value.type),
-                       reinterpret_cast<const BYTE*>(value.data.data()),
-                       static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS)
-      throw RegistryError("Failed to set data for '" + valueName + "'");
+    const LONG status = value.data.size() > 0xFFFFFFFFu
+                            ? ERROR_INVALID_PARAMETER
+                            : RegSetValueExA(key_, valueName.c_str(), 0, static_cast<DWORD>(value.type),
+                                             reinterpret_cast<const BYTE*>(value.data.data()),
+                                             static_cast<DWORD>(value.data.size()));
+    if (status == ERROR_ACCESS_DENIED)
+      throw RegistryError(RegistryChangeFailure(fullName_, RegStatus::Refused), RegStatus::Refused);
+    if (status != ERROR_SUCCESS) throw RegistryError("Failed to set data for '" + valueName + "'");
   }
 
-  bool DeleteValue(std::string_view name) override {
+  RegStatus DeleteValue(std::string_view name) override {
     RequireNoNul(name, "value name");
-    return RegDeleteValueA(key_, std::string(name).c_str()) == ERROR_SUCCESS;
+    return StatusOf(RegDeleteValueA(key_, std::string(name).c_str()));
   }
 
  private:
   HKEY key_;
+  std::string fullName_;
 };
 
-// Deletes the subkeys of an open key, deepest first; true when all went.
-bool DeleteSubkeys(HKEY key) {
-  bool all = true;
+// Deletes the subkeys of an open key, deepest first: Ok when all went, else
+// the first reason one stayed.
+RegStatus DeleteSubkeys(HKEY key, REGSAM view) {
+  RegStatus result = RegStatus::Ok;
   for (const std::string& name : EnumNames(key, false)) {
     HKEY child = nullptr;
-    if (RegOpenKeyExA(key, name.c_str(), 0, KEY_ALL_ACCESS, &child) != ERROR_SUCCESS) {
-      all = false;
-      continue;
+    RegStatus status = StatusOf(RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | DELETE | view, &child));
+    if (status == RegStatus::Ok) {
+      status = DeleteSubkeys(child, view);
+      RegCloseKey(child);
+      if (status == RegStatus::Ok) status = StatusOf(RegDeleteKeyExA(key, name.c_str(), view, 0));
     }
-    const bool emptied = DeleteSubkeys(child);
-    RegCloseKey(child);
-    if (!emptied || RegDeleteKeyA(key, name.c_str()) != ERROR_SUCCESS) all = false;
+    if (result == RegStatus::Ok && status != RegStatus::Ok && status != RegStatus::Missing) result = status;
   }
-  return all;
+  return result;
 }
 
 class Win32Registry final : public Registry {
  public:
-  std::unique_ptr<RegistryKey> OpenKey(RegRoot root, std::string_view path, bool create) override {
+  OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
     RequireNoNul(path, "key path");
-    const std::string sub = NormalizeKeyPath(path);
     HKEY key = nullptr;
-    LONG status;
-    if (create)
-      status = RegCreateKeyExA(RootHandle(root), sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                               nullptr, &key, nullptr);
-    else
-      status = RegOpenKeyExA(RootHandle(root), sub.c_str(), 0, KEY_ALL_ACCESS, &key);
-    if (status != ERROR_SUCCESS) return nullptr;
-    return std::make_unique<Win32RegistryKey>(key);
+    const LONG status =
+        RegOpenKeyExA(RootHandle(root), NormalizeKeyPath(path).c_str(), 0, Rights(access) | ViewFlag(view), &key);
+    if (status != ERROR_SUCCESS) return StatusOf(status);
+    return OpenedKey(std::make_unique<Win32RegistryKey>(key, FullKeyName(root, path, view)));
   }
 
-  bool KeyExists(RegRoot root, std::string_view path) override {
+  OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view) override {
     RequireNoNul(path, "key path");
     HKEY key = nullptr;
-    const LONG status = RegOpenKeyExA(RootHandle(root), NormalizeKeyPath(path).c_str(), 0, KEY_QUERY_VALUE, &key);
+    const LONG status = RegCreateKeyExA(RootHandle(root), NormalizeKeyPath(path).c_str(), 0, nullptr,
+                                        REG_OPTION_NON_VOLATILE, Rights(RegAccess::Change) | ViewFlag(view), nullptr,
+                                        &key, nullptr);
+    if (status != ERROR_SUCCESS) return StatusOf(status);
+    return OpenedKey(std::make_unique<Win32RegistryKey>(key, FullKeyName(root, path, view)));
+  }
+
+  bool KeyExists(RegRoot root, std::string_view path, RegView view) override {
+    RequireNoNul(path, "key path");
+    HKEY key = nullptr;
+    const LONG status =
+        RegOpenKeyExA(RootHandle(root), NormalizeKeyPath(path).c_str(), 0, KEY_QUERY_VALUE | ViewFlag(view), &key);
     if (status == ERROR_SUCCESS) RegCloseKey(key);
     // A key the user may not read still exists.
     return status == ERROR_SUCCESS || status == ERROR_ACCESS_DENIED;
   }
 
-  bool DeleteKey(RegRoot root, std::string_view path) override {
+  RegStatus DeleteKey(RegRoot root, std::string_view path, RegView view) override {
     RequireNoNul(path, "key path");
     const std::string sub = NormalizeKeyPath(path);
-    if (sub.empty()) return false;
+    if (sub.empty()) return RegStatus::Failed;
+    // DELETE is asked for up front: a key the user may not delete is refused
+    // before any of its subkeys goes.
     HKEY key = nullptr;
-    if (RegOpenKeyExA(RootHandle(root), sub.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-    const bool emptied = DeleteSubkeys(key);
+    RegStatus status = StatusOf(RegOpenKeyExA(RootHandle(root), sub.c_str(), 0, KEY_READ | DELETE | ViewFlag(view), &key));
+    if (status != RegStatus::Ok) return status;
+    status = DeleteSubkeys(key, ViewFlag(view));
     RegCloseKey(key);
-    return emptied && RegDeleteKeyA(RootHandle(root), sub.c_str()) == ERROR_SUCCESS;
+    if (status != RegStatus::Ok) return status;
+    return StatusOf(RegDeleteKeyExA(RootHandle(root), sub.c_str(), ViewFlag(view), 0));
   }
 };
 

@@ -95,7 +95,7 @@ class MainWindowTest : public ::testing::Test {
     CloseHandle(file);
   }
   std::optional<std::string> AutostartValue() {
-    auto key = win32_.Get().registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, false);
+    auto key = win32_.Get().registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read);
     if (!key || !key->ValueExists(kAutostartValue)) return std::nullopt;
     return key->ReadString(kAutostartValue);
   }

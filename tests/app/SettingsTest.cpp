@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "platform/memory/MemoryPlatform.h"
+#include "tests/support/TestApp.h"
 
 namespace tw {
 namespace {
@@ -18,7 +19,7 @@ class SettingsTest : public ::testing::Test {
   void WriteIni(const std::string& text) { ASSERT_TRUE(platform.files.PutFile(kIni, text)); }
   std::vector<std::string> IniLines() { return platform.files.ReadLines(kIni); }
   std::optional<RegValue> AutostartValue() {
-    auto key = platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, false);
+    auto key = platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read);
     return key ? key->ReadValue(kAutostartValue) : std::nullopt;
   }
   void Load() { LoadSettings(ini, controls, removalMode); }
@@ -120,12 +121,12 @@ TEST_F(SettingsTest, AutostartValueFollowsAutorunOnEveryApply) {
   Apply();
   ASSERT_TRUE(AutostartValue());
   EXPECT_EQ(AutostartValue()->type, RegType::String);
-  auto key = platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, false);
+  auto key = platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read);
   EXPECT_EQ(key->ReadString(kAutostartValue), kExe);
 
   // The program moved: the next apply writes the new path.
   ApplySettings(ini, platform.registry, "D:\\Tools\\Tidewall.exe", controls, removalMode);
-  EXPECT_EQ(platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, false)->ReadString(kAutostartValue),
+  EXPECT_EQ(platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read)->ReadString(kAutostartValue),
             "D:\\Tools\\Tidewall.exe");
 
   controls.SetChecked(Preference::Autorun, false);
@@ -149,12 +150,41 @@ TEST_F(SettingsTest, RefusedWritesStopTheApplyAndKeepTheControls) {
   EXPECT_TRUE(controls.Checked(Preference::Autorun));
   EXPECT_TRUE(controls.Checked(Preference::MoveToDel));
 
-  // A Run key the user may not write: the file is written, then the apply stops.
+  // A Run key the user may not write: the file is written, then the apply
+  // stops with the text that tells the user, whether the value was to be
+  // written or deleted.
   ASSERT_TRUE(platform.files.SetAttributes(kIni, 0));
   platform.registry.DenyAccess(RegRoot::CurrentUser, kAutostartKey);
-  EXPECT_THROW(Apply(), RegistryError);
-  EXPECT_EQ(ini.ReadString(kMainSection, "Autorun", ""), "1");
+  for (const bool autorun : {true, false}) {
+    controls.SetChecked(Preference::Autorun, autorun);
+    try {
+      Apply();
+      ADD_FAILURE() << "the refusal was not reported";
+    } catch (const RegistryError& error) {
+      EXPECT_EQ(error.Status(), RegStatus::Refused);
+      EXPECT_EQ(error.what(), std::string("Can not change \"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\"
+                                          "CurrentVersion\\Run\": access was denied. Run the program as "
+                                          "administrator to change it."));
+    }
+    EXPECT_EQ(ini.ReadString(kMainSection, "Autorun", ""), autorun ? "1" : "0");
+  }
   EXPECT_EQ(removalMode, kRemoveDelete);
+}
+
+// The program's apply (at start-up and on "Apply Settings") shows the user
+// why the autostart entry could not be changed.
+TEST(AppContextApplyTest, ARefusedAutostartChangeIsShownToTheUser) {
+  test::TTestApp app;
+  ASSERT_TRUE(app.platform.files.CreateFolder("C:\\Program Files\\Tidewall"));
+  app.context.Options.SetChecked(Preference::Autorun, true);
+  app.platform.registry.DenyAccess(RegRoot::CurrentUser, kAutostartKey);
+  EXPECT_THROW(app.context.ApplySettings(), RegistryError);
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].caption, "Apply Settings");
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Warning);
+  EXPECT_EQ(app.prompter.boxes[0].text,
+            RegistryChangeFailure("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                  RegStatus::Refused));
 }
 
 TEST(OptionControlsTest, AutorunEnablesTheStartupActionsAndKeepsTheirSelection) {

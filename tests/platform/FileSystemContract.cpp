@@ -178,8 +178,9 @@ TEST_P(FileSystemContract, DeleteWithUndoGoesToTheRecycleBinAfterTheQuestion) {
 
 TEST_P(FileSystemContract, RestartRequestsAreRecordedWhereWindowsCarriesThemOut) {
   const std::string file = Put("locked.dll");
-  auto key = P().registry.OpenKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", false);
-  ASSERT_NE(key, nullptr);
+  auto key =
+      P().registry.OpenKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", RegAccess::Change);
+  ASSERT_TRUE(key);
   const auto before = key->ReadValue("PendingFileRenameOperations");
   key->DeleteValue("PendingFileRenameOperations");
 

@@ -5,6 +5,8 @@
 
 namespace tw::testing {
 
+// Its registry's user is an administrator, as the real target's under Wine,
+// which runs as root.
 class MemoryTarget final : public PlatformTarget {
  public:
   MemoryTarget();
@@ -15,6 +17,7 @@ class MemoryTarget final : public PlatformTarget {
   std::shared_ptr<void> HoldOpen(const std::string& path) override;
   std::shared_ptr<void> AnswerShellQuestion() override;
   bool DenyAccess(RegRoot root, const std::string& path) override;
+  Registry* StandardUserRegistry() override { return &memory_.registry.StandardUser(); }
   std::string ExitingProgram(uint32_t exitCode) override;
   std::string VersionedFile() override;
   void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) override;
@@ -22,7 +25,7 @@ class MemoryTarget final : public PlatformTarget {
   MemoryPlatform& Memory() { return memory_; }
 
  private:
-  MemoryPlatform memory_;
+  MemoryPlatform memory_{MemoryRegistry::User::Administrator};
   int scratchCount_ = 0;
 };
 

@@ -33,6 +33,10 @@ class PlatformTarget {
   virtual std::shared_ptr<void> AnswerShellQuestion() = 0;
   // Makes the registry key unopenable; false when the target cannot.
   virtual bool DenyAccess(RegRoot root, const std::string& path) = 0;
+  // The registry as a program not run as administrator sees it, over the same
+  // keys as Get().registry (which may change everything); nullptr when the
+  // target cannot show one.
+  virtual Registry* StandardUserRegistry() = 0;
   // A command line of a program that exits at once with the code.
   virtual std::string ExitingProgram(uint32_t exitCode) = 0;
   // Makes a shortcut file pointing at the target with the arguments.

@@ -6,19 +6,25 @@ namespace tw::testing {
 namespace {
 
 constexpr const char* kBase = "Software\\TidewallContract";
+constexpr const char* kClass = "{7E57C0DE-0000-4000-8000-00000000C0DE}";
 
 class RegistryContract : public ContractTest {
  protected:
   void TearDown() override {
-    for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine}) Reg().DeleteKey(root, kBase);
-    Reg().DeleteKey(RegRoot::CurrentUser, "Software\\Classes\\TidewallContract");
-    Reg().DeleteKey(RegRoot::LocalMachine, "Software\\Classes\\TidewallContract");
+    for (const RegView view : {RegView::Bits64, RegView::Bits32}) {
+      for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine}) {
+        Reg().DeleteKey(root, kBase, view);
+        Reg().DeleteKey(root, "Software\\Classes\\TidewallContract", view);
+      }
+      for (const char* place : {"CLSID\\", "TypeLib\\"})
+        Reg().DeleteKey(RegRoot::LocalMachine, std::string("Software\\Classes\\") + place + kClass, view);
+    }
     ContractTest::TearDown();
   }
   Registry& Reg() { return P().registry; }
-  std::unique_ptr<RegistryKey> Make(const std::string& sub, RegRoot root = RegRoot::CurrentUser) {
-    auto key = Reg().OpenKey(root, std::string(kBase) + "\\" + sub, true);
-    EXPECT_NE(key, nullptr) << sub;
+  OpenedKey Make(const std::string& sub, RegRoot root = RegRoot::CurrentUser) {
+    auto key = Reg().CreateKey(root, std::string(kBase) + "\\" + sub);
+    EXPECT_TRUE(key) << sub;
     return key;
   }
 };
@@ -26,10 +32,11 @@ class RegistryContract : public ContractTest {
 TEST_P(RegistryContract, OpensOnlyWhatExistsUnlessAskedToCreate) {
   const std::string path = std::string("\\") + kBase + "\\A\\B\\";
   EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, path));
-  EXPECT_EQ(Reg().OpenKey(RegRoot::CurrentUser, path, false), nullptr);
-  ASSERT_NE(Reg().OpenKey(RegRoot::CurrentUser, path, true), nullptr);  // makes both levels
+  for (const RegAccess access : {RegAccess::Read, RegAccess::Change})
+    EXPECT_EQ(Reg().OpenKey(RegRoot::CurrentUser, path, access).status, RegStatus::Missing);
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::CurrentUser, path));  // makes both levels
   EXPECT_TRUE(Reg().KeyExists(RegRoot::CurrentUser, std::string(kBase) + "\\a\\b"));  // any case, no separators
-  EXPECT_NE(Reg().OpenKey(RegRoot::CurrentUser, std::string(kBase) + "\\A", false), nullptr);
+  EXPECT_TRUE(Reg().OpenKey(RegRoot::CurrentUser, std::string(kBase) + "\\A", RegAccess::Read));
   EXPECT_TRUE(Reg().KeyExists(RegRoot::Users, ".DEFAULT"));
   EXPECT_FALSE(Reg().KeyExists(RegRoot::LocalMachine, std::string(kBase) + "\\A"));  // roots are apart
 }
@@ -44,8 +51,8 @@ TEST_P(RegistryContract, TypedValuesRoundTrip) {
   const std::string longText(5000, 'x');  // longer than any fixed buffer the program once had
   key->WriteString("Long", longText);
 
-  auto reopened = Reg().OpenKey(RegRoot::CurrentUser, std::string(kBase) + "\\Values", false);
-  ASSERT_NE(reopened, nullptr);
+  auto reopened = Reg().OpenKey(RegRoot::CurrentUser, std::string(kBase) + "\\Values", RegAccess::Read);
+  ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->ReadString("TEXT"), "C:\\Program Files\\App\\app.exe /min");  // names ignore case
   EXPECT_EQ(reopened->ReadString("Expand"), "%SystemRoot%\\x.exe");  // read unexpanded
   EXPECT_EQ(reopened->ValueType("Expand"), RegType::ExpandString);
@@ -89,51 +96,151 @@ TEST_P(RegistryContract, DeletesValuesAndWholeTrees) {
   auto key = Make("Tree");
   key->WriteString("Keep", "1");
   key->WriteString("Drop", "1");
-  EXPECT_TRUE(key->DeleteValue("drop"));
-  EXPECT_FALSE(key->DeleteValue("drop"));
+  EXPECT_EQ(key->DeleteValue("drop"), RegStatus::Ok);
+  EXPECT_EQ(key->DeleteValue("drop"), RegStatus::Missing);
   EXPECT_EQ(key->ValueNames(), std::vector<std::string>{"Keep"});
 
   Make("Tree\\Deep\\Deeper\\Deepest")->WriteInteger("v", 1);
   Make("Tree\\Deep\\Side")->WriteInteger("v", 1);
   Make("Sibling");
-  EXPECT_TRUE(Reg().DeleteKey(RegRoot::CurrentUser, std::string(kBase) + "\\Tree"));
+  EXPECT_EQ(Reg().DeleteKey(RegRoot::CurrentUser, std::string(kBase) + "\\Tree"), RegStatus::Ok);
   EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, std::string(kBase) + "\\Tree"));
   EXPECT_TRUE(Reg().KeyExists(RegRoot::CurrentUser, std::string(kBase) + "\\Sibling"));
-  EXPECT_FALSE(Reg().DeleteKey(RegRoot::CurrentUser, std::string(kBase) + "\\Tree"));  // already gone
-  EXPECT_FALSE(Reg().DeleteKey(RegRoot::CurrentUser, ""));  // never a root
+  EXPECT_EQ(Reg().DeleteKey(RegRoot::CurrentUser, std::string(kBase) + "\\Tree"), RegStatus::Missing);  // already gone
+  EXPECT_EQ(Reg().DeleteKey(RegRoot::CurrentUser, ""), RegStatus::Failed);  // never a root
   // The handle to the deleted key no longer takes values.
   EXPECT_THROW(key->WriteString("Late", "1"), RegistryError);
 }
 
 TEST_P(RegistryContract, ClassesRootShowsTheMachineClasses) {
   Make("Sub", RegRoot::LocalMachine);  // a machine key under the base, not a class
-  ASSERT_NE(Reg().OpenKey(RegRoot::LocalMachine, "Software\\Classes\\TidewallContract\\Machine", true), nullptr);
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::LocalMachine, "Software\\Classes\\TidewallContract\\Machine"));
   EXPECT_TRUE(Reg().KeyExists(RegRoot::ClassesRoot, "TidewallContract\\Machine"));
-  auto viaClasses = Reg().OpenKey(RegRoot::ClassesRoot, "TidewallContract\\Created", true);
-  ASSERT_NE(viaClasses, nullptr);
+  auto viaClasses = Reg().CreateKey(RegRoot::ClassesRoot, "TidewallContract\\Created");
+  ASSERT_TRUE(viaClasses);
   EXPECT_TRUE(Reg().KeyExists(RegRoot::LocalMachine, "Software\\Classes\\TidewallContract\\Created"));
 }
 
 TEST_P(RegistryContract, ClassesRootMergesTheUsersClasses) {
-  ASSERT_NE(Reg().OpenKey(RegRoot::CurrentUser, "Software\\Classes\\TidewallContract\\User", true), nullptr);
-  ASSERT_NE(Reg().OpenKey(RegRoot::LocalMachine, "Software\\Classes\\TidewallContract\\Machine", true), nullptr);
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::CurrentUser, "Software\\Classes\\TidewallContract\\User"));
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::LocalMachine, "Software\\Classes\\TidewallContract\\Machine"));
   if (Target().UnderWine())
     GTEST_SKIP() << "Windows shows HKEY_CURRENT_USER\\Software\\Classes merged into HKEY_CLASSES_ROOT; "
                     "Wine's HKEY_CLASSES_ROOT is HKEY_LOCAL_MACHINE\\Software\\Classes alone";
   EXPECT_TRUE(Reg().KeyExists(RegRoot::ClassesRoot, "TidewallContract\\User"));
-  auto merged = Reg().OpenKey(RegRoot::ClassesRoot, "TidewallContract", false);
-  ASSERT_NE(merged, nullptr);
+  auto merged = Reg().OpenKey(RegRoot::ClassesRoot, "TidewallContract", RegAccess::Read);
+  ASSERT_TRUE(merged);
   EXPECT_EQ(merged->SubkeyNames(), (std::vector<std::string>{"Machine", "User"}));
 }
 
-TEST_P(RegistryContract, AKeyThatCannotBeOpenedIsSkippedNotFatal) {
+TEST_P(RegistryContract, AKeyClosedToTheUserIsRefusedNotMissing) {
   const std::string path = std::string(kBase) + "\\Closed";
   if (!Target().DenyAccess(RegRoot::LocalMachine, path))
     GTEST_SKIP() << "the test prefix grants this user every right, so no key can be closed to it";
   EXPECT_TRUE(Reg().KeyExists(RegRoot::LocalMachine, path));
-  EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, path, false), nullptr);
-  EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, path, true), nullptr);
-  EXPECT_FALSE(Reg().DeleteKey(RegRoot::LocalMachine, path));
+  EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, path, RegAccess::Read).status, RegStatus::Refused);
+  EXPECT_EQ(Reg().CreateKey(RegRoot::LocalMachine, path).status, RegStatus::Refused);
+  EXPECT_EQ(Reg().DeleteKey(RegRoot::LocalMachine, path), RegStatus::Refused);
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::LocalMachine, path));
+}
+
+// Wine enforces a handle's rights even as root, so this holds on both targets.
+TEST_P(RegistryContract, AKeyOpenedForReadingRefusesEveryChange) {
+  Make("ReadOnly")->WriteString("Kept", "1");
+  const std::string path = std::string(kBase) + "\\ReadOnly";
+  auto reader = Reg().OpenKey(RegRoot::CurrentUser, path, RegAccess::Read);
+  ASSERT_TRUE(reader);
+  try {
+    reader->WriteString("New", "1");
+    ADD_FAILURE() << "the write was taken";
+  } catch (const RegistryError& error) {
+    EXPECT_EQ(error.Status(), RegStatus::Refused);
+    EXPECT_EQ(error.what(), RegistryChangeFailure("HKEY_CURRENT_USER\\" + path, RegStatus::Refused));
+  }
+  EXPECT_EQ(reader->DeleteValue("Kept"), RegStatus::Refused);
+  EXPECT_EQ(reader->ValueNames(), std::vector<std::string>{"Kept"});
+
+  auto writer = Reg().OpenKey(RegRoot::CurrentUser, path, RegAccess::Change);
+  ASSERT_TRUE(writer);
+  writer->WriteString("New", "1");
+  EXPECT_EQ(writer->DeleteValue("Kept"), RegStatus::Ok);
+  EXPECT_EQ(reader->ValueNames(), std::vector<std::string>{"New"});  // the reader sees the change
+}
+
+// What Windows gives a program started normally (not as administrator). Wine
+// runs as root and grants every right, so these refusals are checked on the
+// fake only (and on the real registry when the tests run on Windows without
+// administrator rights).
+TEST_P(RegistryContract, AStandardUserReadsMachineWideKeysButMayNotChangeThem) {
+  Registry* user = Target().StandardUserRegistry();
+  if (!user)
+    GTEST_SKIP() << "Wine runs as root and grants every right; the fake (and Windows run without administrator "
+                    "rights) show the refusals";
+  constexpr const char* kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  const std::string machinePath = std::string(kBase) + "\\Machine";
+  // Planted as an installer would; a test run without administrator rights cannot.
+  const bool planted = Reg().CreateKey(RegRoot::LocalMachine, machinePath).status == RegStatus::Ok;
+  if (planted) Reg().CreateKey(RegRoot::LocalMachine, machinePath)->WriteString("Name", "value");
+
+  // Machine-wide keys read as they are...
+  if (planted) {
+    auto machine = user->OpenKey(RegRoot::LocalMachine, machinePath, RegAccess::Read);
+    ASSERT_TRUE(machine);
+    EXPECT_EQ(machine->ReadString("Name"), "value");
+  }
+  EXPECT_TRUE(user->OpenKey(RegRoot::LocalMachine, kSessionManager, RegAccess::Read));
+  EXPECT_TRUE(user->OpenKey(RegRoot::Users, ".DEFAULT", RegAccess::Read));
+  // ...a key that is not there is missing, not refused...
+  EXPECT_EQ(user->OpenKey(RegRoot::LocalMachine, std::string(kBase) + "\\None", RegAccess::Read).status,
+            RegStatus::Missing);
+  // ...and no change of theirs is taken.
+  EXPECT_EQ(user->OpenKey(RegRoot::LocalMachine, kSessionManager, RegAccess::Change).status, RegStatus::Refused);
+  EXPECT_EQ(user->CreateKey(RegRoot::LocalMachine, std::string(kBase) + "\\New").status, RegStatus::Refused);
+  EXPECT_EQ(user->CreateKey(RegRoot::Users, ".DEFAULT\\Software\\TidewallContract").status, RegStatus::Refused);
+  // A new class goes to the machine's classes.
+  EXPECT_EQ(user->CreateKey(RegRoot::ClassesRoot, "TidewallContract").status, RegStatus::Refused);
+  if (planted) {
+    EXPECT_EQ(user->DeleteKey(RegRoot::LocalMachine, machinePath), RegStatus::Refused);
+    EXPECT_TRUE(user->KeyExists(RegRoot::LocalMachine, machinePath));
+  }
+  EXPECT_FALSE(user->KeyExists(RegRoot::LocalMachine, std::string(kBase) + "\\New"));
+
+  // The user's own keys change as ever.
+  auto own = user->CreateKey(RegRoot::CurrentUser, std::string(kBase) + "\\Own");
+  ASSERT_TRUE(own);
+  own->WriteString("Name", "value");
+  EXPECT_EQ(user->DeleteKey(RegRoot::CurrentUser, std::string(kBase) + "\\Own"), RegStatus::Ok);
+}
+
+// 64-bit Windows (7 and later) keeps HKEY_LOCAL_MACHINE\Software and the COM
+// class keys apart for 32-bit programs; the rest both views share.
+TEST_P(RegistryContract, The32BitViewKeepsMachineSoftwareAndComClassesApart) {
+  const std::string path = std::string(kBase) + "\\Wow";
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::LocalMachine, path, RegView::Bits32));
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::LocalMachine, path, RegView::Bits32));
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::LocalMachine, path, RegView::Bits64));
+  EXPECT_EQ(Reg().KeyExists(RegRoot::LocalMachine, path), kBuildView == RegView::Bits32);
+  // Where the 64-bit view shows the 32-bit programs' software.
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::LocalMachine, "Software\\WOW6432Node\\TidewallContract\\Wow", RegView::Bits64));
+
+  const std::string clsid = std::string("Software\\Classes\\CLSID\\") + kClass;
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::LocalMachine, clsid, RegView::Bits32));
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::LocalMachine, clsid, RegView::Bits64));
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::ClassesRoot, std::string("CLSID\\") + kClass, RegView::Bits32));
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::ClassesRoot, std::string("CLSID\\") + kClass, RegView::Bits64));
+  const std::string typeLib = std::string("Software\\Classes\\TypeLib\\") + kClass;
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::LocalMachine, typeLib, RegView::Bits32));
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::LocalMachine, typeLib, RegView::Bits64));
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::CurrentUser, path, RegView::Bits32));
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::CurrentUser, path, RegView::Bits64));
+
+  // Values and deletions stay in their view.
+  Reg().CreateKey(RegRoot::LocalMachine, path, RegView::Bits32)->WriteString("Bits", "32");
+  Reg().CreateKey(RegRoot::LocalMachine, path, RegView::Bits64)->WriteString("Bits", "64");
+  EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, path, RegAccess::Read, RegView::Bits32)->ReadString("Bits"), "32");
+  EXPECT_EQ(Reg().DeleteKey(RegRoot::LocalMachine, path, RegView::Bits32), RegStatus::Ok);
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::LocalMachine, path, RegView::Bits32));
+  EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, path, RegAccess::Read, RegView::Bits64)->ReadString("Bits"), "64");
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RegistryContract, ::testing::ValuesIn(ContractTargets()), TargetName);

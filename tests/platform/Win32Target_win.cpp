@@ -133,6 +133,15 @@ std::shared_ptr<void> Win32Target::HoldOpen(const std::string& path) {
   return held;
 }
 
+Registry* Win32Target::StandardUserRegistry() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ | KEY_WRITE, &key) == ERROR_SUCCESS) {
+    RegCloseKey(key);
+    return nullptr;
+  }
+  return &platform_.Get().registry;
+}
+
 std::shared_ptr<void> Win32Target::AnswerShellQuestion() { return std::make_shared<QuestionAnswerer>(); }
 
 void Win32Target::MakeShortcut(const std::string& linkFile, const std::string& target,

@@ -45,6 +45,10 @@ class Win32Target final : public PlatformTarget {
   std::shared_ptr<void> AnswerShellQuestion() override;
   // The test prefix runs with every right: a key cannot be closed to the user.
   bool DenyAccess(RegRoot, const std::string&) override { return false; }
+  // The real registry when this process may not change machine-wide keys (a
+  // test run on Windows not as administrator); never under Wine, which runs
+  // as root and grants every right.
+  Registry* StandardUserRegistry() override;
   std::string ExitingProgram(uint32_t exitCode) override;
   std::string VersionedFile() override { return TestHelperExe(); }
   void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) override;

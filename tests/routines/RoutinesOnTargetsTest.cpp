@@ -26,30 +26,30 @@ TEST_P(Routines, DeleteRegKeyByPathDeletesWholeTreesUnderTheThreeRoots) {
       {RegRoot::LocalMachine, "Software\\Classes\\TwDelClass", "HKEY_CLASSES_ROOT\\TwDelClass"},
   };
   for (const auto& c : cases) {
-    reg.OpenKey(c.root, c.made + "\\a\\b\\c\\d", true)->WriteString("deep", "1");
-    reg.OpenKey(c.root, c.made + "\\side", true)->WriteInteger("n", 1);
-    DeleteRegKeyByPath(reg, c.fullPath);
+    reg.CreateKey(c.root, c.made + "\\a\\b\\c\\d")->WriteString("deep", "1");
+    reg.CreateKey(c.root, c.made + "\\side")->WriteInteger("n", 1);
+    EXPECT_EQ(DeleteRegKeyByPath(reg, c.fullPath), RegStatus::Ok) << c.fullPath;
     EXPECT_FALSE(reg.KeyExists(c.root, c.made)) << c.fullPath;
   }
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwDel"));  // only the named key goes
-  DeleteRegKeyByPath(reg, "HKEY_CURRENT_USER\\Software\\TwDel\\Missing");  // nothing to do, no error
+  // Nothing to do, no error.
+  EXPECT_EQ(DeleteRegKeyByPath(reg, "HKEY_CURRENT_USER\\Software\\TwDel\\Missing"), RegStatus::Missing);
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwDel");
   reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwDel");
 }
 
 TEST_P(Routines, DeleteRegKeyByPathIgnoresOtherRootsAndBareRoots) {
   Registry& reg = P().registry;
-  reg.OpenKey(RegRoot::Users, ".DEFAULT\\Software\\TwKeep", true);
-  reg.OpenKey(RegRoot::CurrentUser, "Software\\TwKeep", true);
-  DeleteRegKeyByPath(reg, "HKEY_USERS\\.DEFAULT\\Software\\TwKeep");
+  reg.CreateKey(RegRoot::Users, ".DEFAULT\\Software\\TwKeep");
+  reg.CreateKey(RegRoot::CurrentUser, "Software\\TwKeep");
   // "HKEY_CURRENT_CONFIG" has "CU" as its 6th and 7th characters too; it must
   // not reach the user's key of that path.
-  DeleteRegKeyByPath(reg, "HKEY_CURRENT_CONFIG\\Software\\TwKeep");
-  DeleteRegKeyByPath(reg, "HKEY_CURRENT_USER");
-  DeleteRegKeyByPath(reg, "HKEY_CURRENT_USER\\");
-  DeleteRegKeyByPath(reg, "HKCU\\Software\\TwKeep");
-  DeleteRegKeyByPath(reg, "");
-  DeleteRegKeyByPath(reg, std::string("HKEY_CURRENT_USER\\Software\\TwKeep\0\\x", 36));
+  for (const std::string& path :
+       {std::string("HKEY_USERS\\.DEFAULT\\Software\\TwKeep"), std::string("HKEY_CURRENT_CONFIG\\Software\\TwKeep"),
+        std::string("HKEY_CURRENT_USER"), std::string("HKEY_CURRENT_USER\\"), std::string("HKCU\\Software\\TwKeep"),
+        std::string(), std::string("HKEY_CURRENT_USER\\Software\\TwKeep\0\\x", 36),
+        std::string("HKEY_CURRENT_USER\\ (32-bit view)")})
+    EXPECT_EQ(DeleteRegKeyByPath(reg, path), RegStatus::Missing) << path;
   EXPECT_TRUE(reg.KeyExists(RegRoot::Users, ".DEFAULT\\Software\\TwKeep"));
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwKeep"));
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software"));
@@ -59,18 +59,19 @@ TEST_P(Routines, DeleteRegKeyByPathIgnoresOtherRootsAndBareRoots) {
 
 TEST_P(Routines, DeleteRegValueByPathDeletesOnlyAnExistingValueOfTheUserOrMachine) {
   Registry& reg = P().registry;
-  auto user = reg.OpenKey(RegRoot::CurrentUser, "Software\\TwVal\\Run", true);
-  auto machine = reg.OpenKey(RegRoot::LocalMachine, "Software\\TwVal\\Run", true);
-  auto classes = reg.OpenKey(RegRoot::ClassesRoot, "TwValClass", true);
-  for (auto* key : {user.get(), machine.get(), classes.get()}) {
+  auto user = reg.CreateKey(RegRoot::CurrentUser, "Software\\TwVal\\Run");
+  auto machine = reg.CreateKey(RegRoot::LocalMachine, "Software\\TwVal\\Run");
+  auto classes = reg.CreateKey(RegRoot::ClassesRoot, "TwValClass");
+  for (RegistryKey* key : {user.key.get(), machine.key.get(), classes.key.get()}) {
     key->WriteString("Bad App", "x.exe");
     key->WriteString("Good", "y.exe");
   }
-  DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Bad App");
-  DeleteRegValueByPath(reg, "HKEY_LOCAL_MACHINE\\Software\\TwVal\\Run\\", "bad app");
-  DeleteRegValueByPath(reg, "HKEY_CLASSES_ROOT\\TwValClass", "Bad App");  // not a root this routine knows
-  DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Missing");
-  DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\NoKey", "Bad App");
+  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Bad App"), RegStatus::Ok);
+  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_LOCAL_MACHINE\\Software\\TwVal\\Run\\", "bad app"), RegStatus::Ok);
+  // Not a root this routine knows.
+  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_CLASSES_ROOT\\TwValClass", "Bad App"), RegStatus::Missing);
+  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Missing"), RegStatus::Missing);
+  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\NoKey", "Bad App"), RegStatus::Missing);
   EXPECT_EQ(user->ValueNames(), std::vector<std::string>{"Good"});
   EXPECT_EQ(machine->ValueNames(), std::vector<std::string>{"Good"});
   EXPECT_TRUE(classes->ValueExists("Bad App"));
@@ -97,8 +98,8 @@ TEST_P(Routines, MoveFileOnRestartLeavesTheRequestsForTheNextStart) {
   const std::string dir = Target().ScratchFolder();
   const std::string file = dir + "spy.dll";
   P().files.WriteLines(file, {"MZ"});
-  auto key = P().registry.OpenKey(RegRoot::LocalMachine, kSessionManager, false);
-  ASSERT_NE(key, nullptr);
+  auto key = P().registry.OpenKey(RegRoot::LocalMachine, kSessionManager, RegAccess::Change);
+  ASSERT_TRUE(key);
   const auto before = key->ReadValue("PendingFileRenameOperations");
   key->DeleteValue("PendingFileRenameOperations");
 

@@ -163,7 +163,8 @@ TEST(MoveFileOnRestart, Win32sIsNotSupportedAndModesAreChecked) {
   // A rename without a new name must not become a delete.
   EXPECT_FALSE(MoveFileOnRestart(memory.files, memory.system, "C:\\x.dll", "", 2));
   EXPECT_FALSE(MoveFileOnRestart(memory.files, memory.system, "C:\\x.dll", "", 3));
-  auto key = memory.registry.OpenKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", false);
+  auto key = memory.registry.OpenKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                                     RegAccess::Read);
   EXPECT_FALSE(key->ValueExists("PendingFileRenameOperations"));
 }
 

@@ -80,8 +80,8 @@ TEST(DetectOSVersion, NamesTheTrueVersionEvenWithoutAManifest) {
   Platform p = platform.Get();
   // Wine reports the Windows version its prefix is set to; a second program
   // started now sees Windows 10.
-  auto wine = p.registry.OpenKey(RegRoot::CurrentUser, "Software\\Wine", true);
-  ASSERT_NE(wine, nullptr);
+  auto wine = p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Wine");
+  ASSERT_TRUE(wine);
   const auto before = wine->ReadValue("Version");
   wine->WriteString("Version", "win10");
   const std::string out = TempFolder() + "tw-osversion.txt";
@@ -234,10 +234,10 @@ class RemoteControls {
 TEST(JumpToRegistryKey, TheEditorShowsTheKeyAndValue) {
   auto platform = Win32Platform();
   Registry& reg = platform.Get().registry;
-  auto key = reg.OpenKey(RegRoot::CurrentUser, "Software\\TidewallJump\\InnerKey", true);
-  ASSERT_NE(key, nullptr);
+  auto key = reg.CreateKey(RegRoot::CurrentUser, "Software\\TidewallJump\\InnerKey");
+  ASSERT_TRUE(key);
   for (const char* name : {"Alpha", "Middle", "zulu_value"}) key->WriteString(name, "x");
-  reg.OpenKey(RegRoot::CurrentUser, "Software\\TidewallJump\\InnerOther", true);
+  reg.CreateKey(RegRoot::CurrentUser, "Software\\TidewallJump\\InnerOther");
 
   ASSERT_TRUE(JumpToRegistryKey("HKEY_CURRENT_USER\\Software\\TidewallJump\\InnerKey", "zulu_value"));
   HWND editor = FindWindowA("RegEdit_RegEdit", nullptr);

@@ -12,7 +12,7 @@ class BrowserStageTest : public ScanFixture {
     signatures.SiteDb = {"ads.example=Ads Network", "tracker=Tracker Inc", "=Empty key", "metrics.example"};
   }
   void CookieFolder(const std::string& folder) {
-    p.registry.OpenKey(RegRoot::CurrentUser, kShellFolders, true)->WriteString("Cookies", folder);
+    p.registry.CreateKey(RegRoot::CurrentUser, kShellFolders)->WriteString("Cookies", folder);
   }
   void Cookie(const std::string& name, const std::string& text) {
     ASSERT_TRUE(p.files.PutFile("C:\\Cookies\\" + name, text));
@@ -30,7 +30,7 @@ class BrowserStageTest : public ScanFixture {
 
 TEST_F(BrowserStageTest, CookieFolderComesFromTheShellFoldersKey) {
   EXPECT_EQ(GetCookieFolder(p.registry), "");
-  p.registry.OpenKey(RegRoot::CurrentUser, kShellFolders, true)->WriteInteger("Cookies", 5);
+  p.registry.CreateKey(RegRoot::CurrentUser, kShellFolders)->WriteInteger("Cookies", 5);
   EXPECT_EQ(GetCookieFolder(p.registry), "");  // no text: no folder, no failure
   CookieFolder("C:\\Cookies");
   EXPECT_EQ(GetCookieFolder(p.registry), "C:\\Cookies");

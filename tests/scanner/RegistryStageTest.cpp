@@ -1,4 +1,5 @@
-// The registry stage: the ten places tested for every hijack-table line.
+// The registry stage: the ten places tested for every hijack-table line, by
+// a program not run as administrator (the fake's standard user).
 #include "tests/scanner/ScanFixture.h"
 
 namespace tw::test {
@@ -9,11 +10,26 @@ constexpr char kId[] = "{11111111-2222-3333-4444-555555555555}";
 class RegistryStageTest : public ScanFixture {
  protected:
   void SetUp() override { OnlyStages({kRegistryStage}); }
-  void Plant(RegRoot root, const std::string& path) { ASSERT_TRUE(p.registry.OpenKey(root, path, true)); }
+  // Planted as an installer (an administrator) would.
+  void Plant(RegRoot root, const std::string& path, RegView regView = RegView::Native) {
+    ASSERT_TRUE(p.registry.Administrator().CreateKey(root, path, regView));
+  }
+  std::vector<std::pair<std::string, std::string>> Found() {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const TFindingRow& row : results.Rows) {
+      EXPECT_EQ(row.InfectionType, "Critical Object");
+      EXPECT_EQ(row.ObjectName, "Bad Toolbar");
+      EXPECT_EQ(row.ImageIndex, 14);
+      found.emplace_back(row.InfectionEntry, row.Risk);
+    }
+    return found;
+  }
 };
 
 // Each planted key shows at every place that sees it (HKEY_CLASSES_ROOT is
-// the merged view of the machine's and the user's classes).
+// the merged view of the machine's and the user's classes). Machine-wide
+// keys, HKEY_USERS\.DEFAULT and the machine's classes are found by a user
+// who may read them but not change them.
 TEST_F(RegistryStageTest, EveryPlaceThatHoldsTheKeyIsOneFinding) {
   const std::string k = kId;
   struct Case {
@@ -48,15 +64,53 @@ TEST_F(RegistryStageTest, EveryPlaceThatHoldsTheKeyIsOneFinding) {
     Plant(c.root, c.planted);
     OnlyStages({kRegistryStage});
     Scan();
-    std::vector<std::pair<std::string, std::string>> found;
-    for (const TFindingRow& row : results.Rows) {
-      EXPECT_EQ(row.InfectionType, "Critical Object");
-      EXPECT_EQ(row.ObjectName, "Bad Toolbar");
-      EXPECT_EQ(row.ImageIndex, 14);
-      found.emplace_back(row.InfectionEntry, row.Risk);
-    }
-    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(Found(), c.found);
   }
+}
+
+// 32-bit add-ons register in the view 64-bit Windows keeps for 32-bit
+// programs: the 64-bit build looks there too, after the ten places, and names
+// the view in the entry. Places both views share are not listed twice.
+TEST_F(RegistryStageTest, The64BitBuildAlsoFindsTheKeysOf32BitProgramsAndNamesTheirView) {
+  if (kBuildView != RegView::Bits64) GTEST_SKIP() << "the 32-bit build's own view is the 32-bit one";
+  const std::string k = kId;
+  const std::string v32 = " (32-bit view)";
+  struct Case {
+    RegRoot root;
+    std::string planted;
+    std::vector<std::pair<std::string, std::string>> found;  // entry, risk
+  } cases[] = {
+      {RegRoot::LocalMachine, "Software\\" + k, {{"HKEY_LOCAL_MACHINE\\Software\\" + k + v32, "Medium"}}},
+      {RegRoot::LocalMachine, "Software\\Microsoft\\Internet Explorer\\Extensions\\" + k,
+       {{"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer\\Extensions\\" + k + v32, "High"}}},
+      {RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + k,
+       {{"HKEY_CLASSES_ROOT\\CLSID\\" + k + v32, "High"}, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\" + k + v32, "High"}}},
+      {RegRoot::CurrentUser, "Software\\Classes\\Interface\\" + k, {{"HKEY_CLASSES_ROOT\\Interface\\" + k + v32, "High"}}},
+      // Shared by both views: found once, in the native view.
+      {RegRoot::LocalMachine, "SOFTWARE\\Classes\\TypeLib\\" + k + "\\1.0",
+       {{"HKEY_CLASSES_ROOT\\TypeLib\\" + k, "High"}, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\TypeLib\\" + k, "High"}}},
+      {RegRoot::CurrentUser, "Software\\" + k, {{"HKEY_CURRENT_USER\\Software\\" + k, "Medium"}}},
+  };
+  signatures.HijackDb = {k + "=Bad Toolbar"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    MemoryRegistry fresh;
+    p.registry = std::move(fresh);
+    Plant(c.root, c.planted, RegView::Bits32);
+    OnlyStages({kRegistryStage});
+    Scan();
+    EXPECT_EQ(Found(), c.found);
+  }
+
+  // A key in both views is two findings, native first.
+  MemoryRegistry fresh;
+  p.registry = std::move(fresh);
+  for (const RegView regView : {RegView::Bits32, RegView::Bits64}) Plant(RegRoot::LocalMachine, "Software\\" + k, regView);
+  OnlyStages({kRegistryStage});
+  Scan();
+  EXPECT_EQ(Found(), (std::vector<std::pair<std::string, std::string>>{
+                         {"HKEY_LOCAL_MACHINE\\Software\\" + k, "Medium"},
+                         {"HKEY_LOCAL_MACHINE\\Software\\" + k + v32, "Medium"}}));
 }
 
 TEST_F(RegistryStageTest, KeyThatCannotBeOpenedIsNoFindingAndTheStageGoesOn) {
@@ -73,7 +127,10 @@ TEST_F(RegistryStageTest, KeyThatCannotBeOpenedIsNoFindingAndTheStageGoesOn) {
 TEST_F(RegistryStageTest, KeysThatNameNoSingleKeyAreNeverReported) {
   Plant(RegRoot::CurrentUser, "Software\\Classes\\CLSID\\{x}");
   Plant(RegRoot::CurrentUser, "Software\\Policies");
-  signatures.HijackDb = {"=Empty", "\\=Slash", "Classes\\CLSID=Deep", "Policies\\=Trailing", "no equals sign"};
+  // A key ending in a view's suffix would be removed in that view instead.
+  Plant(RegRoot::CurrentUser, "Software\\{x} (32-bit view)");
+  signatures.HijackDb = {"=Empty", "\\=Slash", "Classes\\CLSID=Deep", "Policies\\=Trailing", "no equals sign",
+                         "{x} (32-bit view)=Suffixed", "{x} (64-bit view)=Suffixed"};
   Scan();
   EXPECT_TRUE(results.Rows.empty()) << Entries()[0];
 }

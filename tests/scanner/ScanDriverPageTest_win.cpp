@@ -291,9 +291,12 @@ TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
   // A running program under a listed spyware name.
   RunningHelper spy(root + "bin\\", "evilspy.exe", "Planted spyware window");
   ASSERT_TRUE(spy.Window());
-  // Registry keys of a listed class identifier in two of the ten places.
-  ASSERT_TRUE(registry->OpenKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId, true));
-  ASSERT_TRUE(registry->OpenKey(RegRoot::LocalMachine, std::string("Software\\Classes\\CLSID\\") + kHijackId, true));
+  // Registry keys of a listed class identifier in two of the ten places, and
+  // a 32-bit browser add-on's in the view 64-bit Windows keeps for it.
+  ASSERT_TRUE(registry->CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId));
+  ASSERT_TRUE(registry->CreateKey(RegRoot::LocalMachine, std::string("Software\\Classes\\CLSID\\") + kHijackId));
+  const std::string extensions = "Software\\Microsoft\\Internet Explorer\\Extensions\\";
+  ASSERT_TRUE(registry->CreateKey(RegRoot::LocalMachine, extensions + kHijackId, RegView::Bits32));
   // A tracking cookie and two cache entries from a listed site.
   const std::string cookies = GetCookieFolder(*registry);
   ASSERT_FALSE(cookies.empty());
@@ -325,6 +328,7 @@ TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
       {"Critical Object", std::string("HKEY_CLASSES_ROOT\\CLSID\\") + kHijackId},
       {"Critical Object", std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\") + kHijackId},
       {"Critical Object", std::string("HKEY_CURRENT_USER\\Software\\") + kHijackId},
+      {"Critical Object", "HKEY_LOCAL_MACHINE\\" + extensions + kHijackId + " (32-bit view)"},
       {"Tracking Cookie", cookie},
       {"Cache Tracking Cookie", textUrl},
       {"File From Restricted Site", scriptUrl},
@@ -405,7 +409,8 @@ TEST_F(ScanPageWinTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   const std::string root = ScratchFolder();
   RunningHelper spy(root + "bin\\", "evilspy.exe", "Planted spyware to remove");
   ASSERT_TRUE(spy.Window());
-  ASSERT_TRUE(registry->OpenKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId + "\\Sub", true));
+  ASSERT_TRUE(registry->CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId + "\\Sub"));
+  ASSERT_TRUE(registry->CreateKey(RegRoot::LocalMachine, std::string("Software\\") + kHijackId, RegView::Bits32));
   const std::string cookie = GetCookieFolder(*registry) + "\\tester@ads.example[2].txt";
   PutFile(cookie, "id\n7\nads.example.com/\n1536\n*\n");
   const std::string url = "http://ads.example.com/remove-me.txt";
@@ -454,6 +459,7 @@ TEST_F(ScanPageWinTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
 
   EXPECT_TRUE(PumpUntil([&] { return spy.Ended(); }, 10000)) << "the planted program still runs";
   EXPECT_FALSE(registry->KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId));
+  EXPECT_FALSE(registry->KeyExists(RegRoot::LocalMachine, std::string("Software\\") + kHijackId, RegView::Bits32));
   const std::vector<UrlCacheEntry> cached = WalkCache(*cache);
   EXPECT_TRUE(std::none_of(cached.begin(), cached.end(), [&](const UrlCacheEntry& entry) { return entry.sourceUrl == url; }));
   const std::string quarantine = appPath + "Quarantine\\";

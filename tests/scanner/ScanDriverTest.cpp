@@ -170,9 +170,8 @@ TEST_F(ScanPageTest, SkipEndsOnlyTheRunningStage) {
     processes.AddProcess(7, "spy.exe");
     for (int i = 0; i < 3; ++i) processes.AddWindow(7);
     for (const char* key : {"Software\\{A}", "Software\\{B}", "Software\\{C}"})
-      p.registry.OpenKey(RegRoot::CurrentUser, key, true);
-    p.registry.OpenKey(RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                       true)
+      p.registry.CreateKey(RegRoot::CurrentUser, key);
+    p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
         ->WriteString("Cookies", "c:\\cookies");
     p.files.PutFile("c:\\cookies\\a.txt", "id\nvalue\nads.example.com/\n");
     frame.resultsShown = 0;
@@ -190,7 +189,7 @@ TEST_F(ScanPageTest, SkipEndsOnlyTheRunningStage) {
 
 TEST_F(ScanPageTest, SkipFlagsHoldUntilTheNextScan) {
   signatures.HijackDb = {"{A}=A"};
-  p.registry.OpenKey(RegRoot::CurrentUser, "Software\\{A}", true);
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\{A}");
   OnlyStages({kRegistryStage});
   view.onMessages = [&] { Driver().Button6Click(); };
   Driver().BitBtn1Click();

@@ -75,7 +75,9 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     TQuarantine freshQuarantine{fresh.files, freshIni, "C:\\Tidewall\\"};
     TScanList rows;
     test::ScriptedPrompter answers;
-    TScanResults page({rows, sort, collation, answers, fresh.files, fresh.registry, freshCache, freshOperate, freshIni,
+    // Run as administrator, which may delete machine-wide keys.
+    MemoryRegistry& registry = fresh.registry.Administrator();
+    TScanResults page({rows, sort, collation, answers, fresh.files, registry, freshCache, freshOperate, freshIni,
                        freshQuarantine, ignore, "Tidewall", header, {}});
 
     // Processes are found through their windows.
@@ -85,9 +87,9 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
       freshProcesses.AddProcess(id, name, 0, std::string("C:\\Windows\\A\\") + name);
       freshProcesses.AddWindow(id);
     }
-    fresh.registry.OpenKey(RegRoot::ClassesRoot, "CLSID\\{BAD}\\InprocServer32", true);
-    fresh.registry.OpenKey(RegRoot::ClassesRoot, "CLSID\\{GOOD}", true);
-    fresh.registry.OpenKey(RegRoot::LocalMachine, "Software\\Kept", true);
+    for (const char* path : {"CLSID\\{BAD}\\InprocServer32", "CLSID\\{GOOD}"})
+      ASSERT_TRUE(registry.CreateKey(RegRoot::ClassesRoot, path));
+    ASSERT_TRUE(registry.CreateKey(RegRoot::LocalMachine, "Software\\Kept"));
     fresh.files.PutFile("c:\\cookies\\user@ads[1].txt", "cookie");
     fresh.files.PutFile("c:\\windows\\a\\x.exe", "virus");
     fresh.files.PutFile("c:\\windows\\a\\kept.exe", "kept");
@@ -256,8 +258,8 @@ TEST_F(ScanResultsTest, EntriesThatNameNoFileOrKeyTouchNothing) {
   }
   p.files.PutFile("c:\\windows\\a.exe", "a");
   p.files.PutFile("c:\\windows\\sub\\x.exe", "x");
-  p.registry.OpenKey(RegRoot::LocalMachine, "Software\\Kept", true);
-  p.registry.OpenKey(RegRoot::Users, ".DEFAULT\\Software\\Kept", true);
+  p.registry.Administrator().CreateKey(RegRoot::LocalMachine, "Software\\Kept");
+  p.registry.Administrator().CreateKey(RegRoot::Users, ".DEFAULT\\Software\\Kept");
   const char* badFiles[] = {"c:\\windows", "c:\\windows\\", "c:\\windows\\*.exe", "c:\\windows\\?.exe", "", "a.exe",
                             "c:\\windows\\sub\\..\\a.exe", "c:\\windows\\missing.exe"};
   for (const char* entry : badFiles) {
@@ -314,6 +316,36 @@ TEST_F(ScanResultsTest, AFailedMoveIsReportedNotCountedAndKeepsItsRow) {
   EXPECT_EQ(prompter.Texts(),
             (std::vector<std::string>{"Can not delete \"c:\\a\\held.exe\"; the file was not removed."}));
   EXPECT_EQ(p.files.FileBytes("c:\\a\\held.exe"), "held");
+}
+
+// A program not run as administrator may not delete machine-wide keys: each
+// such finding is reported with its key, is not counted and keeps its row;
+// the user's own keys go. An entry of the 32-bit view is removed in that view.
+TEST_F(ScanResultsTest, AKeyTheUserMayNotDeleteIsReportedNotCountedAndKeepsItsRow) {
+  MemoryRegistry& admin = p.registry.Administrator();
+  admin.CreateKey(RegRoot::LocalMachine, "Software\\{BAD}\\Sub");
+  admin.CreateKey(RegRoot::LocalMachine, "Software\\Classes\\CLSID\\{BAD}");
+  admin.CreateKey(RegRoot::CurrentUser, "Software\\{BAD}");
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    admin.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", view);
+  const std::string bits32 = ViewSuffix(RegView::Bits32);
+  Add(Finding(kCriticalObject, "HKEY_LOCAL_MACHINE\\Software\\{BAD}"));
+  Add(Finding(kCriticalObject, "HKEY_CLASSES_ROOT\\CLSID\\{BAD}"));  // the machine's class
+  Add(Finding(kCriticalObject, "HKEY_CURRENT_USER\\Software\\{BAD}"));
+  const std::string userClass32 = "HKEY_CURRENT_USER\\Software\\Classes\\Interface\\{BAD}" + bits32;
+  Add(Finding(kCriticalObject, userClass32.c_str()));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+
+  const std::string denied = "\": access was denied. Run the program as administrator to change it.";
+  EXPECT_EQ(prompter.Texts()[0], FailureSummary({"Can not change \"HKEY_CLASSES_ROOT\\CLSID\\{BAD}" + denied,
+                                                 "Can not change \"HKEY_LOCAL_MACHINE\\Software\\{BAD}" + denied}));
+  EXPECT_EQ(prompter.Texts()[1], "Congratulations! You have removed 2 infections!");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Software\\{BAD}", "HKEY_CLASSES_ROOT\\CLSID\\{BAD}"}));
+  EXPECT_TRUE(p.registry.KeyExists(RegRoot::LocalMachine, "Software\\{BAD}\\Sub"));  // left whole
+  EXPECT_TRUE(p.registry.KeyExists(RegRoot::ClassesRoot, "CLSID\\{BAD}"));
+  EXPECT_FALSE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\{BAD}"));
+  EXPECT_FALSE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", RegView::Bits32));
+  EXPECT_TRUE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", RegView::Bits64));
 }
 
 TEST_F(ScanResultsTest, ReportLines) {
