@@ -2,6 +2,7 @@
 // with buffers that grow until the whole text fits; a file's lock is a named
 // mutex.
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdio>
 
@@ -29,6 +30,22 @@ std::string MutexName(const std::string& file, bool global) {
   std::snprintf(name, sizeof name, "%s\\Tidewall-ini-%016llx", global ? "Global" : "Local",
                 static_cast<unsigned long long>(hash));
   return name;
+}
+
+// Any user's program may wait on the lock and release it: a lock made by a
+// program run as administrator must not shut out one run normally. The
+// descriptor lives as long as the program.
+SECURITY_ATTRIBUTES* OpenToEveryone() {
+  static SECURITY_ATTRIBUTES attributes = [] {
+    SECURITY_ATTRIBUTES made{sizeof made, nullptr, FALSE};
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    // SYNCHRONIZE | MUTEX_MODIFY_STATE for Everyone.
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &descriptor,
+                                                             nullptr))
+      made.lpSecurityDescriptor = descriptor;
+    return made;
+  }();
+  return &attributes;
 }
 
 class Win32ProfileFile final : public ProfileFile {
@@ -100,10 +117,10 @@ class Win32ProfileFile final : public ProfileFile {
   std::shared_ptr<void> Lock(const std::string& file, std::chrono::milliseconds wait) override {
     RequireNoNulPath(file);
     constexpr DWORD kRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
-    HANDLE mutex = CreateMutexExA(nullptr, MutexName(file, true).c_str(), 0, kRights);
+    HANDLE mutex = CreateMutexExA(OpenToEveryone(), MutexName(file, true).c_str(), 0, kRights);
     // The global namespace may be closed to this user: the session's own
     // still keeps programs of one session apart.
-    if (!mutex) mutex = CreateMutexExA(nullptr, MutexName(file, false).c_str(), 0, kRights);
+    if (!mutex) mutex = CreateMutexExA(OpenToEveryone(), MutexName(file, false).c_str(), 0, kRights);
     if (!mutex) throw ProfileError("Unable to write to " + file + ": its lock could not be made.");
     const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
     // Abandoned: the program that held it ended, and the lock passed here.
