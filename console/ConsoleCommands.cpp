@@ -104,7 +104,7 @@ class Command {
       Error(std::string("warning: ") + kSettingsFileName + ": " + e.what());
     }
     try {
-      context_.LoadSignatures();
+      c_.loadSignatures(context_);
     } catch (const std::exception& e) {
       const std::string message = std::string(kArchiveFileName) + ": " + e.what();
       if (needSignatures) {
