@@ -43,7 +43,8 @@ TEST(ConsoleOutputTest, CsvQuotesOnlyWhatAReaderWouldMisread) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    EXPECT_EQ(PageTextCsv({{"Name", "Size"}, {{c.field, "1KB"}}}), "Name,Size\n" + c.written + ",1KB\n");
+    const std::string expected = std::string("Name,Size\n").append(c.written).append(",1KB\n");
+    EXPECT_EQ(PageTextCsv({{"Name", "Size"}, {{c.field, "1KB"}}}), expected);
   }
 }
 
