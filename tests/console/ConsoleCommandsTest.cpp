@@ -56,8 +56,8 @@ class ConsoleCommandsTest : public ::testing::Test {
   MemoryFileSystem& Files() { return system.platform.files; }
   MemoryRegistry& Registry() { return system.platform.registry; }
   void PlantQuickTraces() {
-    Registry().OpenKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId, true);
-    Registry().OpenKey(RegRoot::CurrentUser, kShellFolders, true)->WriteString("Cookies", "C:\\Cookies");
+    Registry().CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId);
+    Registry().CreateKey(RegRoot::CurrentUser, kShellFolders)->WriteString("Cookies", "C:\\Cookies");
     Files().PutFile(kCookie, "id\n42\nads.example.com/\n1536\n*\n");
   }
   bool HijackKeyExists() { return Registry().KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId); }

@@ -204,7 +204,7 @@ TEST_F(ConsoleProgramTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   RunningProgram running(data + "bin\\" + runningName);
   PutFile(data + fileName, "planted file");
   const std::string hijackLine = signatures.HijackDb.front();
-  ASSERT_TRUE(registry->OpenKey(RegRoot::CurrentUser, "Software\\" + KeyOf(hijackLine), true));
+  ASSERT_TRUE(registry->CreateKey(RegRoot::CurrentUser, "Software\\" + KeyOf(hijackLine)));
   const std::string site = LoneSite(signatures);
   ASSERT_FALSE(site.empty());
   const std::string cookie = GetCookieFolder(*registry) + "\\tester@" + site + "[1].txt";
