@@ -27,6 +27,7 @@ class TConsoleFrame final : public TWinFrame {
   int Dpi() const override { return 96; }
   const TFonts& Fonts() const override { return fonts_; }
   HIMAGELIST Images() const override { return nullptr; }
+  int UseImage(int index) override { return index; }
   void SetControlHint(HWND, const std::string&) override {}
 
  private:
