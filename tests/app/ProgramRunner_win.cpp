@@ -11,7 +11,7 @@ std::string TestProgramFolder() {
   return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
-ProgramFolder::ProgramFolder(bool withArchive) {
+ProgramFolder::ProgramFolder(bool withArchive, std::string exeName) : exeName_(std::move(exeName)) {
   static std::atomic<int> counter{0};
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
@@ -19,7 +19,7 @@ ProgramFolder::ProgramFolder(bool withArchive) {
           std::to_string(counter++) + "\\";
   CreateDirectoryA(path_.c_str(), nullptr);
   const std::string from = TestProgramFolder();
-  CopyFileA((from + "Tidewall.exe").c_str(), Exe().c_str(), FALSE);
+  CopyFileA((from + exeName_).c_str(), Exe().c_str(), FALSE);
   if (withArchive) CopyFileA((from + "Ref.dbd").c_str(), (path_ + "Ref.dbd").c_str(), FALSE);
 }
 

@@ -10,18 +10,20 @@ namespace tw::testing {
 // Folder of the running test program, ending in a backslash.
 std::string TestProgramFolder();
 
-// A private folder holding a copy of Tidewall.exe (and optionally Ref.dbd).
+// A private folder holding a copy of one of the programs (Tidewall.exe by
+// default) and optionally Ref.dbd.
 class ProgramFolder {
  public:
-  explicit ProgramFolder(bool withArchive = true);
+  explicit ProgramFolder(bool withArchive = true, std::string exeName = "Tidewall.exe");
   ~ProgramFolder();
   const std::string& Path() const { return path_; }
-  std::string Exe() const { return path_ + "Tidewall.exe"; }
+  std::string Exe() const { return path_ + exeName_; }
   // Writes a file of the folder with exactly these bytes.
   void Write(const std::string& name, const std::string& bytes) const;
 
  private:
   std::string path_;
+  std::string exeName_;
 };
 
 class RunningProgram {

@@ -1,0 +1,183 @@
+#include "console/CommandLine.h"
+
+#include <string_view>
+
+namespace tw {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// Walks the arguments of one command.
+class Arguments {
+ public:
+  Arguments(const std::vector<std::string>& args, size_t first) : args_(args), at_(first) {}
+  bool Done() const { return at_ >= args_.size(); }
+  const std::string& Next() { return args_[at_++]; }
+  // The value after an option or a word that takes one: a missing value, or
+  // an option in its place, is refused with `missing`.
+  const std::string& Value(const std::string& missing) {
+    if (Done() || IsOption(args_[at_])) throw EUsage(missing, false);
+    return Next();
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  size_t at_;
+};
+
+void Once(bool& seen, const std::string& option) {
+  if (seen) throw EUsage(option + " is given twice: give it once.", false);
+  seen = true;
+}
+
+[[noreturn]] void UnknownOption(const std::string& option, const char* command) {
+  throw EUsage("unknown option " + Quoted(option) + " for " + command + ".", true);
+}
+
+[[noreturn]] void Unexpected(const std::string& arg) { throw EUsage("unexpected argument " + Quoted(arg) + ".", true); }
+
+void ParseScan(Arguments& args, TCommandLine& line) {
+  bool typed = false, report = false, remove = false, json = false;
+  while (!args.Done()) {
+    const std::string& arg = args.Next();
+    if (arg == "--report") {
+      Once(report, arg);
+      line.ReportFile = args.Value("--report needs a FILE: TidewallCmd scan --report FILE.");
+    } else if (arg == "--remove") {
+      Once(remove, arg);
+      line.Remove = true;
+    } else if (arg == "--json") {
+      Once(json, arg);
+      line.Format = ConsoleFormat::Json;
+    } else if (IsOption(arg)) {
+      UnknownOption(arg, "scan");
+    } else if (arg == "quick" || arg == "full" || arg == "custom") {
+      if (typed) throw EUsage("choose one scan type: quick, full or custom FOLDER.", false);
+      typed = true;
+      if (arg == "quick") {
+        line.ScanType = ConsoleScanType::Quick;
+      } else if (arg == "full") {
+        line.ScanType = ConsoleScanType::Full;
+      } else {
+        line.ScanType = ConsoleScanType::Custom;
+        line.Folder = args.Value("scan custom needs the FOLDER to scan: TidewallCmd scan custom FOLDER.");
+      }
+    } else if (!typed) {
+      throw EUsage("unknown scan type " + Quoted(arg) + ": choose quick, full or custom FOLDER.", false);
+    } else {
+      Unexpected(arg);
+    }
+  }
+}
+
+void ParseList(Arguments& args, TCommandLine& line) {
+  bool json = false, csv = false;
+  while (!args.Done()) {
+    const std::string& arg = args.Next();
+    if (arg == "--json") {
+      Once(json, arg);
+      line.Format = ConsoleFormat::Json;
+    } else if (arg == "--csv") {
+      Once(csv, arg);
+      line.Format = ConsoleFormat::Csv;
+    } else if (IsOption(arg)) {
+      UnknownOption(arg, "list");
+    } else if (line.Page.empty()) {
+      line.Page = arg;
+    } else {
+      Unexpected(arg);
+    }
+  }
+  if (json && csv) throw EUsage("choose one of --json and --csv.", false);
+  if (line.Page.empty()) throw EUsage("list needs a PAGE: TidewallCmd list PAGE (see TidewallCmd --help).", false);
+}
+
+void ParseQuarantine(Arguments& args, TCommandLine& line) {
+  if (args.Done())
+    throw EUsage("quarantine needs restore or delete and a NAME: TidewallCmd quarantine restore NAME.", false);
+  const std::string& action = args.Next();
+  if (action == "restore") {
+    line.Command = ConsoleCommand::QuarantineRestore;
+  } else if (action == "delete") {
+    line.Command = ConsoleCommand::QuarantineDelete;
+  } else if (IsOption(action)) {
+    UnknownOption(action, "quarantine");
+  } else {
+    throw EUsage("unknown quarantine command " + Quoted(action) + ": use restore or delete.", true);
+  }
+  line.Name = args.Value("quarantine " + action + " needs the NAME of a quarantined file (see TidewallCmd list quarantine).");
+  if (!args.Done()) {
+    const std::string& arg = args.Next();
+    if (IsOption(arg)) UnknownOption(arg, "quarantine");
+    Unexpected(arg);
+  }
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  if (args.empty()) throw EUsage("no command given.", true);
+  TCommandLine line;
+  const std::string& command = args[0];
+  Arguments rest(args, 1);
+  if (command == "--help" || command == "-h" || command == "/?") {
+    line.Command = ConsoleCommand::Help;
+  } else if (command == "--version") {
+    line.Command = ConsoleCommand::Version;
+  } else if (command == "scan") {
+    line.Command = ConsoleCommand::Scan;
+    ParseScan(rest, line);
+  } else if (command == "list") {
+    line.Command = ConsoleCommand::List;
+    ParseList(rest, line);
+  } else if (command == "quarantine") {
+    ParseQuarantine(rest, line);
+  } else if (IsOption(command)) {
+    throw EUsage("unknown option " + Quoted(command) + ".", true);
+  } else {
+    throw EUsage("unknown command " + Quoted(command) + ".", true);
+  }
+  if (!rest.Done()) Unexpected(rest.Next());
+  return line;
+}
+
+std::string UsageText(const std::vector<std::string>& pages) {
+  std::string names;
+  for (const std::string& page : pages) names += (names.empty() ? "" : ", ") + page;
+  return "Usage: TidewallCmd COMMAND\n"
+         "\n"
+         "  scan [quick | full | custom FOLDER] [--report FILE] [--remove] [--json]\n"
+         "      Scans as the scan page does: quick (the default) runs the process,\n"
+         "      registry, cookie and browser activity scanners; full adds the file\n"
+         "      scanner over the system drive; custom scans the files of FOLDER alone.\n"
+         "      Prints one line per finding: type, risk, item, entry (tab-separated).\n"
+         "      --report FILE  also writes the scan report to FILE\n"
+         "      --remove       removes the findings, files into the quarantine\n"
+         "      --json         prints one JSON document instead\n"
+         "  list PAGE [--json | --csv]\n"
+         "      Prints the rows of a page. PAGE is one of: " +
+         names +
+         ".\n"
+         "  quarantine restore NAME\n"
+         "  quarantine delete NAME\n"
+         "      Puts a quarantined file back where it came from, or deletes it for good\n"
+         "      (NAME as TidewallCmd list quarantine shows it).\n"
+         "  --help      prints this text\n"
+         "  --version   prints the program version\n"
+         "\n"
+         "Exit status: 0 nothing found, 1 findings, 2 error.\n";
+}
+
+const char* ScanTypeName(ConsoleScanType type) {
+  switch (type) {
+    case ConsoleScanType::Quick: return "quick";
+    case ConsoleScanType::Full: return "full";
+    case ConsoleScanType::Custom: return "custom";
+  }
+  return "";
+}
+
+}  // namespace tw

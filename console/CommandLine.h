@@ -1,0 +1,46 @@
+#pragma once
+// TidewallCmd's command line: what to do, read from the arguments after the
+// program name. A malformed command line raises EUsage with the one line that
+// says what is wrong and what to type instead.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+enum class ConsoleCommand { Help, Version, Scan, List, QuarantineRestore, QuarantineDelete };
+enum class ConsoleScanType { Quick, Full, Custom };
+enum class ConsoleFormat { Text, Json, Csv };
+
+struct TCommandLine {
+  ConsoleCommand Command = ConsoleCommand::Help;
+  // scan
+  ConsoleScanType ScanType = ConsoleScanType::Quick;
+  std::string Folder;      // custom FOLDER
+  std::string ReportFile;  // --report FILE; "" for none
+  bool Remove = false;
+  // scan --json; list --json / --csv
+  ConsoleFormat Format = ConsoleFormat::Text;
+  // list PAGE
+  std::string Page;
+  // quarantine restore|delete NAME
+  std::string Name;
+};
+
+class EUsage : public std::runtime_error {
+ public:
+  // `showUsage`: an unknown command or option, after which the usage follows.
+  EUsage(const std::string& message, bool showUsage) : std::runtime_error(message), ShowUsage(showUsage) {}
+  bool ShowUsage;
+};
+
+// `args` are the arguments after the program name.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help; `pages` are the names `list` accepts.
+std::string UsageText(const std::vector<std::string>& pages);
+
+// "quick", "full", "custom".
+const char* ScanTypeName(ConsoleScanType type);
+
+}  // namespace tw

@@ -1,0 +1,310 @@
+#include "console/ConsoleCommands.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "common/Text.h"
+#include "console/CommandLine.h"
+#include "console/ConsoleOutput.h"
+#include "scanner/QuarantineManager.h"
+#include "scanner/ScanDriver.h"
+#include "scanner/ScanResults.h"
+
+namespace tw {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The scan page as the console shows it: the one-line counter, at most ten
+// times a second, and no window to pump.
+class ConsoleScanView final : public ScanView {
+ public:
+  explicit ConsoleScanView(const std::function<void(const std::string&)>& progress) : progress_(progress) {}
+  ~ConsoleScanView() override { Clear(); }
+
+  // The driver's page, once the driver is made.
+  void Watch(const TScanPageModel& page) { page_ = &page; }
+
+  void Refresh() override {
+    if (!progress_ || !page_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    shown_ = true;
+    progress_(ProgressLine(*page_));
+  }
+  void ProcessMessages() override {}
+  // The page pauses between windows so the user can follow the list; there
+  // is nothing to follow here.
+  void Wait(int) override {}
+  void Clear() {
+    if (shown_ && progress_) progress_("");
+    shown_ = false;
+  }
+
+ private:
+  const TScanPageModel* page_ = nullptr;
+  const std::function<void(const std::string&)>& progress_;
+  std::chrono::steady_clock::time_point last_;
+  bool shown_ = false;
+};
+
+// The frame around the scan: no navigation, no alarm; the completion is
+// noted so the command knows the scan ended.
+class ConsoleScanFrame final : public ScanFrame {
+ public:
+  explicit ConsoleScanFrame(const TIgnoreList& ignoreList) : ignoreList_(ignoreList) {}
+  void SetNavigationEnabled(bool) override {}
+  bool AlarmEnabled() override { return false; }
+  void PlayAlarm() override {}
+  void ShowResultsPage() override { completed = true; }
+  bool IsIgnored(const std::string& path) override { return ignoreList_.IsIgnored(path); }
+
+  bool completed = false;
+
+ private:
+  const TIgnoreList& ignoreList_;
+};
+
+class Command {
+ public:
+  Command(const TCommandLine& line, TConsole& console) : line_(line), c_(console), context_(console.context) {}
+
+  int Run() {
+    switch (line_.Command) {
+      case ConsoleCommand::Help:
+        c_.out << UsageText(c_.pages.ListNames());
+        return kExitClean;
+      case ConsoleCommand::Version:
+        c_.out << "TidewallCmd " << kProgramVersion << "\n";
+        return kExitClean;
+      case ConsoleCommand::Scan:
+        return Scan();
+      case ConsoleCommand::List:
+        return List();
+      case ConsoleCommand::QuarantineRestore:
+      case ConsoleCommand::QuarantineDelete:
+        return Quarantine();
+    }
+    return kExitError;
+  }
+
+ private:
+  void Error(const std::string& message) { c_.err << "TidewallCmd: " << message << "\n"; }
+
+  // The window's start-up steps that read: the settings, the signature
+  // tables, the ignore list. (The window also writes its settings back at
+  // start; the console changes nothing it was not asked to.) Without the
+  // tables a scan cannot run; the lists and the quarantine still work.
+  bool Start(bool needSignatures) {
+    try {
+      context_.LoadSettings();
+    } catch (const std::exception& e) {
+      Error(std::string("warning: ") + kSettingsFileName + ": " + e.what());
+    }
+    try {
+      c_.loadSignatures(context_);
+    } catch (const std::exception& e) {
+      const std::string message = std::string(kArchiveFileName) + ": " + e.what();
+      if (needSignatures) {
+        Error(message);
+        return false;
+      }
+      Error("warning: " + message);
+    }
+    try {
+      context_.LoadIgnoreList();
+    } catch (const std::exception& e) {
+      Error(std::string("warning: the ignore list: ") + e.what());
+    }
+    return true;
+  }
+
+  TOutputInfo Info() const {
+    return {kProgramVersion, context_.DatabaseDateText(), context_.DefinitionCountText()};
+  }
+
+  // The drive Windows lives on, as "C:\".
+  std::string SystemDrive() {
+    const std::string windows = context_.platform.system.WindowsDir();
+    if (windows.size() >= 2 && windows[1] == ':') return windows.substr(0, 2) + "\\";
+    return "C:\\";
+  }
+
+  int Scan() {
+    std::string folder;
+    if (line_.ScanType == ConsoleScanType::Full) folder = SystemDrive();
+    if (line_.ScanType == ConsoleScanType::Custom) {
+      folder = c_.fullPath(line_.Folder);
+      const auto attributes = context_.platform.files.Attributes(folder);
+      if (!attributes || !(*attributes & FileAttr::Directory)) {
+        Error("the folder " + Quoted(line_.Folder) + " does not exist: give a folder to scan.");
+        return kExitError;
+      }
+    }
+    if (!Start(true)) return kExitError;
+
+    RunScan(folder);
+    TScanOutput output;
+    output.ScanType = ScanTypeName(line_.ScanType);
+    output.Folder = folder;
+    output.Findings = context_.ScanList.Rows;
+    const bool json = line_.Format == ConsoleFormat::Json;
+    if (!json)
+      for (const TFindingRow& row : output.Findings) c_.out << FindingLine(row);
+
+    bool failed = false;
+    if (!line_.ReportFile.empty()) {
+      output.ReportFile = line_.ReportFile;
+      failed = !WriteReport();
+    }
+    // Nothing is removed that the report asked for could not record.
+    if (line_.Remove && !failed) {
+      output.RemoveAsked = true;
+      failed = !RemoveFindings();
+      output.Remaining = context_.ScanList.Rows;
+      output.Messages = c_.prompter.Kept();
+    }
+    if (json) c_.out << ScanJson(Info(), output);
+    if (failed) return kExitError;
+    return output.Findings.empty() ? kExitClean : kExitFindings;
+  }
+
+  // The scan page's handlers, in the order a user clicks them.
+  void RunScan(const std::string& folder) {
+    Platform& platform = context_.platform;
+    ConsoleScanFrame frame(context_.IgnoreList);
+    const TClassifyIndex processIndex(context_.Signatures.ProcessDb);
+    c_.prompter.Folder = folder;
+    // The view outlives the driver, whose end may still refresh it.
+    ConsoleScanView view(c_.progress);
+    TScanDriver driver(ScanContext{
+        ScanSystem{platform.registry, platform.files, context_.searcher, context_.processes, context_.urlCache},
+        c_.prompter, view, frame, c_.handOver, context_.Signatures, processIndex, context_.AppPath,
+        context_.ScanList});
+    view.Watch(driver.Page());
+    switch (line_.ScanType) {
+      case ConsoleScanType::Quick: driver.RB3Click(); break;
+      case ConsoleScanType::Full: driver.RB1Click(); break;
+      case ConsoleScanType::Custom:
+        driver.RB2Click();
+        driver.SetStageChecked(kFileStage, true);
+        break;
+    }
+    c_.prompter.Folder.reset();
+    driver.Button5Click();
+    // The file scanner's worker hands each batch to this thread.
+    driver.WaitForFileScan();
+    view.Clear();
+    if (!frame.completed) throw std::runtime_error("the scan did not complete.");
+  }
+
+  bool WriteReport() {
+    TScanReportHeader header = context_.ReportHeader;
+    header.GeneratedOn = c_.now ? c_.now() : std::string();
+    try {
+      context_.platform.files.WriteLines(c_.fullPath(line_.ReportFile), BuildScanReport(context_.ScanList, header));
+      return true;
+    } catch (const std::exception&) {
+      Error("can not write the report to " + Quoted(line_.ReportFile) +
+            ": give a file in a folder you may write to; nothing was removed.");
+      return false;
+    }
+  }
+
+  // "Select All", then "Remove Now" with the confirmation answered yes.
+  // Files always go into the quarantine, whatever the removal setting says:
+  // nothing a script removes is gone for good.
+  bool RemoveFindings() {
+    if (context_.ScanList.Rows.empty()) return true;
+    Platform& platform = context_.platform;
+    TScanResults results(TScanResultsContext{context_.ScanList, context_.SortState, SystemCollation(), c_.prompter,
+                                             platform.files, platform.registry, context_.urlCache,
+                                             context_.OperateProcess, context_.MyIni, context_.Quarantine,
+                                             context_.IgnoreList, kApplicationTitle, context_.ReportHeader, c_.now});
+    c_.prompter.Reset();
+    c_.prompter.KeepInformation = line_.Format == ConsoleFormat::Json;
+    c_.prompter.QuestionAnswer = PromptAnswer::Yes;
+    results.SelectAll3Click();
+    results.RemoveNow1Click(context_.Options.Checked(Preference::ReConfirm), kFileRemovalQuarantine);
+    c_.prompter.QuestionAnswer = PromptAnswer::No;
+    return !c_.prompter.WarningShown() && context_.ScanList.Rows.empty();
+  }
+
+  int List() {
+    const std::vector<std::string> names = c_.pages.ListNames();
+    if (std::find(names.begin(), names.end(), line_.Page) == names.end()) {
+      std::string known;
+      for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+      Error("there is no page " + Quoted(line_.Page) + " to list: choose one of " + known + ".");
+      return kExitError;
+    }
+    if (!Start(false)) return kExitError;
+    const std::optional<TPageText> text = c_.pages.ListPage(line_.Page);
+    if (!text) return kExitError;
+    switch (line_.Format) {
+      case ConsoleFormat::Text: c_.out << PageTextLines(*text); break;
+      case ConsoleFormat::Csv: c_.out << PageTextCsv(*text); break;
+      case ConsoleFormat::Json: c_.out << PageJson(Info(), line_.Page, *text); break;
+    }
+    return kExitClean;
+  }
+
+  // The Quarantine Manager with the one row of that name checked, then
+  // "Restore File" or "Delete File".
+  int Quarantine() {
+    if (!Start(false)) return kExitError;
+    Platform& platform = context_.platform;
+    TQuarantineManager manager(context_.Quarantine, platform.files, platform.shell, context_.Signatures.ProcessDb,
+                               c_.prompter);
+    manager.RzGroup6Items1Click();
+    const auto row = std::find_if(manager.QuaList.begin(), manager.QuaList.end(),
+                                  [&](const TQuaRow& r) { return AsciiEqualsNoCase(r.FileName, line_.Name); });
+    if (row == manager.QuaList.end()) {
+      Error("no file named " + Quoted(line_.Name) +
+            " is in the quarantine: see the FileName column of TidewallCmd list quarantine.");
+      return kExitError;
+    }
+    row->Checked = true;
+    const TQuarantineEntry entry{row->FileName, row->OriginalPath};
+    const size_t before = manager.QuaList.size();
+    c_.prompter.Reset();
+    const bool restore = line_.Command == ConsoleCommand::QuarantineRestore;
+    if (restore)
+      manager.RestoreFile1Click();
+    else
+      manager.DeleteFile3Click();
+    if (manager.QuaList.size() == before || c_.prompter.WarningShown()) return kExitError;
+    if (restore)
+      c_.out << "Restored " << Quoted(entry.StoredName) << " to " << OriginalFullPath(entry) << ".\n";
+    else
+      c_.out << "Deleted " << Quoted(entry.StoredName) << " from the quarantine.\n";
+    return kExitClean;
+  }
+
+  const TCommandLine& line_;
+  TConsole& c_;
+  TAppContext& context_;
+};
+
+}  // namespace
+
+int RunTidewallCmd(const std::vector<std::string>& args, TConsole& console) {
+  TCommandLine line;
+  try {
+    line = ParseCommandLine(args);
+  } catch (const EUsage& usage) {
+    console.err << "TidewallCmd: " << usage.what() << "\n";
+    if (usage.ShowUsage) console.err << "\n" << UsageText(console.pages.ListNames());
+    return kExitError;
+  }
+  try {
+    return Command(line, console).Run();
+  } catch (const std::exception& e) {
+    console.err << "TidewallCmd: " << e.what() << "\n";
+    return kExitError;
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,71 @@
+// TidewallCmd.exe: the console program. Builds the same context the window
+// program builds, over the real system, and runs one command on it; the
+// pages are reached through the page table on a frame with no window.
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "console/ConsoleCommands.h"
+#include "console/ConsolePages_win.h"
+#include "platform/win32/Win32Platform.h"
+
+namespace {
+
+bool IsTerminal(DWORD handleId) {
+  HANDLE handle = GetStdHandle(handleId);
+  DWORD mode = 0;
+  return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
+         GetConsoleMode(handle, &mode);
+}
+
+std::string FullPath(const std::string& path) {
+  char buffer[MAX_PATH * 4];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+  if (length == 0 || length >= sizeof buffer) return path;
+  return std::string(buffer, length);
+}
+
+// The counter rewrites its one line in place; an empty text wipes it.
+void ShowProgress(const std::string& line) {
+  static size_t shown = 0;
+  std::string text = "\r" + line;
+  if (line.size() < shown) text.append(shown - line.size(), ' ');
+  if (line.empty()) text += '\r';
+  shown = line.size();
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Text is UTF-8 under the program's manifest: a terminal shows it as such.
+  if (GetACP() == CP_UTF8) SetConsoleOutputCP(CP_UTF8);
+  // The shell's file operations (the quarantine's moves) want COM.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  int status = tw::kExitError;
+  {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    tw::Win32Platform platform;
+    const auto processes = tw::CreateWin32Processes();
+    const auto urlCache = tw::CreateWin32UrlCache();
+    const auto searcher = tw::CreateWin32FileSearcher();
+    tw::TConsolePrompter prompter(std::cout, std::cerr);
+    tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter);
+    // Served by this thread alone, from the scan's wait for its worker.
+    tw::THandOver handOver;
+    tw::TConsoleFrame frame(handOver);
+    tw::TTablePageLister pages(context, frame);
+    tw::TConsole console{context, prompter, handOver, pages, std::cout, std::cerr, {}};
+    if (IsTerminal(STD_ERROR_HANDLE)) console.progress = ShowProgress;
+    console.fullPath = FullPath;
+    status = tw::RunTidewallCmd(args, console);
+    std::cout.flush();
+  }
+  CoUninitialize();
+  return status;
+}

@@ -1,0 +1,22 @@
+#include "console/ConsolePages_win.h"
+
+#include "app/PageTable_win.h"
+
+namespace tw {
+
+std::vector<std::string> TTablePageLister::ListNames() const {
+  std::vector<std::string> names;
+  for (const TPageEntry& entry : PageTable())
+    if (entry.listName) names.push_back(entry.listName);
+  return names;
+}
+
+std::optional<TPageText> TTablePageLister::ListPage(const std::string& name) {
+  const TPageEntry* entry = FindPageList(name);
+  if (!entry) return std::nullopt;
+  const std::unique_ptr<TPage> page = entry->make(context_, frame_, entry->index);
+  page->Refresh();
+  return page->Text();
+}
+
+}  // namespace tw

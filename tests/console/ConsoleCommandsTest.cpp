@@ -1,0 +1,252 @@
+// TidewallCmd's commands over the memory system: what each prints, where,
+// with which exit status, and what it changes.
+#include "console/ConsoleCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "console/CommandLine.h"
+#include "signatures/ZLIBArchive.h"
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr char kHijackId[] = "{7E1D2C3B-5A49-4F6E-9D8C-0B1A2F3E4D5C}";
+constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr char kCookie[] = "C:\\Cookies\\user@ads.example[1].txt";
+constexpr char kCorrupted[] = "The archive file appears to be corrupted, please reinstall the program.";
+constexpr char kNow[] = "12/13/2026 7:04:05 PM";
+
+// Pages with canned rows; the real ones come from the page table.
+class CannedPages final : public TPageLister {
+ public:
+  std::vector<std::string> ListNames() const override { return {"ignore", "quarantine"}; }
+  std::optional<TPageText> ListPage(const std::string& name) override {
+    if (name != "quarantine") return TPageText{{"Infection", "Description"}, {}};
+    return TPageText{{"FileName", "Original Path"}, {{"a,b.exe", "C:\\x\\"}}};
+  }
+};
+
+class ConsoleCommandsTest : public ::testing::Test {
+ protected:
+  ConsoleCommandsTest() {
+    system.platform.files.CreateFolder("C:\\Program Files");
+    system.platform.files.CreateFolder(kAppPath);
+    signatures.ProcessDb = {"evilspy.exe=#Evil Spy", "fine.exe=@Fine Tool"};
+    signatures.HijackDb = {std::string(kHijackId) + "=Hijack Bar"};
+    signatures.SiteDb = {"ads.example=Ads Network"};
+    console.now = [] { return std::string(kNow); };
+    console.loadSignatures = [this](TAppContext& loaded) {
+      if (archiveDamaged) throw EZLBArchiveError(kCorrupted);
+      loaded.Signatures = signatures;
+      loaded.MainDb = {"Date=2026-12-13", "Count=3"};
+    };
+  }
+
+  int Run(const Args& args) {
+    out.str("");
+    err.str("");
+    return RunTidewallCmd(args, console);
+  }
+  MemoryFileSystem& Files() { return system.platform.files; }
+  MemoryRegistry& Registry() { return system.platform.registry; }
+  void PlantQuickTraces() {
+    Registry().CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId);
+    Registry().CreateKey(RegRoot::CurrentUser, kShellFolders)->WriteString("Cookies", "C:\\Cookies");
+    Files().PutFile(kCookie, "id\n42\nads.example.com/\n1536\n*\n");
+  }
+  bool HijackKeyExists() { return Registry().KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId); }
+  std::string Quarantined(const std::string& name) {
+    return Files().FileBytes(std::string(kAppPath) + "Quarantine\\" + name).value_or("<missing>");
+  }
+
+  static constexpr const char* kAppPath = test::TTestSystem::kAppPath;
+  test::TTestSystem system;
+  std::ostringstream out, err;
+  TConsolePrompter prompter{out, err};
+  TAppContext context{TAppSystem{system.platform.Get(), system.processes, system.urlCache, system.searcher},
+                      prompter, DefaultLinkSettings(), kAppPath};
+  THandOver handOver;
+  CannedPages pages;
+  TConsole console{context, prompter, handOver, pages, out, err, {}};
+  SignatureSet signatures;
+  bool archiveDamaged = false;
+};
+
+TEST_F(ConsoleCommandsTest, QuickScanPrintsAFindingPerLineAndExitsOne) {
+  EXPECT_EQ(Run({"scan"}), kExitClean);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "");
+
+  PlantQuickTraces();
+  EXPECT_EQ(Run({"scan", "quick"}), kExitFindings);
+  EXPECT_EQ(out.str(), std::string("Critical Object\tMedium\tHijack Bar\tHKEY_CURRENT_USER\\Software\\") + kHijackId +
+                           "\n" + "Tracking Cookie\tLow\tAds Network\t" + kCookie + "\n");
+  EXPECT_EQ(err.str(), "");
+  // Nothing was asked to be removed.
+  EXPECT_TRUE(HijackKeyExists());
+}
+
+TEST_F(ConsoleCommandsTest, CustomScanWalksTheFolderAloneAndSkipsIgnoredFiles) {
+  PlantQuickTraces();
+  Files().PutFile("C:\\Data\\EvilSpy.exe", "MZ");
+  Files().PutFile("C:\\Data\\fine.exe", "MZ");
+  Files().PutFile("C:\\Data\\kept\\evilspy.exe", "MZ");
+  context.MyIni.WriteString("Ignore", "c:\\data\\kept\\evilspy.exe", "");
+
+  EXPECT_EQ(Run({"scan", "custom", "C:\\Data"}), kExitFindings);
+  EXPECT_EQ(out.str(), "File Infection\tHigh\t(Spyware/Adware) Evil Spy\tc:\\data\\evilspy.exe\n");
+
+  EXPECT_EQ(Run({"scan", "custom", "C:\\Nowhere"}), kExitError);
+  EXPECT_EQ(err.str(), "TidewallCmd: the folder \"C:\\Nowhere\" does not exist: give a folder to scan.\n");
+}
+
+TEST_F(ConsoleCommandsTest, FullScanAddsTheSystemDriveToTheQuickStages) {
+  PlantQuickTraces();
+  Files().PutFile("C:\\Games\\evilspy.exe", "MZ");
+  EXPECT_EQ(Run({"scan", "full", "--json"}), kExitFindings);
+  const nlohmann::json document = nlohmann::json::parse(out.str());
+  EXPECT_EQ(document["scan"], (nlohmann::json{{"type", "full"}, {"folder", "C:\\"}}));
+  EXPECT_EQ(document["definitions"], (nlohmann::json{{"date", "2026-12-13"}, {"count", "3"}}));
+  std::vector<std::string> types;
+  for (const auto& finding : document["findings"]) types.push_back(finding["type"]);
+  EXPECT_EQ(types, (std::vector<std::string>{"Critical Object", "Tracking Cookie", "File Infection"}));
+  EXPECT_EQ(document["findings"][2]["entry"], "c:\\games\\evilspy.exe");
+}
+
+TEST_F(ConsoleCommandsTest, ADamagedArchiveStopsAScanButNotTheListsOrTheQuarantine) {
+  archiveDamaged = true;
+  EXPECT_EQ(Run({"scan"}), kExitError);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), std::string("TidewallCmd: Ref.dbd: ") + kCorrupted + "\n");
+
+  EXPECT_EQ(Run({"list", "quarantine", "--csv"}), kExitClean);
+  EXPECT_EQ(out.str(), "FileName,Original Path\n\"a,b.exe\",C:\\x\\\n");
+  EXPECT_EQ(err.str(), std::string("TidewallCmd: warning: Ref.dbd: ") + kCorrupted + "\n");
+
+  Files().PutFile(std::string(kAppPath) + "Quarantine\\x.exe", "x");
+  context.MyIni.WriteString(kQuarantineSection, "x.exe", "C:\\Data\\");
+  EXPECT_EQ(Run({"quarantine", "restore", "x.exe"}), kExitClean);
+  EXPECT_EQ(Files().FileBytes("C:\\Data\\x.exe"), "x");
+}
+
+TEST_F(ConsoleCommandsTest, TheReportHoldsThePagesFormat) {
+  PlantQuickTraces();
+  Files().CreateFolder("C:\\out");
+  EXPECT_EQ(Run({"scan", "--report", "C:\\out\\report.txt"}), kExitFindings);
+  const TScanReportHeader& header = context.ReportHeader;
+  const std::string expected =
+      "Tidewall Scan Report\r\n"
+      "Program Version Info: v1.98\r\n"
+      "Generated on " + std::string(kNow) + "\r\n" +
+      "Operation System: " + header.OperatingSystem + "\r\n" +
+      "HomePage: " + header.HomePage + "\r\n" +
+      "Technical Support: " + header.SupportMail + "\r\n" +
+      "------------\r\n"
+      " \r\n"
+      "Infection Type            Object Name                                Risk   Entry\r\n"
+      "Critical Object          Hijack Bar    Medium   HKEY_CURRENT_USER\\Software\\" + kHijackId + "\r\n" +
+      "Tracking Cookie          Ads Network    Low   " + kCookie + "\r\n";
+  EXPECT_EQ(Files().FileBytes("C:\\out\\report.txt"), expected);
+  EXPECT_FALSE(header.OperatingSystem.empty());
+}
+
+TEST_F(ConsoleCommandsTest, AReportThatCannotBeWrittenIsAnErrorAndNothingIsRemoved) {
+  PlantQuickTraces();
+  EXPECT_EQ(Run({"scan", "--report", "C:\\Nowhere\\report.txt", "--remove"}), kExitError);
+  EXPECT_EQ(err.str(),
+            "TidewallCmd: can not write the report to \"C:\\Nowhere\\report.txt\": give a file in a folder you may "
+            "write to; nothing was removed.\n");
+  EXPECT_TRUE(HijackKeyExists());
+  EXPECT_EQ(Files().FileBytes(kCookie).has_value(), true);
+}
+
+TEST_F(ConsoleCommandsTest, RemoveQuarantinesFilesWhateverTheRemovalSettingSays) {
+  PlantQuickTraces();
+  Files().PutFile("C:\\Data\\evilspy.exe", "spy");
+  // The options page says "Delete completely" and asks before removing.
+  context.MyIni.WriteBool("Main", "MoveToDel", true);
+  context.MyIni.WriteBool("Main", "ReConfirm", true);
+
+  EXPECT_EQ(Run({"scan", "custom", "C:\\Data", "--remove"}), kExitFindings);
+  EXPECT_EQ(out.str(),
+            "File Infection\tHigh\t(Spyware/Adware) Evil Spy\tc:\\data\\evilspy.exe\n"
+            "Congratulations! You have removed 1 infections!\n");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(Files().FileBytes("C:\\Data\\evilspy.exe"), std::nullopt);
+  EXPECT_EQ(Quarantined("evilspy.exe"), "spy");
+
+  // The quick stages' findings: the key deleted, the cookie quarantined; the
+  // JSON document alone on standard output, with what removal said.
+  EXPECT_EQ(Run({"scan", "--remove", "--json"}), kExitFindings);
+  const nlohmann::json document = nlohmann::json::parse(out.str());
+  EXPECT_EQ(document["findings"].size(), 2u);
+  EXPECT_EQ(document["removal"], (nlohmann::json{{"remaining", nlohmann::json::array()}}));
+  EXPECT_EQ(document["messages"], (nlohmann::json{"Congratulations! You have removed 2 infections!"}));
+  EXPECT_FALSE(HijackKeyExists());
+  EXPECT_EQ(Quarantined("user@ads.example[1].txt"), "id\n42\nads.example.com/\n1536\n*\n");
+
+  // A second scan finds nothing left.
+  EXPECT_EQ(Run({"scan"}), kExitClean);
+}
+
+TEST_F(ConsoleCommandsTest, RestoreAndDeleteByNameWithTheManagersMessages) {
+  Files().PutFile("C:\\Data\\evilspy.exe", "spy");
+  ASSERT_EQ(Run({"scan", "custom", "C:\\Data", "--remove"}), kExitFindings);
+
+  EXPECT_EQ(Run({"quarantine", "restore", "EVILSPY.EXE"}), kExitClean);
+  EXPECT_EQ(out.str(), "Restored \"evilspy.exe\" to c:\\data\\evilspy.exe.\n");
+  EXPECT_EQ(Files().FileBytes("C:\\Data\\evilspy.exe"), "spy");
+  EXPECT_TRUE(context.MyIni.ReadSectionValues(kQuarantineSection).empty());
+
+  EXPECT_EQ(Run({"quarantine", "restore", "evilspy.exe"}), kExitError);
+  EXPECT_EQ(err.str(),
+            "TidewallCmd: no file named \"evilspy.exe\" is in the quarantine: see the FileName column of TidewallCmd "
+            "list quarantine.\n");
+
+  // A file of that name has since come back: restore refuses, the line stays.
+  ASSERT_EQ(Run({"scan", "custom", "C:\\Data", "--remove"}), kExitFindings);
+  Files().PutFile("C:\\Data\\evilspy.exe", "new");
+  EXPECT_EQ(Run({"quarantine", "restore", "evilspy.exe"}), kExitError);
+  EXPECT_EQ(err.str(), "TidewallCmd: Can not restore \"evilspy.exe\": c:\\data\\evilspy.exe already exists.\n");
+  EXPECT_EQ(Files().FileBytes("C:\\Data\\evilspy.exe"), "new");
+
+  EXPECT_EQ(Run({"quarantine", "delete", "evilspy.exe"}), kExitClean);
+  EXPECT_EQ(out.str(), "Deleted \"evilspy.exe\" from the quarantine.\n");
+  EXPECT_EQ(Quarantined("evilspy.exe"), "<missing>");
+  EXPECT_TRUE(context.MyIni.ReadSectionValues(kQuarantineSection).empty());
+}
+
+TEST_F(ConsoleCommandsTest, ListPrintsThePageInTheFormatAsked) {
+  EXPECT_EQ(Run({"list", "quarantine"}), kExitClean);
+  EXPECT_EQ(out.str(), "FileName\tOriginal Path\na,b.exe\tC:\\x\\\n");
+  EXPECT_EQ(Run({"list", "quarantine", "--json"}), kExitClean);
+  EXPECT_EQ(nlohmann::json::parse(out.str())["rows"],
+            (nlohmann::json{{{"FileName", "a,b.exe"}, {"Original Path", "C:\\x\\"}}}));
+
+  EXPECT_EQ(Run({"list", "startup"}), kExitError);
+  EXPECT_EQ(err.str(), "TidewallCmd: there is no page \"startup\" to list: choose one of ignore, quarantine.\n");
+}
+
+TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {
+  EXPECT_EQ(Run({"frob"}), kExitError);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "TidewallCmd: unknown command \"frob\".\n\n" + UsageText(pages.ListNames()));
+  EXPECT_NE(err.str().find("PAGE is one of: ignore, quarantine."), std::string::npos);
+
+  EXPECT_EQ(Run({"scan", "custom"}), kExitError);
+  EXPECT_EQ(err.str(), "TidewallCmd: scan custom needs the FOLDER to scan: TidewallCmd scan custom FOLDER.\n");
+
+  EXPECT_EQ(Run({"--help"}), kExitClean);
+  EXPECT_EQ(out.str(), UsageText(pages.ListNames()));
+  EXPECT_EQ(Run({"--version"}), kExitClean);
+  EXPECT_EQ(out.str(), "TidewallCmd v1.98\n");
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,341 @@
+// TidewallCmd.exe started as a program of its own in a prepared program
+// folder, its output read through pipes as a script reads it: scans of a
+// clean and of a planted system with the shipped signatures, the report,
+// removal into the quarantine, the lists as CSV and JSON, restore, and the
+// errors that end with status 2.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+// The reader copies its error's file name into a fixed buffer, which GCC
+// warns of once the copy is inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-truncation"
+#define CSV_IO_NO_THREAD
+#include <libfccp/csv.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "app/AppContext.h"
+#include "common/Text.h"
+#include "platform/win32/Win32Platform.h"
+#include "routines/OsVersionName.h"
+#include "scanner/ScanDriver.h"
+#include "signatures/SignatureSet.h"
+#include "tests/app/ProgramRunner_win.h"
+#include "tests/support/WinTestKit_win.h"
+
+namespace tw {
+namespace {
+
+using testing::ProgramFolder;
+using Json = nlohmann::json;
+
+struct CmdResult {
+  DWORD code = 99;
+  std::string out, err;
+};
+
+// Takes what the pipe holds now, without waiting for more.
+void Drain(HANDLE pipe, std::string& text) {
+  char buffer[4096];
+  DWORD available = 0, read = 0;
+  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+         ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &read, nullptr) && read > 0)
+    text.append(buffer, read);
+}
+
+// Runs TidewallCmd with its output and errors in pipes (no terminal). The
+// pipes are read while it runs and once more when it has ended: the end of
+// a pipe never comes when a process the system started meanwhile (the
+// desktop) holds a copy of its writing end.
+CmdResult RunCmd(const ProgramFolder& folder, const std::string& args) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead, outWrite, errRead, errWrite;
+  CreatePipe(&outRead, &outWrite, &inherit, 0);
+  CreatePipe(&errRead, &errWrite, &inherit, 0);
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  std::string commandLine = "\"" + folder.Exe() + "\" " + args;
+  PROCESS_INFORMATION process{};
+  CmdResult result;
+  const BOOL started = CreateProcessA(folder.Exe().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.Path().c_str(), &startup, &process);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  if (started) {
+    const ULONGLONG deadline = GetTickCount64() + 120000;
+    bool ended = false;
+    do {
+      ended = WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0;
+      Drain(outRead, result.out);
+      Drain(errRead, result.err);
+    } while (!ended && GetTickCount64() < deadline);
+    EXPECT_TRUE(ended) << "TidewallCmd " << args << " kept running";
+    GetExitCodeProcess(process.hProcess, &result.code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    ADD_FAILURE() << "TidewallCmd did not start";
+  }
+  CloseHandle(outRead);
+  CloseHandle(errRead);
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return in ? std::string((std::istreambuf_iterator<char>(in)), {}) : std::string("<missing>");
+}
+
+void PutFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool PlainName(const std::string& key) {
+  return !key.empty() && key.find_first_of("\\/*?: ") == std::string::npos;
+}
+
+// A program file name the process table lists as a threat, other than `not`.
+std::string ThreatName(const SignatureSet& set, const std::string& other = "") {
+  for (const std::string& line : set.ProcessDb) {
+    const std::string key = AsciiLower(KeyOf(line));
+    if (!PlainName(key) || key.size() < 5 || key.substr(key.size() - 4) != ".exe" || key == other) continue;
+    const std::string analysis = ClassifyName(key, set.ProcessDb);
+    if (IsVirusVerdict(analysis) || IsSpywareVerdict(analysis)) return key;
+  }
+  return "";
+}
+
+// A site key that no other key of the table matches inside, so its cookie
+// gives exactly one finding.
+std::string LoneSite(const SignatureSet& set) {
+  for (const std::string& line : set.SiteDb) {
+    const std::string key = KeyOf(line);
+    if (!PlainName(key)) continue;
+    const std::string host = key + "/";
+    if (std::count_if(set.SiteDb.begin(), set.SiteDb.end(), [&](const std::string& other) {
+          const std::string otherKey = KeyOf(other);
+          return !otherKey.empty() && host.find(otherKey) != std::string::npos;
+        }) == 1)
+      return key;
+  }
+  return "";
+}
+
+// A running copy of the scanner tests' window program under a listed name.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::string& path) {
+    CopyFileA((testing::TestProgramFolder() + "tw_windowhelper.exe").c_str(), path.c_str(), FALSE);
+    std::string commandLine = "\"" + path + "\" \"Planted for the console\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info_))
+      info_ = {};
+    test::PumpUntil([] { return FindWindowA("TwHelperWindow", "Planted for the console") != nullptr; }, 20000);
+  }
+  ~RunningProgram() {
+    if (!info_.hProcess) return;
+    TerminateProcess(info_.hProcess, 0);
+    WaitForSingleObject(info_.hProcess, 5000);
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+  }
+  bool Ended(DWORD milliseconds) const { return WaitForSingleObject(info_.hProcess, milliseconds) == WAIT_OBJECT_0; }
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+class ConsoleProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SignatureTable mainDb;
+    LoadSignatureSet(testing::TestProgramFolder() + "Ref.dbd", signatures, mainDb);
+    ASSERT_GT(signatures.ProcessDb.size(), 100u);
+  }
+  SignatureSet signatures;
+  std::unique_ptr<Registry> registry = CreateWin32Registry();
+};
+
+TEST_F(ConsoleProgramTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string data = test::ScratchFolder();
+
+  // A clean system, and a clean folder: nothing found, nothing said.
+  CmdResult clean = RunCmd(folder, "scan quick");
+  EXPECT_EQ(clean.code, 0u) << clean.err;
+  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(clean.err, "");
+  // (A quoted argument must not end in a backslash, which would escape the quote.)
+  const std::string dataArg = "\"" + data.substr(0, data.size() - 1) + "\"";
+  clean = RunCmd(folder, "scan custom " + dataArg);
+  EXPECT_EQ(clean.code, 0u) << clean.err;
+  EXPECT_EQ(clean.out + clean.err, "");
+
+  // The traces: a listed program running, a listed file, a Hijack.db key in
+  // HKCU and a tracking cookie.
+  const std::string runningName = ThreatName(signatures);
+  const std::string fileName = ThreatName(signatures, runningName);
+  ASSERT_FALSE(runningName.empty() || fileName.empty());
+  CreateDirectoryA((data + "bin").c_str(), nullptr);
+  RunningProgram running(data + "bin\\" + runningName);
+  PutFile(data + fileName, "planted file");
+  const std::string hijackLine = signatures.HijackDb.front();
+  ASSERT_TRUE(registry->CreateKey(RegRoot::CurrentUser, "Software\\" + KeyOf(hijackLine)));
+  const std::string site = LoneSite(signatures);
+  ASSERT_FALSE(site.empty());
+  const std::string cookie = GetCookieFolder(*registry) + "\\tester@" + site + "[1].txt";
+  PutFile(cookie, "id\n42\n" + site + "/\n1536\n*\n");
+
+  const std::string report = data + "report.txt";
+  const CmdResult scan = RunCmd(folder, "scan full --report \"" + report + "\"");
+  EXPECT_EQ(scan.code, 1u) << scan.err;
+  EXPECT_EQ(scan.err, "") << "nothing but findings, and no progress without a terminal";
+  TScanList found;
+  for (const std::string& line : Lines(scan.out)) {
+    const std::vector<std::string> fields = [&] {
+      std::vector<std::string> parts;
+      std::istringstream in(line);
+      for (std::string part; std::getline(in, part, '\t');) parts.push_back(part);
+      return parts;
+    }();
+    ASSERT_EQ(fields.size(), 4u) << line;
+    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false});
+  }
+  const std::string lower = AsciiLower(data);
+  std::multiset<std::pair<std::string, std::string>> entries;
+  for (const TFindingRow& row : found.Rows) entries.emplace(row.InfectionType, row.InfectionEntry);
+  const std::multiset<std::pair<std::string, std::string>> expected = {
+      {"Critical Object", "HKEY_CURRENT_USER\\Software\\" + KeyOf(hijackLine)},
+      {"Tracking Cookie", cookie},
+      {"File Infection", lower + "bin\\" + runningName},
+      {"File Infection", lower + fileName},
+  };
+  for (const auto& entry : expected) EXPECT_EQ(entries.count(entry), 1u) << entry.first << " " << entry.second;
+  const size_t windows = entries.count({"Running Process", runningName});
+  EXPECT_GE(windows, 1u);
+  EXPECT_EQ(entries.size(), expected.size() + windows);
+  const auto row = std::find_if(found.Rows.begin(), found.Rows.end(),
+                                [](const TFindingRow& r) { return r.InfectionType == kCriticalObject; });
+  ASSERT_NE(row, found.Rows.end());
+  EXPECT_EQ(row->Risk, "Medium");
+  EXPECT_EQ(row->ObjectName, ValueOf(hijackLine));
+
+  // The report is the results page's report of these rows.
+  const std::vector<std::string> reportLines = Lines(FileBytes(report));
+  ASSERT_GT(reportLines.size(), 3u);
+  TScanReportHeader header{kProgramVersion, reportLines[2].substr(std::string("Generated on ").size()),
+                           DetectOSVersion(*CreateWin32SystemInfo()), DefaultLinkSettings().HomePageAddress,
+                           DefaultLinkSettings().SupportMailAddress};
+  EXPECT_FALSE(header.GeneratedOn.empty());
+  std::string page;
+  for (const std::string& line : BuildScanReport(found, header)) page += line + "\r\n";
+  EXPECT_EQ(FileBytes(report), page);
+
+  // Removal: every finding goes, files into the quarantine.
+  const CmdResult removal = RunCmd(folder, "scan full --remove --json");
+  EXPECT_EQ(removal.code, 1u) << removal.err;
+  EXPECT_EQ(removal.err, "");
+  const Json removed = Json::parse(removal.out);
+  EXPECT_EQ(removed["findings"].size(), found.Rows.size());
+  EXPECT_EQ(removed["removal"]["remaining"], Json::array());
+  EXPECT_EQ(removed["messages"].size(), 1u);
+  EXPECT_TRUE(running.Ended(10000)) << "the listed program still runs";
+  EXPECT_FALSE(registry->KeyExists(RegRoot::CurrentUser, "Software\\" + KeyOf(hijackLine)));
+  EXPECT_EQ(FileBytes(data + fileName), "<missing>");
+  EXPECT_EQ(FileBytes(cookie), "<missing>");
+  const std::string quarantine = folder.Path() + "Quarantine\\";
+  EXPECT_EQ(FileBytes(quarantine + fileName), "planted file");
+  EXPECT_NE(FileBytes(quarantine + runningName), "<missing>");
+  EXPECT_EQ(RunCmd(folder, "scan full").code, 0u);
+
+  // The Quarantine Manager's rows, as CSV and as JSON.
+  const CmdResult csv = RunCmd(folder, "list quarantine --csv");
+  EXPECT_EQ(csv.code, 0u) << csv.err;
+  io::CSVReader<4, io::trim_chars<>, io::double_quote_escape<',', '"'>> reader("list quarantine", csv.out.data(),
+                                                                                 csv.out.data() + csv.out.size());
+  reader.read_header(io::ignore_no_column, "FileName", "Description", "Size", "Original Path");
+  std::map<std::string, std::string> origins;
+  for (std::string name, description, size, origin; reader.read_row(name, description, size, origin);)
+    origins[name] = origin;
+  EXPECT_EQ(origins.size(), 3u);
+  EXPECT_EQ(origins[fileName], lower);
+  EXPECT_EQ(origins[runningName], lower + "bin\\");
+
+  const CmdResult json = RunCmd(folder, "list quarantine --json");
+  EXPECT_EQ(json.code, 0u) << json.err;
+  const Json listed = Json::parse(json.out);
+  EXPECT_EQ(listed["columns"], (Json{"FileName", "Description", "Size", "Original Path"}));
+  ASSERT_EQ(listed["rows"].size(), 3u);
+  for (const Json& entry : listed["rows"])
+    EXPECT_EQ(entry["Original Path"], origins[entry["FileName"].get<std::string>()]);
+
+  // Restore puts the file back as it was.
+  const CmdResult restore = RunCmd(folder, "quarantine restore " + fileName);
+  EXPECT_EQ(restore.code, 0u) << restore.err;
+  EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + lower + fileName + ".\r\n");
+  EXPECT_EQ(FileBytes(data + fileName), "planted file");
+  EXPECT_EQ(Json::parse(RunCmd(folder, "list quarantine --json").out)["rows"].size(), 2u);
+}
+
+TEST_F(ConsoleProgramTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
+  {
+    // A damaged archive: the reader's own message.
+    ProgramFolder folder(true, "TidewallCmd.exe");
+    std::string archive = FileBytes(folder.Path() + "Ref.dbd");
+    archive[archive.size() / 2] ^= 0x5A;
+    PutFile(folder.Path() + "Ref.dbd", archive);
+    const CmdResult scan = RunCmd(folder, "scan");
+    EXPECT_EQ(scan.code, 2u);
+    EXPECT_EQ(scan.out, "");
+    EXPECT_EQ(scan.err,
+              "TidewallCmd: Ref.dbd: The archive file appears to be corrupted, please reinstall the program.\r\n");
+    // The quarantine stays reachable.
+    const CmdResult list = RunCmd(folder, "list quarantine");
+    EXPECT_EQ(list.code, 0u);
+    EXPECT_EQ(list.out, "FileName\tDescription\tSize\tOriginal Path\r\n");
+  }
+  {
+    ProgramFolder folder(false, "TidewallCmd.exe");
+    const CmdResult scan = RunCmd(folder, "scan");
+    EXPECT_EQ(scan.code, 2u);
+    EXPECT_EQ(scan.err, "TidewallCmd: Ref.dbd: Archive file missed, please reinstall the program.\r\n");
+
+    const CmdResult unknown = RunCmd(folder, "scna");
+    EXPECT_EQ(unknown.code, 2u);
+    const std::vector<std::string> lines = Lines(unknown.err);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "TidewallCmd: unknown command \"scna\".");
+    EXPECT_EQ(lines[2], "Usage: TidewallCmd COMMAND");
+
+    const CmdResult report = RunCmd(folder, "scan --report");
+    EXPECT_EQ(report.code, 2u);
+    EXPECT_EQ(report.err, "TidewallCmd: --report needs a FILE: TidewallCmd scan --report FILE.\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace tw
