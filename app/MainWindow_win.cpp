@@ -21,6 +21,10 @@ constexpr UINT_PTR kTimer3 = 3;  // start-up show or hide, once, 100 ms
 constexpr UINT_PTR kCloseTimer = 4;  // a close waiting for a page to stop
 // Posted by the hand-over when a worker queued a call.
 constexpr UINT kServeHandOver = WM_APP + 0x51;
+// Adding the tray icon waits until the window is up, posted so that it runs as
+// soon as the message loop starts (before any input or timer): the shell can
+// take a tenth of a second to answer it.
+constexpr UINT kShowTrayIcon = WM_APP + 0x52;
 constexpr int kBannerHeight = 75;
 constexpr int kNavigationWidth = 193;
 
@@ -95,6 +99,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       SetExceptionOwner(hwnd_);
       CreateFonts();
       CreateControls();
+      // Laid out before the pages are made, so the home page is built at
+      // its size and the first show moves nothing.
+      FormResize();
       FormCreate();
       return 0;
     case WM_SIZE:
@@ -122,6 +129,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kServeHandOver:
       handOver_.Serve();
+      return 0;
+    case kShowTrayIcon:
+      TrayIcon1_.SetVisible(true);
       return 0;
     case WM_COMMAND:
       // The frame's own menus, short-cuts and navigation items: the pages'
@@ -273,7 +283,7 @@ void TForm1::FormCreate() {
   // archive stops that step alone, and every page is still made.
   InitMainWindow();
   CreatePages();
-  TrayIcon1_.SetVisible(true);
+  PostMessageA(hwnd_, kShowTrayIcon, 0, 0);
   ShowPage(kHomePage);
 }
 

@@ -140,7 +140,9 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
   EXPECT_EQ(form_->Context().Signatures.ProcessDb.size(), set.ProcessDb.size());
   EXPECT_EQ(form_->HintText(), "Done");
   EXPECT_NE(form_->WebAddressPanelText().find(DefaultLinkSettings().WebAddressCaption), std::string::npos);
-  EXPECT_TRUE(form_->TrayIcon1().Visible());
+  // The tray icon is added once the message loop runs, after the window is up.
+  EXPECT_FALSE(form_->TrayIcon1().Visible());
+  EXPECT_TRUE(PumpUntil([&] { return form_->TrayIcon1().Visible(); }, 2000));
   EXPECT_EQ(form_->TrayIcon1().Hint(), "Tidewall");
   EXPECT_EQ(terminateRequests_, 0);
 }
