@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -125,6 +126,27 @@ std::string ThreatName(const SignatureSet& set, const std::string& other = "") {
     if (IsVirusVerdict(analysis) || IsSpywareVerdict(analysis)) return key;
   }
   return "";
+}
+
+// `count` such names, all different.
+std::vector<std::string> ThreatNames(const SignatureSet& set, size_t count) {
+  std::vector<std::string> names;
+  while (names.size() < count) {
+    std::string next;
+    for (const std::string& line : set.ProcessDb) {
+      const std::string key = AsciiLower(KeyOf(line));
+      if (!PlainName(key) || key.size() < 5 || key.substr(key.size() - 4) != ".exe") continue;
+      if (std::find(names.begin(), names.end(), key) != names.end()) continue;
+      const std::string analysis = ClassifyName(key, set.ProcessDb);
+      if (IsVirusVerdict(analysis) || IsSpywareVerdict(analysis)) {
+        next = key;
+        break;
+      }
+    }
+    if (next.empty()) break;
+    names.push_back(next);
+  }
+  return names;
 }
 
 // A site key that no other key of the table matches inside, so its cookie
@@ -299,6 +321,42 @@ TEST_F(ConsoleProgramTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + lower + fileName + ".\r\n");
   EXPECT_EQ(FileBytes(data + fileName), "planted file");
   EXPECT_EQ(Json::parse(RunCmd(folder, "list quarantine --json").out)["rows"].size(), 2u);
+}
+
+// Two programs quarantining files of the same names at the same moment: each
+// name is chosen and written under the register's lock, so no line of one
+// overwrites the other's and every file can be found and restored.
+TEST_F(ConsoleProgramTest, TwoProgramsQuarantiningAtOnceLoseNoLine) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::vector<std::string> names = ThreatNames(signatures, 16);
+  ASSERT_EQ(names.size(), 16u);
+  std::vector<std::string> folders;
+  for (const char* side : {"one", "two"}) {
+    const std::string data = test::ScratchFolder() + side + "\\";
+    CreateDirectoryA(data.c_str(), nullptr);
+    for (const std::string& name : names) PutFile(data + name, std::string("planted in ") + side);
+    folders.push_back(data);
+  }
+  auto removal = [&](const std::string& data) {
+    return RunCmd(folder, "scan custom \"" + data.substr(0, data.size() - 1) + "\" --remove");
+  };
+  auto first = std::async(std::launch::async, removal, folders[0]);
+  auto second = std::async(std::launch::async, removal, folders[1]);
+  for (CmdResult result : {first.get(), second.get()}) EXPECT_EQ(result.code, 1u) << result.err;
+
+  const Json listed = Json::parse(RunCmd(folder, "list quarantine --json").out);
+  ASSERT_EQ(listed["rows"].size(), 2 * names.size());
+  std::map<std::string, int> sides;
+  for (const Json& entry : listed["rows"]) {
+    const std::string stored = entry["FileName"].get<std::string>();
+    const std::string bytes = FileBytes(folder.Path() + "Quarantine\\" + stored);
+    ++sides[bytes];
+    const std::string origin = entry["Original Path"].get<std::string>();
+    const bool fromOne = bytes == "planted in one";
+    EXPECT_EQ(AsciiLower(origin).find(AsciiLower(folders[fromOne ? 0 : 1])), 0u) << stored << " " << origin;
+  }
+  EXPECT_EQ(sides["planted in one"], 16);
+  EXPECT_EQ(sides["planted in two"], 16);
 }
 
 TEST_F(ConsoleProgramTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
