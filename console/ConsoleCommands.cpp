@@ -220,9 +220,10 @@ class Command {
     if (context_.ScanList.Rows.empty()) return true;
     Platform& platform = context_.platform;
     TScanResults results(TScanResultsContext{context_.ScanList, context_.SortState, SystemCollation(), c_.prompter,
-                                             platform.files, platform.registry, context_.urlCache,
-                                             context_.OperateProcess, context_.MyIni, context_.Quarantine,
-                                             context_.IgnoreList, kApplicationTitle, context_.ReportHeader, c_.now});
+                                             platform.files, platform.registry, context_.Backups,
+                                             context_.urlCache, context_.OperateProcess, context_.MyIni,
+                                             context_.Quarantine, context_.IgnoreList, kApplicationTitle,
+                                             context_.ReportHeader, c_.now});
     c_.prompter.Reset();
     c_.prompter.KeepInformation = line_.Format == ConsoleFormat::Json;
     c_.prompter.QuestionAnswer = PromptAnswer::Yes;
