@@ -153,6 +153,13 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
 
 std::string BackupKeyName(const TBackupEntry& entry) { return FullKeyName(entry.Root, entry.Path, entry.View); }
 
+std::string BackupPlace(const TBackupEntry& entry) {
+  std::string place = BackupKeyName(entry);
+  if (entry.Kind == BackupKind::Value)
+    place += entry.ValueName.empty() ? ", default value" : ", value " + Quoted(entry.ValueName);
+  return place;
+}
+
 std::vector<TRegFileKey> ExportKeyTree(Registry& registry, RegRoot root, std::string_view path, RegView view) {
   const std::string key = NormalizeKeyPath(path);
   if (key.empty()) throw BackupError("a whole root key is never saved.");
@@ -239,7 +246,7 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
   std::vector<std::string> lines = ReadIndex();
   if (lines.empty()) {
     lines.push_back("# Tidewall registry backups: one line per fix, fields separated by tabs.");
-    lines.push_back("# id\twhen\tpage\twhat\tkind\tkey\tvalue");
+    lines.push_back("# id\twhen\tpage\twhat\tkind\tkey\tview\tvalue");
   }
 
   const LocalTime now = clock_();

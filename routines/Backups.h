@@ -29,9 +29,9 @@
 //   loses the other's line.
 //
 // Restore puts a fix back, in the view it was taken from: it creates the
-// keys that are missing and writes the saved values over the ones there, and leaves everything else in the
-// keys alone (a key that exists again is merged, never wiped), so restoring
-// twice is harmless. The whole file is read and checked before anything is
+// keys that are missing and writes the saved values over the ones there, and
+// leaves everything else in the keys alone (a key that exists again is
+// merged, never wiped), so restoring twice is harmless. The whole file is read and checked before anything is
 // written: a damaged file, or one that names keys other than the fix's,
 // restores nothing and the error says why.
 #include <chrono>
@@ -77,6 +77,10 @@ struct TBackupEntry {
 // The key's full name as messages give it, with the view's suffix when the
 // view is not this build's own (FullKeyName).
 std::string BackupKeyName(const TBackupEntry& entry);
+// Where the fix was, as a list of backups shows it: the key's full name, and
+// for a value backup the value after it: HKEY_CURRENT_USER\Software\Run,
+// value "Spy" (the default value: ..., default value).
+std::string BackupPlace(const TBackupEntry& entry);
 
 // The key with its values and its subkeys, each subkey after its parent, as
 // sections of an export file. BackupError when the key or a subkey cannot be
