@@ -20,7 +20,8 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       MyIni(platform.profiles, AppPath + kSettingsFileName),
       Associations(MakeAssociationTables(platform.system.WindowsDir())),
       Quarantine(platform.files, MyIni, AppPath),
-      OperateProcess(processes) {
+      OperateProcess(processes),
+      Backups(platform.registry, platform.files, platform.profiles, AppPath) {
   ReportHeader.ProgramVersion = kProgramVersion;
   ReportHeader.HomePage = Links.HomePageAddress;
   ReportHeader.SupportMail = Links.SupportMailAddress;

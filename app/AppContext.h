@@ -4,7 +4,8 @@
 // the system, the prompter, the program folder and its settings file, the
 // signature tables, the live settings, the sort state, the association
 // tables, the report header, the hijack list and the spyware models that
-// several pages show (the findings, the ignore list, the quarantine).
+// several pages show (the findings, the ignore list, the quarantine), and
+// the registry backups every fix saves into.
 //
 // Start-up runs the steps below in order; each may throw, and the caller
 // runs each on its own, so a damaged archive still leaves the settings, the
@@ -22,6 +23,7 @@
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/UrlCache.h"
+#include "routines/Backups.h"
 #include "scanner/Findings.h"
 #include "scanner/IgnoreList.h"
 #include "scanner/Quarantine.h"
@@ -105,6 +107,8 @@ class TAppContext {
   TIgnoreList IgnoreList;
   TQuarantine Quarantine;
   TOperateProcess OperateProcess;
+  // What every registry fix saves before it deletes or overwrites (Bak\).
+  TBackups Backups;
 };
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #pragma once
-// The current local date and time as the reports print it: the user's short
-// date format, a blank, the long time format.
+// The current local date and time as the reports print it (the user's short
+// date format, a blank, the long time format), and as numbers for names that
+// sort by time.
 #include <functional>
 #include <string>
 
@@ -12,5 +13,12 @@ std::string LocalDateTimeText();
 
 // Where a report takes its "now" from; tests hand in a fixed one.
 using DateTimeSource = std::function<std::string()>;
+
+struct LocalTime {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+LocalTime LocalTimeNow();
+// Where a time-stamped name takes its "now" from; tests hand in their own.
+using LocalTimeSource = std::function<LocalTime()>;
 
 }  // namespace tw

@@ -26,4 +26,10 @@ std::string LocalDateTimeText() {
   return date + " " + time;
 }
 
+LocalTime LocalTimeNow() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
 }  // namespace tw

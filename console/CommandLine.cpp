@@ -1,5 +1,6 @@
 #include "console/CommandLine.h"
 
+#include <functional>
 #include <string_view>
 
 namespace tw {
@@ -73,7 +74,10 @@ void ParseScan(Arguments& args, TCommandLine& line) {
   }
 }
 
-void ParseList(Arguments& args, TCommandLine& line) {
+// The output options of a listing command, and its words: `word` takes
+// each one, and refuses what it does not expect.
+void ParseListing(Arguments& args, TCommandLine& line, const char* command,
+                  const std::function<void(const std::string&)>& word) {
   bool json = false, csv = false;
   while (!args.Done()) {
     const std::string& arg = args.Next();
@@ -84,15 +88,28 @@ void ParseList(Arguments& args, TCommandLine& line) {
       Once(csv, arg);
       line.Format = ConsoleFormat::Csv;
     } else if (IsOption(arg)) {
-      UnknownOption(arg, "list");
-    } else if (line.Page.empty()) {
-      line.Page = arg;
+      UnknownOption(arg, command);
     } else {
-      Unexpected(arg);
+      word(arg);
     }
   }
   if (json && csv) throw EUsage("choose one of --json and --csv.", false);
+}
+
+void ParseList(Arguments& args, TCommandLine& line) {
+  ParseListing(args, line, "list", [&](const std::string& arg) {
+    if (!line.Page.empty()) Unexpected(arg);
+    line.Page = arg;
+  });
   if (line.Page.empty()) throw EUsage("list needs a PAGE: TidewallCmd list PAGE (see TidewallCmd --help).", false);
+}
+
+// After the last argument a command takes, anything more is refused.
+void NothingMore(Arguments& args, const char* command) {
+  if (args.Done()) return;
+  const std::string& arg = args.Next();
+  if (IsOption(arg)) UnknownOption(arg, command);
+  Unexpected(arg);
 }
 
 void ParseQuarantine(Arguments& args, TCommandLine& line) {
@@ -109,10 +126,23 @@ void ParseQuarantine(Arguments& args, TCommandLine& line) {
     throw EUsage("unknown quarantine command " + Quoted(action) + ": use restore or delete.", true);
   }
   line.Name = args.Value("quarantine " + action + " needs the NAME of a quarantined file (see TidewallCmd list quarantine).");
-  if (!args.Done()) {
-    const std::string& arg = args.Next();
-    if (IsOption(arg)) UnknownOption(arg, "quarantine");
-    Unexpected(arg);
+  NothingMore(args, "quarantine");
+}
+
+void ParseBackups(Arguments& args, TCommandLine& line) {
+  if (args.Done()) throw EUsage("backups needs list or restore ID: TidewallCmd backups list.", false);
+  const std::string& action = args.Next();
+  if (action == "list") {
+    line.Command = ConsoleCommand::BackupsList;
+    ParseListing(args, line, "backups list", Unexpected);
+  } else if (action == "restore") {
+    line.Command = ConsoleCommand::BackupsRestore;
+    line.BackupId = args.Value("backups restore needs the ID of a backup (see TidewallCmd backups list).");
+    NothingMore(args, "backups restore");
+  } else if (IsOption(action)) {
+    UnknownOption(action, "backups");
+  } else {
+    throw EUsage("unknown backups command " + Quoted(action) + ": use list or restore.", true);
   }
 }
 
@@ -135,6 +165,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     ParseList(rest, line);
   } else if (command == "quarantine") {
     ParseQuarantine(rest, line);
+  } else if (command == "backups") {
+    ParseBackups(rest, line);
   } else if (IsOption(command)) {
     throw EUsage("unknown option " + Quoted(command) + ".", true);
   } else {
@@ -165,6 +197,12 @@ std::string UsageText(const std::vector<std::string>& pages) {
          "  quarantine delete NAME\n"
          "      Puts a quarantined file back where it came from, or deletes it for good\n"
          "      (NAME as TidewallCmd list quarantine shows it).\n"
+         "  backups list [--json | --csv]\n"
+         "      Prints the registry backups every fix saved first: id, when, page,\n"
+         "      what, where.\n"
+         "  backups restore ID\n"
+         "      Puts back what the fix of that ID removed from the registry (a key that\n"
+         "      exists again is merged, never wiped).\n"
          "  --help      prints this text\n"
          "  --version   prints the program version\n"
          "\n"

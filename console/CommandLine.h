@@ -8,7 +8,16 @@
 
 namespace tw {
 
-enum class ConsoleCommand { Help, Version, Scan, List, QuarantineRestore, QuarantineDelete };
+enum class ConsoleCommand {
+  Help,
+  Version,
+  Scan,
+  List,
+  QuarantineRestore,
+  QuarantineDelete,
+  BackupsList,
+  BackupsRestore,
+};
 enum class ConsoleScanType { Quick, Full, Custom };
 enum class ConsoleFormat { Text, Json, Csv };
 
@@ -19,12 +28,14 @@ struct TCommandLine {
   std::string Folder;      // custom FOLDER
   std::string ReportFile;  // --report FILE; "" for none
   bool Remove = false;
-  // scan --json; list --json / --csv
+  // scan --json; list and backups list --json / --csv
   ConsoleFormat Format = ConsoleFormat::Text;
   // list PAGE
   std::string Page;
   // quarantine restore|delete NAME
   std::string Name;
+  // backups restore ID
+  std::string BackupId;
 };
 
 class EUsage : public std::runtime_error {

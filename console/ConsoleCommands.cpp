@@ -86,6 +86,10 @@ class Command {
       case ConsoleCommand::QuarantineRestore:
       case ConsoleCommand::QuarantineDelete:
         return Quarantine();
+      case ConsoleCommand::BackupsList:
+        return BackupsList();
+      case ConsoleCommand::BackupsRestore:
+        return BackupsRestore();
     }
     return kExitError;
   }
@@ -220,9 +224,10 @@ class Command {
     if (context_.ScanList.Rows.empty()) return true;
     Platform& platform = context_.platform;
     TScanResults results(TScanResultsContext{context_.ScanList, context_.SortState, SystemCollation(), c_.prompter,
-                                             platform.files, platform.registry, context_.urlCache,
-                                             context_.OperateProcess, context_.MyIni, context_.Quarantine,
-                                             context_.IgnoreList, kApplicationTitle, context_.ReportHeader, c_.now});
+                                             platform.files, platform.registry, context_.Backups,
+                                             context_.urlCache, context_.OperateProcess, context_.MyIni,
+                                             context_.Quarantine, context_.IgnoreList, kApplicationTitle,
+                                             context_.ReportHeader, c_.now});
     c_.prompter.Reset();
     c_.prompter.KeepInformation = line_.Format == ConsoleFormat::Json;
     c_.prompter.QuestionAnswer = PromptAnswer::Yes;
@@ -280,6 +285,43 @@ class Command {
       c_.out << "Restored " << Quoted(entry.StoredName) << " to " << OriginalFullPath(entry) << ".\n";
     else
       c_.out << "Deleted " << Quoted(entry.StoredName) << " from the quarantine.\n";
+    return kExitClean;
+  }
+
+  // The index of Bak\, a row per fix, oldest first.
+  int BackupsList() {
+    if (!Start(false)) return kExitError;
+    TPageText text{{"ID", "When", "Page", "What", "Where"}, {}};
+    for (const TBackupEntry& entry : context_.Backups.List())
+      text.Rows.push_back({entry.Id, entry.When, entry.Page, entry.What, BackupPlace(entry)});
+    switch (line_.Format) {
+      case ConsoleFormat::Text: c_.out << PageTextLines(text); break;
+      case ConsoleFormat::Csv: c_.out << PageTextCsv(text); break;
+      case ConsoleFormat::Json: c_.out << BackupsJson(Info(), text); break;
+    }
+    return kExitClean;
+  }
+
+  int BackupsRestore() {
+    if (!Start(false)) return kExitError;
+    const auto entries = context_.Backups.List();
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const TBackupEntry& e) { return e.Id == line_.BackupId; });
+    if (entry == entries.end()) {
+      Error("there is no backup " + Quoted(line_.BackupId) + ": see the ID column of TidewallCmd backups list.");
+      return kExitError;
+    }
+    try {
+      context_.Backups.Restore(entry->Id);
+    } catch (const BackupError& e) {
+      // A restore in part lists each refusal on a line of its own; the
+      // console's error stays one line.
+      std::string message = e.what();
+      std::replace(message.begin(), message.end(), '\n', ' ');
+      Error(message);
+      return kExitError;
+    }
+    c_.out << "Restored backup " << entry->Id << " of " << BackupPlace(*entry) << ".\n";
     return kExitClean;
   }
 

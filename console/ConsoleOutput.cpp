@@ -101,9 +101,10 @@ std::string ScanJson(const TOutputInfo& info, const TScanOutput& scan) {
   return Dump(document);
 }
 
-std::string PageJson(const TOutputInfo& info, const std::string& page, const TPageText& text) {
-  Json document = Header(info, "list");
-  document["page"] = page;
+namespace {
+
+// "columns", then "rows": an object per row keyed by the column names.
+void AddRows(Json& document, const TPageText& text) {
   document["columns"] = text.Columns;
   Json rows = Json::array();
   for (const auto& cells : text.Rows) {
@@ -112,6 +113,20 @@ std::string PageJson(const TOutputInfo& info, const std::string& page, const TPa
     rows.push_back(std::move(row));
   }
   document["rows"] = std::move(rows);
+}
+
+}  // namespace
+
+std::string PageJson(const TOutputInfo& info, const std::string& page, const TPageText& text) {
+  Json document = Header(info, "list");
+  document["page"] = page;
+  AddRows(document, text);
+  return Dump(document);
+}
+
+std::string BackupsJson(const TOutputInfo& info, const TPageText& text) {
+  Json document = Header(info, "backups list");
+  AddRows(document, text);
   return Dump(document);
 }
 

@@ -39,6 +39,8 @@ std::string PageTextCsv(const TPageText& text);
 
 std::string ScanJson(const TOutputInfo& info, const TScanOutput& scan);
 std::string PageJson(const TOutputInfo& info, const std::string& page, const TPageText& text);
+// The registry backups, shaped as a page's list without its page name.
+std::string BackupsJson(const TOutputInfo& info, const TPageText& text);
 
 // The one-line counter shown on a terminal while a scan runs.
 std::string ProgressLine(const TScanPageModel& page);

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::TListSortState sort;
   tw::PortableCollation collation;
   tw::test::SilentPrompter prompter(tw::PromptAnswer::Yes);
-  tw::TScanResults results({list, sort, collation, prompter, p.files, p.registry, cache, operate, ini, quarantine,
-                            ignore, "Tidewall", {}, {}});
+  tw::TBackups backups{p.registry, p.files, p.profiles, "C:\\Tidewall\\"};
+  tw::TScanResults results({list, sort, collation, prompter, p.files, p.registry, backups, cache, operate, ini,
+                            quarantine, ignore, "Tidewall", {}, {}});
   list.Rows.push_back({kTypes[control % 6], "x", "High", entry, 0, true});
   const int mode = (control / 6) % 2;
   try {

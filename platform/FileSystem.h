@@ -89,6 +89,10 @@ class FileSystem {
   // or held open; `from` is missing or held open): both then stay as they were.
   virtual bool MoveReplacing(const std::string& from, const std::string& to) = 0;
 
+  // The file's bytes as they are. FileError when it cannot be read or holds
+  // more than `limit` bytes (outside input must not size an allocation).
+  virtual std::string ReadBytes(const std::string& path, uint64_t limit) = 0;
+
   // (Not "DeleteFile": <windows.h> would rename it to DeleteFileA.)
   virtual bool CreateFolder(const std::string& path) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;

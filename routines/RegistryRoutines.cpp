@@ -15,7 +15,8 @@ std::optional<RegRoot> RootOfFullPath(const std::string& keyPath) {
   return std::nullopt;
 }
 
-RegStatus DeleteRegKeyByPath(Registry& registry, const std::string& keyPath) {
+RegStatus DeleteRegKeyByPath(Registry& registry, TBackups& backups, const std::string& keyPath,
+                             std::string_view page, std::string_view what) {
   std::string path = keyPath;
   const RegView view = TakeViewSuffix(path);
   const auto root = RootOfFullPath(path);
@@ -24,14 +25,19 @@ RegStatus DeleteRegKeyByPath(Registry& registry, const std::string& keyPath) {
   if (!root || slash == std::string::npos || NormalizeKeyPath(path.substr(slash)).empty()) return RegStatus::Missing;
   const std::string key = path.substr(slash);
   try {
-    return registry.DeleteKey(*root, key, view);
+    // A key the user may not change is refused before anything is saved.
+    auto opened = registry.OpenKey(*root, key, RegAccess::Change, view);
+    if (!opened) return opened.status;
   } catch (const RegistryError&) {
     // A path holding a NUL names no key that can be reached.
     return RegStatus::Missing;
   }
+  backups.SaveKey(*root, key, view, page, what);
+  return registry.DeleteKey(*root, key, view);
 }
 
-RegStatus DeleteRegValueByPath(Registry& registry, const std::string& keyPath, const std::string& valueName) {
+RegStatus DeleteRegValueByPath(Registry& registry, TBackups& backups, const std::string& keyPath,
+                               const std::string& valueName, std::string_view page, std::string_view what) {
   std::string path = keyPath;
   const RegView view = TakeViewSuffix(path);
   const auto root = RootOfFullPath(path);
@@ -39,15 +45,18 @@ RegStatus DeleteRegValueByPath(Registry& registry, const std::string& keyPath, c
   const auto parts = SplitString(path, "\\");
   std::string key;
   for (size_t i = 1; i < parts.size(); ++i) key += "\\" + parts[i];
+  OpenedKey opened{RegStatus::Missing};
   try {
     // Read first: a value that is not there needs no right to change the key.
     auto reader = registry.OpenKey(*root, key, RegAccess::Read, view);
     if (!reader || !reader->ValueExists(valueName)) return RegStatus::Missing;
-    auto opened = registry.OpenKey(*root, key, RegAccess::Change, view);
-    return opened ? opened->DeleteValue(valueName) : opened.status;
+    opened = registry.OpenKey(*root, key, RegAccess::Change, view);
+    if (!opened) return opened.status;
   } catch (const RegistryError&) {
     return RegStatus::Missing;
   }
+  backups.SaveValue(*root, key, view, valueName, page, what);
+  return opened->DeleteValue(valueName);
 }
 
 }  // namespace tw

@@ -112,8 +112,15 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
   }
   if (type == kCriticalObject) {
     // A key that is already gone, or under a root removal leaves alone, counts
-    // as removed; one the user may not delete is reported and keeps its row.
-    const RegStatus status = DeleteRegKeyByPath(c_.registry, entry);
+    // as removed; one the user may not delete, or whose backup cannot be
+    // made, is reported and keeps its row.
+    RegStatus status = RegStatus::Ok;
+    try {
+      status = DeleteRegKeyByPath(c_.registry, c_.backups, entry, kScanReportTitle, type + ": " + row.ObjectName);
+    } catch (const BackupError& e) {
+      failures.push_back(std::string(e.what()) + " The key was not deleted.");
+      return Outcome::Failed;
+    }
     if (status == RegStatus::Ok || status == RegStatus::Missing) return Outcome::Removed;
     failures.push_back(RegistryChangeFailure(entry, status));
     return Outcome::Failed;

@@ -11,7 +11,9 @@
 // existing file by an absolute path (IsPlainFilePath), never a folder, a
 // wildcard or an empty name; a file that could not be moved or deleted is
 // reported, is not counted and keeps its row; so is a registry key the user
-// may not delete.
+// may not delete. A registry key is saved into the backups before it is
+// deleted (routines/Backups.h); a key whose backup cannot be made stays, and
+// is reported and keeps its row in the same way.
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
 #include "platform/UrlCache.h"
+#include "routines/Backups.h"
 #include "scanner/Findings.h"
 #include "scanner/IgnoreList.h"
 #include "scanner/Quarantine.h"
@@ -59,6 +62,7 @@ struct TScanResultsContext {
   Prompter& prompter;
   FileSystem& files;
   Registry& registry;
+  TBackups& backups;
   UrlCache& urlCache;
   TOperateProcess& operateProcess;
   IniFile& MyIni;

@@ -54,9 +54,9 @@ TScanResultsPage::TScanResultsPage(TAppContext& context, TWinFrame& frame, int i
     : TListPage(context, frame, index, scanRows_, ResultsSpec()),
       scanRows_(context.ScanList),
       results_(TScanResultsContext{context.ScanList, context.SortState, SystemCollation(), context.prompter,
-                                   context.platform.files, context.platform.registry, context.urlCache,
-                                   context.OperateProcess, context.MyIni, context.Quarantine, context.IgnoreList,
-                                   kApplicationTitle, context.ReportHeader, LocalDateTimeText}) {}
+                                   context.platform.files, context.platform.registry, context.Backups,
+                                   context.urlCache, context.OperateProcess, context.MyIni, context.Quarantine,
+                                   context.IgnoreList, kApplicationTitle, context.ReportHeader, LocalDateTimeText}) {}
 
 void TScanResultsPage::Enter() {
   if (results_.RzGroup6Items0Click() == PageRequest::ShowResults) frame_.ShowPage(index_);

@@ -250,10 +250,7 @@ std::optional<uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
 }
 
 std::vector<std::string> MemoryFileSystem::ReadLines(const std::string& path) {
-  auto node = Find(path);
-  if (!node || node->folder) throw FileError("Cannot open file \"" + path + "\". The file does not exist.");
-  if (node->heldOpen) throw FileError("Cannot open file \"" + path + "\". The file is in use by another process.");
-  return SplitLines(node->bytes);
+  return SplitLines(ReadBytes(path, UINT64_MAX));
 }
 
 FileSystem::CreateResult MemoryFileSystem::CreateNewFile(const std::string& path, std::string_view bytes) {
@@ -283,6 +280,14 @@ bool MemoryFileSystem::MoveReplacing(const std::string& from, const std::string&
   placed->attributes = source->attributes;
   Detach(source);
   return true;
+}
+
+std::string MemoryFileSystem::ReadBytes(const std::string& path, uint64_t limit) {
+  auto node = Find(path);
+  if (!node || node->folder) throw FileError("Cannot open file \"" + path + "\". The file does not exist.");
+  if (node->heldOpen) throw FileError("Cannot open file \"" + path + "\". The file is in use by another process.");
+  if (node->bytes.size() > limit) throw FileError("Cannot read file \"" + path + "\". The file is too large.");
+  return node->bytes;
 }
 
 bool MemoryFileSystem::PutFile(const std::string& path, const std::string& bytes) {

@@ -30,6 +30,7 @@ class MemoryFileSystem final : public FileSystem {
   std::vector<std::string> ReadLines(const std::string& path) override;
   CreateResult CreateNewFile(const std::string& path, std::string_view bytes) override;
   bool MoveReplacing(const std::string& from, const std::string& to) override;
+  std::string ReadBytes(const std::string& path, uint64_t limit) override;
   bool CreateFolder(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;

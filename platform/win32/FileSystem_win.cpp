@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "common/Text.h"
 #include "platform/win32/Win32Platform.h"
 
@@ -59,22 +61,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::vector<std::string> ReadLines(const std::string& path) override {
-    RequireNoNulPath(path);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw FileError("Cannot open file \"" + path + "\"");
-    LARGE_INTEGER size{};
-    std::string bytes;
-    bool ok = GetFileSizeEx(file, &size) && static_cast<uint64_t>(size.QuadPart) <= kMaxTextFile;
-    if (ok) {
-      bytes.resize(static_cast<size_t>(size.QuadPart));
-      DWORD got = 0;
-      ok = bytes.empty() || ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-      bytes.resize(got);
-    }
-    CloseHandle(file);
-    if (!ok) throw FileError("Cannot read file \"" + path + "\"");
-    return SplitLines(bytes);
+    return SplitLines(ReadBytes(path, kMaxTextFile));
   }
 
   CreateResult CreateNewFile(const std::string& path, std::string_view bytes) override {
@@ -104,6 +91,28 @@ class Win32FileSystem final : public FileSystem {
     RequireNoNulPath(from);
     RequireNoNulPath(to);
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
+  std::string ReadBytes(const std::string& path, uint64_t limit) override {
+    RequireNoNulPath(path);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw FileError("Cannot open file \"" + path + "\"");
+    LARGE_INTEGER size{};
+    std::string bytes;
+    bool ok = GetFileSizeEx(file, &size);
+    const bool tooLarge = ok && static_cast<uint64_t>(size.QuadPart) > std::min<uint64_t>(limit, 0xFFFFFFFFu);
+    ok = ok && !tooLarge;
+    if (ok) {
+      bytes.resize(static_cast<size_t>(size.QuadPart));
+      DWORD got = 0;
+      ok = bytes.empty() || ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+      bytes.resize(got);
+    }
+    CloseHandle(file);
+    if (tooLarge) throw FileError("Cannot read file \"" + path + "\". The file is too large.");
+    if (!ok) throw FileError("Cannot read file \"" + path + "\"");
+    return bytes;
   }
 
   bool CreateFolder(const std::string& path) override {

@@ -44,6 +44,11 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
        Expected(ConsoleCommand::QuarantineRestore, [](TCommandLine& l) { l.Name = "x(2).exe"; })},
       {{"quarantine", "delete", "x.exe"},
        Expected(ConsoleCommand::QuarantineDelete, [](TCommandLine& l) { l.Name = "x.exe"; })},
+      {{"backups", "list"}, Expected(ConsoleCommand::BackupsList)},
+      {{"backups", "list", "--csv"},
+       Expected(ConsoleCommand::BackupsList, [](TCommandLine& l) { l.Format = ConsoleFormat::Csv; })},
+      {{"backups", "restore", "20240131-090502-001"},
+       Expected(ConsoleCommand::BackupsRestore, [](TCommandLine& l) { l.BackupId = "20240131-090502-001"; })},
       {{"--help"}, Expected(ConsoleCommand::Help)},
       {{"/?"}, Expected(ConsoleCommand::Help)},
       {{"--version"}, Expected(ConsoleCommand::Version)},
@@ -59,6 +64,7 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
     EXPECT_EQ(line.Remove, expected.Remove);
     EXPECT_EQ(line.Page, expected.Page);
     EXPECT_EQ(line.Name, expected.Name);
+    EXPECT_EQ(line.BackupId, expected.BackupId);
   }
 }
 
@@ -91,6 +97,16 @@ TEST(CommandLineTest, EachBadFormGetsItsMessage) {
        "quarantine restore needs the NAME of a quarantined file (see TidewallCmd list quarantine).", false},
       {{"quarantine", "delete", "a.exe", "b.exe"}, "unexpected argument \"b.exe\".", true},
       {{"quarantine", "delete", "a.exe", "--json"}, "unknown option \"--json\" for quarantine.", true},
+      {{"backups"}, "backups needs list or restore ID: TidewallCmd backups list.", false},
+      {{"backups", "undo", "1"}, "unknown backups command \"undo\": use list or restore.", true},
+      {{"backups", "--json"}, "unknown option \"--json\" for backups.", true},
+      {{"backups", "list", "all"}, "unexpected argument \"all\".", true},
+      {{"backups", "list", "--remove"}, "unknown option \"--remove\" for backups list.", true},
+      {{"backups", "list", "--csv", "--json"}, "choose one of --json and --csv.", false},
+      {{"backups", "restore"}, "backups restore needs the ID of a backup (see TidewallCmd backups list).", false},
+      {{"backups", "restore", "--csv"}, "backups restore needs the ID of a backup (see TidewallCmd backups list).",
+       false},
+      {{"backups", "restore", "1", "2"}, "unexpected argument \"2\".", true},
       {{"--version", "now"}, "unexpected argument \"now\".", true},
   };
   for (const Case& c : cases) {

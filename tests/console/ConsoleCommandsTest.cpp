@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -231,6 +232,86 @@ TEST_F(ConsoleCommandsTest, ListPrintsThePageInTheFormatAsked) {
 
   EXPECT_EQ(Run({"list", "startup"}), kExitError);
   EXPECT_EQ(err.str(), "TidewallCmd: there is no page \"startup\" to list: choose one of ignore, quarantine.\n");
+}
+
+TEST_F(ConsoleCommandsTest, BackupsListWhatRemovalSavedAndRestoreMergesItBack) {
+  EXPECT_EQ(Run({"backups", "list"}), kExitClean);
+  EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n");
+
+  PlantQuickTraces();
+  const std::string key = std::string("Software\\") + kHijackId;
+  Registry().CreateKey(RegRoot::CurrentUser, key)->WriteString("Bar", "on");
+  Registry().CreateKey(RegRoot::CurrentUser, key + "\\Sub")->WriteInteger("n", 7);
+  ASSERT_EQ(Run({"scan", "--remove"}), kExitFindings);
+  ASSERT_FALSE(HijackKeyExists());
+  const auto saved = context.Backups.List();
+  ASSERT_EQ(saved.size(), 1u);
+  const std::string id = saved[0].Id;
+  const std::string where = "HKEY_CURRENT_USER\\" + key;
+
+  EXPECT_EQ(Run({"backups", "list"}), kExitClean);
+  EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n" + id + "\t" + saved[0].When +
+                           "\tScan Report\tCritical Object: Hijack Bar\t" + where + "\n");
+  EXPECT_EQ(Run({"backups", "list", "--csv"}), kExitClean);
+  EXPECT_EQ(out.str(), "ID,When,Page,What,Where\n" + id + "," + saved[0].When +
+                           ",Scan Report,Critical Object: Hijack Bar," + where + "\n");
+  EXPECT_EQ(Run({"backups", "list", "--json"}), kExitClean);
+  const nlohmann::json document = nlohmann::json::parse(out.str());
+  EXPECT_EQ(document["command"], "backups list");
+  EXPECT_EQ(document["columns"], (nlohmann::json{"ID", "When", "Page", "What", "Where"}));
+  EXPECT_EQ(document["rows"][0]["Where"], where);
+
+  // The key came back meanwhile: restore merges into it, and may run twice.
+  Registry().CreateKey(RegRoot::CurrentUser, key)->WriteString("Bar", "changed");
+  Registry().CreateKey(RegRoot::CurrentUser, key)->WriteString("Later", "kept");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Run({"backups", "restore", id}), kExitClean);
+    EXPECT_EQ(out.str(), "Restored backup " + id + " of " + where + ".\n");
+    EXPECT_EQ(err.str(), "");
+  }
+  auto restored = Registry().OpenKey(RegRoot::CurrentUser, key, RegAccess::Read);
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->ReadString("Bar"), "on");
+  EXPECT_EQ(restored->ReadString("Later"), "kept");
+  EXPECT_EQ(Registry().OpenKey(RegRoot::CurrentUser, key + "\\Sub", RegAccess::Read)->ReadInteger("n"), 7u);
+}
+
+TEST_F(ConsoleCommandsTest, ABackupThatCannotBeRestoredEndsWithStatusTwoAndOneLine) {
+  // A machine-wide key, saved by an administrator's run; this run is a
+  // standard user's.
+  MemoryRegistry& admin = Registry().Administrator();
+  admin.CreateKey(RegRoot::LocalMachine, "Software\\TwMachine")->WriteString("v", "1");
+  TBackups asAdmin(admin, Files(), system.platform.profiles, kAppPath);
+  const std::string machine = asAdmin.SaveKey(RegRoot::LocalMachine, "Software\\TwMachine", RegView::Native, "p", "w");
+  admin.DeleteKey(RegRoot::LocalMachine, "Software\\TwMachine");
+  Registry().CreateKey(RegRoot::CurrentUser, "Software\\TwUser")->WriteString("v", "1");
+  const std::string damaged = asAdmin.SaveKey(RegRoot::CurrentUser, "Software\\TwUser", RegView::Native, "p", "w");
+  Registry().DeleteKey(RegRoot::CurrentUser, "Software\\TwUser");
+  ASSERT_TRUE(Files().RemoveFile(asAdmin.FileOf(damaged)));
+  Files().PutFile(asAdmin.FileOf(damaged),
+                  "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\TwUser]\r\n\"v\"=dword:xyz\r\n");
+
+  const struct {
+    std::string id;
+    std::string message;  // begins the line on standard error
+  } cases[] = {
+      {"20240131-090502-999",
+       "there is no backup \"20240131-090502-999\": see the ID column of TidewallCmd backups list."},
+      {damaged, "The backup " + damaged + " of HKEY_CURRENT_USER\\Software\\TwUser was not restored: its file "},
+      {machine, "The backup " + machine + " of HKEY_LOCAL_MACHINE\\Software\\TwMachine was restored only in part: "
+                "Can not change \"HKEY_LOCAL_MACHINE\\Software\\TwMachine\": access was denied. Run the program as "
+                "administrator to change it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(Run({"backups", "restore", c.id}), kExitError);
+    EXPECT_EQ(out.str(), "");
+    const std::string said = err.str();
+    EXPECT_EQ(said.rfind("TidewallCmd: " + c.message, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  EXPECT_FALSE(Registry().KeyExists(RegRoot::CurrentUser, "Software\\TwUser"));
+  EXPECT_FALSE(Registry().KeyExists(RegRoot::LocalMachine, "Software\\TwMachine"));
 }
 
 TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {

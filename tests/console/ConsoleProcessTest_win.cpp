@@ -1,8 +1,8 @@
 // TidewallCmd.exe started as a program of its own in a prepared program
 // folder, its output read through pipes as a script reads it: scans of a
 // clean and of a planted system with the shipped signatures, the report,
-// removal into the quarantine, the lists as CSV and JSON, restore, and the
-// errors that end with status 2.
+// removal into the quarantine, the lists as CSV and JSON, restore, a removed
+// key put back from its backup, and the errors that end with status 2.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "app/AppContext.h"
 #include "common/Text.h"
 #include "platform/win32/Win32Platform.h"
+#include "routines/Backups.h"
 #include "routines/OsVersionName.h"
 #include "scanner/ScanDriver.h"
 #include "signatures/SignatureSet.h"
@@ -357,6 +358,63 @@ TEST_F(ConsoleProgramTest, TwoProgramsQuarantiningAtOnceLoseNoLine) {
   }
   EXPECT_EQ(sides["planted in one"], 16);
   EXPECT_EQ(sides["planted in two"], 16);
+}
+
+// The key with its subkeys, every value's type and bytes, as an export file
+// gives them.
+std::string TreeText(Registry& registry, RegRoot root, const std::string& path) {
+  return WriteRegFile(ExportKeyTree(registry, root, path));
+}
+
+TEST_F(ConsoleProgramTest, ARemovedKeyComesBackThroughBackupsRestore) {
+  using namespace std::string_literals;
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string hijackLine = signatures.HijackDb.front();
+  const std::string key = "Software\\" + KeyOf(hijackLine);
+  const std::string where = "HKEY_CURRENT_USER\\" + key;
+  {
+    auto planted = registry->CreateKey(RegRoot::CurrentUser, key);
+    ASSERT_TRUE(planted);
+    planted->WriteValue("", {RegType::String, "default \"text\"\0"s});
+    planted->WriteValue("expand", {RegType::ExpandString, "%SystemRoot%\\x.dll\0"s});
+    planted->WriteValue("multi", {RegType::MultiString, "one\0zwei \xC3\xBC\0\0"s});
+    planted->WriteValue("dword", {RegType::DWord, "\x78\x56\x34\x12"s});
+    planted->WriteValue("qword", {RegType::QWord, "\x01\x02\x03\x04\x05\x06\x07\x08"s});
+    planted->WriteValue("binary", {RegType::Binary, std::string(300, '\xAB')});
+    registry->CreateKey(RegRoot::CurrentUser, key + "\\Sub\\Deeper")->WriteInteger("n", 7);
+  }
+  const std::string before = TreeText(*registry, RegRoot::CurrentUser, key);
+
+  const CmdResult removal = RunCmd(folder, "scan quick --remove");
+  EXPECT_EQ(removal.code, 1u) << removal.err;
+  ASSERT_FALSE(registry->KeyExists(RegRoot::CurrentUser, key));
+
+  const CmdResult csv = RunCmd(folder, "backups list --csv");
+  EXPECT_EQ(csv.code, 0u) << csv.err;
+  io::CSVReader<5, io::trim_chars<>, io::double_quote_escape<',', '"'>> reader("backups list", csv.out.data(),
+                                                                                 csv.out.data() + csv.out.size());
+  reader.read_header(io::ignore_no_column, "ID", "When", "Page", "What", "Where");
+  std::string id, when, page, what, place;
+  ASSERT_TRUE(reader.read_row(id, when, page, what, place));
+  EXPECT_EQ(page, "Scan Report");
+  EXPECT_EQ(what, "Critical Object: " + ValueOf(hijackLine));
+  EXPECT_EQ(place, where);
+  EXPECT_FALSE(reader.read_row(id, when, page, what, place));
+
+  // Restored, then restored again over the key that is back: the same tree.
+  for (int run = 0; run < 2; ++run) {
+    const CmdResult restore = RunCmd(folder, "backups restore " + id);
+    EXPECT_EQ(restore.code, 0u) << restore.err;
+    EXPECT_EQ(restore.out, "Restored backup " + id + " of " + where + ".\r\n");
+    EXPECT_EQ(TreeText(*registry, RegRoot::CurrentUser, key), before);
+  }
+
+  const CmdResult unknown = RunCmd(folder, "backups restore 20000101-000000-001");
+  EXPECT_EQ(unknown.code, 2u);
+  EXPECT_EQ(unknown.err,
+            "TidewallCmd: there is no backup \"20000101-000000-001\": see the ID column of TidewallCmd backups "
+            "list.\r\n");
+  registry->DeleteKey(RegRoot::CurrentUser, key);
 }
 
 TEST_F(ConsoleProgramTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {

@@ -74,6 +74,18 @@ TEST_P(FileSystemContract, NewFilesNeverOpenAnExistingOneAndReplaceOnlyTheirTarg
   EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"written"});
 }
 
+TEST_P(FileSystemContract, FilesAreReadAsTheBytesTheyHold) {
+  const std::string bytes("\xFF\xFE\0a\r\n\r\x1a", 8);
+  const std::string file = dir_ + "new.bin";
+  ASSERT_EQ(Fs().CreateNewFile(file, bytes), FileSystem::CreateResult::Created);
+  EXPECT_EQ(Fs().ReadBytes(file, 8), bytes);
+  EXPECT_THROW(Fs().ReadBytes(file, 7), FileError);  // larger than its reader allows
+  ASSERT_EQ(Fs().CreateNewFile(dir_ + "empty", ""), FileSystem::CreateResult::Created);
+  EXPECT_EQ(Fs().ReadBytes(dir_ + "empty", 0), "");
+  EXPECT_THROW(Fs().ReadBytes(dir_ + "missing.bin", 100), FileError);
+  EXPECT_THROW(Fs().ReadBytes(dir_, 100), FileError);
+}
+
 TEST_P(FileSystemContract, FindsEntriesWithAttributesAndSizes) {
   Put("a.txt", {"12345678"});
   Put("b.log");

@@ -1,5 +1,7 @@
 // The routines over the platform interfaces, run on every contract target:
 // the fakes natively, the real system (and the fakes) under Wine.
+#include <memory>
+
 #include "routines/FileRoutines.h"
 #include "routines/OsVersionName.h"
 #include "routines/RegistryRoutines.h"
@@ -10,11 +12,22 @@
 namespace tw::testing {
 namespace {
 
-using Routines = ContractTest;
+class Routines : public ContractTest {
+ protected:
+  // The backups the deletions save into, in a scratch program folder.
+  TBackups& Backups() {
+    if (!backups_)
+      backups_ = std::make_unique<TBackups>(P().registry, P().files, P().profiles, Target().ScratchFolder());
+    return *backups_;
+  }
+
+ private:
+  std::unique_ptr<TBackups> backups_;
+};
 
 constexpr const char* kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 
-TEST_P(Routines, DeleteRegKeyByPathDeletesWholeTreesUnderTheThreeRoots) {
+TEST_P(Routines, DeleteRegKeyByPathBacksUpAndDeletesWholeTreesUnderTheThreeRoots) {
   Registry& reg = P().registry;
   const struct {
     RegRoot root;     // where the tree is made
@@ -28,12 +41,22 @@ TEST_P(Routines, DeleteRegKeyByPathDeletesWholeTreesUnderTheThreeRoots) {
   for (const auto& c : cases) {
     reg.CreateKey(c.root, c.made + "\\a\\b\\c\\d")->WriteString("deep", "1");
     reg.CreateKey(c.root, c.made + "\\side")->WriteInteger("n", 1);
-    EXPECT_EQ(DeleteRegKeyByPath(reg, c.fullPath), RegStatus::Ok) << c.fullPath;
+    EXPECT_EQ(DeleteRegKeyByPath(reg, Backups(), c.fullPath, "Scan Report", "Critical Object: Tw"), RegStatus::Ok)
+        << c.fullPath;
     EXPECT_FALSE(reg.KeyExists(c.root, c.made)) << c.fullPath;
   }
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwDel"));  // only the named key goes
   // Nothing to do, no error.
-  EXPECT_EQ(DeleteRegKeyByPath(reg, "HKEY_CURRENT_USER\\Software\\TwDel\\Missing"), RegStatus::Missing);
+  EXPECT_EQ(DeleteRegKeyByPath(reg, Backups(), "HKEY_CURRENT_USER\\Software\\TwDel\\Missing", "p", "w"),
+            RegStatus::Missing);
+  const auto saved = Backups().List();
+  ASSERT_EQ(saved.size(), 3u);  // one per deleted key, none for the missing one
+  EXPECT_EQ(BackupKeyName(saved[2]), "HKEY_CLASSES_ROOT\\TwDelClass");
+  EXPECT_EQ(saved[2].Page, "Scan Report");
+  EXPECT_EQ(saved[2].What, "Critical Object: Tw");
+  Backups().Restore(saved[0].Id);
+  EXPECT_TRUE(reg.OpenKey(RegRoot::CurrentUser, "Software\\TwDel\\User\\a\\b\\c\\d", RegAccess::Read)
+                  ->ValueExists("deep"));
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwDel");
   reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwDel");
 }
@@ -46,18 +69,21 @@ TEST_P(Routines, DeleteRegKeyByPathIgnoresOtherRootsAndBareRoots) {
   // not reach the user's key of that path.
   for (const std::string& path :
        {std::string("HKEY_USERS\\.DEFAULT\\Software\\TwKeep"), std::string("HKEY_CURRENT_CONFIG\\Software\\TwKeep"),
-        std::string("HKEY_CURRENT_USER"), std::string("HKEY_CURRENT_USER\\"), std::string("HKCU\\Software\\TwKeep"),
-        std::string(), std::string("HKEY_CURRENT_USER\\Software\\TwKeep\0\\x", 36),
-        std::string("HKEY_CURRENT_USER\\ (32-bit view)")})
-    EXPECT_EQ(DeleteRegKeyByPath(reg, path), RegStatus::Missing) << path;
+        std::string("HKEY_CURRENT_USER"), std::string("HKEY_CURRENT_USER\\"), std::string("HKEY_CURRENT_USER\\\\"),
+        std::string("HKCU\\Software\\TwKeep"), std::string(), std::string("HKEY_CURRENT_USER\\Software\\TwKeep\0\\x", 36),
+        std::string("HKEY_CURRENT_USER\\ (32-bit view)")}) {
+    EXPECT_EQ(DeleteRegKeyByPath(reg, Backups(), path, "p", "w"), RegStatus::Missing) << path;
+    EXPECT_EQ(DeleteRegValueByPath(reg, Backups(), path, "", "p", "w"), RegStatus::Missing) << path;
+  }
   EXPECT_TRUE(reg.KeyExists(RegRoot::Users, ".DEFAULT\\Software\\TwKeep"));
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwKeep"));
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software"));
+  EXPECT_TRUE(Backups().List().empty());
   reg.DeleteKey(RegRoot::Users, ".DEFAULT\\Software\\TwKeep");
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwKeep");
 }
 
-TEST_P(Routines, DeleteRegValueByPathDeletesOnlyAnExistingValueOfTheUserOrMachine) {
+TEST_P(Routines, DeleteRegValueByPathBacksUpAndDeletesOnlyAnExistingValueOfTheUserOrMachine) {
   Registry& reg = P().registry;
   auto user = reg.CreateKey(RegRoot::CurrentUser, "Software\\TwVal\\Run");
   auto machine = reg.CreateKey(RegRoot::LocalMachine, "Software\\TwVal\\Run");
@@ -66,19 +92,51 @@ TEST_P(Routines, DeleteRegValueByPathDeletesOnlyAnExistingValueOfTheUserOrMachin
     key->WriteString("Bad App", "x.exe");
     key->WriteString("Good", "y.exe");
   }
-  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Bad App"), RegStatus::Ok);
-  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_LOCAL_MACHINE\\Software\\TwVal\\Run\\", "bad app"), RegStatus::Ok);
-  // Not a root this routine knows.
-  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_CLASSES_ROOT\\TwValClass", "Bad App"), RegStatus::Missing);
-  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Missing"), RegStatus::Missing);
-  EXPECT_EQ(DeleteRegValueByPath(reg, "HKEY_CURRENT_USER\\Software\\TwVal\\NoKey", "Bad App"), RegStatus::Missing);
+  const auto remove = [&](const std::string& path, const std::string& value) {
+    return DeleteRegValueByPath(reg, Backups(), path, value, "Startup Manager", "Bad App");
+  };
+  EXPECT_EQ(remove("HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Bad App"), RegStatus::Ok);
+  EXPECT_EQ(remove("HKEY_LOCAL_MACHINE\\Software\\TwVal\\Run\\", "bad app"), RegStatus::Ok);
+  EXPECT_EQ(remove("HKEY_CLASSES_ROOT\\TwValClass", "Bad App"), RegStatus::Missing);  // not a root this routine knows
+  EXPECT_EQ(remove("HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Missing"), RegStatus::Missing);
+  EXPECT_EQ(remove("HKEY_CURRENT_USER\\Software\\TwVal\\NoKey", "Bad App"), RegStatus::Missing);
   EXPECT_EQ(user->ValueNames(), std::vector<std::string>{"Good"});
   EXPECT_EQ(machine->ValueNames(), std::vector<std::string>{"Good"});
   EXPECT_TRUE(classes->ValueExists("Bad App"));
   EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwVal\\NoKey"));  // never created
+  ASSERT_EQ(Backups().List().size(), 2u);
+  Backups().Restore(Backups().List()[1].Id);
+  EXPECT_EQ(machine->ReadString("Bad App"), "x.exe");
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwVal");
   reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwVal");
   reg.DeleteKey(RegRoot::ClassesRoot, "TwValClass");
+}
+
+TEST_P(Routines, NothingIsDeletedWhenItsBackupCannotBeMadeOrTheUserMayNot) {
+  Registry& reg = P().registry;
+  reg.CreateKey(RegRoot::CurrentUser, "Software\\TwNoBak")->WriteString("v", "1");
+  // A file where the backup folder should be: no backup can be written.
+  ASSERT_EQ(P().files.CreateNewFile(Backups().Folder(), "in the way"), FileSystem::CreateResult::Created);
+  EXPECT_THROW(DeleteRegKeyByPath(reg, Backups(), "HKEY_CURRENT_USER\\Software\\TwNoBak", "p", "w"), BackupError);
+  EXPECT_THROW(DeleteRegValueByPath(reg, Backups(), "HKEY_CURRENT_USER\\Software\\TwNoBak", "v", "p", "w"),
+               BackupError);
+  EXPECT_EQ(reg.OpenKey(RegRoot::CurrentUser, "Software\\TwNoBak", RegAccess::Read)->ReadString("v"), "1");
+  reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwNoBak");
+  P().files.RemoveFile(Backups().Folder());
+
+  // A machine-wide key a standard user may not delete is refused before any
+  // backup is made.
+  if (Registry* user = Target().StandardUserRegistry()) {
+    reg.CreateKey(RegRoot::LocalMachine, "Software\\TwNoBak")->WriteString("v", "1");
+    TBackups backups(*user, P().files, P().profiles, Target().ScratchFolder());
+    EXPECT_EQ(DeleteRegKeyByPath(*user, backups, "HKEY_LOCAL_MACHINE\\Software\\TwNoBak", "p", "w"),
+              RegStatus::Refused);
+    EXPECT_EQ(DeleteRegValueByPath(*user, backups, "HKEY_LOCAL_MACHINE\\Software\\TwNoBak", "v", "p", "w"),
+              RegStatus::Refused);
+    EXPECT_TRUE(backups.List().empty());
+    EXPECT_EQ(reg.OpenKey(RegRoot::LocalMachine, "Software\\TwNoBak", RegAccess::Read)->ReadString("v"), "1");
+    reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwNoBak");
+  }
 }
 
 TEST_P(Routines, IsFileLockedWhileAnotherProcessHoldsTheFile) {

@@ -36,8 +36,8 @@ class ScanResultsTest : public ::testing::Test {
   TScanResults& Results() {
     if (!results)
       results = std::make_unique<TScanResults>(TScanResultsContext{
-          list, sort, collation, prompter, p.files, p.registry, cache, operate, ini, quarantine, ignore, "Tidewall",
-          header, [] { return std::string("12/13/2026 7:04:05 PM"); }});
+          list, sort, collation, prompter, p.files, p.registry, backups, cache, operate, ini, quarantine, ignore,
+          "Tidewall", header, [] { return std::string("12/13/2026 7:04:05 PM"); }});
     return *results;
   }
   void Add(TFindingRow row) { list.Rows.push_back(std::move(row)); }
@@ -58,6 +58,7 @@ class ScanResultsTest : public ::testing::Test {
   test::ScriptedPrompter prompter;
   IniFile ini{p.profiles, kIni};
   TQuarantine quarantine{p.files, ini, "C:\\Tidewall\\"};
+  TBackups backups{p.registry, p.files, p.profiles, "C:\\Tidewall\\"};
   TIgnoreList ignore;
   TScanReportHeader header;
   std::unique_ptr<TScanResults> results;
@@ -77,8 +78,9 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     test::ScriptedPrompter answers;
     // Run as administrator, which may delete machine-wide keys.
     MemoryRegistry& registry = fresh.registry.Administrator();
-    TScanResults page({rows, sort, collation, answers, fresh.files, registry, freshCache, freshOperate, freshIni,
-                       freshQuarantine, ignore, "Tidewall", header, {}});
+    TBackups freshBackups{registry, fresh.files, fresh.profiles, "C:\\Tidewall\\"};
+    TScanResults page({rows, sort, collation, answers, fresh.files, registry, freshBackups, freshCache, freshOperate,
+                       freshIni, freshQuarantine, ignore, "Tidewall", header, {}});
 
     // Processes are found through their windows.
     const std::pair<uint32_t, const char*> running[] = {
@@ -120,6 +122,14 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     EXPECT_EQ(freshProcesses.Terminated(), (std::vector<uint32_t>{12, 10}));  // last row first
     EXPECT_FALSE(fresh.registry.KeyExists(RegRoot::ClassesRoot, "CLSID\\{BAD}"));
     EXPECT_TRUE(fresh.registry.KeyExists(RegRoot::ClassesRoot, "CLSID\\{GOOD}"));
+    // The deleted key was saved first, and comes back from its backup.
+    const auto saved = freshBackups.List();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(BackupKeyName(saved[0]), "HKEY_CLASSES_ROOT\\CLSID\\{BAD}");
+    EXPECT_EQ(saved[0].Page, "Scan Report");
+    EXPECT_EQ(saved[0].What, "Critical Object: Object");
+    freshBackups.Restore(saved[0].Id);
+    EXPECT_TRUE(fresh.registry.KeyExists(RegRoot::ClassesRoot, "CLSID\\{BAD}\\InprocServer32"));
     EXPECT_TRUE(fresh.registry.KeyExists(RegRoot::LocalMachine, "Software\\Kept"));
     EXPECT_EQ(freshCache.DeleteRequests(),
               (std::vector<std::string>{"http://ads.example/b.exe", "http://ads.example/a.gif"}));
@@ -191,12 +201,13 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
     fresh.files.HoldOpen("c:\\cookies\\held.txt");
     IniFile freshIni{fresh.profiles, kIni};
     TQuarantine freshQuarantine{fresh.files, freshIni, "C:\\Tidewall\\"};
+    TBackups freshBackups{fresh.registry, fresh.files, fresh.profiles, "C:\\Tidewall\\"};
     TScanList rows;
     rows.Rows = c.rows;
     test::ScriptedPrompter answers;
     for (PromptAnswer answer : c.answers) answers.Answer(answer);
-    TScanResults page({rows, sort, collation, answers, fresh.files, fresh.registry, cache, freshOperate, freshIni,
-                       freshQuarantine, ignore, "Tidewall", header, {}});
+    TScanResults page({rows, sort, collation, answers, fresh.files, fresh.registry, freshBackups, cache, freshOperate,
+                       freshIni, freshQuarantine, ignore, "Tidewall", header, {}});
     EXPECT_EQ(page.RemoveNow1Click(c.reConfirm, kFileRemovalQuarantine), c.page);
     EXPECT_EQ(answers.Texts(), c.texts);
     EXPECT_EQ(rows.Rows.size(), c.rowsLeft);
@@ -346,6 +357,24 @@ TEST_F(ScanResultsTest, AKeyTheUserMayNotDeleteIsReportedNotCountedAndKeepsItsRo
   EXPECT_FALSE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\{BAD}"));
   EXPECT_FALSE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", RegView::Bits32));
   EXPECT_TRUE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", RegView::Bits64));
+  // Only the keys that went were saved, each in its own view.
+  const auto saved = backups.List();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(BackupKeyName(saved[0]), userClass32);
+  EXPECT_EQ(BackupKeyName(saved[1]), "HKEY_CURRENT_USER\\Software\\{BAD}");
+}
+
+TEST_F(ScanResultsTest, AKeyThatCannotBeBackedUpStaysAndIsReported) {
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Spy")->WriteString("x", "1");
+  p.files.PutFile("C:\\Tidewall\\Bak", "a file where the backup folder belongs");
+  Add(Finding(kCriticalObject, "HKEY_CURRENT_USER\\Software\\Spy"));
+  Add(Finding(kRunningProcess, "other.exe", false));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::Stay);
+  EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{
+                                  "Can not back up HKEY_CURRENT_USER\\Software\\Spy: the folder C:\\Tidewall\\Bak "
+                                  "could not be made. The key was not deleted."}));
+  EXPECT_EQ(list.Rows.size(), 2u);
+  EXPECT_TRUE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\Spy"));
 }
 
 TEST_F(ScanResultsTest, ReportLines) {

@@ -1,0 +1,338 @@
+#include "routines/Backups.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "common/Text.h"
+
+namespace tw {
+
+namespace {
+
+// A backup of one fix is a key tree; anything larger is no file of ours.
+constexpr uint64_t kMaxBackupFile = 64u << 20;
+// Windows nests keys at most 512 deep; a deeper walk is going round a link.
+constexpr int kMaxKeyDepth = 512;
+constexpr int kIndexFields = 8;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+std::string Quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
+
+constexpr char kView64[] = "64-bit";
+constexpr char kView32[] = "32-bit";
+
+void ExportInto(Registry& registry, RegRoot root, const std::string& path, RegView view, int depth,
+                std::vector<TRegFileKey>& out) {
+  if (depth > kMaxKeyDepth) throw BackupError("the key " + FullKeyName(root, path, view) + " lies too deep.");
+  auto key = registry.OpenKey(root, path, RegAccess::Read, view);
+  if (!key) throw BackupError("the key " + FullKeyName(root, path, view) + " can not be read.");
+  TRegFileKey section{root, path, {}};
+  for (const std::string& name : key->ValueNames())
+    if (auto value = key->ReadValue(name)) section.values.push_back({name, std::move(*value)});
+  out.push_back(std::move(section));
+  for (const std::string& sub : key->SubkeyNames())
+    ExportInto(registry, root, path + "\\" + sub, view, depth + 1, out);
+}
+
+// ---- the index ----
+
+std::string Escaped(std::string_view field) {
+  std::string out;
+  for (char c : field) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (c == '%' || byte < 0x20) {
+      out.push_back('%');
+      out.push_back(kHexDigits[byte >> 4]);
+      out.push_back(kHexDigits[byte & 0x0F]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> Unescaped(std::string_view field) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      out.push_back(field[i]);
+      continue;
+    }
+    if (i + 2 >= field.size()) return std::nullopt;
+    const int high = digit(field[i + 1]), low = digit(field[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out.push_back(static_cast<char>(high * 16 + low));
+    i += 2;
+  }
+  return out;
+}
+
+// Ids are made of digits and "-" only, so an id never names a file outside
+// the folder.
+bool IsBackupId(std::string_view id) {
+  if (id.empty() || id.size() > 32) return false;
+  for (char c : id)
+    if (!(c >= '0' && c <= '9') && c != '-') return false;
+  return true;
+}
+
+std::string IndexLine(const TBackupEntry& entry) {
+  const std::string fields[kIndexFields] = {entry.Id,
+                                            entry.When,
+                                            entry.Page,
+                                            entry.What,
+                                            entry.Kind == BackupKind::Key ? "key" : "value",
+                                            FullKeyName(entry.Root, entry.Path),
+                                            entry.View == RegView::Bits32 ? kView32 : kView64,
+                                            entry.ValueName};
+  std::string line;
+  for (const std::string& field : fields) {
+    if (!line.empty()) line.push_back('\t');
+    line.append(Escaped(field));
+  }
+  return line;
+}
+
+std::optional<TBackupEntry> ParseIndexLine(std::string_view line) {
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    auto field = Unescaped(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (!field) return std::nullopt;
+    fields.push_back(std::move(*field));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  if (fields.size() != kIndexFields || !IsBackupId(fields[0])) return std::nullopt;
+  TBackupEntry entry{fields[0], fields[1], fields[2], fields[3], BackupKind::Key, RegRoot::CurrentUser, {},
+                     RegView::Bits64, fields[7]};
+  if (fields[4] == "value") entry.Kind = BackupKind::Value;
+  else if (fields[4] != "key") return std::nullopt;
+  if (fields[6] == kView32) entry.View = RegView::Bits32;
+  else if (fields[6] != kView64) return std::nullopt;
+  const std::string& key = fields[5];
+  const size_t slash = key.find('\\');
+  bool rooted = false;
+  for (RegRoot root : {RegRoot::ClassesRoot, RegRoot::CurrentUser, RegRoot::LocalMachine, RegRoot::Users})
+    if (AsciiEqualsNoCase(std::string_view(key).substr(0, slash), RegRootName(root))) entry.Root = root, rooted = true;
+  if (!rooted || slash == std::string::npos) return std::nullopt;
+  entry.Path = NormalizeKeyPath(std::string_view(key).substr(slash));
+  if (entry.Path.empty()) return std::nullopt;
+  return entry;
+}
+
+std::string Padded(int number, size_t width) {
+  std::string text = std::to_string(number);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+
+// Whether a section of a backup file lies where the index says the fix was.
+bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
+  if (section.root != entry.Root) return false;
+  const std::string_view path = section.path;
+  if (entry.Kind == BackupKind::Value) {
+    if (!AsciiEqualsNoCase(path, entry.Path)) return false;
+    for (const TRegFileValue& value : section.values)
+      if (!AsciiEqualsNoCase(value.name, entry.ValueName)) return false;
+    return true;
+  }
+  return AsciiEqualsNoCase(path, entry.Path) ||
+         (path.size() > entry.Path.size() && path[entry.Path.size()] == '\\' &&
+          AsciiEqualsNoCase(path.substr(0, entry.Path.size()), entry.Path));
+}
+
+}  // namespace
+
+std::string BackupKeyName(const TBackupEntry& entry) { return FullKeyName(entry.Root, entry.Path, entry.View); }
+
+std::string BackupPlace(const TBackupEntry& entry) {
+  std::string place = BackupKeyName(entry);
+  if (entry.Kind == BackupKind::Value)
+    place += entry.ValueName.empty() ? ", default value" : ", value " + Quoted(entry.ValueName);
+  return place;
+}
+
+std::vector<TRegFileKey> ExportKeyTree(Registry& registry, RegRoot root, std::string_view path, RegView view) {
+  const std::string key = NormalizeKeyPath(path);
+  if (key.empty()) throw BackupError("a whole root key is never saved.");
+  std::vector<TRegFileKey> sections;
+  try {
+    if (!registry.KeyExists(root, key, view)) return sections;
+    ExportInto(registry, root, key, view, 0, sections);
+  } catch (const RegistryError& e) {
+    throw BackupError(e.what());
+  }
+  return sections;
+}
+
+TBackups::TBackups(Registry& registry, FileSystem& files, ProfileFile& locks, std::string appPath,
+                   LocalTimeSource clock)
+    : registry_(registry), files_(files), locks_(locks), appPath_(std::move(appPath)), clock_(std::move(clock)) {}
+
+std::string TBackups::FileOf(std::string_view id) const { return Folder() + "\\" + std::string(id) + ".reg"; }
+
+std::string TBackups::SaveKey(RegRoot root, std::string_view path, RegView view, std::string_view page,
+                              std::string_view what) {
+  const std::string key = NormalizeKeyPath(path);
+  view = ResolveView(view);
+  try {
+    const auto sections = ExportKeyTree(registry_, root, key, view);
+    if (sections.empty()) return {};
+    return Save({{}, {}, std::string(page), std::string(what), BackupKind::Key, root, key, view, {}}, sections);
+  } catch (const BackupError& e) {
+    throw BackupError("Can not back up " + FullKeyName(root, key, view) + ": " + e.what());
+  }
+}
+
+std::string TBackups::SaveValue(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
+                                std::string_view page, std::string_view what) {
+  const std::string key = NormalizeKeyPath(path);
+  view = ResolveView(view);
+  const std::string where = "the value " + Quoted(valueName) + " of " + FullKeyName(root, key, view);
+  try {
+    auto opened = registry_.OpenKey(root, key, RegAccess::Read, view);
+    if (!opened) {
+      if (opened.status == RegStatus::Missing) return {};
+      throw BackupError("the key can not be read.");
+    }
+    auto value = opened->ReadValue(valueName);
+    if (!value) return {};
+    TRegFileKey section{root, key, {{std::string(valueName), std::move(*value)}}};
+    return Save(
+        {{}, {}, std::string(page), std::string(what), BackupKind::Value, root, key, view, std::string(valueName)},
+        {section});
+  } catch (const BackupError& e) {
+    throw BackupError("Can not back up " + where + ": " + e.what());
+  } catch (const RegistryError& e) {
+    throw BackupError("Can not back up " + where + ": " + e.what());
+  }
+}
+
+std::vector<std::string> TBackups::ReadIndex() {
+  const std::string index = Folder() + "\\" + kBackupIndexName;
+  if (!files_.Attributes(index)) return {};
+  try {
+    return files_.ReadLines(index);
+  } catch (const FileError&) {
+    throw BackupError("the backup index " + index + " can not be read.");
+  }
+}
+
+std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& keys) {
+  std::string bytes;
+  try {
+    bytes = WriteRegFile(keys);
+  } catch (const RegFileError& e) {
+    throw BackupError(e.what());
+  }
+  const std::string folder = Folder();
+  if (!files_.FolderExists(folder) && !files_.CreateFolder(folder))
+    throw BackupError("the folder " + folder + " could not be made.");
+  const std::string index = folder + "\\" + kBackupIndexName;
+  std::shared_ptr<void> held;
+  try {
+    held = locks_.Lock(index, LockWait);
+  } catch (const ProfileError&) {
+    throw BackupError("another program is saving a backup in " + folder + ". Please try again.");
+  }
+  std::vector<std::string> lines = ReadIndex();
+  if (lines.empty()) {
+    lines.push_back("# Tidewall registry backups: one line per fix, fields separated by tabs.");
+    lines.push_back("# id\twhen\tpage\twhat\tkind\tkey\tview\tvalue");
+  }
+
+  const LocalTime now = clock_();
+  const std::string stem = Padded(now.Year, 4) + Padded(now.Month, 2) + Padded(now.Day, 2) + "-" +
+                           Padded(now.Hour, 2) + Padded(now.Minute, 2) + Padded(now.Second, 2);
+  entry.When = Padded(now.Year, 4) + "-" + Padded(now.Month, 2) + "-" + Padded(now.Day, 2) + " " +
+               Padded(now.Hour, 2) + ":" + Padded(now.Minute, 2) + ":" + Padded(now.Second, 2);
+  std::string file;
+  try {
+    // Backups of the same second take the next free counter; an existing
+    // file is never written over.
+    for (int counter = 1;; ++counter) {
+      if (counter > 99999) throw BackupError("no free name is left in " + folder + ".");
+      entry.Id = stem + "-" + Padded(counter, 3);
+      const auto made = files_.CreateNewFile(FileOf(entry.Id), bytes);
+      if (made == FileSystem::CreateResult::Failed) throw FileError(FileOf(entry.Id));
+      if (made == FileSystem::CreateResult::Created) break;
+    }
+    file = FileOf(entry.Id);
+    lines.push_back(IndexLine(entry));
+    files_.WriteLines(index, lines);
+  } catch (const FileError&) {
+    // A file not in the index is a backup nobody can find: take ours away.
+    if (!file.empty()) files_.RemoveFile(file);
+    throw BackupError("the backup could not be written in " + folder + ".");
+  }
+  return entry.Id;
+}
+
+std::vector<TBackupEntry> TBackups::List() {
+  std::vector<TBackupEntry> entries;
+  for (const std::string& line : ReadIndex()) {
+    if (line.empty() || line.front() == '#') continue;
+    if (auto entry = ParseIndexLine(line)) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+void TBackups::Restore(std::string_view id) {
+  std::optional<TBackupEntry> entry;
+  for (TBackupEntry& each : List())
+    if (each.Id == id) entry = std::move(each);
+  if (!entry) throw BackupError("There is no backup " + Quoted(id) + ".");
+  const std::string file = FileOf(entry->Id);
+  const std::string refused = "The backup " + entry->Id + " of " + BackupKeyName(*entry) + " was not restored: ";
+
+  std::vector<TRegFileKey> sections;
+  try {
+    sections = ReadRegFile(files_.ReadBytes(file, kMaxBackupFile));
+  } catch (const FileError&) {
+    throw BackupError(refused + "its file " + file + " can not be read.");
+  } catch (const RegFileError& e) {
+    throw BackupError(refused + "its file " + file + " is damaged. " + e.what());
+  }
+  if (sections.empty()) throw BackupError(refused + "its file " + file + " holds no key.");
+  for (const TRegFileKey& section : sections)
+    if (!BelongsTo(section, *entry))
+      throw BackupError(refused + "its file " + file + " names " + FullKeyName(section.root, section.path) +
+                        ", which the fix did not touch.");
+
+  std::vector<std::string> failures;
+  for (const TRegFileKey& section : sections) {
+    const std::string name = FullKeyName(section.root, section.path, entry->View);
+    try {
+      auto key = registry_.CreateKey(section.root, section.path, entry->View);
+      if (!key) {
+        failures.push_back(RegistryChangeFailure(name, key.status));
+        continue;
+      }
+      for (const TRegFileValue& value : section.values) {
+        try {
+          key->WriteValue(value.name, value.value);
+        } catch (const RegistryError& e) {
+          failures.push_back(e.Status() == RegStatus::Refused
+                                 ? std::string(e.what())
+                                 : "The value " + Quoted(value.name) + " of " + name + " could not be written.");
+        }
+      }
+    } catch (const RegistryError& e) {
+      failures.push_back(RegistryChangeFailure(name, e.Status()));
+    }
+  }
+  if (failures.empty()) return;
+  std::string message = "The backup " + entry->Id + " of " + BackupKeyName(*entry) + " was restored only in part:";
+  for (const std::string& failure : failures) message.append("\n").append(failure);
+  throw BackupError(message);
+}
+
+}  // namespace tw

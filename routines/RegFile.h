@@ -1,0 +1,70 @@
+#pragma once
+// Registry export files: the text that the Registry Editor writes and that it
+// and "reg import" read back. The writer produces what a version 5.00 export
+// holds (UTF-16LE with a byte order mark, CR LF line ends); the reader takes
+// version 5.00 files in UTF-16LE, UTF-8 or the program's own code page, and
+// the older REGEDIT4 files.
+//
+// How each value is written, so that reading it back gives the same type and
+// the same bytes:
+//   @=...                the default value (the value named "")
+//   "name"="text"        REG_SZ holding one text ending in its only NUL,
+//                        with no line break in it; "\" and a double quote are
+//                        written "\\" and "\"" (in value names too)
+//   dword:0000abcd       REG_DWORD of exactly four bytes
+//   hex:01,02            REG_BINARY
+//   hex(N):...           every other type and every value the forms above
+//                        cannot carry (N in hexadecimal: hex(2) expandable
+//                        text, hex(7) multi-text, hex(b) QWORD, hex(0) none;
+//                        hex(1) a REG_SZ without its NUL or with a line
+//                        break). In version 5.00 the bytes of the text types
+//                        1, 2 and 7 are their UTF-16LE form, in REGEDIT4
+//                        the program's own bytes.
+// Long hex lines are cut after a comma with a "\" and go on on the next line
+// after two blanks, no line wider than the Registry Editor makes it.
+//
+// Text inside the program is UTF-8; names and texts that are not, or that
+// hold a line break in a name, cannot be written and are refused.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Registry.h"
+
+namespace tw {
+
+inline constexpr char kRegFileHeader5[] = "Windows Registry Editor Version 5.00";
+inline constexpr char kRegFileHeader4[] = "REGEDIT4";
+
+// A file that cannot be read (the message gives the line and what is wrong
+// there) or a key that cannot be written as one.
+class RegFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TRegFileValue {
+  std::string name;  // "" for the default value
+  RegValue value;
+};
+
+// One section: a key below a root, with the values it sets. A section names
+// a key below the root ("Software\Vendor"), never a root alone.
+struct TRegFileKey {
+  RegRoot root = RegRoot::CurrentUser;
+  std::string path;
+  std::vector<TRegFileValue> values;
+};
+
+// The whole file as the Registry Editor writes it: header, a blank line,
+// then each section followed by a blank line.
+std::string WriteRegFile(const std::vector<TRegFileKey>& keys);
+
+// The sections of a file, in file order (a key named twice gives two
+// sections; a value named twice in a section is kept twice, and the last
+// one is what an import leaves). Refuses a file that deletes keys or values
+// ("[-...]", "name"=-): undoing a fix only ever puts things back.
+std::vector<TRegFileKey> ReadRegFile(std::string_view bytes);
+
+}  // namespace tw

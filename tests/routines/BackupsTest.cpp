@@ -1,0 +1,267 @@
+// Registry backups on every contract target (the fakes natively; the real
+// registry and files, and the fakes, under Wine): a saved key or value comes
+// back exactly after the fix, restore merges and may run twice, the index
+// and file names, and every way a backup can fail to be made or read.
+#include <future>
+#include <thread>
+
+#include "platform/memory/MemoryPlatform.h"
+#include "tests/routines/BackupsFixture.h"
+
+namespace tw::testing {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr auto Created = FileSystem::CreateResult::Created;
+
+class Backups : public BackupsFixture {
+ protected:
+  std::string SaveTree(std::string_view page = "p", std::string_view what = "w") {
+    return Store().SaveKey(RegRoot::CurrentUser, kTree, RegView::Native, page, what);
+  }
+};
+
+TEST_P(Backups, ASavedKeyComesBackWholeAfterItWasDeleted) {
+  PlantTree(kTree);
+  const std::string id = SaveTree("Scan Report", "Critical Object: Tw");
+  ASSERT_FALSE(id.empty());
+  Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+  ASSERT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, kTree));
+
+  Store().Restore(id);
+  ExpectTree(kTree);
+
+  // The file is a registry export anyone can read.
+  const std::string bytes = P().files.ReadBytes(Store().FileOf(id), 1 << 20);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(ReadRegFile(bytes).size(), 3u);  // the key and its two subkeys
+}
+
+TEST_P(Backups, RestoreMergesIntoAKeyThatExistsAgainAndMayRunTwice) {
+  PlantTree(kTree);
+  const std::string id = SaveTree("Scan Report", "Critical Object: Tw");
+  Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+  auto again = Reg().CreateKey(RegRoot::CurrentUser, kTree);
+  again->WriteString("came later", "kept");
+  again->WriteString("dword", "changed");
+
+  for (int round = 0; round < 2; ++round) {
+    Store().Restore(id);
+    ExpectTree(kTree);
+    auto key = Reg().OpenKey(RegRoot::CurrentUser, kTree, RegAccess::Read);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->ReadString("came later"), "kept");
+  }
+  EXPECT_EQ(Store().List().size(), 1u);
+}
+
+TEST_P(Backups, ASavedValueComesBackAndLeavesTheOtherValuesAlone) {
+  auto key = Reg().CreateKey(RegRoot::CurrentUser, kTree);
+  key->WriteValue("multi", {RegType::MultiString, "a\0b\0\0"s});
+  key->WriteString("other", "before");
+  const std::string id =
+      Store().SaveValue(RegRoot::CurrentUser, kTree, RegView::Native, "multi", "Startup Manager", "Run entry");
+  ASSERT_FALSE(id.empty());
+  key->WriteString("multi", "overwritten");
+  key->WriteString("other", "after");
+
+  Store().Restore(id);
+  const auto value = key->ReadValue("multi");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->type, RegType::MultiString);
+  EXPECT_EQ(value->data, "a\0b\0\0"s);
+  EXPECT_EQ(key->ReadString("other"), "after");
+
+  const auto list = Store().List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Kind, BackupKind::Value);
+  EXPECT_EQ(list[0].ValueName, "multi");
+  EXPECT_EQ(BackupKeyName(list[0]), "HKEY_CURRENT_USER\\" + std::string(kTree));
+}
+
+TEST_P(Backups, NothingIsSavedWhenNothingWouldBeRemoved) {
+  EXPECT_EQ(SaveTree(), "");
+  Reg().CreateKey(RegRoot::CurrentUser, kTree);
+  EXPECT_EQ(Store().SaveValue(RegRoot::CurrentUser, kTree, RegView::Native, "missing", "p", "w"), "");
+  EXPECT_EQ(Store().SaveValue(RegRoot::CurrentUser, std::string(kTree) + "\\missing", RegView::Native, "x", "p", "w"),
+            "");
+  EXPECT_FALSE(P().files.Attributes(Store().Folder()));
+  EXPECT_TRUE(Store().List().empty());
+  // A root is never saved.
+  EXPECT_THROW(Store().SaveKey(RegRoot::CurrentUser, "", RegView::Native, "p", "w"), BackupError);
+}
+
+TEST_P(Backups, IdsCountWithinASecondAndNeverTakeAnExistingFile) {
+  Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("v", "1");
+  const std::string first = SaveTree("Scan Report", "one");
+  EXPECT_EQ(first, "20240131-090502-001");
+  // Someone's file holds the next name: it is passed over, not written over.
+  ASSERT_EQ(P().files.CreateNewFile(Store().FileOf("20240131-090502-002"), "theirs"), Created);
+  const std::string third = SaveTree("Page\twith tab", "100% \"sure\"\r\nyes");
+  EXPECT_EQ(third, "20240131-090502-003");
+  EXPECT_EQ(P().files.ReadBytes(Store().FileOf("20240131-090502-002"), 100), "theirs");
+
+  const auto list = Store().List();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].Id, first);
+  EXPECT_EQ(list[0].When, "2024-01-31 09:05:02");
+  EXPECT_EQ(list[1].Page, "Page\twith tab");
+  EXPECT_EQ(list[1].What, "100% \"sure\"\r\nyes");
+  EXPECT_EQ(list[1].Kind, BackupKind::Key);
+  const auto index = P().files.ReadLines(Store().Folder() + "\\Backups.txt");
+  ASSERT_EQ(index.size(), 4u);  // two comment lines, then one line per fix
+  EXPECT_EQ(index[0].front(), '#');
+  const std::string view = ResolveView(RegView::Native) == RegView::Bits32 ? "32-bit" : "64-bit";
+  EXPECT_EQ(index[3], "20240131-090502-003\t2024-01-31 09:05:02\tPage%09with tab\t100%25 \"sure\"%0D%0Ayes\tkey\t"
+                      "HKEY_CURRENT_USER\\" + std::string(kTree) + "\t" + view + "\t");
+}
+
+TEST_P(Backups, ABackupThatCannotBeWrittenIsRefusedAndLeavesNothingBehind) {
+  PlantTree(kTree);
+  // No folder can be made where a file of its name lies.
+  const std::string folder = Store().Folder();
+  ASSERT_EQ(P().files.CreateNewFile(folder, "a file"), Created);
+  ExpectRefused([&] { SaveTree(); }, "could not be made");
+  P().files.RemoveFile(folder);
+
+  // A subkey that cannot be read would be lost.
+  if (Target().DenyAccess(RegRoot::CurrentUser, std::string(kTree) + "\\Sub\\Deeper")) {
+    ExpectRefused([&] { SaveTree(); }, "can not be read");
+  }
+  EXPECT_TRUE(Store().List().empty());
+  EXPECT_TRUE(P().files.FindFiles(folder + "\\*.reg").empty());
+}
+
+TEST_P(Backups, AnIndexThatCannotBeWrittenTakesTheNewFileAway) {
+  if (!Target().ReadOnlyIsEnforced()) GTEST_SKIP() << "Wine run as root writes read-only files";
+  Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("v", "1");
+  const std::string id = SaveTree();
+  const std::string index = Store().Folder() + "\\Backups.txt";
+  P().files.SetAttributes(index, FileAttr::ReadOnly);
+  ExpectRefused([&] { SaveTree(); }, "could not be written");
+  const auto files = P().files.FindFiles(Store().Folder() + "\\*.reg");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].name, id + ".reg");
+  P().files.SetAttributes(index, 0);
+}
+
+TEST_P(Backups, AKeyComesBackInTheViewItWasTakenFrom) {
+  const std::string key = "Software\\TwBak View";
+  Reg().CreateKey(RegRoot::LocalMachine, key, RegView::Bits32)->WriteString("bits", "32");
+  Reg().CreateKey(RegRoot::LocalMachine, key, RegView::Bits64)->WriteString("bits", "64");
+  const std::string id = Store().SaveKey(RegRoot::LocalMachine, key, RegView::Bits32, "p", "w");
+  Reg().DeleteKey(RegRoot::LocalMachine, key, RegView::Bits32);
+  Reg().CreateKey(RegRoot::LocalMachine, key, RegView::Bits64)->WriteString("bits", "64 again");
+
+  ASSERT_EQ(Store().List().size(), 1u);
+  EXPECT_EQ(Store().List()[0].View, RegView::Bits32);
+  EXPECT_EQ(BackupKeyName(Store().List()[0]), "HKEY_LOCAL_MACHINE\\" + key + ViewSuffix(RegView::Bits32));
+  Store().Restore(id);
+  EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, key, RegAccess::Read, RegView::Bits32)->ReadString("bits"), "32");
+  EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, key, RegAccess::Read, RegView::Bits64)->ReadString("bits"),
+            "64 again");
+}
+
+TEST_P(Backups, AStandardUserRestoringAMachineKeyIsToldToRunAsAdministrator) {
+  Registry* user = Target().StandardUserRegistry();
+  if (!user) GTEST_SKIP() << "this target cannot show a standard user";
+  const std::string key = "Software\\TwBak Machine";
+  Reg().CreateKey(RegRoot::LocalMachine, key)->WriteString("v", "1");
+  const std::string id = Store().SaveKey(RegRoot::LocalMachine, key, RegView::Native, "p", "w");
+  Reg().DeleteKey(RegRoot::LocalMachine, key);
+
+  TBackups asUser(*user, P().files, P().profiles, AppPath());
+  ExpectRefused([&] { asUser.Restore(id); }, "Run the program as administrator");
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::LocalMachine, key));
+  Store().Restore(id);  // as administrator
+  EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, key, RegAccess::Read)->ReadString("v"), "1");
+}
+
+TEST_P(Backups, ADamagedBackupRestoresNothingAndSaysWhy) {
+  const std::string other = "HKEY_CURRENT_USER\\Software\\TwBakOther";
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> damage;  // the file's text -> the new text, "" removes it
+    const char* message;
+  } cases[] = {
+      {"file gone", [](const std::string&) { return ""s; }, "can not be read"},
+      {"cut inside a hex line", [](const std::string& t) { return t.substr(0, t.find(",\\\r\n") + 3); },
+       "ends inside hex data"},
+      {"a line of rubbish", [](const std::string& t) { return t + "rubbish\r\n"; }, "neither a key"},
+      {"another header", [](const std::string& t) { return "REGEDIT5" + t.substr(t.find("\r\n")); },
+       "not a registry export"},
+      {"a key the fix did not touch", [&](const std::string& t) { return t + "[" + other + "]\r\n\"x\"=\"y\"\r\n"; },
+       "which the fix did not touch"},
+      {"a deletion", [&](const std::string& t) { return t + "[-" + other + "]\r\n"; }, "deletes a key"},
+      {"no key at all", [](const std::string& t) { return t.substr(0, t.find("\r\n") + 2); }, "holds no key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlantTree(kTree);
+    const std::string id = SaveTree();
+    Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+    const std::string file = Store().FileOf(id);
+    const std::string text = Utf16LeToUtf8(P().files.ReadBytes(file, 1 << 20).substr(2)).value();
+    const std::string damaged = c.damage(text);
+    ASSERT_TRUE(P().files.RemoveFile(file));
+    if (!damaged.empty()) {
+      ASSERT_EQ(P().files.CreateNewFile(file, "\xFF\xFE" + Utf8ToUtf16Le(damaged).value()), Created);
+    }
+
+    ExpectRefused([&] { Store().Restore(id); }, c.message);
+    EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, kTree));
+    EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, "Software\\TwBakOther"));
+  }
+  ExpectRefused([&] { Store().Restore("20990101-000000-001"); }, "There is no backup");
+  ExpectRefused([&] { Store().Restore("..\\..\\x"); }, "There is no backup");
+}
+
+TEST_P(Backups, ARestoreTheRegistryRefusesNamesWhatWasNotWritten) {
+  PlantTree(kTree);
+  const std::string id = SaveTree();
+  Reg().DeleteKey(RegRoot::CurrentUser, std::string(kTree) + "\\Sub");
+  if (!Target().DenyAccess(RegRoot::CurrentUser, std::string(kTree) + "\\Sub"))
+    GTEST_SKIP() << "this target cannot refuse a key";
+  ExpectRefused([&] { Store().Restore(id); }, "restored only in part");
+  // What could be written was.
+  auto key = Reg().OpenKey(RegRoot::CurrentUser, kTree, RegAccess::Read);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->ReadString(""), "default \"value\"");
+}
+
+// The window program and the console program save into one index: a save
+// waits for the other program's, and is refused, saving nothing, when that
+// takes too long.
+TEST(BackupsOfTwoPrograms, ASaveWaitsForTheOtherProgramsHoldOnTheIndex) {
+  MemoryPlatform p;
+  MemoryProfileFile otherProgram(p.files, p.profiles.Locks());
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Spy")->WriteString("v", "1");
+  TBackups backups(p.registry, p.files, p.profiles, "C:\\Tidewall\\");
+  backups.LockWait = std::chrono::milliseconds(50);
+  ASSERT_FALSE(backups.SaveKey(RegRoot::CurrentUser, "Software\\Spy", RegView::Native, "p", "first").empty());
+
+  std::promise<void> taken, done;
+  std::thread other([&] {
+    const auto held = otherProgram.Lock("C:\\Tidewall\\Bak\\Backups.txt", std::chrono::milliseconds(1000));
+    taken.set_value();
+    done.get_future().wait();
+  });
+  taken.get_future().wait();
+  try {
+    backups.SaveKey(RegRoot::CurrentUser, "Software\\Spy", RegView::Native, "p", "second");
+    ADD_FAILURE() << "saved while the other program held the index";
+  } catch (const BackupError& e) {
+    EXPECT_NE(std::string(e.what()).find("another program is saving a backup"), std::string::npos) << e.what();
+  }
+  done.set_value();
+  other.join();
+  EXPECT_EQ(p.files.FindFiles("C:\\Tidewall\\Bak\\*.reg").size(), 1u);
+  ASSERT_FALSE(backups.SaveKey(RegRoot::CurrentUser, "Software\\Spy", RegView::Native, "p", "third").empty());
+  EXPECT_EQ(backups.List().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Backups, ::testing::ValuesIn(ContractTargets()), TargetName);
+
+}  // namespace
+}  // namespace tw::testing

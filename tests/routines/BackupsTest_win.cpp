@@ -1,0 +1,78 @@
+// Backup files against the system's own registry tools under Wine: what our
+// writer makes, "reg import" puts back exactly; what "reg export" makes, our
+// reader reads as the registry holds it.
+#include <windows.h>
+
+#include "common/Text.h"
+#include "routines/ShellRoutines.h"
+#include "tests/platform/Win32Target_win.h"
+#include "tests/routines/BackupsFixture.h"
+
+namespace tw::testing {
+namespace {
+
+// By full path: a reg.exe in the current folder would win otherwise.
+constexpr char kRegExe[] = "C:\\windows\\system32\\reg.exe";
+
+class SystemRegistryTool : public BackupsFixture {
+ protected:
+  int64_t RunRegExe(const std::string& arguments) {
+    return RunAndWait(P().shell, std::string(kRegExe) + " " + arguments, ShowMode::Hide);
+  }
+};
+
+TEST_P(SystemRegistryTool, RunsInTheProgramsCodePage) { EXPECT_EQ(GetACP(), 65001u); }
+
+TEST_P(SystemRegistryTool, ImportsOurExportExactly) {
+  PlantTree(kTree);
+  const std::string file = Target().ScratchFolder() + "export.reg";
+  ASSERT_EQ(P().files.CreateNewFile(file, WriteRegFile(ExportKeyTree(Reg(), RegRoot::CurrentUser, kTree))),
+            FileSystem::CreateResult::Created);
+  Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+  ASSERT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, kTree));
+
+  ASSERT_EQ(RunRegExe("import \"" + file + "\""), 0);
+  ExpectTree(kTree);
+}
+
+TEST_P(SystemRegistryTool, ImportsABackupFileAsRestoreDoes) {
+  PlantTree(kTree);
+  const std::string id =
+      Store().SaveKey(RegRoot::CurrentUser, kTree, RegView::Native, "Scan Report", "Critical Object: Tw");
+  Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+  ASSERT_EQ(RunRegExe("import \"" + Store().FileOf(id) + "\""), 0);
+  ExpectTree(kTree);
+
+  Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+  Store().Restore(id);
+  ExpectTree(kTree);
+}
+
+TEST_P(SystemRegistryTool, ItsExportReadsAsTheRegistryHoldsIt) {
+  PlantTree(kTree);
+  const std::string file = Target().ScratchFolder() + "theirs.reg";
+  ASSERT_EQ(RunRegExe("export \"HKCU\\" + std::string(kTree) + "\" \"" + file + "\" /y"), 0);
+  auto theirs = ReadRegFile(P().files.ReadBytes(file, 1 << 20));
+  auto ours = ExportKeyTree(Reg(), RegRoot::CurrentUser, kTree);
+  ASSERT_EQ(theirs.size(), ours.size());
+  for (size_t i = 0; i < ours.size(); ++i) {
+    SCOPED_TRACE(ours[i].path);
+    EXPECT_TRUE(AsciiEqualsNoCase(theirs[i].path, ours[i].path)) << theirs[i].path;
+    ASSERT_EQ(theirs[i].values.size(), ours[i].values.size());
+    for (const TRegFileValue& value : ours[i].values) {
+      auto same = std::find_if(theirs[i].values.begin(), theirs[i].values.end(),
+                               [&](const TRegFileValue& v) { return v.name == value.name; });
+      ASSERT_NE(same, theirs[i].values.end()) << value.name;
+      EXPECT_EQ(static_cast<uint32_t>(same->value.type), static_cast<uint32_t>(value.value.type)) << value.name;
+      EXPECT_EQ(same->value.data, value.value.data) << value.name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, SystemRegistryTool,
+                         ::testing::Values(TargetFactory{
+                             "Win32", [] { return std::unique_ptr<PlatformTarget>(new Win32Target()); }}),
+                         TargetName);
+
+}  // namespace
+}  // namespace tw::testing
