@@ -139,9 +139,9 @@ std::string RunCommandFor(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
-TStartupManager::TStartupManager(Platform& platform, IniFile& ini, std::string appPath,
+TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
                                  const SignatureTable& processDb, Prompter& prompter)
-    : platform_(platform), ini_(ini), appPath_(std::move(appPath)), processDb_(processDb), prompter_(prompter) {}
+    : platform_(platform), backups_(backups), ini_(ini), appPath_(std::move(appPath)), processDb_(processDb), prompter_(prompter) {}
 
 std::string TStartupManager::UserBakFolder() const { return appPath_ + "Bak"; }
 std::string TStartupManager::CommonBakFolder() const { return appPath_ + "Bak\\Common_Startup"; }
@@ -300,7 +300,13 @@ std::string TStartupManager::NewStoreKey(const std::string& name) const {
 
 std::string TStartupManager::DeleteRegistryValue(const TStartupRow& row) {
   const std::string keyPath = FullKeyName(row.Root, row.KeyPath);
-  const RegStatus status = DeleteRegValueByPath(platform_.registry, keyPath, row.ItemName);
+  RegStatus status;
+  try {
+    status = DeleteRegValueByPath(platform_.registry, backups_, keyPath, row.ItemName, kStartupManagerTitle,
+                                  row.ItemName + "=" + row.Value);
+  } catch (const BackupError& error) {
+    return std::string(error.what()) + " The value was not deleted.";
+  }
   if (status == RegStatus::Ok || status == RegStatus::Missing) return {};
   return RegistryChangeFailure(keyPath, status);
 }
@@ -332,7 +338,12 @@ std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
   auto key = platform_.registry.CreateKey(row.Root, row.KeyPath, RegView::Native);
   if (!key) return RegistryChangeFailure(keyPath, key.status);
   try {
+    // A value of that name put there since is written over: saved first.
+    backups_.SaveValue(row.Root, row.KeyPath, RegView::Native, row.ItemName, kStartupManagerTitle,
+                       row.ItemName + "=" + row.Value);
     key->WriteString(row.ItemName, row.Value, row.Type);
+  } catch (const BackupError& error) {
+    return std::string(error.what()) + " The entry was not enabled.";
   } catch (const RegistryError& error) {
     return error.Status() == RegStatus::Refused ? RegistryChangeFailure(keyPath, error.Status()) : error.what();
   }
@@ -405,7 +416,11 @@ void TStartupManager::ToolButton11Click() {
   auto key = platform_.registry.CreateKey(kUser, kUserRunKey, RegView::Native);
   try {
     if (!key) throw RegistryError(RegistryChangeFailure(keyPath, key.status), key.status);
+    backups_.SaveValue(kUser, kUserRunKey, RegView::Native, name, kStartupManagerTitle, "Add Program: " + name);
     key->WriteString(name, RunCommandFor(*picked));
+  } catch (const BackupError& error) {
+    prompter_.Message(error.what(), kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
   } catch (const RegistryError& error) {
     prompter_.Message(error.what(), kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
     return;

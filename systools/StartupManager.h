@@ -4,7 +4,8 @@
 // and System.ini, the two Startup folders) plus the entries the user set
 // aside with this page, each judged against the process table; and the
 // page's operations: Save (disable and enable by the check boxes), Add
-// Program, the item dialog's removal, properties, folders, sorting.
+// Program, the item dialog's removal, properties, folders, sorting. Every
+// registry value it deletes or writes over is saved into the backups first.
 //
 // Set-aside registry entries live in section "Reg_Startup" of Common.ini as
 // "name=command" lines, and beside each, in section "Reg_Startup_Origin"
@@ -21,6 +22,7 @@
 #include "common/ListSort.h"
 #include "common/Prompter.h"
 #include "platform/Platform.h"
+#include "routines/Backups.h"
 #include "signatures/SignatureTables.h"
 
 namespace tw {
@@ -94,8 +96,8 @@ std::string RunCommandFor(const std::string& path);
 
 class TStartupManager {
  public:
-  TStartupManager(Platform& platform, IniFile& ini, std::string appPath, const SignatureTable& processDb,
-                  Prompter& prompter);
+  TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
+                  const SignatureTable& processDb, Prompter& prompter);
 
   std::vector<TStartupRow> StartupList;
   int Selected = -1;
@@ -142,6 +144,7 @@ class TStartupManager {
   std::string NewStoreKey(const std::string& name) const;
 
   Platform& platform_;
+  TBackups& backups_;
   IniFile& ini_;
   std::string appPath_;
   const SignatureTable& processDb_;

@@ -68,7 +68,7 @@ class StartupManagerTest : public ::testing::Test {
 
   test::TTestApp app;
   Platform platform;
-  TStartupManager manager{platform, app.context.MyIni, app.context.AppPath,
+  TStartupManager manager{platform, app.context.Backups, app.context.MyIni, app.context.AppPath,
                           app.context.Signatures.ProcessDb, app.prompter};
 };
 
@@ -154,6 +154,7 @@ TEST_F(StartupManagerAdminTest, DisableAndEnableBringEveryEntryBackAsItWas) {
   for (const char* name : {"agent", "a=b", "Quoted"}) EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, name)) << name;
   EXPECT_FALSE(Get(RegRoot::LocalMachine, kRun, "Agent"));
   EXPECT_FALSE(Get(RegRoot::CurrentUser, kRunOnce, "Setup"));
+  EXPECT_EQ(app.context.Backups.List().size(), before.size());
   manager.Refresh1Click();
   ASSERT_EQ(manager.StartupList.size(), before.size());
   std::vector<std::string> expected = before;
@@ -211,6 +212,19 @@ TEST_F(StartupManagerTest, RefusedChangesAreToldAndLoseNothing) {
   // The allowed change was still made.
   EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, "Tray"));
   EXPECT_EQ(app.context.MyIni.ReadString(kStartupSection, "Tray", ""), "C:\\tray.exe");
+}
+
+TEST_F(StartupManagerTest, NoValueIsDeletedWithoutItsBackup) {
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
+  // A file where the backup folder should be: no backup can be written.
+  ASSERT_TRUE(app.platform.files.PutFile(manager.UserBakFolder(), "in the way"));
+  manager.Refresh1Click();
+  Uncheck("Tray");
+  manager.ToolButton4Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Warning);
+  EXPECT_TRUE(Get(RegRoot::CurrentUser, kRun, "Tray"));
+  EXPECT_EQ(app.context.MyIni.ReadString(kStartupSection, "Tray", "none"), "none");
 }
 
 TEST_F(StartupManagerTest, ShortcutsAreSetAsideApartAndComeBack) {
