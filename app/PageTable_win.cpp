@@ -6,6 +6,7 @@
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
+#include "systools/StartupPage_win.h"
 
 namespace tw {
 
@@ -18,7 +19,7 @@ std::unique_ptr<TPage> Make(TAppContext& context, TWinFrame& frame, int index) {
 
 std::span<const TPageEntry> PageTable() {
   static const TPageEntry table[kPageCount] = {
-      {kStartupPage, nullptr, Make<TTitlePage>},
+      {kStartupPage, "startup", Make<TStartupPage>},
       {kProcessPage, nullptr, Make<TTitlePage>},
       {kServicePage, nullptr, Make<TTitlePage>},
       {kUnusedPage, nullptr, Make<TTitlePage>},

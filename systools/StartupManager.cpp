@@ -1,0 +1,505 @@
+#include "systools/StartupManager.h"
+
+#include <utility>
+
+#include "common/Text.h"
+#include "routines/CommandPath.h"
+#include "routines/FileRoutines.h"
+#include "routines/RegistryRoutines.h"
+#include "routines/ShellRoutines.h"
+#include "scanner/Quarantine.h"
+
+namespace tw {
+
+namespace {
+
+using Take = TStartupLocation::Take;
+constexpr RegRoot kUser = RegRoot::CurrentUser;
+constexpr RegRoot kMachine = RegRoot::LocalMachine;
+constexpr char kUserRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr int kCopyOperation = 1;
+
+bool IsText(RegType type) { return type == RegType::String || type == RegType::ExpandString; }
+
+// Record fields are kept apart by "|"; "%", "|" and control characters are
+// written as "%" and two hex digits so no field can split the record or the line.
+std::string EncodeField(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '%' || c == '|' || byte < 32) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string DecodeField(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> SplitFields(const std::string& record) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = record.find('|', start);
+    fields.push_back(DecodeField(std::string_view(record).substr(start, bar - start)));
+    if (bar == std::string::npos) return fields;
+    start = bar + 1;
+  }
+}
+
+std::string KeyOfLine(const std::string& line) { return line.substr(0, line.find('=')); }
+
+std::string ShortcutFile(const std::string& folder, const std::string& itemName) {
+  return folder + "\\" + itemName + ".lnk";
+}
+
+bool FileExists(FileSystem& files, const std::string& path) { return files.Attributes(path).has_value(); }
+
+}  // namespace
+
+const std::vector<TStartupLocation>& StartupLocations() {
+  static const std::vector<TStartupLocation> locations = {
+      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", Take::Strings, true},
+      {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", Take::LoadValue, true},
+      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", Take::Strings, true},
+      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", Take::AnyText, true},
+      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", Take::AnyText, true},
+      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx", Take::AnyText, false},
+      {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows\\Load", Take::AnyText, true},
+      {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", Take::DrivePaths, true},
+      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System\\Shell", Take::DrivePaths, true},
+      {kUser, "Software\\Policies\\Microsoft\\Windows\\System\\Scripts", Take::DrivePaths, true},
+      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", Take::Strings, true},
+      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", Take::DrivePaths, true},
+      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", Take::DrivePaths, true},
+      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", Take::DrivePaths, true},
+      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx", Take::DrivePaths, false},
+      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\ShellServiceObjectDelayLoad", Take::DrivePaths, true},
+      {kMachine, "Software\\Policies\\Microsoft\\Windows\\System\\Scripts", Take::DrivePaths, true},
+  };
+  return locations;
+}
+
+std::string StartupLocationText(const TStartupLocation& location) {
+  std::string text = FullKeyName(location.Root, location.Path);
+  if (location.TrailingSeparator) text += '\\';
+  return text;
+}
+
+std::string AnalyseStartupCommand(const std::string& command, const std::string& windowsDir,
+                                  const SignatureTable& processDb) {
+  const std::string path = NormalizeCommandPath(command, windowsDir);
+  const size_t cut = path.find_last_of("\\:");
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  return ClassifyName(AsciiLower(name), processDb);
+}
+
+StartupMarker MarkerOf(std::string_view analysis) {
+  // Spyware's category text begins with "S" like a system process's: test
+  // the verdicts first, as the scanners do.
+  if (IsVirusVerdict(analysis) || IsSpywareVerdict(analysis)) return StartupMarker::Stop;
+  if (analysis.size() < 2) return StartupMarker::None;
+  switch (analysis[1]) {
+    case 'U': case 'V': return StartupMarker::Stop;
+    case 'G': case 'S': return StartupMarker::Good;
+    default: return StartupMarker::None;
+  }
+}
+
+std::string FolderOfCommand(const std::string& command) {
+  const size_t cut = command.find_last_of("\\:");
+  return cut == std::string::npos ? std::string() : command.substr(0, cut);
+}
+
+std::string RunCommandFor(const std::string& path) {
+  // Unquoted, Windows would try C:\Program.exe before C:\Program Files\...
+  return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+}
+
+TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
+                                 const SignatureTable& processDb, Prompter& prompter)
+    : platform_(platform), backups_(backups), ini_(ini), appPath_(std::move(appPath)), processDb_(processDb), prompter_(prompter) {}
+
+std::string TStartupManager::UserBakFolder() const { return appPath_ + "Bak"; }
+std::string TStartupManager::CommonBakFolder() const { return appPath_ + "Bak\\Common_Startup"; }
+
+void TStartupManager::Refresh1Click() {
+  StartupList.clear();
+  Selected = -1;
+  AddRegistryRows();
+  AddIniRows();
+  AddFolderRows(StartupSource::UserFolder, false);
+  AddFolderRows(StartupSource::CommonFolder, false);
+  AddStoredRows();
+  AddFolderRows(StartupSource::UserFolder, true);
+  AddFolderRows(StartupSource::CommonFolder, true);
+  Analyse();
+}
+
+void TStartupManager::AddRegistryRows() {
+  for (const TStartupLocation& location : StartupLocations()) {
+    // Reading needs no more: a standard user still sees the machine-wide
+    // keys, and a refresh never creates a key that is missing.
+    auto key = platform_.registry.OpenKey(location.Root, location.Path, RegAccess::Read, RegView::Native);
+    if (!key) continue;
+    const std::string locationText = StartupLocationText(location);
+    std::vector<std::string> names = key->ValueNames();
+    if (location.Values == Take::LoadValue) names = {"load"};
+    for (const std::string& name : names) {
+      const auto value = key->ReadValue(name);
+      // A value that is not text (RunOnceEx holds flags) is passed over so
+      // the locations after it are still read.
+      if (!value || !IsText(value->type)) continue;
+      if ((location.Values == Take::Strings || location.Values == Take::DrivePaths) &&
+          value->type != RegType::String)
+        continue;
+      std::string data = key->ReadString(name);
+      if (location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) continue;
+      TStartupRow row;
+      row.ItemName = location.Values == Take::LoadValue ? "Load" : name;
+      row.Value = std::move(data);
+      row.Location = locationText;
+      row.Root = location.Root;
+      row.KeyPath = location.Path;
+      row.Type = value->type;
+      StartupList.push_back(std::move(row));
+    }
+  }
+}
+
+void TStartupManager::AddIniRows() {
+  const std::string windows = platform_.system.WindowsDir();
+  const struct {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* location;
+  } lines[] = {{"Win.ini", "Windows", "Run", "Win.ini"},
+               {"Win.ini", "Windows", "Load", "Win.ini"},
+               {"System.ini", "boot", "shell", "System.ini"}};
+  for (const auto& line : lines) {
+    const std::string text = platform_.profiles.ReadString(windows + "\\" + line.file, line.section, line.key, "");
+    if (text.empty()) continue;
+    TStartupRow row;
+    row.ItemName = text;
+    row.Value = text;
+    row.Location = line.location;
+    row.Source = StartupSource::IniFile;
+    StartupList.push_back(std::move(row));
+  }
+}
+
+std::string TStartupManager::FolderOf(StartupSource source, bool disabled) const {
+  if (disabled) return source == StartupSource::UserFolder ? UserBakFolder() : CommonBakFolder();
+  std::string folder =
+      GetSpecialFolderPath(platform_.shell, source == StartupSource::UserFolder ? Csidl::Startup : Csidl::CommonStartup);
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+void TStartupManager::AddFolderRows(StartupSource source, bool disabled) {
+  const std::string folder = FolderOf(source, disabled);
+  if (folder.empty()) return;
+  for (const FileEntry& entry : platform_.files.FindFiles(folder + "\\*.lnk")) {
+    if (entry.attributes & (FileAttr::Directory | FileAttr::Hidden | FileAttr::System)) continue;
+    if (entry.name.size() <= 4) continue;
+    // Each shortcut is read once, here, so a row always carries its own command.
+    const ShortcutInfo link = platform_.shell.ReadShortcut(folder + "\\" + entry.name);
+    TStartupRow row;
+    row.ItemName = entry.name.substr(0, entry.name.size() - 4);
+    row.Value = link.target + " " + link.arguments;
+    row.Location = source == StartupSource::UserFolder ? kUserStartupLocation : kCommonStartupLocation;
+    row.Source = source;
+    row.Disabled = disabled;
+    row.Checked = !disabled;
+    StartupList.push_back(std::move(row));
+  }
+}
+
+void TStartupManager::AddStoredRows() {
+  for (const std::string& line : ini_.ReadSectionValues(kStartupSection)) {
+    const std::string key = KeyOfLine(line);
+    if (key.empty()) continue;
+    TStartupRow row;
+    row.StoreKey = key;
+    row.Disabled = true;
+    row.Checked = false;
+    const std::vector<std::string> record =
+        SplitFields(ini_.ReadString(kStartupOriginSection, key, ""));
+    std::optional<RegRoot> root;
+    if (record.size() == 4) root = RootOfFullPath(record[1]);
+    if (root) {
+      row.Type = record[0] == "2" ? RegType::ExpandString : RegType::String;
+      row.Root = *root;
+      row.KeyPath = record[1].substr(record[1].find('\\') + 1);
+      row.ItemName = record[2];
+      row.Value = record[3];
+      row.Location = record[1];
+    } else {
+      // A line without its record (written by hand or by an older version)
+      // comes back as a current-user run value.
+      row.ItemName = key;
+      row.Value = ini_.ReadString(kStartupSection, key, "");
+      row.KeyPath = kUserRunKey;
+      row.Location = FullKeyName(kUser, kUserRunKey);
+    }
+    StartupList.push_back(std::move(row));
+  }
+}
+
+void TStartupManager::Analyse() {
+  const std::string windows = platform_.system.WindowsDir();
+  for (TStartupRow& row : StartupList) {
+    row.Analysis = AnalyseStartupCommand(row.Value, windows, processDb_);
+    row.Marker = MarkerOf(row.Analysis);
+  }
+}
+
+std::string TStartupManager::NewStoreKey(const std::string& name) const {
+  // A key in the INI file ends at "=", loses blanks at its ends and compares
+  // without letter case: the stored key is made safe and unique, the true
+  // name lives in the record.
+  std::string base;
+  for (const char c : name) base += (c == '=' || static_cast<unsigned char>(c) < 32) ? '_' : c;
+  base = TrimAtOrBelow(base, ' ');
+  if (base.empty() || base[0] == '[' || base[0] == ';') base = "_" + base;
+  std::vector<std::string> taken;
+  for (const std::string& line : ini_.ReadSectionValues(kStartupSection)) taken.push_back(AsciiUpper(KeyOfLine(line)));
+  auto isTaken = [&](const std::string& key) {
+    for (const std::string& t : taken)
+      if (t == AsciiUpper(key)) return true;
+    return false;
+  };
+  std::string key = base;
+  for (int n = 2; isTaken(key); ++n) key = base + " (" + std::to_string(n) + ")";
+  return key;
+}
+
+std::string TStartupManager::DeleteRegistryValue(const TStartupRow& row) {
+  const std::string keyPath = FullKeyName(row.Root, row.KeyPath);
+  RegStatus status;
+  try {
+    status = DeleteRegValueByPath(platform_.registry, backups_, keyPath, row.ItemName, kStartupManagerTitle,
+                                  row.ItemName + "=" + row.Value);
+  } catch (const BackupError& error) {
+    return std::string(error.what()) + " The value was not deleted.";
+  }
+  if (status == RegStatus::Ok || status == RegStatus::Missing) return {};
+  return RegistryChangeFailure(keyPath, status);
+}
+
+std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
+  const std::string key = NewStoreKey(row.ItemName);
+  const std::string record = std::string(row.Type == RegType::ExpandString ? "2" : "1") + "|" +
+                             EncodeField(FullKeyName(row.Root, row.KeyPath)) + "|" + EncodeField(row.ItemName) +
+                             "|" + EncodeField(row.Value);
+  // The line first: once the value is gone, the line is all that is left of it.
+  {
+    const auto held = ini_.Lock();
+    ini_.WriteString(kStartupSection, key, row.Value.find_first_of("\r\n") == std::string::npos ? row.Value : "");
+    ini_.WriteString(kStartupOriginSection, key, record);
+  }
+  const std::string failure = DeleteRegistryValue(row);
+  if (!failure.empty()) {
+    ini_.DeleteKey(kStartupOriginSection, key);
+    ini_.DeleteKey(kStartupSection, key);
+    return failure;
+  }
+  row.Disabled = true;
+  row.StoreKey = key;
+  return {};
+}
+
+std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
+  const std::string keyPath = FullKeyName(row.Root, row.KeyPath);
+  auto key = platform_.registry.CreateKey(row.Root, row.KeyPath, RegView::Native);
+  if (!key) return RegistryChangeFailure(keyPath, key.status);
+  try {
+    // A value of that name put there since is written over: saved first.
+    backups_.SaveValue(row.Root, row.KeyPath, RegView::Native, row.ItemName, kStartupManagerTitle,
+                       row.ItemName + "=" + row.Value);
+    key->WriteString(row.ItemName, row.Value, row.Type);
+  } catch (const BackupError& error) {
+    return std::string(error.what()) + " The entry was not enabled.";
+  } catch (const RegistryError& error) {
+    return error.Status() == RegStatus::Refused ? RegistryChangeFailure(keyPath, error.Status()) : error.what();
+  }
+  ini_.DeleteKey(kStartupOriginSection, row.StoreKey);
+  ini_.DeleteKey(kStartupSection, row.StoreKey);
+  row.Disabled = false;
+  row.StoreKey.clear();
+  return {};
+}
+
+std::string TStartupManager::MoveShortcut(TStartupRow& row, bool disable) {
+  const std::string from = ShortcutFile(FolderOf(row.Source, !disable), row.ItemName);
+  const std::string toFolder = FolderOf(row.Source, disable);
+  const std::string to = ShortcutFile(toFolder, row.ItemName);
+  const std::string quoted = "\"" + from + "\"";
+  if (toFolder.empty()) return "Could not move " + quoted + ": the Startup folder is unknown.";
+  if (FileExists(platform_.files, to))
+    return "Could not move " + quoted + ": \"" + to + "\" already exists.";
+  platform_.files.CreateFolder(toFolder);
+  // Copied first and removed only once the copy is there, so a failed copy
+  // never loses the shortcut.
+  if (ShellFileOperation(platform_.files, from, to, kCopyOperation) != 0 || !FileExists(platform_.files, to))
+    return "Could not copy " + quoted + " to \"" + to + "\".";
+  if (!platform_.files.RemoveFile(from)) {
+    platform_.files.RemoveFile(to);
+    return "Could not remove " + quoted + ".";
+  }
+  row.Disabled = disable;
+  return {};
+}
+
+void TStartupManager::ToolButton4Click() {
+  std::vector<std::string> failures;
+  for (TStartupRow& row : StartupList) {
+    // Only a change of state does anything: a row set aside earlier and
+    // still unchecked is left alone, as is an enabled row still checked.
+    if (row.Checked != row.Disabled) continue;
+    std::string failure;
+    try {
+      switch (row.Source) {
+        case StartupSource::Registry:
+          failure = row.Checked ? EnableRegistryEntry(row) : DisableRegistryEntry(row);
+          break;
+        case StartupSource::UserFolder:
+        case StartupSource::CommonFolder:
+          failure = MoveShortcut(row, !row.Checked);
+          break;
+        case StartupSource::IniFile:
+          break;
+      }
+    } catch (const ProfileError& error) {
+      // Common.ini could not be written: the entry stays as it was.
+      failure = error.what();
+    }
+    if (!failure.empty()) failures.push_back(failure);
+  }
+  if (!failures.empty()) {
+    prompter_.Message(FailureSummary(failures), kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  }
+  prompter_.Message(kStartupSavedText, kStartupManagerTitle, PromptIcon::Information, PromptButtons::Ok);
+}
+
+void TStartupManager::ToolButton11Click() {
+  const auto picked = prompter_.PickOpenFile(kAddProgramFilter);
+  if (!picked || picked->empty()) return;
+  const size_t slash = picked->find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? *picked : picked->substr(slash + 1);
+  const std::string keyPath = FullKeyName(kUser, kUserRunKey);
+  auto key = platform_.registry.CreateKey(kUser, kUserRunKey, RegView::Native);
+  try {
+    if (!key) throw RegistryError(RegistryChangeFailure(keyPath, key.status), key.status);
+    backups_.SaveValue(kUser, kUserRunKey, RegView::Native, name, kStartupManagerTitle, "Add Program: " + name);
+    key->WriteString(name, RunCommandFor(*picked));
+  } catch (const BackupError& error) {
+    prompter_.Message(error.what(), kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  } catch (const RegistryError& error) {
+    prompter_.Message(error.what(), kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  }
+  Refresh1Click();
+}
+
+bool TStartupManager::RemoveItem(size_t index) {
+  if (index >= StartupList.size()) return true;
+  if (prompter_.Message(kStartupRemoveQuestion, kStartupManagerTitle, PromptIcon::Question,
+                        PromptButtons::YesNo) != PromptAnswer::Yes)
+    return false;
+  TStartupRow& row = StartupList[index];
+  std::string failure;
+  switch (row.Source) {
+    case StartupSource::Registry:
+      if (row.Disabled) {
+        ini_.DeleteKey(kStartupOriginSection, row.StoreKey);
+        ini_.DeleteKey(kStartupSection, row.StoreKey);
+      } else {
+        failure = DeleteRegistryValue(row);
+      }
+      break;
+    case StartupSource::UserFolder:
+    case StartupSource::CommonFolder: {
+      const std::string file = ShortcutFile(FolderOf(row.Source, row.Disabled), row.ItemName);
+      if (FileExists(platform_.files, file) && !platform_.files.RemoveFile(file))
+        failure = "Could not delete \"" + file + "\".";
+      break;
+    }
+    case StartupSource::IniFile:
+      failure = "The line of " + row.Location + " was not removed: change it in the file itself.";
+      break;
+  }
+  if (!failure.empty()) {
+    prompter_.Message(failure, kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return true;
+  }
+  StartupList.erase(StartupList.begin() + static_cast<std::ptrdiff_t>(index));
+  Selected = -1;
+  PMStartupPopup();
+  return true;
+}
+
+void TStartupManager::PMStartupPopup() {
+  const bool any = Selected >= 0 && static_cast<size_t>(Selected) < StartupList.size();
+  Menu = {any, any, any, any, any, any};
+}
+
+void TStartupManager::DeleteFile1Click() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= StartupList.size()) return;
+  const std::string path = NormalizeCommandPath(StartupList[Selected].Value, platform_.system);
+  if (FileExists(platform_.files, path)) ShowFileProperties(platform_.shell, path);
+}
+
+void TStartupManager::OpenFolder1Click() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= StartupList.size()) return;
+  ShellOpen(platform_.shell, FolderOfCommand(StartupList[Selected].Value));
+}
+
+std::pair<std::string, std::string> TStartupManager::Property1Click() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= StartupList.size()) return {};
+  const TStartupRow& row = StartupList[Selected];
+  if (row.Source == StartupSource::Registry && !row.Disabled) return {FullKeyName(row.Root, row.KeyPath), row.ItemName};
+  if (row.Source == StartupSource::UserFolder || row.Source == StartupSource::CommonFolder)
+    ShellOpen(platform_.shell, FolderOfCommand(row.Value));
+  return {};
+}
+
+void TStartupManager::ColumnClick(TListSortState& state, int column, const TextCollation& collation) {
+  const TListSortOrder order = ListColumnClick(state, column);
+  SortListRows(StartupList, Selected, collation, order, [](const TStartupRow& row, int key) -> const std::string& {
+    switch (key) {
+      case 0: return row.Value;
+      case 1: return row.Location;
+      case 2: return row.Analysis;
+      default: return row.ItemName;
+    }
+  });
+}
+
+}  // namespace tw

@@ -1,0 +1,154 @@
+#pragma once
+// The Startup page's logic: the list StartupList of every program Windows
+// starts by itself (seventeen registry locations, the run lines of Win.ini
+// and System.ini, the two Startup folders) plus the entries the user set
+// aside with this page, each judged against the process table; and the
+// page's operations: Save (disable and enable by the check boxes), Add
+// Program, the item dialog's removal, properties, folders, sorting. Every
+// registry value it deletes or writes over is saved into the backups first.
+//
+// Set-aside registry entries live in section "Reg_Startup" of Common.ini as
+// "name=command" lines, and beside each, in section "Reg_Startup_Origin"
+// under the same key, the exact record: value type, key, name and command.
+// The record is what brings an entry back where it came from, with its type,
+// whatever its name holds ("=", letter case shared with another entry) and
+// whatever its command begins and ends with (the INI reader strips one pair
+// of quotes from a plain line). Shortcuts set aside from the Startup folders
+// lie in "Bak\" (the user's) and "Bak\Common_Startup\" (all users'), so two
+// of the same name never overwrite each other, and are listed unchecked.
+#include <string>
+#include <vector>
+
+#include "common/ListSort.h"
+#include "common/Prompter.h"
+#include "platform/Platform.h"
+#include "routines/Backups.h"
+#include "signatures/SignatureTables.h"
+
+namespace tw {
+
+inline constexpr char kStartupManagerTitle[] = "Startup Manager";
+inline constexpr char kStartupSection[] = "Reg_Startup";
+inline constexpr char kStartupOriginSection[] = "Reg_Startup_Origin";
+inline constexpr char kStartupSavedText[] = "Current settings have been saved.";
+inline constexpr char kStartupRemoveQuestion[] =
+    "The deleted item can not be restored any more!Are you sure to remove it? ";
+inline constexpr char kAddProgramFilter[] = "Application(*.exe;*.dll)|*.exe;*.dll";
+inline constexpr char kUserStartupLocation[] = "Startup Menu";
+inline constexpr char kCommonStartupLocation[] = "Common_Startup Menu";
+
+// The marker of the Analysis column.
+enum class StartupMarker { None, Good, Stop };
+
+enum class StartupSource { Registry, IniFile, UserFolder, CommonFolder };
+
+struct TStartupRow {
+  std::string ItemName;
+  std::string Value;     // the command the entry starts
+  std::string Location;  // the key's full path, "Win.ini", "System.ini", "Startup Menu"...
+  std::string Analysis;
+  StartupMarker Marker = StartupMarker::None;
+  bool Checked = true;
+
+  // Where the entry lives, for the operations.
+  StartupSource Source = StartupSource::Registry;
+  bool Disabled = false;  // set aside by this page: in Reg_Startup or in Bak
+  RegRoot Root = RegRoot::CurrentUser;
+  std::string KeyPath;  // below the root, for registry entries
+  RegType Type = RegType::String;
+  std::string StoreKey;  // the key in Reg_Startup of a set-aside registry entry
+};
+
+// Enabled state of the menu items and tool buttons that need a selected row.
+struct TStartupMenuState {
+  bool Setup = false;
+  bool DeleteItem = false;
+  bool FileProperty = false;
+  bool OpenDirectory = false;
+  bool ViewEntry = false;
+  bool OnlineSearch = false;
+};
+
+// One registry location the page reads.
+struct TStartupLocation {
+  enum class Take { Strings, LoadValue, AnyText, DrivePaths };
+  RegRoot Root;
+  const char* Path;  // below the root, without separators at the ends
+  Take Values;
+  bool TrailingSeparator;  // the location text ends in "\"
+};
+const std::vector<TStartupLocation>& StartupLocations();
+// The location text a row shows for a key: the full path, with "\" after it
+// for the locations that show one.
+std::string StartupLocationText(const TStartupLocation& location);
+
+// Analysis of a command against the process table, and its marker: spyware
+// and adware, viruses and unknown programs get the stop sign; system
+// processes and general software the check mark.
+std::string AnalyseStartupCommand(const std::string& command, const std::string& windowsDir,
+                                  const SignatureTable& processDb);
+StartupMarker MarkerOf(std::string_view analysis);
+
+// The folder part of a command: the text before its last "\" or ":".
+std::string FolderOfCommand(const std::string& command);
+// A program path as a run value holds it: quoted when it holds a blank.
+std::string RunCommandFor(const std::string& path);
+
+class TStartupManager {
+ public:
+  TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
+                  const SignatureTable& processDb, Prompter& prompter);
+
+  std::vector<TStartupRow> StartupList;
+  int Selected = -1;
+  TStartupMenuState Menu;
+
+  // Refills the list from the system and the set-aside entries.
+  void Refresh1Click();
+  // "Save": applies the check boxes. Failures are told in one message;
+  // "Current settings have been saved." when everything was applied.
+  void ToolButton4Click();
+  // "Add Program": the picked program into the current user's run key.
+  void ToolButton11Click();
+  // The item dialog's Remove mode on row `row`, after the question; false
+  // when the user answered No (the dialog stays open). A removal that failed
+  // keeps the row and is told.
+  bool RemoveItem(size_t row);
+  void PMStartupPopup();
+  // "File Property" and "Open Directory" on the selected row.
+  void DeleteFile1Click();
+  void OpenFolder1Click();
+  // "View Entry": for a registry row, the key and value to show in the
+  // registry editor (the Windows view jumps there); "" otherwise, after a
+  // Startup-folder row's folder was opened.
+  std::pair<std::string, std::string> Property1Click();
+  void ColumnClick(TListSortState& state, int column, const TextCollation& collation);
+
+  // Folders of set-aside shortcuts.
+  std::string UserBakFolder() const;
+  std::string CommonBakFolder() const;
+
+ private:
+  void AddRegistryRows();
+  void AddIniRows();
+  void AddFolderRows(StartupSource source, bool disabled);
+  void AddStoredRows();
+  void Analyse();
+
+  // Each returns "" on success, else the failure as the user reads it.
+  std::string DisableRegistryEntry(TStartupRow& row);
+  std::string EnableRegistryEntry(TStartupRow& row);
+  std::string MoveShortcut(TStartupRow& row, bool disable);
+  std::string DeleteRegistryValue(const TStartupRow& row);
+  std::string FolderOf(StartupSource source, bool disabled) const;
+  std::string NewStoreKey(const std::string& name) const;
+
+  Platform& platform_;
+  TBackups& backups_;
+  IniFile& ini_;
+  std::string appPath_;
+  const SignatureTable& processDb_;
+  Prompter& prompter_;
+};
+
+}  // namespace tw

@@ -1,0 +1,167 @@
+#include "systools/StartupPage_win.h"
+
+#include <shellapi.h>
+
+#include "app/Navigation.h"
+#include "app/OutsideLinks.h"
+#include "routines/RegistryJump.h"
+#include "routines/ShellRoutines.h"
+
+namespace tw {
+
+namespace {
+
+enum : int {
+  IDM_Save = 200,    // ToolButton4
+  IDM_Refresh,       // ToolButton7 and "Refresh"
+  IDM_DeleteItem,    // ToolButton8 and "Delete Item..."
+  IDM_AddProgram,    // ToolButton11
+  IDM_Uninstall,     // ToolButton30
+  IDM_OnlineSearch,  // ToolButton37
+  IDM_Setup,
+  IDM_FileProperty,
+  IDM_OpenDirectory,
+  IDM_ViewEntry,
+};
+
+// Shared image slots: error sign for the stop marker, shield for the check
+// mark, an application for rows with no verdict.
+constexpr int kStopImage = 7;
+constexpr int kGoodImage = 12;
+constexpr int kPlainImage = 2;
+
+TListPageSpec StartupSpec(const LinkSettings& links) {
+  static std::string searchHint;
+  searchHint = "Search the selected item on " + HostOf(links.LookupSiteAddress) + ".";
+  TListPageSpec spec;
+  spec.columns = {{"Item Name", 100}, {"Value", 200}, {"Registry Key", 200}, {"Analysis", 150}};
+  spec.checkBoxes = true;
+  spec.gridLines = true;
+  spec.toolButtons = {
+      {IDM_Save, "Save", "Save current settings.", SIID_SETTINGS, 0},
+      {IDM_Refresh, "Refresh", "Reload system startup items.", SIID_FIND, 24},
+      {IDM_DeleteItem, "Delete Item", "Delete the selected item.", SIID_DELETE, 31},
+      {IDM_AddProgram, "Add Program", "Add a new program to startup list.", SIID_APPLICATION, 2},
+      {IDM_Uninstall, "Uninstall Software", "", SIID_SOFTWARE, 65},
+      {IDM_OnlineSearch, "Online Search", searchHint.c_str(), SIID_WORLD, 13},
+  };
+  spec.menu = {{IDM_Setup, "Setup..."},           {IDM_DeleteItem, "Delete Item..."},  {0, nullptr},
+               {IDM_Refresh, "Refresh"},          {0, nullptr},                        {IDM_FileProperty, "File Property"},
+               {IDM_OpenDirectory, "Open Directory"}, {IDM_ViewEntry, "View Entry"}};
+  spec.deleteCommand = IDM_DeleteItem;
+  spec.enterCommand = IDM_Setup;
+  return spec;
+}
+
+}  // namespace
+
+std::string TStartupListRows::Cell(size_t row, int column) const {
+  const TStartupRow& entry = manager_.StartupList[row];
+  switch (column) {
+    case 0: return entry.ItemName;
+    case 1: return entry.Value;
+    case 2: return entry.Location;
+    case 3: return entry.Analysis;
+    default: return {};
+  }
+}
+
+int TStartupListRows::Image(size_t row) const {
+  switch (manager_.StartupList[row].Marker) {
+    case StartupMarker::Stop: return kStopImage;
+    case StartupMarker::Good: return kGoodImage;
+    default: return kPlainImage;
+  }
+}
+
+TStartupPage::TStartupPage(TAppContext& context, TWinFrame& frame, int index)
+    : TListPage(context, frame, index, startupRows_, StartupSpec(context.Links)),
+      manager_(context.platform, context.Backups, context.MyIni, context.AppPath, context.Signatures.ProcessDb,
+               context.prompter),
+      startupRows_(manager_) {}
+
+void TStartupPage::Refresh() {
+  manager_.Refresh1Click();
+  ShowRows();
+  MenuPopup();
+}
+
+void TStartupPage::MenuPopup() {
+  manager_.PMStartupPopup();
+  ApplyMenuState();
+}
+
+void TStartupPage::ApplyMenuState() {
+  const TStartupMenuState& menu = manager_.Menu;
+  EnableMenuItem(IDM_Setup, menu.Setup);
+  EnableMenuItem(IDM_DeleteItem, menu.DeleteItem);
+  EnableMenuItem(IDM_FileProperty, menu.FileProperty);
+  EnableMenuItem(IDM_OpenDirectory, menu.OpenDirectory);
+  EnableMenuItem(IDM_ViewEntry, menu.ViewEntry);
+  EnableToolButton(IDM_DeleteItem, menu.DeleteItem);
+  EnableToolButton(IDM_OnlineSearch, menu.OnlineSearch);
+}
+
+void TStartupPage::ColumnClick(int column) {
+  manager_.ColumnClick(context_.SortState, column, SystemCollation());
+  ShowRows();
+}
+
+void TStartupPage::ToolButton4Click() {
+  manager_.ToolButton4Click();
+  ShowRows();
+}
+
+void TStartupPage::ToolButton11Click() {
+  manager_.ToolButton11Click();
+  ShowRows();
+  MenuPopup();
+}
+
+void TStartupPage::ToolButton30Click() { frame_.EnterPage(kSoftwarePage); }
+
+void TStartupPage::ToolButton37Click() {
+  if (manager_.Selected < 0 || static_cast<size_t>(manager_.Selected) >= manager_.StartupList.size()) return;
+  ShellOpen(context_.platform.shell, LookupAddress(context_.Links, manager_.StartupList[manager_.Selected].ItemName));
+}
+
+void TStartupPage::Setup1Click() {
+  if (manager_.Selected < 0 || static_cast<size_t>(manager_.Selected) >= manager_.StartupList.size()) return;
+  const TStartupRow& row = manager_.StartupList[manager_.Selected];
+  context_.prompter.Message("Item Name: " + row.ItemName + "\r\nFile Folder: " + row.Value +
+                                "\r\n\r\nDescription:  " + row.Analysis,
+                            "Startup Setup", PromptIcon::Information, PromptButtons::Ok);
+}
+
+void TStartupPage::DisableItem1Click() {
+  if (manager_.Selected < 0) return;
+  manager_.RemoveItem(static_cast<size_t>(manager_.Selected));
+  ShowRows();
+  MenuPopup();
+}
+
+void TStartupPage::DeleteFile1Click() { manager_.DeleteFile1Click(); }
+void TStartupPage::OpenFolder1Click() { manager_.OpenFolder1Click(); }
+
+void TStartupPage::Property1Click() {
+  const auto [key, value] = manager_.Property1Click();
+  if (!key.empty()) JumpToRegistryKey(key, value);
+}
+
+void TStartupPage::ListCommand(int command) {
+  switch (command) {
+    case IDM_Save: ToolButton4Click(); return;
+    case IDM_Refresh: Refresh(); return;
+    case IDM_DeleteItem: DisableItem1Click(); return;
+    case IDM_AddProgram: ToolButton11Click(); return;
+    case IDM_Uninstall: ToolButton30Click(); return;
+    case IDM_OnlineSearch: ToolButton37Click(); return;
+    case IDM_Setup: Setup1Click(); return;
+    case IDM_FileProperty: DeleteFile1Click(); return;
+    case IDM_OpenDirectory: OpenFolder1Click(); return;
+    case IDM_ViewEntry: Property1Click(); return;
+    default: return;
+  }
+}
+
+}  // namespace tw

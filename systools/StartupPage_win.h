@@ -1,0 +1,58 @@
+#pragma once
+// The Startup page (page 0): the list StartupList with a check box per row,
+// the tool bar "Save", "Refresh", "Delete Item", "Add Program", "Uninstall
+// Software", "Online Search", and the pop-up menu PMStartup. It shows
+// TStartupManager's rows and routes every event to the handler of that name.
+#include <windows.h>
+
+#include "app/ListPage_win.h"
+#include "systools/StartupManager.h"
+
+namespace tw {
+
+class TStartupListRows final : public TListRows {
+ public:
+  explicit TStartupListRows(TStartupManager& manager) : manager_(manager) {}
+  size_t RowCount() const override { return manager_.StartupList.size(); }
+  std::string Cell(size_t row, int column) const override;
+  int Image(size_t row) const override;
+  bool Checked(size_t row) const override { return manager_.StartupList[row].Checked; }
+  void SetChecked(size_t row, bool checked) override { manager_.StartupList[row].Checked = checked; }
+
+ private:
+  TStartupManager& manager_;
+};
+
+class TStartupPage final : public TListPage {
+ public:
+  TStartupPage(TAppContext& context, TWinFrame& frame, int index);
+
+  void Refresh() override;
+
+  void ToolButton4Click();
+  void ToolButton11Click();
+  void ToolButton30Click();
+  void ToolButton37Click();
+  void Setup1Click();
+  void DisableItem1Click();
+  void DeleteFile1Click();
+  void OpenFolder1Click();
+  void Property1Click();
+
+  TStartupManager& Manager() { return manager_; }
+  HWND StartupList() const { return List(); }
+  HMENU PMStartup() const { return Menu(); }
+
+ private:
+  void ListCommand(int command) override;
+  void ApplyMenuState() override;
+  void MenuPopup() override;
+  void ColumnClick(int column) override;
+  void SelectionChanged(int row) override { manager_.Selected = row; }
+  int ModelSelection() const override { return manager_.Selected; }
+
+  TStartupManager manager_;
+  TStartupListRows startupRows_;
+};
+
+}  // namespace tw

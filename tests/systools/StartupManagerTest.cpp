@@ -1,0 +1,334 @@
+#include "systools/StartupManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+constexpr char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr char kRunOnce[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr char kRunOnceEx[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx";
+constexpr char kWinlogon[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+constexpr char kWindows[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+constexpr char kUserStartup[] = "C:\\Users\\me\\Start Menu\\Programs\\Startup";
+constexpr char kCommonStartup[] = "C:\\ProgramData\\Start Menu\\Programs\\Startup";
+
+class StartupManagerTest : public ::testing::Test {
+ protected:
+  explicit StartupManagerTest(bool administrator = false)
+      : platform{administrator ? app.platform.registry.Administrator() : app.platform.registry,
+                 app.platform.profiles, app.platform.files, app.platform.shell, app.platform.system} {
+    app.context.Signatures.ProcessDb = {"spy.exe=#Spy Thing", "vir.exe=$Bad Worm", "sys.exe=@Host",
+                                        "tool.exe=%Tool"};
+    app.platform.files.CreateFolder("C:\\Program Files\\Tidewall");
+    app.platform.files.CreateFolder("C:\\WINDOWS");
+    app.platform.shell.SetSpecialFolder(Csidl::Startup, kUserStartup);
+    app.platform.shell.SetSpecialFolder(Csidl::CommonStartup, kCommonStartup);
+  }
+
+  void Put(RegRoot root, const char* path, const std::string& name, const std::string& data,
+           RegType type = RegType::String) {
+    auto key = app.platform.registry.Administrator().CreateKey(root, path);
+    ASSERT_TRUE(key);
+    key->WriteValue(name, {type, data + '\0'});
+  }
+  std::optional<RegValue> Get(RegRoot root, const char* path, const std::string& name) {
+    auto key = app.platform.registry.OpenKey(root, path, RegAccess::Read);
+    return key ? key->ReadValue(name) : std::nullopt;
+  }
+  void PutShortcut(const std::string& folder, const std::string& name, const std::string& target) {
+    const std::string file = folder + "\\" + name + ".lnk";
+    ASSERT_TRUE(app.platform.files.PutFile(file, "link"));
+    app.platform.shell.SetShortcut(file, {target, "/min", 0});
+  }
+  // "name|value|location|checked" per row.
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (const TStartupRow& row : manager.StartupList)
+      rows.push_back(row.ItemName + "|" + row.Value + "|" + row.Location + "|" + (row.Checked ? "on" : "off"));
+    return rows;
+  }
+  TStartupRow* Row(const std::string& name, const std::string& locationStart = "") {
+    for (TStartupRow& row : manager.StartupList)
+      if (row.ItemName == name && row.Location.rfind(locationStart, 0) == 0) return &row;
+    return nullptr;
+  }
+  void Uncheck(const std::string& name, const std::string& locationStart = "") {
+    TStartupRow* row = Row(name, locationStart);
+    ASSERT_NE(row, nullptr) << name;
+    row->Checked = false;
+  }
+  void SaveExpectingSuccess() {
+    manager.ToolButton4Click();
+    ASSERT_FALSE(app.prompter.boxes.empty());
+    EXPECT_EQ(app.prompter.boxes.back().text, kStartupSavedText);
+  }
+
+  test::TTestApp app;
+  Platform platform;
+  TStartupManager manager{platform, app.context.Backups, app.context.MyIni, app.context.AppPath,
+                          app.context.Signatures.ProcessDb, app.prompter};
+};
+
+// The same, run as an administrator, who may change machine-wide keys.
+class StartupManagerAdminTest : public StartupManagerTest {
+ protected:
+  StartupManagerAdminTest() : StartupManagerTest(true) {}
+};
+
+TEST_F(StartupManagerTest, ListsEveryLocationInOrderAndPassesOverWhatIsNoEntry) {
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\Apps\\tray.exe");
+  Put(RegRoot::CurrentUser, kRun, "Expanded", "%ProgramFiles%\\x.exe", RegType::ExpandString);
+  Put(RegRoot::CurrentUser, kWindows, "load", "C:\\load.exe");
+  Put(RegRoot::CurrentUser, kWindows, "run", "C:\\notread.exe");
+  // A flags value before a text one: the text one and every later location still show.
+  auto ex = app.platform.registry.CreateKey(RegRoot::CurrentUser, kRunOnceEx);
+  ex->WriteInteger("Flags", 20);
+  ex->WriteString("Title", "C:\\setup.exe");
+  Put(RegRoot::CurrentUser, kWinlogon, "Shell", "Explorer.exe");
+  Put(RegRoot::CurrentUser, kWinlogon, "Userinit", "C:\\WINDOWS\\userinit.exe");
+  Put(RegRoot::LocalMachine, kRun, "Agent", "\"C:\\Program Files\\Agent\\agent.exe\" -q");
+  Put(RegRoot::LocalMachine, kRunOnce, "Flag", "not a path");
+  auto& profiles = app.platform.profiles;
+  profiles.WriteString("C:\\WINDOWS\\Win.ini", "Windows", "load", "C:\\old.exe");
+  profiles.WriteString("C:\\WINDOWS\\System.ini", "boot", "shell", "Explorer.exe");
+  PutShortcut(kUserStartup, "Notes", "C:\\notes.exe");
+  PutShortcut(kCommonStartup, "Sync", "C:\\sync.exe");
+  ASSERT_TRUE(app.platform.files.PutFile(std::string(kUserStartup) + "\\readme.txt", "x"));
+
+  manager.Refresh1Click();
+
+  const std::string user = "HKEY_CURRENT_USER\\Software\\Microsoft\\";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        "Tray|C:\\Apps\\tray.exe|" + user + "Windows\\CurrentVersion\\Run\\|on",
+                        "Load|C:\\load.exe|" + user + "Windows NT\\CurrentVersion\\Windows\\|on",
+                        "Title|C:\\setup.exe|" + user + "Windows\\CurrentVersion\\RunOnceEx|on",
+                        "Userinit|C:\\WINDOWS\\userinit.exe|" + user + "Windows NT\\CurrentVersion\\Winlogon\\|on",
+                        "Agent|\"C:\\Program Files\\Agent\\agent.exe\" -q|"
+                        "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\|on",
+                        "C:\\old.exe|C:\\old.exe|Win.ini|on",
+                        "Explorer.exe|Explorer.exe|System.ini|on",
+                        "Notes|C:\\notes.exe /min|Startup Menu|on",
+                        "Sync|C:\\sync.exe /min|Common_Startup Menu|on",
+                    }));
+  // Reading created no key.
+  EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::LocalMachine,
+                                               "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce"));
+}
+
+TEST_F(StartupManagerTest, AnalysisMarksSpywareWithTheStopSign) {
+  struct Case {
+    const char* command;
+    const char* analysisStart;
+    StartupMarker marker;
+  } cases[] = {
+      {"C:\\x\\SPY.EXE /s", "(Spyware/Adware)", StartupMarker::Stop},
+      {"\"C:\\x\\vir.exe\"", "(Virus/Trojan/Worm)", StartupMarker::Stop},
+      {"C:\\x\\sys.exe", "(System Process)", StartupMarker::Good},
+      {"C:\\x\\tool.exe", "(General Software)", StartupMarker::Good},
+      {"C:\\x\\new.exe", "(Unknown)", StartupMarker::Stop},
+  };
+  for (const Case& c : cases) {
+    const std::string analysis = AnalyseStartupCommand(c.command, "C:\\WINDOWS", app.context.Signatures.ProcessDb);
+    EXPECT_EQ(analysis.rfind(c.analysisStart, 0), 0u) << c.command << " -> " << analysis;
+    EXPECT_EQ(MarkerOf(analysis), c.marker) << c.command;
+  }
+}
+
+// Every set-aside entry comes back exactly: where it came from, with its
+// type, whatever its name and command hold.
+TEST_F(StartupManagerAdminTest, DisableAndEnableBringEveryEntryBackAsItWas) {
+  Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\agent.exe");
+  Put(RegRoot::CurrentUser, kRun, "agent", "C:\\user agent.exe");
+  Put(RegRoot::CurrentUser, kRunOnce, "Setup", "C:\\setup.exe %TEMP%", RegType::ExpandString);
+  Put(RegRoot::CurrentUser, kRun, "a=b", "C:\\ab.exe");
+  Put(RegRoot::CurrentUser, kRun, "Quoted", "\"C:\\Program Files\\q.exe\"");
+  Put(RegRoot::CurrentUser, kWinlogon, "Userinit", "C:\\WINDOWS\\userinit.exe,");
+  manager.Refresh1Click();
+  const std::vector<std::string> before = Rows();
+  for (TStartupRow& row : manager.StartupList) row.Checked = false;
+  SaveExpectingSuccess();
+
+  for (const char* name : {"agent", "a=b", "Quoted"}) EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, name)) << name;
+  EXPECT_FALSE(Get(RegRoot::LocalMachine, kRun, "Agent"));
+  EXPECT_FALSE(Get(RegRoot::CurrentUser, kRunOnce, "Setup"));
+  EXPECT_EQ(app.context.Backups.List().size(), before.size());
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), before.size());
+  std::vector<std::string> expected = before;
+  for (std::string& row : expected) row.replace(row.rfind('|'), std::string::npos, "|off");
+  std::vector<std::string> shown = Rows();
+  // Set-aside rows come after the live ones, in the order they were set aside;
+  // each still names its own key (without the separator after it).
+  for (std::string& row : expected) row.erase(row.rfind("\\|"), 1);
+  EXPECT_EQ(shown, expected);
+
+  for (TStartupRow& row : manager.StartupList) row.Checked = true;
+  SaveExpectingSuccess();
+  EXPECT_EQ(app.platform.profiles.ReadSection(app.context.MyIni.FileName(), kStartupSection).size(), 0u);
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kRun, "Agent")->data, std::string("C:\\agent.exe") + '\0');
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "agent")->data, std::string("C:\\user agent.exe") + '\0');
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "a=b")->data, std::string("C:\\ab.exe") + '\0');
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "Quoted")->data, std::string("\"C:\\Program Files\\q.exe\"") + '\0');
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRunOnce, "Setup")->type, RegType::ExpandString);
+  EXPECT_TRUE(Get(RegRoot::CurrentUser, kWinlogon, "Userinit"));
+  manager.Refresh1Click();
+  EXPECT_EQ(Rows(), before);
+}
+
+TEST_F(StartupManagerTest, SaveLeavesASetAsideRowAloneAndKeepsTheStoreReadable) {
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
+  manager.Refresh1Click();
+  Uncheck("Tray");
+  SaveExpectingSuccess();
+  // The line stays as the section has always held it.
+  EXPECT_EQ(app.context.MyIni.ReadString(kStartupSection, "Tray", ""), "C:\\tray.exe");
+  // The program is installed again; saving with the old row unchecked must not remove it.
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\new tray.exe");
+  manager.Refresh1Click();
+  SaveExpectingSuccess();
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "Tray")->data, std::string("C:\\new tray.exe") + '\0');
+  // A hand-written line without its record comes back as a current-user run value.
+  app.context.MyIni.WriteString(kStartupSection, "Old", "C:\\old.exe");
+  manager.Refresh1Click();
+  Row("Old")->Checked = true;
+  SaveExpectingSuccess();
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "Old")->data, std::string("C:\\old.exe") + '\0');
+}
+
+TEST_F(StartupManagerTest, RefusedChangesAreToldAndLoseNothing) {
+  Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\agent.exe");
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
+  manager.Refresh1Click();
+  Uncheck("Agent");
+  Uncheck("Tray");
+  manager.ToolButton4Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_NE(app.prompter.boxes[0].text.find("HKEY_LOCAL_MACHINE"), std::string::npos);
+  EXPECT_TRUE(Get(RegRoot::LocalMachine, kRun, "Agent"));
+  EXPECT_EQ(app.context.MyIni.ReadString(kStartupSection, "Agent", "none"), "none");
+  // The allowed change was still made.
+  EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, "Tray"));
+  EXPECT_EQ(app.context.MyIni.ReadString(kStartupSection, "Tray", ""), "C:\\tray.exe");
+}
+
+TEST_F(StartupManagerTest, NoValueIsDeletedWithoutItsBackup) {
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
+  // A file where the backup folder should be: no backup can be written.
+  ASSERT_TRUE(app.platform.files.PutFile(manager.UserBakFolder(), "in the way"));
+  manager.Refresh1Click();
+  Uncheck("Tray");
+  manager.ToolButton4Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Warning);
+  EXPECT_TRUE(Get(RegRoot::CurrentUser, kRun, "Tray"));
+  EXPECT_EQ(app.context.MyIni.ReadString(kStartupSection, "Tray", "none"), "none");
+}
+
+TEST_F(StartupManagerTest, ShortcutsAreSetAsideApartAndComeBack) {
+  PutShortcut(kUserStartup, "App", "C:\\user.exe");
+  PutShortcut(kCommonStartup, "App", "C:\\common.exe");
+  manager.Refresh1Click();
+  for (TStartupRow& row : manager.StartupList) row.Checked = false;
+  SaveExpectingSuccess();
+  auto& files = app.platform.files;
+  EXPECT_EQ(files.FileBytes(manager.UserBakFolder() + "\\App.lnk"), "link");
+  EXPECT_EQ(files.FileBytes(manager.CommonBakFolder() + "\\App.lnk"), "link");
+  EXPECT_FALSE(files.FileBytes(std::string(kUserStartup) + "\\App.lnk"));
+  manager.Refresh1Click();
+  EXPECT_EQ(manager.StartupList.size(), 2u);
+  for (TStartupRow& row : manager.StartupList) {
+    EXPECT_FALSE(row.Checked);
+    row.Checked = true;
+  }
+  SaveExpectingSuccess();
+  EXPECT_TRUE(files.FileBytes(std::string(kUserStartup) + "\\App.lnk"));
+  EXPECT_TRUE(files.FileBytes(std::string(kCommonStartup) + "\\App.lnk"));
+  EXPECT_FALSE(files.FileBytes(manager.UserBakFolder() + "\\App.lnk"));
+}
+
+TEST_F(StartupManagerTest, AShortcutThatCannotBeSetAsideStays) {
+  PutShortcut(kUserStartup, "App", "C:\\user.exe");
+  PutShortcut(kUserStartup, "Held", "C:\\held.exe");
+  // An earlier set-aside copy of the same name is never written over.
+  ASSERT_TRUE(app.platform.files.PutFile(manager.UserBakFolder() + "\\App.lnk", "older"));
+  app.platform.files.HoldOpen(std::string(kUserStartup) + "\\Held.lnk");
+  manager.Refresh1Click();
+  Uncheck("App", "Startup");
+  Uncheck("Held");
+  manager.ToolButton4Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Warning);
+  auto& files = app.platform.files;
+  EXPECT_EQ(files.FileBytes(manager.UserBakFolder() + "\\App.lnk"), "older");
+  EXPECT_TRUE(files.FileBytes(std::string(kUserStartup) + "\\App.lnk"));
+  EXPECT_TRUE(files.FileBytes(std::string(kUserStartup) + "\\Held.lnk"));
+}
+
+TEST_F(StartupManagerTest, AddProgramQuotesAPathWithBlanks) {
+  app.prompter.OpenFile("C:\\Program Files\\Tool\\tool.exe");
+  manager.ToolButton11Click();
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "tool.exe")->data, std::string("\"C:\\Program Files\\Tool\\tool.exe\"") + '\0');
+  ASSERT_EQ(manager.StartupList.size(), 1u);
+  EXPECT_EQ(manager.StartupList[0].Analysis.rfind("(General Software)", 0), 0u);
+  app.prompter.OpenFile(std::nullopt);
+  manager.ToolButton11Click();
+  EXPECT_EQ(manager.StartupList.size(), 1u);
+}
+
+TEST_F(StartupManagerAdminTest, RemoveDeletesOnlyTheRowsOwnEntry) {
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
+  Put(RegRoot::LocalMachine, kRun, "Tray", "C:\\tray.exe");
+  app.platform.profiles.WriteString("C:\\WINDOWS\\System.ini", "boot", "shell", "Explorer.exe");
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), 3u);
+
+  app.prompter.Answer(PromptAnswer::No);
+  EXPECT_FALSE(manager.RemoveItem(0));
+  EXPECT_EQ(manager.StartupList.size(), 3u);
+
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.RemoveItem(0));
+  EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, "Tray"));
+  EXPECT_TRUE(Get(RegRoot::LocalMachine, kRun, "Tray"));
+  ASSERT_EQ(manager.StartupList.size(), 2u);
+
+  // An INI line is not removed, and the row says so by staying.
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.RemoveItem(1));
+  EXPECT_EQ(manager.StartupList.size(), 2u);
+  EXPECT_EQ(app.prompter.boxes.back().icon, PromptIcon::Warning);
+}
+
+TEST_F(StartupManagerTest, ARefusedRemovalKeepsTheRowAndTells) {
+  Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\agent.exe");
+  manager.Refresh1Click();
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.RemoveItem(0));
+  EXPECT_EQ(manager.StartupList.size(), 1u);
+  EXPECT_TRUE(Get(RegRoot::LocalMachine, kRun, "Agent"));
+  EXPECT_NE(app.prompter.boxes.back().text.find("HKEY_LOCAL_MACHINE"), std::string::npos);
+}
+
+TEST_F(StartupManagerTest, MenuFollowsTheSelectionAndSortingKeepsIt) {
+  Put(RegRoot::CurrentUser, kRun, "b", "C:\\b.exe");
+  Put(RegRoot::CurrentUser, kRun, "a", "C:\\a.exe");
+  manager.Refresh1Click();
+  manager.PMStartupPopup();
+  EXPECT_FALSE(manager.Menu.Setup || manager.Menu.DeleteItem || manager.Menu.OnlineSearch);
+  manager.Selected = 0;
+  manager.PMStartupPopup();
+  EXPECT_TRUE(manager.Menu.Setup && manager.Menu.DeleteItem && manager.Menu.ViewEntry && manager.Menu.OnlineSearch);
+  TListSortState state;
+  manager.ColumnClick(state, 0, PortableCollation());
+  EXPECT_EQ(manager.StartupList[0].ItemName, "a");
+  EXPECT_EQ(manager.Selected, 1);
+  const auto entry = manager.Property1Click();
+  EXPECT_EQ(entry.first, "HKEY_CURRENT_USER\\" + std::string(kRun));
+  EXPECT_EQ(entry.second, "b");
+}
+
+}  // namespace
+}  // namespace tw
