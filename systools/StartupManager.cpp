@@ -1,5 +1,6 @@
 #include "systools/StartupManager.h"
 
+#include <map>
 #include <utility>
 
 #include "common/Text.h"
@@ -176,7 +177,9 @@ void TStartupManager::AddRegistryRows() {
       if ((location.Values == Take::Strings || location.Values == Take::DrivePaths) &&
           value->type != RegType::String)
         continue;
-      std::string data = key->ReadString(name);
+      // The text up to its first NUL, as ReadString gives it, from the value
+      // already read: each registry call costs a round trip to the system.
+      std::string data = value->data.substr(0, value->data.find('\0'));
       if (location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) continue;
       TStartupRow row;
       row.ItemName = location.Values == Take::LoadValue ? "Load" : name;
@@ -240,6 +243,13 @@ void TStartupManager::AddFolderRows(StartupSource source, bool disabled) {
 }
 
 void TStartupManager::AddStoredRows() {
+  // The records are read in one go, not one call per entry: keys compare
+  // without letter case, as the INI reader compares them.
+  std::map<std::string, std::string> records;
+  for (const std::string& line : ini_.ReadSectionValues(kStartupOriginSection)) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) records.emplace(AsciiUpper(TrimAtOrBelow(line.substr(0, equals), ' ')), line.substr(equals + 1));
+  }
   for (const std::string& line : ini_.ReadSectionValues(kStartupSection)) {
     const std::string key = KeyOfLine(line);
     if (key.empty()) continue;
@@ -247,8 +257,8 @@ void TStartupManager::AddStoredRows() {
     row.StoreKey = key;
     row.Disabled = true;
     row.Checked = false;
-    const std::vector<std::string> record =
-        SplitFields(ini_.ReadString(kStartupOriginSection, key, ""));
+    const auto found = records.find(AsciiUpper(TrimAtOrBelow(key, ' ')));
+    const std::vector<std::string> record = SplitFields(found == records.end() ? std::string() : found->second);
     std::optional<RegRoot> root;
     if (record.size() == 4) root = RootOfFullPath(record[1]);
     if (root) {
