@@ -91,6 +91,29 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+// The pixels of the state picture the list draws for `row`.
+std::vector<COLORREF> StatePicture(HWND list, int row) {
+  const int image = static_cast<int>((ListView_GetItemState(list, row, LVIS_STATEIMAGEMASK) >> 12)) - 1;
+  HIMAGELIST images = ListView_GetImageList(list, LVSIL_STATE);
+  int width = 0, height = 0;
+  ImageList_GetIconSize(images, &width, &height);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+  ImageList_Draw(images, image, dc, 0, 0, ILD_NORMAL);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
 std::string ProgramFolder() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -212,6 +235,15 @@ TEST_F(StartupPageTest, ListsEverySeededEntryWhereItLives) {
     EXPECT_TRUE(RowChecked(want[0]));
   }
   EXPECT_EQ(RowOf("Flags"), -1);
+}
+
+TEST_F(StartupPageTest, EnabledRowsShowACheckedBox) {
+  Seed();
+  CreatePage();
+  test::CheckListRow(List(), RowOf("TwOnce"), false);
+  const auto checked = StatePicture(List(), RowOf("TwUser"));
+  EXPECT_EQ(StatePicture(List(), RowOf("TwMachine")), checked);
+  EXPECT_NE(StatePicture(List(), RowOf("TwOnce")), checked);
 }
 
 TEST_F(StartupPageTest, DisabledEntriesComeBackWhereTheyCameFromWithTheirType) {
