@@ -59,6 +59,7 @@ TForm2::TForm2(HINSTANCE instance, HWND owner, HFONT font, int dpi, Handlers han
 TForm2::~TForm2() {
   if (hwnd_) DestroyWindow(hwnd_);
   if (icon_) DestroyIcon(icon_);
+  if (pageBrush_) DeleteObject(pageBrush_);
 }
 
 HWND TForm2::Add(const char* className, const char* text, DWORD style, int id, int x, int y, int width, int height,
@@ -168,6 +169,29 @@ void TForm2::Fill(Mode mode, const TForm2Item& item) {
   ShowPage(mode);
 }
 
+COLORREF TForm2::PageColour() const {
+  // Asked of the page control itself: it paints its client area into a
+  // bitmap, and the middle of the page gives the colour.
+  COLORREF colour = GetSysColor(COLOR_BTNFACE);
+  RECT client{};
+  GetClientRect(pages_, &client);
+  if (client.right <= 0 || client.bottom <= 0) return colour;
+  HDC screen = GetDC(pages_);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageA(pages_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  RECT page = client;
+  TabCtrl_AdjustRect(pages_, FALSE, &page);
+  const COLORREF painted = GetPixel(dc, (page.left + page.right) / 2, (page.top + page.bottom) / 2);
+  if (painted != CLR_INVALID) colour = painted;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(pages_, screen);
+  return colour;
+}
+
 int TForm2::Row() const { return std::atoi(WindowText(ll_).c_str()); }
 
 int TForm2::ShowModal(Mode mode, const TForm2Item& item) {
@@ -233,6 +257,17 @@ LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
       }
       break;
+    case WM_CTLCOLORSTATIC: {
+      // Labels, the group boxes and the check box stand on the page's face,
+      // which the page control paints in a colour of its own (white when
+      // themed); the read-only boxes keep the system's colour.
+      char className[16] = {};
+      GetClassNameA(reinterpret_cast<HWND>(lParam), className, sizeof className);
+      if (lstrcmpiA(className, "Edit") == 0) break;
+      if (!pageBrush_) pageBrush_ = CreateSolidBrush(PageColour());
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      return reinterpret_cast<LRESULT>(pageBrush_);
+    }
     default:
       break;
   }

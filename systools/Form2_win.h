@@ -69,6 +69,7 @@ class TForm2 {
   HWND Add(const char* className, const char* text, DWORD style, int id, int x, int y, int width, int height,
            DWORD exStyle = 0);
   void ShowPage(Mode mode);
+  COLORREF PageColour() const;
   void EndModal(int result);
 
   HWND hwnd_ = nullptr;
@@ -80,6 +81,7 @@ class TForm2 {
   bool running_ = false;
   int result_ = IDCANCEL;
   HICON icon_ = nullptr;
+  HBRUSH pageBrush_ = nullptr;
 
   HWND pages_ = nullptr, tips_ = nullptr, ll_ = nullptr;
   std::vector<HWND> generalPage_, removePage_, filterPage_;
