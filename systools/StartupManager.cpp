@@ -23,13 +23,15 @@ constexpr int kCopyOperation = 1;
 bool IsText(RegType type) { return type == RegType::String || type == RegType::ExpandString; }
 
 // Record fields are kept apart by "|"; "%", "|" and control characters are
-// written as "%" and two hex digits so no field can split the record or the line.
+// written as "%" and two hex digits so no field can split the record or the
+// line, and so is a blank at either end, which the INI reader would trim.
 std::string EncodeField(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (const char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '%' || c == '|' || byte < 32) {
+    if (c == '%' || c == '|' || byte < 32 || (c == ' ' && (i == 0 || i + 1 == text.size()))) {
       out += '%';
       out += kHex[byte >> 4];
       out += kHex[byte & 15];

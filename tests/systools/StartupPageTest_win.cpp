@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 
 #include "app/Navigation.h"
@@ -38,6 +39,7 @@ struct Value {
   std::string data;
   bool operator==(const Value&) const = default;
 };
+void PrintTo(const Value& value, std::ostream* out) { *out << "type " << value.type << " \"" << value.data << "\""; }
 
 void SetValue(HKEY root, const char* key, const char* name, DWORD type, const std::string& data) {
   HKEY handle = nullptr;
@@ -139,6 +141,7 @@ class StartupPageTest : public ::testing::Test {
     DeleteValue(HKEY_CURRENT_USER, kRun, "TwMachine");
     for (const std::string& name : systemPrograms) DeleteValue(HKEY_CURRENT_USER, kRun, name.c_str());
     DeleteValue(HKEY_CURRENT_USER, kRunOnce, "TwOnce");
+    DeleteValue(HKEY_CURRENT_USER, kRun, "TwPadded");
     DeleteValue(HKEY_CURRENT_USER, kRunOnceEx, "Flags");
     DeleteValue(HKEY_CURRENT_USER, kRunOnceEx, "TwEx");
     DeleteValue(HKEY_CURRENT_USER, kLoadKey, "TwLater");
@@ -248,8 +251,10 @@ TEST_F(StartupPageTest, EnabledRowsShowACheckedBox) {
 
 TEST_F(StartupPageTest, DisabledEntriesComeBackWhereTheyCameFromWithTheirType) {
   Seed();
+  SetValue(HKEY_CURRENT_USER, kRun, "TwPadded", REG_SZ, "C:\\Tw\\pad.exe /x ");
   CreatePage();
-  const std::vector<std::string> names = {"TwMachine", "TwOnce", "TwLater", "TwUserLink", "TwCommonLink"};
+  const std::vector<std::string> names = {"TwMachine", "TwOnce", "TwLater", "TwPadded", "TwUserLink",
+                                          "TwCommonLink"};
   for (const std::string& name : names) test::CheckListRow(List(), RowOf(name), false);
   Save();
 
@@ -279,6 +284,7 @@ TEST_F(StartupPageTest, DisabledEntriesComeBackWhereTheyCameFromWithTheirType) {
   EXPECT_EQ(GetValue(HKEY_LOCAL_MACHINE, kRun, "TwMachine"), (Value{REG_SZ, "C:\\Tw\\machine.exe"}));
   EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kRunOnce, "TwOnce"), (Value{REG_SZ, "C:\\Tw\\once.exe /q"}));
   EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kLoadKey, "TwLater"), (Value{REG_EXPAND_SZ, "%SystemRoot%\\later.exe"}));
+  EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kRun, "TwPadded"), (Value{REG_SZ, "C:\\Tw\\pad.exe /x "}));
   EXPECT_FALSE(GetValue(HKEY_CURRENT_USER, kRun, "TwMachine")) << "not moved to the user's run key";
   EXPECT_TRUE(Exists(userStartup + "TwUserLink.lnk"));
   EXPECT_TRUE(Exists(commonStartup + "TwCommonLink.lnk"));
