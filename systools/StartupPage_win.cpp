@@ -128,7 +128,8 @@ void TStartupPage::ToolButton37Click() {
 TForm2& TStartupPage::Form2() {
   if (!form2_) {
     TForm2::Handlers handlers;
-    handlers.RemoveItem = [this](int row) { return row >= 0 && manager_.RemoveItem(static_cast<size_t>(row)); };
+    // A row that is gone closes the dialog; RemoveItem's false (No) keeps it open.
+    handlers.RemoveItem = [this](int row) { return row < 0 || manager_.RemoveItem(static_cast<size_t>(row)); };
     handlers.FileProperty = [this] { DeleteFile1Click(); };
     handlers.OpenFolder = [this] { OpenFolder1Click(); };
     form2_ = std::make_unique<TForm2>(frame_.Instance(), hwnd_ ? GetAncestor(hwnd_, GA_ROOT) : nullptr,
