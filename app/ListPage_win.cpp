@@ -77,16 +77,19 @@ void TListPage::CreateStateImages() {
   // Drawn here rather than taken from the system's check boxes, so the list
   // never toggles a box by itself: every change goes through the rows.
   const int size = GetSystemMetrics(SM_CXSMICON);
-  stateImages_ = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 3, 0);
+  // State N shows image N - 1 (state 0 shows none): image 0 is the clear
+  // box, image 1 the checked one.
+  stateImages_ = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 2, 0);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  for (int image = 0; image < 3; ++image) {
+  for (int image = 0; image < 2; ++image) {
     HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
     HGDIOBJ old = SelectObject(dc, bitmap);
     RECT all{0, 0, size, size};
     FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
     RECT box{1, 1, size - 1, size - 1};
-    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (image == kChecked ? DFCS_CHECKED : 0));
+    const UINT checked = image + 1 == kChecked ? DFCS_CHECKED : 0;
+    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | checked);
     SelectObject(dc, old);
     ImageList_AddMasked(stateImages_, bitmap, GetSysColor(COLOR_WINDOW) ^ 0x010101);
     DeleteObject(bitmap);

@@ -1,12 +1,11 @@
 // Program entry: refuses a second instance, creates the hidden application
-// window (the single-instance marker), the main window, the startup-item
-// dialog and the shared image lists, and runs the message loop.
+// window (the single-instance marker), the main window and the shared image
+// lists, and runs the message loop.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 
 #include "app/DataModuleMain_win.h"
-#include "app/Form2_win.h"
 #include "app/MainWindow_win.h"
 #include "app/WinBoundary_win.h"
 #include "app/WinPrompter_win.h"
@@ -63,7 +62,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                             [] { PostQuitMessage(0); }});
   if (!form.Create()) return 1;
   prompter.SetOwner(form.Handle());
-  tw::TForm2 form2(instance, form.Handle(), dataModule.ProgramIconSmall());
 
   if (!form.TerminateRequested()) {
     // Showing activates the window; its first activation then decides (by

@@ -1,5 +1,6 @@
 #include "systools/StartupManager.h"
 
+#include <map>
 #include <utility>
 
 #include "common/Text.h"
@@ -22,13 +23,15 @@ constexpr int kCopyOperation = 1;
 bool IsText(RegType type) { return type == RegType::String || type == RegType::ExpandString; }
 
 // Record fields are kept apart by "|"; "%", "|" and control characters are
-// written as "%" and two hex digits so no field can split the record or the line.
+// written as "%" and two hex digits so no field can split the record or the
+// line, and so is a blank at either end, which the INI reader would trim.
 std::string EncodeField(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (const char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '%' || c == '|' || byte < 32) {
+    if (c == '%' || c == '|' || byte < 32 || (c == ' ' && (i == 0 || i + 1 == text.size()))) {
       out += '%';
       out += kHex[byte >> 4];
       out += kHex[byte & 15];
@@ -176,7 +179,9 @@ void TStartupManager::AddRegistryRows() {
       if ((location.Values == Take::Strings || location.Values == Take::DrivePaths) &&
           value->type != RegType::String)
         continue;
-      std::string data = key->ReadString(name);
+      // The text up to its first NUL, as ReadString gives it, from the value
+      // already read: each registry call costs a round trip to the system.
+      std::string data = value->data.substr(0, value->data.find('\0'));
       if (location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) continue;
       TStartupRow row;
       row.ItemName = location.Values == Take::LoadValue ? "Load" : name;
@@ -240,6 +245,13 @@ void TStartupManager::AddFolderRows(StartupSource source, bool disabled) {
 }
 
 void TStartupManager::AddStoredRows() {
+  // The records are read in one go, not one call per entry: keys compare
+  // without letter case, as the INI reader compares them.
+  std::map<std::string, std::string> records;
+  for (const std::string& line : ini_.ReadSectionValues(kStartupOriginSection)) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) records.emplace(AsciiUpper(TrimAtOrBelow(line.substr(0, equals), ' ')), line.substr(equals + 1));
+  }
   for (const std::string& line : ini_.ReadSectionValues(kStartupSection)) {
     const std::string key = KeyOfLine(line);
     if (key.empty()) continue;
@@ -247,8 +259,8 @@ void TStartupManager::AddStoredRows() {
     row.StoreKey = key;
     row.Disabled = true;
     row.Checked = false;
-    const std::vector<std::string> record =
-        SplitFields(ini_.ReadString(kStartupOriginSection, key, ""));
+    const auto found = records.find(AsciiUpper(TrimAtOrBelow(key, ' ')));
+    const std::vector<std::string> record = SplitFields(found == records.end() ? std::string() : found->second);
     std::optional<RegRoot> root;
     if (record.size() == 4) root = RootOfFullPath(record[1]);
     if (root) {

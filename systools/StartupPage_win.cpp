@@ -125,20 +125,32 @@ void TStartupPage::ToolButton37Click() {
   ShellOpen(context_.platform.shell, LookupAddress(context_.Links, manager_.StartupList[manager_.Selected].ItemName));
 }
 
-void TStartupPage::Setup1Click() {
-  if (manager_.Selected < 0 || static_cast<size_t>(manager_.Selected) >= manager_.StartupList.size()) return;
-  const TStartupRow& row = manager_.StartupList[manager_.Selected];
-  context_.prompter.Message("Item Name: " + row.ItemName + "\r\nFile Folder: " + row.Value +
-                                "\r\n\r\nDescription:  " + row.Analysis,
-                            "Startup Setup", PromptIcon::Information, PromptButtons::Ok);
+TForm2& TStartupPage::Form2() {
+  if (!form2_) {
+    TForm2::Handlers handlers;
+    // A row that is gone closes the dialog; RemoveItem's false (No) keeps it open.
+    handlers.RemoveItem = [this](int row) { return row < 0 || manager_.RemoveItem(static_cast<size_t>(row)); };
+    handlers.FileProperty = [this] { DeleteFile1Click(); };
+    handlers.OpenFolder = [this] { OpenFolder1Click(); };
+    form2_ = std::make_unique<TForm2>(frame_.Instance(), hwnd_ ? GetAncestor(hwnd_, GA_ROOT) : nullptr,
+                                      Fonts().ui, frame_.Dpi(), std::move(handlers));
+  }
+  return *form2_;
 }
 
-void TStartupPage::DisableItem1Click() {
-  if (manager_.Selected < 0) return;
-  manager_.RemoveItem(static_cast<size_t>(manager_.Selected));
+void TStartupPage::OpenForm2(TForm2::Mode mode) {
+  const int selected = manager_.Selected;
+  if (selected < 0 || static_cast<size_t>(selected) >= manager_.StartupList.size()) return;
+  const TStartupRow& row = manager_.StartupList[static_cast<size_t>(selected)];
+  Form2().ShowModal(mode, TForm2Item{selected, row.ItemName, row.Value, row.Analysis});
+  // A removal took the row away, or kept it and told why.
   ShowRows();
   MenuPopup();
 }
+
+void TStartupPage::Setup1Click() { OpenForm2(TForm2::Mode::General); }
+
+void TStartupPage::DisableItem1Click() { OpenForm2(TForm2::Mode::Remove); }
 
 void TStartupPage::DeleteFile1Click() { manager_.DeleteFile1Click(); }
 void TStartupPage::OpenFolder1Click() { manager_.OpenFolder1Click(); }

@@ -2,10 +2,14 @@
 // The Startup page (page 0): the list StartupList with a check box per row,
 // the tool bar "Save", "Refresh", "Delete Item", "Add Program", "Uninstall
 // Software", "Online Search", and the pop-up menu PMStartup. It shows
-// TStartupManager's rows and routes every event to the handler of that name.
+// TStartupManager's rows and routes every event to the handler of that name;
+// "Setup..." and "Delete Item..." open the item dialog TForm2 on the row.
 #include <windows.h>
 
+#include <memory>
+
 #include "app/ListPage_win.h"
+#include "systools/Form2_win.h"
 #include "systools/StartupManager.h"
 
 namespace tw {
@@ -40,6 +44,8 @@ class TStartupPage final : public TListPage {
   void Property1Click();
 
   TStartupManager& Manager() { return manager_; }
+  // The item dialog, made on its first opening and reused.
+  TForm2& Form2();
   HWND StartupList() const { return List(); }
   HMENU PMStartup() const { return Menu(); }
 
@@ -51,8 +57,11 @@ class TStartupPage final : public TListPage {
   void SelectionChanged(int row) override { manager_.Selected = row; }
   int ModelSelection() const override { return manager_.Selected; }
 
+  void OpenForm2(TForm2::Mode mode);
+
   TStartupManager manager_;
   TStartupListRows startupRows_;
+  std::unique_ptr<TForm2> form2_;
 };
 
 }  // namespace tw

@@ -70,13 +70,15 @@ class Win32RegistryKey final : public RegistryKey {
   std::optional<RegValue> ReadValue(std::string_view name) override {
     RequireNoNul(name, "value name");
     const std::string valueName(name);
-    // The value may grow between the size query and the read: ask again.
+    // One call for a value that fits the first buffer (each call is a round
+    // trip to the system); a larger one, or one that grew meanwhile, is
+    // asked for again at the size the system names.
+    DWORD size = 512;
     for (int attempt = 0; attempt < 8; ++attempt) {
-      DWORD type = 0, size = 0;
-      LONG status = RegQueryValueExA(key_, valueName.c_str(), nullptr, &type, nullptr, &size);
-      if (status != ERROR_SUCCESS) return std::nullopt;
       std::string data(size, '\0');
-      status = RegQueryValueExA(key_, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+      DWORD type = 0;
+      const LONG status =
+          RegQueryValueExA(key_, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
       if (status == ERROR_MORE_DATA) continue;
       if (status != ERROR_SUCCESS) return std::nullopt;
       data.resize(size);

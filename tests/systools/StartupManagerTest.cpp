@@ -145,6 +145,7 @@ TEST_F(StartupManagerAdminTest, DisableAndEnableBringEveryEntryBackAsItWas) {
   Put(RegRoot::CurrentUser, kRunOnce, "Setup", "C:\\setup.exe %TEMP%", RegType::ExpandString);
   Put(RegRoot::CurrentUser, kRun, "a=b", "C:\\ab.exe");
   Put(RegRoot::CurrentUser, kRun, "Quoted", "\"C:\\Program Files\\q.exe\"");
+  Put(RegRoot::CurrentUser, kRun, " Padded ", " C:\\padded.exe /x ");
   Put(RegRoot::CurrentUser, kWinlogon, "Userinit", "C:\\WINDOWS\\userinit.exe,");
   manager.Refresh1Click();
   const std::vector<std::string> before = Rows();
@@ -172,6 +173,7 @@ TEST_F(StartupManagerAdminTest, DisableAndEnableBringEveryEntryBackAsItWas) {
   EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "agent")->data, std::string("C:\\user agent.exe") + '\0');
   EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "a=b")->data, std::string("C:\\ab.exe") + '\0');
   EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "Quoted")->data, std::string("\"C:\\Program Files\\q.exe\"") + '\0');
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, " Padded ")->data, std::string(" C:\\padded.exe /x ") + '\0');
   EXPECT_EQ(Get(RegRoot::CurrentUser, kRunOnce, "Setup")->type, RegType::ExpandString);
   EXPECT_TRUE(Get(RegRoot::CurrentUser, kWinlogon, "Userinit"));
   manager.Refresh1Click();
