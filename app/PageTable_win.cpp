@@ -6,6 +6,7 @@
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
+#include "systools/ShellExtensionsPage_win.h"
 #include "systools/StartupPage_win.h"
 
 namespace tw {
@@ -33,7 +34,7 @@ std::span<const TPageEntry> PageTable() {
       {kScanResultsPage, "results", Make<TScanResultsPage>},
       {kSoftwarePage, nullptr, Make<TTitlePage>},
       {kHijackPage, nullptr, Make<TTitlePage>},
-      {kShellExtensionPage, nullptr, Make<TTitlePage>},
+      {kShellExtensionPage, "shellext", Make<TShellExtensionsPage>},
       {kBrowserSettingsPage, nullptr, Make<TTitlePage>},
       {kOptionsPage, "ignore", Make<TOptionsPage>},
       {kScanPage, nullptr, Make<TScanDriverPage>},
