@@ -6,6 +6,7 @@
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
+#include "systools/InstalledSoftwarePage_win.h"
 #include "systools/ShellExtensionsPage_win.h"
 #include "systools/StartupPage_win.h"
 
@@ -32,7 +33,7 @@ std::span<const TPageEntry> PageTable() {
       {kSnifferPage, nullptr, Make<TTitlePage>},
       {kHomePage, "home", Make<THomePage>},
       {kScanResultsPage, "results", Make<TScanResultsPage>},
-      {kSoftwarePage, nullptr, Make<TTitlePage>},
+      {kSoftwarePage, "software", Make<TInstalledSoftwarePage>},
       {kHijackPage, nullptr, Make<TTitlePage>},
       {kShellExtensionPage, "shellext", Make<TShellExtensionsPage>},
       {kBrowserSettingsPage, nullptr, Make<TTitlePage>},
