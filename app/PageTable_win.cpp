@@ -6,6 +6,7 @@
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
+#include "systools/FileAssociationsPage_win.h"
 #include "systools/InstalledSoftwarePage_win.h"
 #include "systools/ShellExtensionsPage_win.h"
 #include "systools/StartupPage_win.h"
@@ -25,7 +26,7 @@ std::span<const TPageEntry> PageTable() {
       {kProcessPage, nullptr, Make<TTitlePage>},
       {kServicePage, nullptr, Make<TTitlePage>},
       {kUnusedPage, nullptr, Make<TTitlePage>},
-      {kAssociationPage, nullptr, Make<TTitlePage>},
+      {kAssociationPage, "associations", Make<TFileAssociationsPage>},
       {kPortPage, nullptr, Make<TTitlePage>},
       {kExtensionPage, nullptr, Make<TTitlePage>},
       {kHelperObjectPage, nullptr, Make<TTitlePage>},
