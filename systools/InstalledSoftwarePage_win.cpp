@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "routines/RegistryJump.h"
+#include "systools/FileSweeper.h"
 
 namespace tw {
 
@@ -132,6 +133,10 @@ void TInstalledSoftwarePage::ListCommand(int command) {
   }
 }
 
-bool TInstalledSoftwarePage::RunAction(PageAction) { return false; }
+bool TInstalledSoftwarePage::RunAction(PageAction action) {
+  if (action != PageAction::FileSweeper) return false;
+  RzGroup2Items6Click(context_);
+  return true;
+}
 
 }  // namespace tw
