@@ -148,9 +148,8 @@ std::string TFileAssociations::SelectedKeyName() const {
 
 void TFileAssociations::WriteCommand(const std::string& command) {
   const std::string& path = context_.Associations.AssocKeyPaths[static_cast<size_t>(Selected)];
-  const RegStatus status = WriteDefaultString(context_, RegRoot::ClassesRoot, path, command, kAssociationsTitle,
-                                              FileSList[static_cast<size_t>(Selected)].Name);
-  if (status != RegStatus::Ok) ReportChangeFailure(context_, SelectedKeyName(), status, kAssociationsTitle);
+  WriteDefaultString(context_, RegRoot::ClassesRoot, path, command, kAssociationsTitle,
+                     FileSList[static_cast<size_t>(Selected)].Name, kAssociationsTitle);
   Refresh4Click();
 }
 

@@ -111,10 +111,7 @@ void TInstalledSoftware::Logon1Click() {
   if (context_.prompter.Message("Are you sure to remove the installation entry?", kRemoveEntryTitle,
                                 PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
     return;
-  const std::string key = row->RegistryKey;
-  const RegStatus status = RemoveRegistryKey(context_, key, "Installed Software", row->DisplayName);
-  if (status != RegStatus::Ok && status != RegStatus::Missing)
-    ReportChangeFailure(context_, key, status, kRemoveEntryTitle);
+  RemoveRegistryKey(context_, row->RegistryKey, kSoftwareColumn, row->DisplayName, kRemoveEntryTitle);
   Refresh5Click();
 }
 

@@ -4,26 +4,46 @@
 
 namespace tw {
 
-RegStatus RemoveRegistryKey(TAppContext& context, const std::string& fullKeyPath, std::string_view, std::string_view) {
-  return DeleteRegKeyByPath(context.platform.registry, fullKeyPath);
+namespace {
+
+void Tell(TAppContext& context, const std::string& text, const std::string& caption) {
+  context.prompter.Message(text, caption, PromptIcon::Warning, PromptButtons::Ok);
 }
 
-RegStatus WriteDefaultString(TAppContext& context, RegRoot root, const std::string& path, const std::string& text,
-                             std::string_view, std::string_view) {
-  OpenedKey key = context.platform.registry.CreateKey(root, path);
-  if (!key) return key.status;
+}  // namespace
+
+bool RemoveRegistryKey(TAppContext& context, const std::string& fullKeyPath, std::string_view page,
+                       std::string_view what, const std::string& caption) {
   try {
-    key->WriteString("", text);
-  } catch (const RegistryError& error) {
-    return error.Status() == RegStatus::Ok ? RegStatus::Failed : error.Status();
+    const RegStatus status = DeleteRegKeyByPath(context.platform.registry, context.Backups, fullKeyPath, page, what);
+    if (status == RegStatus::Ok || status == RegStatus::Missing) return true;
+    Tell(context, RegistryChangeFailure(fullKeyPath, status), caption);
+  } catch (const BackupError& error) {
+    // Without its backup the fix could not be undone: it is not made.
+    Tell(context, error.what(), caption);
   }
-  return RegStatus::Ok;
+  return false;
 }
 
-void ReportChangeFailure(TAppContext& context, const std::string& fullKeyName, RegStatus status,
-                         const std::string& caption) {
-  context.prompter.Message(RegistryChangeFailure(fullKeyName, status), caption, PromptIcon::Warning,
-                           PromptButtons::Ok);
+bool WriteDefaultString(TAppContext& context, RegRoot root, const std::string& path, const std::string& text,
+                        std::string_view page, std::string_view what, const std::string& caption) {
+  const std::string keyName = FullKeyName(root, path);
+  try {
+    // Opening for the change first: a refused change makes no backup.
+    OpenedKey key = context.platform.registry.CreateKey(root, path);
+    if (!key) {
+      Tell(context, RegistryChangeFailure(keyName, key.status), caption);
+      return false;
+    }
+    context.Backups.SaveValue(root, path, RegView::Native, "", page, what);
+    key->WriteString("", text);
+    return true;
+  } catch (const BackupError& error) {
+    Tell(context, error.what(), caption);
+  } catch (const RegistryError& error) {
+    Tell(context, error.what(), caption);
+  }
+  return false;
 }
 
 std::string ReadTextOrEmpty(RegistryKey& key, std::string_view name) {

@@ -1,7 +1,8 @@
 #pragma once
 // The system tools' changes to the registry, in one place: each deletion or
-// overwrite first keeps what was there, and reports what became of it, so a
-// page can tell the user about a refusal instead of passing over it.
+// overwrite first saves what is there into the backups and goes ahead only
+// when that worked, and a change that could not be made is told to the user
+// (in a box titled `caption`), never passed over.
 #include <string>
 #include <string_view>
 
@@ -11,20 +12,17 @@
 namespace tw {
 
 // Deletes the key (full path beginning with the long root name, optionally
-// ending in a view suffix) with all its subkeys. `page` and `what` name the
-// fix for the backups.
-RegStatus RemoveRegistryKey(TAppContext& context, const std::string& fullKeyPath, std::string_view page,
-                            std::string_view what);
+// ending in a view suffix) with all its subkeys, after saving it. `page` and
+// `what` name the fix in the backups. True when the key is gone (or was not
+// there).
+bool RemoveRegistryKey(TAppContext& context, const std::string& fullKeyPath, std::string_view page,
+                       std::string_view what, const std::string& caption);
 
-// Writes a string as the key's default value, making the key when it is
-// missing: Ok, or why the change was refused.
-RegStatus WriteDefaultString(TAppContext& context, RegRoot root, const std::string& path, const std::string& text,
-                             std::string_view page, std::string_view what);
-
-// Tells the user that a change of the key failed, with the reason
-// (RegistryChangeFailure), in a box titled `caption`.
-void ReportChangeFailure(TAppContext& context, const std::string& fullKeyName, RegStatus status,
-                         const std::string& caption);
+// Writes a string as the default value of the key below `root` (in the
+// program's own view), making the key when it is missing, after saving the
+// value there. True when written.
+bool WriteDefaultString(TAppContext& context, RegRoot root, const std::string& path, const std::string& text,
+                        std::string_view page, std::string_view what, const std::string& caption);
 
 // The key's text value, or "" when it is missing or is not text: one odd
 // value never stops a list.

@@ -89,9 +89,7 @@ void TShellExtensions::ToolButton33Click() {
   if (Selected < 0 || static_cast<size_t>(Selected) >= ShellList.size()) return;
   const TShellRow& row = ShellList[static_cast<size_t>(Selected)];
   const std::string fullKey = std::string(RegRootName(RegRoot::ClassesRoot)) + row.Key;
-  const RegStatus status = RemoveRegistryKey(context_, fullKey, kShellExtensionsTitle, row.Type + ": " + row.ItemName);
-  if (status != RegStatus::Ok && status != RegStatus::Missing)
-    ReportChangeFailure(context_, fullKey, status, kShellExtensionsTitle);
+  RemoveRegistryKey(context_, fullKey, kShellExtensionsTitle, row.Type + ": " + row.ItemName, kShellExtensionsTitle);
   ToolButton32Click();
 }
 

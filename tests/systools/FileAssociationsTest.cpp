@@ -97,6 +97,10 @@ TEST_F(FileAssociationsTest, RefreshCreatesNoKeysAndAnUnreadableKeyIsNoHijack) {
 
 TEST_F(FileAssociationsTest, RestoreAndCustomSetWriteTheCommandOrTellTheRefusal) {
   Seed(1, "C:\\spy.exe \"%1\" %*");
+  // A type the user set up alone is the user's to change.
+  OpenedKey own = app.platform.registry.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\mp3file\\shell\\open\\command");
+  ASSERT_TRUE(own);
+  own->WriteString("", "old.exe %1");
   Assoc().Refresh4Click();
   Assoc().Selected = 1;
   Assoc().PMFileAssPopup();
@@ -110,21 +114,24 @@ TEST_F(FileAssociationsTest, RestoreAndCustomSetWriteTheCommandOrTellTheRefusal)
                                                                 RegStatus::Refused));
   EXPECT_EQ(Assoc().FileSList[1].Command, "C:\\spy.exe \"%1\" %*");
 
-  // A type the user set up alone is the user's to change.
-  OpenedKey own = app.platform.registry.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\mp3file\\shell\\open\\command");
-  ASSERT_TRUE(own);
   Assoc().Selected = 17;
   Assoc().PMFileAssPopup();
   EXPECT_FALSE(Assoc().Menu.RestoreDefaults);
   EXPECT_TRUE(Assoc().Menu.CustomSet);
   app.prompter.OpenFile(std::nullopt);
   Assoc().SetFile1Click();
-  EXPECT_EQ(Assoc().FileSList[17].Command, "");
+  EXPECT_EQ(Assoc().FileSList[17].Command, "old.exe %1");
+  EXPECT_TRUE(app.context.Backups.List().empty());
   Assoc().Selected = 17;
   app.prompter.OpenFile("C:\\Tools\\viewer.exe");
   Assoc().SetFile1Click();
   EXPECT_EQ(Assoc().FileSList[17].Command, "\"C:\\Tools\\viewer.exe\" %1");
   EXPECT_EQ(app.prompter.boxes.size(), 1u);
+  // The command written over is kept.
+  const auto backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].Kind, BackupKind::Value);
+  EXPECT_EQ(BackupKeyName(backups[0]), "HKEY_CLASSES_ROOT\\mp3file\\shell\\open\\command");
 }
 
 TEST_F(FileAssociationsTest, FileItemsUseTheNormalisedCommand) {

@@ -111,6 +111,7 @@ TEST_F(InstalledSoftwareTest, RemoveEntryAsksAndTellsARefusal) {
             RegistryChangeFailure("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A",
                                   RegStatus::Refused));
   EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
+  EXPECT_TRUE(app.context.Backups.List().empty());
 }
 
 TEST_F(InstalledSoftwareTest, OpenFolderAndSortWorkOnTheSelectedRow) {

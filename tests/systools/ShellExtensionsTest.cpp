@@ -95,6 +95,7 @@ TEST_F(ShellExtensionsTest, RemoveDeletesTheWholeVerbKeyOfTheSelectedRowOnly) {
             RegistryChangeFailure("HKEY_CLASSES_ROOT\\*\\shell\\spy", RegStatus::Refused));
   EXPECT_EQ(app.prompter.boxes[0].caption, "Shell Extensions");
   EXPECT_NE(RowOf("\\*\\shell\\spy"), -1);
+  EXPECT_TRUE(app.context.Backups.List().empty());
 
   // An administrator's removal takes the verb with its command key, and nothing else.
   TAppContext adminContext{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
@@ -105,8 +106,21 @@ TEST_F(ShellExtensionsTest, RemoveDeletesTheWholeVerbKeyOfTheSelectedRowOnly) {
   asAdmin.ToolButton32Click();
   asAdmin.Selected = 1;
   ASSERT_EQ(asAdmin.ShellList[1].Key, "\\*\\shell\\spy");
+  // Without its backup the key is not deleted.
+  ASSERT_TRUE(app.platform.files.PutFile(std::string(test::TTestSystem::kAppPath) + "Bak", "not a folder"));
   asAdmin.ToolButton33Click();
-  EXPECT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes.size(), 2u);
+  EXPECT_TRUE(admin.KeyExists(RegRoot::ClassesRoot, "\\*\\shell\\spy\\Command"));
+  ASSERT_TRUE(app.platform.files.RemoveFile(std::string(test::TTestSystem::kAppPath) + "Bak"));
+
+  asAdmin.Selected = 1;
+  asAdmin.ToolButton33Click();
+  EXPECT_EQ(app.prompter.boxes.size(), 2u);
+  const auto backups = adminContext.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].Page, "Shell Extensions");
+  EXPECT_EQ(backups[0].What, "All File(Shell): Spy");
+  EXPECT_EQ(BackupKeyName(backups[0]), "HKEY_CLASSES_ROOT\\*\\shell\\spy");
   EXPECT_FALSE(admin.KeyExists(RegRoot::ClassesRoot, "\\*\\shell\\spy"));
   ASSERT_EQ(asAdmin.ShellList.size(), 1u);
   EXPECT_EQ(asAdmin.ShellList[0].Key, "\\*\\shell\\keep");
