@@ -38,6 +38,16 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string ColumnCaption(HWND list, int column) {
+  char buffer[128] = {};
+  LVCOLUMNA info{};
+  info.mask = LVCF_TEXT;
+  info.pszText = buffer;
+  info.cchTextMax = sizeof buffer;
+  SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
+  return buffer;
+}
+
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void SetDefault(HKEY root, const std::string& path, const std::string& text) {
@@ -161,12 +171,16 @@ TEST_F(SystemToolsPagesTest, UninstallRunsTheEntrysUninstallerAndAnswersItsBroad
   RegCloseKey(entry);
 
   TInstalledSoftwarePage page(context, frame, kSoftwarePage);
-  frame.Place(page);
+  // As the main window does: filled on entry, built when first shown.
   page.Enter();
+  frame.Place(page);
+  page.Shown();
   const int row = RowWith(page.List(), 0, "TW Test Program");
   ASSERT_NE(row, -1);
   EXPECT_EQ(test::ListText(page.List(), row, 1), "Tidewall Tests");
   EXPECT_EQ(test::ListText(page.List(), row, 3), "64-bit");
+  EXPECT_EQ(ColumnCaption(page.List(), 0),
+            "Installed Software (Total " + std::to_string(ListView_GetItemCount(page.List())) + ")");
 
   Select(page.List(), row);
   page.Uninstall1Click();
