@@ -128,6 +128,13 @@ TEST_F(SystemToolsPagesTest, AContextMenuHandlerIsListedRemovedAndPutBackFromIts
   EXPECT_EQ(Default(HKEY_CLASSES_ROOT, kHandlers), kHandlerId);
 }
 
+TEST_F(SystemToolsPagesTest, OnACleanSystemNoAssociationIsFlagged) {
+  TFileAssociationsPage page(context, frame, kAssociationPage);
+  page.Refresh();
+  for (const auto& row : page.Text().Rows) EXPECT_NE(row[2], "Distrustful setting.Be careful !") << row[0];
+  EXPECT_TRUE(context.HijackList.Rows().empty());
+}
+
 TEST_F(SystemToolsPagesTest, AModifiedTextAssociationIsFlaggedRestoredAndPutBackFromItsBackup) {
   const std::string spy = "C:\\spy\\spy.exe %1";
   SetDefault(HKEY_CLASSES_ROOT, kTxtCommand, spy);
