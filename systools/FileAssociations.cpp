@@ -4,6 +4,7 @@
 #include "routines/CommandPath.h"
 #include "routines/ShellRoutines.h"
 #include "systools/RegistryFixes.h"
+#include "systools/StartupManager.h"
 
 namespace tw {
 
@@ -91,14 +92,6 @@ Read ReadDefault(Registry& registry, const std::string& path, std::string& text)
   }
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t cut = path.find_last_of("\\:");
-  if (cut == std::string::npos) return {};
-  std::string folder = path.substr(0, cut + 1);
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  return folder;
-}
-
 }  // namespace
 
 void TFileAssociations::Refresh4Click() {
@@ -114,7 +107,8 @@ void TFileAssociations::Refresh4Click() {
     if (ReadDefault(registry, classKey, row.Name) != Read::Ok || row.Name.empty()) row.Name = classKey.substr(1);
     const Read read = ReadDefault(registry, commandKey, row.Command);
     const Check check = CheckOf(i);
-    const std::string defaultCommand = i < kAssocDefaultCount ? tables.AssocDefaultCommands[static_cast<size_t>(i)] : "";
+    const std::string defaultCommand =
+        i < kAssocDefaultCount ? tables.AssocDefaultCommands[static_cast<size_t>(i)] : std::string();
     if (check == Check::Own) {
       row.Analysis = kOwnVerdict;
     } else if (read == Read::Unreadable) {
@@ -143,7 +137,8 @@ void TFileAssociations::PMFileAssPopup() {
 
 std::string TFileAssociations::SelectedKeyName() const {
   if (Selected < 0 || Selected >= kAssocTypeCount) return {};
-  return std::string(RegRootName(RegRoot::ClassesRoot)) + context_.Associations.AssocKeyPaths[static_cast<size_t>(Selected)];
+  const std::string& path = context_.Associations.AssocKeyPaths[static_cast<size_t>(Selected)];
+  return std::string(RegRootName(RegRoot::ClassesRoot)) + path;
 }
 
 void TFileAssociations::WriteCommand(const std::string& command) {
@@ -175,7 +170,7 @@ void TFileAssociations::FileFolder1Click() {
   if (Selected < 0 || Selected >= static_cast<int>(FileSList.size())) return;
   const std::string path =
       NormalizeCommandPath(FileSList[static_cast<size_t>(Selected)].Command, context_.platform.system);
-  ShellOpen(context_.platform.shell, FolderOf(path));
+  ShellOpen(context_.platform.shell, FolderOfCommand(path));
 }
 
 }  // namespace tw

@@ -26,8 +26,9 @@ TListPageSpec AssocSpec() {
       {IDM_Reset1, "Restore Default", "Restore to default settings.", SIID_DOCASSOC, 130},
       {IDM_SetFile1, "Custom Set", "Set your custom association.", SIID_SETTINGS, 0},
   };
-  spec.menu = {{IDM_Reset1, "Restore Defaults"}, {IDM_SetFile1, "Custom Set..."},  {0, nullptr},
-               {IDM_Refresh4, "Refresh"},         {0, nullptr},                      {IDM_FilePoperty2, "File Property"},
+  spec.menu = {{IDM_Reset1, "Restore Defaults"}, {IDM_SetFile1, "Custom Set..."},
+               {0, nullptr},                      {IDM_Refresh4, "Refresh"},
+               {0, nullptr},                      {IDM_FilePoperty2, "File Property"},
                {IDM_FileFolder1, "Open Directory"}, {IDM_ViewRegKey1, "View Entry"}};
   spec.enterCommand = IDM_FilePoperty2;
   return spec;

@@ -8,6 +8,7 @@
 #include "routines/CommandPath.h"
 #include "routines/ShellRoutines.h"
 #include "systools/RegistryFixes.h"
+#include "systools/StartupManager.h"
 
 namespace tw {
 
@@ -21,14 +22,6 @@ std::optional<std::string> TextValue(RegistryKey& key, std::string_view name) {
   } catch (const RegistryError&) {
     return std::nullopt;
   }
-}
-
-std::string FolderOf(const std::string& command) {
-  const size_t cut = command.find_last_of("\\:");
-  if (cut == std::string::npos) return {};
-  std::string folder = command.substr(0, cut + 1);
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  return folder;
 }
 
 std::string SortText(const TSoftRow& row, int key) {
@@ -118,7 +111,8 @@ void TInstalledSoftware::Logon1Click() {
 void TInstalledSoftware::OpenFolder6Click() {
   const TSoftRow* row = SelectedRow();
   if (!row) return;
-  ShellOpen(context_.platform.shell, NormalizeCommandPath(FolderOf(row->UninstallCommand), context_.platform.system));
+  ShellOpen(context_.platform.shell,
+            NormalizeCommandPath(FolderOfCommand(row->UninstallCommand), context_.platform.system));
 }
 
 void TInstalledSoftware::SoftListColumnClick(int column) {

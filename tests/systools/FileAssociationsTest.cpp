@@ -84,7 +84,8 @@ TEST_F(FileAssociationsTest, JudgesEachGroupAgainstItsDefaults) {
 
 TEST_F(FileAssociationsTest, RefreshCreatesNoKeysAndAnUnreadableKeyIsNoHijack) {
   app.platform.registry.DenyAccess(RegRoot::ClassesRoot, "\\exefile\\shell\\open\\command");
-  OpenedKey scr = app.platform.registry.Administrator().CreateKey(RegRoot::ClassesRoot, "\\scrfile\\shell\\open\\command");
+  OpenedKey scr =
+      app.platform.registry.Administrator().CreateKey(RegRoot::ClassesRoot, "\\scrfile\\shell\\open\\command");
   scr->WriteInteger("", 1);
 
   Assoc().Refresh4Click();
@@ -98,7 +99,8 @@ TEST_F(FileAssociationsTest, RefreshCreatesNoKeysAndAnUnreadableKeyIsNoHijack) {
 TEST_F(FileAssociationsTest, RestoreAndCustomSetWriteTheCommandOrTellTheRefusal) {
   Seed(1, "C:\\spy.exe \"%1\" %*");
   // A type the user set up alone is the user's to change.
-  OpenedKey own = app.platform.registry.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\mp3file\\shell\\open\\command");
+  OpenedKey own =
+      app.platform.registry.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\mp3file\\shell\\open\\command");
   ASSERT_TRUE(own);
   own->WriteString("", "old.exe %1");
   Assoc().Refresh4Click();
