@@ -54,8 +54,9 @@ void TForm1::RzGroup2Items3Click() { EnterPage(kSnifferPage); }
 // The process dictionary belongs to the process manager.
 void TForm1::RzGroup2Items4Click() { RunPageAction(kProcessPage, PageAction::ProcessDictionary); }
 void TForm1::RzGroup2Items5Click() { EnterPage(kCookiePage); }
-// The file sweeper is one of the system tools, whose first page owns it.
-void TForm1::RzGroup2Items6Click() { RunPageAction(kStartupPage, PageAction::FileSweeper); }
+// The file sweeper has no page of its own: the installed software page, a
+// system tool like it, hosts it.
+void TForm1::RzGroup2Items6Click() { RunPageAction(kSoftwarePage, PageAction::FileSweeper); }
 void TForm1::RzGroup2Items7Click() { OpenWithShell(context_->AppPath + "Popguard.exe"); }
 
 void TForm1::Help2Click() { OpenWithShell(context_->AppPath + "Tdw.chm"); }

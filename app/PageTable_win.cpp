@@ -6,6 +6,9 @@
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
+#include "systools/FileAssociationsPage_win.h"
+#include "systools/InstalledSoftwarePage_win.h"
+#include "systools/ShellExtensionsPage_win.h"
 #include "systools/StartupPage_win.h"
 
 namespace tw {
@@ -23,7 +26,7 @@ std::span<const TPageEntry> PageTable() {
       {kProcessPage, nullptr, Make<TTitlePage>},
       {kServicePage, nullptr, Make<TTitlePage>},
       {kUnusedPage, nullptr, Make<TTitlePage>},
-      {kAssociationPage, nullptr, Make<TTitlePage>},
+      {kAssociationPage, "associations", Make<TFileAssociationsPage>},
       {kPortPage, nullptr, Make<TTitlePage>},
       {kExtensionPage, nullptr, Make<TTitlePage>},
       {kHelperObjectPage, nullptr, Make<TTitlePage>},
@@ -31,9 +34,9 @@ std::span<const TPageEntry> PageTable() {
       {kSnifferPage, nullptr, Make<TTitlePage>},
       {kHomePage, "home", Make<THomePage>},
       {kScanResultsPage, "results", Make<TScanResultsPage>},
-      {kSoftwarePage, nullptr, Make<TTitlePage>},
+      {kSoftwarePage, "software", Make<TInstalledSoftwarePage>},
       {kHijackPage, nullptr, Make<TTitlePage>},
-      {kShellExtensionPage, nullptr, Make<TTitlePage>},
+      {kShellExtensionPage, "shellext", Make<TShellExtensionsPage>},
       {kBrowserSettingsPage, nullptr, Make<TTitlePage>},
       {kOptionsPage, "ignore", Make<TOptionsPage>},
       {kScanPage, nullptr, Make<TScanDriverPage>},

@@ -73,7 +73,9 @@ class Shell {
   virtual std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) = 0;
   // Starts the command line in a new console with the show mode and waits for
   // the program to end; its exit code, or -1 when it could not be started.
-  // The whole command line is passed on, whatever its length.
+  // The whole command line is passed on, whatever its length. While it
+  // waits, the calling thread's messages are served (its windows stay
+  // responsive), so a caller guards its own handlers against re-entry.
   virtual int64_t RunAndWait(const std::string& commandLine, int showMode) = 0;
   // The standard folder picker; "" when cancelled.
   virtual std::string BrowseForFolder(const std::string& caption) = 0;

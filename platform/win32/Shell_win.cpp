@@ -142,7 +142,22 @@ class Win32Shell final : public Shell {
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &process))
       return -1;
-    WaitForSingleObject(process.hProcess, INFINITE);
+    // Waiting goes on serving this thread's messages: a program that sends to
+    // every top-level window (installers and uninstallers do) would otherwise
+    // hang until our window answered, and the window would stop painting.
+    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+          // The loop above ours must still see the request to end.
+          PostQuitMessage(static_cast<int>(message.wParam));
+          WaitForSingleObject(process.hProcess, INFINITE);
+          break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+    }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);

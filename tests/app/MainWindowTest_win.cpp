@@ -332,6 +332,8 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
       {IDM_RzGroup2Items5, 8},  {IDM_RzGroup2Items6, -1}, {IDM_RzGroup2Items7, -1},
   };
   StartShown();
+  // "File Sweeper" asks for a file: cancelled here.
+  prompter_.OpenFile(std::nullopt);
   std::set<int> commands;
   for (const NavigationGroup& group : form_->NavigationBar().Groups())
     for (const NavigationItem& item : group.items) commands.insert(item.command);
@@ -342,10 +344,13 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
     Command(c.command);
     EXPECT_EQ(form_->ActivePageIndex(), c.page < 0 ? 2 : c.page) << c.command;
   }
-  // "Scan Report" before any scan says so; "Popguard" starts the blocker beside the program.
-  ASSERT_EQ(prompter_.boxes.size(), 1u);
+  // "Scan Report" before any scan says so, "File Sweeper" asks for its file;
+  // "Popguard" starts the blocker beside the program.
+  ASSERT_EQ(prompter_.boxes.size(), 2u);
   EXPECT_EQ(prompter_.boxes[0].text, "No infection found,please scan your computer first.");
   EXPECT_EQ(prompter_.boxes[0].caption, "Scan Report");
+  EXPECT_EQ(prompter_.boxes[1].text, "Please select a file that you want to delete.");
+  EXPECT_TRUE(prompter_.Spent());
   ASSERT_EQ(shell_.opened.size(), 1u);
   EXPECT_EQ(shell_.opened[0], folder_->Path() + "Popguard.exe");
 
@@ -412,10 +417,11 @@ TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
                            }));
 
   // Each tool page's "Quick Guide" button, on the page.
-  for (const int page : {kShellExtensionPage, kProcessPage}) {
-    form_->ShowPage(page);
-    test::PressToolButton(form_->PageAs<TTitlePage>(page).QuickGuideBar(), 0);
-  }
+  // A list page ends its tool bar with it ("Refresh", "Remove", "Quick Quide").
+  form_->ShowPage(kShellExtensionPage);
+  test::PressToolButton(form_->PageAs<TListPage>(kShellExtensionPage).ToolBar(), 2);
+  form_->ShowPage(kProcessPage);
+  test::PressToolButton(form_->PageAs<TTitlePage>(kProcessPage).QuickGuideBar(), 0);
   ASSERT_EQ(prompter_.boxes.size(), 2u);
   EXPECT_EQ(prompter_.boxes[0].caption, "Quick Guide");
   EXPECT_EQ(prompter_.boxes[0].text,

@@ -1,0 +1,70 @@
+#include "systools/ShellExtensionsPage_win.h"
+
+#include <shellapi.h>
+
+namespace tw {
+
+namespace {
+
+enum : int {
+  IDM_ToolButton32 = 200,  // "Refresh"
+  IDM_ToolButton33,        // "Remove"
+};
+
+TListPageSpec ShellSpec() {
+  TListPageSpec spec;
+  // The key column stays hidden: it is what "Remove" deletes.
+  spec.columns = {{"Type", 175}, {"Item Name", 250}, {"Value", 200}, {"Key", 0}};
+  spec.gridLines = true;
+  spec.toolButtons = {
+      {IDM_ToolButton32, "Refresh", "Reload the system shell extensions.", SIID_FIND, 24},
+      {IDM_ToolButton33, "Remove", "Remove the select items.", SIID_DELETE, 31},
+  };
+  spec.deleteCommand = IDM_ToolButton33;
+  return spec;
+}
+
+}  // namespace
+
+std::string TShellListRows::Cell(size_t row, int column) const {
+  const TShellRow& entry = model_.ShellList[row];
+  switch (column) {
+    case 0: return entry.Type;
+    case 1: return entry.ItemName;
+    case 2: return entry.Value;
+    case 3: return entry.Key;
+    default: return {};
+  }
+}
+
+TShellExtensionsPage::TShellExtensionsPage(TAppContext& context, TWinFrame& frame, int index)
+    : TListPage(context, frame, index, shellRows_, ShellSpec()), model_(context), shellRows_(model_) {}
+
+void TShellExtensionsPage::ToolButton32Click() {
+  model_.ToolButton32Click();
+  ShowRows();
+  ApplyMenuState();
+}
+
+void TShellExtensionsPage::ToolButton33Click() {
+  model_.ToolButton33Click();
+  ShowRows();
+  ApplyMenuState();
+}
+
+void TShellExtensionsPage::SelectionChanged(int row) {
+  model_.Selected = row;
+  ApplyMenuState();
+}
+
+void TShellExtensionsPage::ApplyMenuState() { EnableToolButton(IDM_ToolButton33, model_.Selected >= 0); }
+
+void TShellExtensionsPage::ListCommand(int command) {
+  switch (command) {
+    case IDM_ToolButton32: ToolButton32Click(); return;
+    case IDM_ToolButton33: ToolButton33Click(); return;
+    default: return;
+  }
+}
+
+}  // namespace tw

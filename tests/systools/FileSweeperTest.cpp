@@ -1,0 +1,45 @@
+#include "systools/FileSweeper.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+class FileSweeperTest : public ::testing::Test {
+ protected:
+  FileSweeperTest() { EXPECT_TRUE(app.platform.files.PutFile("C:\\Bad\\bad.dll", "MZ")); }
+  test::TTestApp app;
+};
+
+TEST_F(FileSweeperTest, CancellingTheDialogDoesNothingAfterTheFirstMessage) {
+  app.prompter.OpenFile(std::nullopt);
+  RzGroup2Items6Click(app.context);
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{"Please select a file that you want to delete."}));
+  EXPECT_EQ(app.prompter.boxes[0].caption, "File Sweeper");
+}
+
+TEST_F(FileSweeperTest, ARefusedRequestIsToldAsAFailure) {
+  // Windows keeps the request in a machine-wide value a standard user may not change.
+  app.prompter.OpenFile("C:\\Bad\\bad.dll");
+  RzGroup2Items6Click(app.context);
+  ASSERT_EQ(app.prompter.boxes.size(), 2u);
+  EXPECT_EQ(app.prompter.boxes[1].text, kSweepFailedText);
+  EXPECT_EQ(app.prompter.boxes[1].icon, PromptIcon::Warning);
+}
+
+TEST_F(FileSweeperTest, AScheduledDeletionIsConfirmed) {
+  app.platform.system.version = OsVersion{OsPlatform::Windows9x, 4, 10, 2222, false};
+  ASSERT_TRUE(app.platform.files.CreateFolder("C:\\WINDOWS"));
+  app.prompter.OpenFile("C:\\Bad\\bad.dll");
+  RzGroup2Items6Click(app.context);
+  ASSERT_EQ(app.prompter.boxes.size(), 2u);
+  EXPECT_EQ(app.prompter.boxes[1].text, "The selected file will be remove next time the computer is rebooted.");
+  EXPECT_EQ(app.prompter.boxes[1].icon, PromptIcon::Information);
+  EXPECT_EQ(app.platform.files.ReadLines("C:\\WINDOWS\\wininit.ini"),
+            (std::vector<std::string>{"[rename]", "NUL=" + app.platform.files.ShortPath("C:\\Bad\\bad.dll")}));
+}
+
+}  // namespace
+}  // namespace tw

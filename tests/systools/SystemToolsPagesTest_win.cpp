@@ -1,0 +1,226 @@
+// The shell extensions, installed software and file associations pages and
+// the file sweeper on real windows over the real registry, shell and file
+// system under Wine: a seeded entry is listed, its removal or overwrite is
+// saved first and put back by "reg import", the uninstaller runs while the
+// page waits and keeps answering, the sweeper leaves its request with Windows.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/Navigation.h"
+#include "platform/win32/Win32Platform.h"
+#include "routines/ShellRoutines.h"
+#include "systools/FileAssociationsPage_win.h"
+#include "systools/InstalledSoftwarePage_win.h"
+#include "systools/ShellExtensionsPage_win.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WinTestKit_win.h"
+
+namespace tw {
+namespace {
+
+constexpr char kHandlers[] = "*\\shellex\\ContextMenuHandlers\\TwSpyMenu";
+constexpr char kHandlerId[] = "{0B1C2D3E-0000-4000-8000-00AA00BB00CC}";
+constexpr char kTxtCommand[] = "txtfile\\shell\\open\\command";
+
+std::string ProgramFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder = path;
+  return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ColumnCaption(HWND list, int column) {
+  char buffer[128] = {};
+  LVCOLUMNA info{};
+  info.mask = LVCF_TEXT;
+  info.pszText = buffer;
+  info.cchTextMax = sizeof buffer;
+  SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
+  return buffer;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void SetDefault(HKEY root, const std::string& path, const std::string& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(key);
+}
+
+std::string Default(HKEY root, const std::string& path) {
+  char text[512] = {};
+  DWORD size = sizeof text;
+  if (RegGetValueA(root, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+    return "(none)";
+  return text;
+}
+
+int RowWith(HWND list, int column, const std::string& text) {
+  const auto rows = test::ListRows(list);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i][static_cast<size_t>(column)] == text) return static_cast<int>(i);
+  return -1;
+}
+
+void Select(HWND list, int row) {
+  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+class SystemToolsPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  // Runs "reg import" of the newest backup, as a user undoing the fix would.
+  void ImportNewestBackup() {
+    const auto backups = context.Backups.List();
+    ASSERT_FALSE(backups.empty());
+    const std::string file = context.Backups.FileOf(backups.back().Id);
+    ASSERT_TRUE(Exists(file)) << file;
+    EXPECT_EQ(RunAndWait(context.platform.shell, BuildCommandLine("C:\\windows\\system32\\reg.exe", {"import", file}),
+                         ShowMode::Hide),
+              0);
+  }
+
+  Win32Platform platform;
+  std::unique_ptr<Processes> processes = CreateWin32Processes();
+  std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
+  std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
+  test::ScriptedPrompter prompter;
+  std::string app = test::ScratchFolder();
+  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter, DefaultLinkSettings(),
+                      app};
+  test::TestWinFrame frame;
+};
+
+TEST_F(SystemToolsPagesTest, AContextMenuHandlerIsListedRemovedAndPutBackFromItsBackup) {
+  SetDefault(HKEY_CLASSES_ROOT, kHandlers, kHandlerId);
+  TShellExtensionsPage page(context, frame, kShellExtensionPage);
+  frame.Place(page);
+  page.Enter();
+  const int row = RowWith(page.List(), 1, "TwSpyMenu");
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(test::ListRows(page.List())[static_cast<size_t>(row)],
+            (std::vector<std::string>{"All File(ContextMenu)", "TwSpyMenu", kHandlerId,
+                                      std::string("\\") + kHandlers}));
+  EXPECT_EQ(page.Text().Rows.size(), static_cast<size_t>(ListView_GetItemCount(page.List())));
+
+  Select(page.List(), row);
+  EXPECT_TRUE(test::ToolButtonEnabled(page.ToolBar(), 1));
+  test::PressToolButton(page.ToolBar(), 1);  // "Remove"
+  EXPECT_EQ(Default(HKEY_CLASSES_ROOT, kHandlers), "(none)");
+  EXPECT_EQ(RowWith(page.List(), 1, "TwSpyMenu"), -1);
+  EXPECT_TRUE(prompter.boxes.empty());
+
+  ImportNewestBackup();
+  EXPECT_EQ(Default(HKEY_CLASSES_ROOT, kHandlers), kHandlerId);
+}
+
+TEST_F(SystemToolsPagesTest, OnACleanSystemNoAssociationIsFlagged) {
+  TFileAssociationsPage page(context, frame, kAssociationPage);
+  page.Refresh();
+  for (const auto& row : page.Text().Rows) EXPECT_NE(row[2], "Distrustful setting.Be careful !") << row[0];
+  EXPECT_TRUE(context.HijackList.Rows().empty());
+}
+
+TEST_F(SystemToolsPagesTest, AModifiedTextAssociationIsFlaggedRestoredAndPutBackFromItsBackup) {
+  const std::string spy = "C:\\spy\\spy.exe %1";
+  SetDefault(HKEY_CLASSES_ROOT, kTxtCommand, spy);
+  TFileAssociationsPage page(context, frame, kAssociationPage);
+  frame.Place(page);
+  page.Enter();
+  ASSERT_EQ(ListView_GetItemCount(page.List()), 20);
+  EXPECT_EQ(test::ListText(page.List(), 7, 1), spy);
+  EXPECT_EQ(test::ListText(page.List(), 7, 2), "Distrustful setting.Be careful !");
+  // Wine's own settings of the other system types pass.
+  EXPECT_EQ(test::ListText(page.List(), 8, 2), "All Right");
+  EXPECT_EQ(test::ListText(page.List(), 1, 2), "All Right");
+
+  Select(page.List(), 7);
+  page.RunCommand(200);  // "Restore Defaults"
+  EXPECT_EQ(Default(HKEY_CLASSES_ROOT, kTxtCommand), "NOTEPAD.EXE %1");
+  EXPECT_EQ(test::ListText(page.List(), 7, 2), "All Right");
+
+  ImportNewestBackup();
+  EXPECT_EQ(Default(HKEY_CLASSES_ROOT, kTxtCommand), spy);
+}
+
+TEST_F(SystemToolsPagesTest, UninstallRunsTheEntrysUninstallerAndAnswersItsBroadcastWhileWaiting) {
+  // An unquoted path with blanks, and a program where Windows would look
+  // first if the command were passed on unquoted.
+  const std::string folder = app + "Test Program\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string uninstaller = folder + "un install.exe";
+  const std::string decoy = app + "Test.exe";
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "tw_testuninstaller.exe").c_str(), uninstaller.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "tw_testuninstaller.exe").c_str(), decoy.c_str(), FALSE));
+  const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TwTestProgram";
+  HKEY entry = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &entry, nullptr),
+            ERROR_SUCCESS);
+  for (const auto& [name, text] : {std::pair<std::string, std::string>{"DisplayName", "TW Test Program"},
+                                   {"UninstallString", uninstaller + " TwTestProgram"},
+                                   {"Publisher", "Tidewall Tests"}})
+    RegSetValueExA(entry, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(entry);
+
+  TInstalledSoftwarePage page(context, frame, kSoftwarePage);
+  // As the main window does: filled on entry, built when first shown.
+  page.Enter();
+  frame.Place(page);
+  page.Shown();
+  const int row = RowWith(page.List(), 0, "TW Test Program");
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(test::ListText(page.List(), row, 1), "Tidewall Tests");
+  EXPECT_EQ(test::ListText(page.List(), row, 3), "64-bit");
+  EXPECT_EQ(ColumnCaption(page.List(), 0),
+            "Installed Software (Total " + std::to_string(ListView_GetItemCount(page.List())) + ")");
+
+  Select(page.List(), row);
+  page.Uninstall1Click();
+
+  ASSERT_TRUE(Exists(uninstaller + ".ran"));
+  EXPECT_FALSE(Exists(decoy + ".ran"));
+  // The broadcast reached this test's window too, and was answered at once.
+  EXPECT_LT(std::stoi(ReadFile(uninstaller + ".ran")), 5000);
+  EXPECT_EQ(frame.hints.front(), "Waiting for the uninstaller of TW Test Program to end...");
+  EXPECT_EQ(frame.hints.back(), "Done");
+  EXPECT_FALSE(page.Waiting());
+  EXPECT_TRUE(IsWindowEnabled(page.Handle()));
+  EXPECT_EQ(RowWith(page.List(), 0, "TW Test Program"), -1);
+}
+
+TEST_F(SystemToolsPagesTest, TheSweeperLeavesTheFileWithWindowsForTheNextRestart) {
+  const std::string victim = app + "locked.dll";
+  std::ofstream(victim) << "MZ";
+  TInstalledSoftwarePage page(context, frame, kSoftwarePage);
+  prompter.OpenFile(victim);
+  EXPECT_TRUE(page.RunAction(PageAction::FileSweeper));
+  ASSERT_EQ(prompter.boxes.size(), 2u);
+  EXPECT_EQ(prompter.boxes[1].text, "The selected file will be remove next time the computer is rebooted.");
+
+  char pending[8192] = {};
+  DWORD size = sizeof pending;
+  ASSERT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                         "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, pending, &size),
+            ERROR_SUCCESS);
+  const std::string operations(pending, size);
+  EXPECT_NE(operations.find(victim), std::string::npos);
+  EXPECT_TRUE(Exists(victim));
+}
+
+}  // namespace
+}  // namespace tw
