@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "common/Text.h"
+#include "routines/FileTypeIcon_win.h"
+
 namespace tw {
 namespace {
 
@@ -117,6 +120,19 @@ TDataModuleMain::~TDataModuleMain() {
   if (imageListMain_) ImageList_Destroy(imageListMain_);
   if (programSmall_) DestroyIcon(programSmall_);
   if (programLarge_) DestroyIcon(programLarge_);
+}
+
+int TDataModuleMain::FileTypeImage(std::string_view command) {
+  // The shell is asked by name only, so the icon is the extension's.
+  const std::string type = AsciiLower(FileTypeOfCommand(command));
+  if (const auto known = typeSlots_.find(type); known != typeSlots_.end()) return known->second;
+  int slot = -1;
+  if (HICON icon = GetFileTypeIcon(command, true)) {
+    slot = ImageList_ReplaceIcon(imageListMain_, -1, icon);
+    DestroyIcon(icon);
+  }
+  typeSlots_.emplace(type, slot);
+  return slot;
 }
 
 HICON TDataModuleMain::SmallIcon(int slot) {

@@ -6,6 +6,9 @@
 #include <commctrl.h>
 
 #include <bitset>
+#include <map>
+#include <string>
+#include <string_view>
 
 #include "app/IconCache_win.h"
 #include "app/art/Pictures.h"
@@ -32,6 +35,10 @@ class TDataModuleMain {
   // Readies a slot of ImageListMain for showing and gives it back; a
   // negative index (no image) comes back as it is.
   int UseImage(int slot);
+  // A slot after the fixed ones holding the small icon of the file type a
+  // command runs (GetFileTypeIcon): one slot per file name extension, added
+  // the first time that type is asked for. -1 when the shell has no icon.
+  int FileTypeImage(std::string_view command);
   // A slot's picture as a small icon, for views that draw it themselves (the
   // navigation bar); owned by the cache. The program icon when the system
   // has no such picture.
@@ -47,6 +54,7 @@ class TDataModuleMain {
   int smallSize_;
   HIMAGELIST imageListMain_ = nullptr;
   std::bitset<ImageListCount> filled_;
+  std::map<std::string, int> typeSlots_;  // extension, lower case -> slot
   HICON programSmall_ = nullptr;
   HICON programLarge_ = nullptr;
 };

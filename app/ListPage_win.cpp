@@ -50,7 +50,8 @@ void TListPage::CreateControls() {
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), frame_.Instance(), nullptr);
   SetControlFont(list_, Fonts().ui);
   ListView_SetExtendedListViewStyle(
-      list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | (spec_.gridLines ? LVS_EX_GRIDLINES : 0));
+      list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | (spec_.gridLines ? LVS_EX_GRIDLINES : 0) |
+                 (spec_.subItemImages ? LVS_EX_SUBITEMIMAGES : 0));
   if (frame_.Images()) ListView_SetImageList(list_, frame_.Images(), LVSIL_SMALL);
   if (spec_.checkBoxes) {
     CreateStateImages();
@@ -160,7 +161,8 @@ void TListPage::AnswerDisplayInfo(NMLVDISPINFOA& info) {
     cellText_ = rows_.Cell(row, item.iSubItem);
     lstrcpynA(item.pszText, cellText_.c_str(), item.cchTextMax);
   }
-  if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = frame_.UseImage(rows_.Image(row));
+  if (item.mask & LVIF_IMAGE)
+    item.iImage = frame_.UseImage(item.iSubItem == 0 ? rows_.Image(row) : rows_.SubItemImage(row, item.iSubItem));
   if ((item.mask & LVIF_STATE) && spec_.checkBoxes) {
     item.state = INDEXTOSTATEIMAGEMASK(rows_.Checked(row) ? kChecked : kUnchecked);
     item.stateMask = LVIS_STATEIMAGEMASK;

@@ -26,6 +26,8 @@ struct TListPageSpec {
   std::vector<TListColumn> columns;
   bool checkBoxes = false;
   bool gridLines = false;
+  // Columns after the first may show an image (TListRows::SubItemImage).
+  bool subItemImages = false;
   std::vector<TToolButtonInfo> toolButtons;
   std::vector<TMenuItemInfo> menu;
   // Commands the keyboard runs; 0 for none.

@@ -102,6 +102,7 @@ class TForm1 final : public TWinFrame {
   const TFonts& Fonts() const override { return fonts_; }
   HIMAGELIST Images() const override { return services_.dataModule.ImageListMain(); }
   int UseImage(int index) override { return services_.dataModule.UseImage(index); }
+  int FileTypeImage(std::string_view command) override { return services_.dataModule.FileTypeImage(command); }
   void SetControlHint(HWND control, const std::string& hint) override { hints_[control] = hint; }
 
   // Lifecycle handlers.

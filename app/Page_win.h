@@ -36,6 +36,9 @@ class TWinFrame : public TFrame {
   // Readies an image of Images() for showing (its picture is fetched the
   // first time) and gives its index back; a negative index comes back as is.
   virtual int UseImage(int index) = 0;
+  // An image of Images() showing the icon of the file type a command runs
+  // (fetched once per type), ready for showing; -1 when there is none.
+  virtual int FileTypeImage(std::string_view command) = 0;
   // The status bar shows `hint` while the mouse is over `control`.
   virtual void SetControlHint(HWND control, const std::string& hint) = 0;
 };

@@ -28,6 +28,7 @@ class TConsoleFrame final : public TWinFrame {
   const TFonts& Fonts() const override { return fonts_; }
   HIMAGELIST Images() const override { return nullptr; }
   int UseImage(int index) override { return index; }
+  int FileTypeImage(std::string_view) override { return -1; }
   void SetControlHint(HWND, const std::string&) override {}
 
  private:

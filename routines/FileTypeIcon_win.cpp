@@ -18,4 +18,12 @@ HICON GetFileTypeIcon(std::string_view command, bool smallIcon) {
   return info.hIcon;
 }
 
+std::string FileTypeOfCommand(std::string_view command) {
+  const std::string path = NormalizeCommandPath(command, *CreateWin32SystemInfo());
+  const size_t name = path.find_last_of("\\/:");
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return "";
+  return path.substr(dot);
+}
+
 }  // namespace tw

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 namespace tw {
@@ -10,5 +11,9 @@ namespace tw {
 // missing file still gets its type's icon. The caller owns the icon
 // (DestroyIcon); nullptr when the shell has none.
 HICON GetFileTypeIcon(std::string_view command, bool smallIcon);
+
+// The name extension (".exe"; "" for none) of the file a command text runs,
+// which is all that GetFileTypeIcon's icon depends on.
+std::string FileTypeOfCommand(std::string_view command);
 
 }  // namespace tw

@@ -29,6 +29,7 @@ enum : int {
 constexpr int kStopImage = 7;
 constexpr int kGoodImage = 12;
 constexpr int kPlainImage = 2;
+constexpr int kAnalysisColumn = 3;
 
 TListPageSpec StartupSpec(const LinkSettings& links) {
   static std::string searchHint;
@@ -50,6 +51,7 @@ TListPageSpec StartupSpec(const LinkSettings& links) {
                {IDM_OpenDirectory, "Open Directory"}, {IDM_ViewEntry, "View Entry"}};
   spec.deleteCommand = IDM_DeleteItem;
   spec.enterCommand = IDM_Setup;
+  spec.subItemImages = true;
   return spec;
 }
 
@@ -67,10 +69,16 @@ std::string TStartupListRows::Cell(size_t row, int column) const {
 }
 
 int TStartupListRows::Image(size_t row) const {
+  const int type = frame_.FileTypeImage(manager_.StartupList[row].Value);
+  return type >= 0 ? type : kPlainImage;
+}
+
+int TStartupListRows::SubItemImage(size_t row, int column) const {
+  if (column != kAnalysisColumn) return -1;
   switch (manager_.StartupList[row].Marker) {
     case StartupMarker::Stop: return kStopImage;
     case StartupMarker::Good: return kGoodImage;
-    default: return kPlainImage;
+    default: return -1;
   }
 }
 
@@ -78,7 +86,7 @@ TStartupPage::TStartupPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, startupRows_, StartupSpec(context.Links)),
       manager_(context.platform, context.Backups, context.MyIni, context.AppPath, context.Signatures.ProcessDb,
                context.prompter),
-      startupRows_(manager_) {}
+      startupRows_(manager_, frame) {}
 
 void TStartupPage::Refresh() {
   manager_.Refresh1Click();

@@ -16,15 +16,18 @@ namespace tw {
 
 class TStartupListRows final : public TListRows {
  public:
-  explicit TStartupListRows(TStartupManager& manager) : manager_(manager) {}
+  TStartupListRows(TStartupManager& manager, TWinFrame& frame) : manager_(manager), frame_(frame) {}
   size_t RowCount() const override { return manager_.StartupList.size(); }
   std::string Cell(size_t row, int column) const override;
+  // The icon of the entry's file type; the verdict's marker beside the analysis.
   int Image(size_t row) const override;
+  int SubItemImage(size_t row, int column) const override;
   bool Checked(size_t row) const override { return manager_.StartupList[row].Checked; }
   void SetChecked(size_t row, bool checked) override { manager_.StartupList[row].Checked = checked; }
 
  private:
   TStartupManager& manager_;
+  TWinFrame& frame_;
 };
 
 class TStartupPage final : public TListPage {

@@ -152,3 +152,22 @@ TEST(ShellIcons, ComeAtTheSizeAskedForOrNotAtAll) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// The file-type icons of the lists: added after the fixed slots, one per
+// name extension, whatever the command around the path looks like.
+TEST(ImageListMain, GivesOneSlotPerFileTypeAfterTheFixedOnes) {
+  TDataModuleMain dataModule(96);
+  const int exe = dataModule.FileTypeImage("\"C:\\Program Files\\App\\app.exe\" /background");
+  ASSERT_GE(exe, TDataModuleMain::ImageListCount);
+  EXPECT_EQ(dataModule.FileTypeImage("C:\\other\\TOOL.EXE"), exe);
+  const int text = dataModule.FileTypeImage("%SystemRoot%\\notes.txt");
+  ASSERT_GE(text, TDataModuleMain::ImageListCount);
+  EXPECT_NE(text, exe);
+  EXPECT_EQ(ImageList_GetImageCount(dataModule.ImageListMain()), TDataModuleMain::ImageListCount + 2);
+}
+
+}  // namespace
+}  // namespace tw

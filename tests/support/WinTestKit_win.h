@@ -148,6 +148,7 @@ class TestWinFrame final : public TWinFrame {
   const TFonts& Fonts() const override { return fonts_; }
   HIMAGELIST Images() const override { return nullptr; }
   int UseImage(int index) override { return index; }
+  int FileTypeImage(std::string_view) override { return -1; }
   void SetControlHint(HWND, const std::string&) override {}
 
   std::vector<int> shown, entered;
