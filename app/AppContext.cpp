@@ -13,6 +13,7 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       processes(system.processes),
       urlCache(system.urlCache),
       searcher(system.searcher),
+      services(system.services),
       prompter(prompter_),
       Links(std::move(links)),
       ExePath(platform.system.ExePath()),

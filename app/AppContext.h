@@ -22,6 +22,7 @@
 #include "platform/FileSearch.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
+#include "platform/Services.h"
 #include "platform/UrlCache.h"
 #include "routines/Backups.h"
 #include "scanner/Findings.h"
@@ -44,6 +45,7 @@ struct TAppSystem {
   Processes& processes;
   UrlCache& urlCache;
   FileSearcher& searcher;
+  Services& services;
 };
 
 class TAppContext {
@@ -78,6 +80,7 @@ class TAppContext {
   Processes& processes;
   UrlCache& urlCache;
   FileSearcher& searcher;
+  Services& services;
   Prompter& prompter;
   LinkSettings Links;
 

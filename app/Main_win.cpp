@@ -57,7 +57,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const auto processes = tw::CreateWin32Processes();
   const auto urlCache = tw::CreateWin32UrlCache();
   const auto searcher = tw::CreateWin32FileSearcher();
-  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter,
+  const auto services = tw::CreateWin32Services();
+  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services},
+                                            prompter,
                                             sound, dataModule, tw::DefaultLinkSettings(), std::string(),
                                             [] { PostQuitMessage(0); }});
   if (!form.Create()) return 1;

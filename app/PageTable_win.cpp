@@ -3,6 +3,7 @@
 #include "app/HomePage_win.h"
 #include "app/Navigation.h"
 #include "app/OptionsPage_win.h"
+#include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
@@ -24,7 +25,7 @@ std::span<const TPageEntry> PageTable() {
   static const TPageEntry table[kPageCount] = {
       {kStartupPage, "startup", Make<TStartupPage>},
       {kProcessPage, nullptr, Make<TTitlePage>},
-      {kServicePage, nullptr, Make<TTitlePage>},
+      {kServicePage, "services", Make<TServiceManagerPage>},
       {kUnusedPage, nullptr, Make<TTitlePage>},
       {kAssociationPage, "associations", Make<TFileAssociationsPage>},
       {kPortPage, nullptr, Make<TTitlePage>},

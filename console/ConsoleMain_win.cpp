@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     const auto processes = tw::CreateWin32Processes();
     const auto urlCache = tw::CreateWin32UrlCache();
     const auto searcher = tw::CreateWin32FileSearcher();
+    const auto services = tw::CreateWin32Services();
     tw::TConsolePrompter prompter(std::cout, std::cerr);
-    tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter);
+    tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter);
     // Served by this thread alone, from the scan's wait for its worker.
     tw::THandOver handOver;
     tw::TConsoleFrame frame(handOver);

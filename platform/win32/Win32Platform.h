@@ -6,6 +6,7 @@
 #include "platform/FileSearch.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
+#include "platform/Services.h"
 #include "platform/UrlCache.h"
 
 namespace tw {
@@ -20,6 +21,8 @@ std::unique_ptr<SystemInfo> CreateWin32SystemInfo();
 std::unique_ptr<Processes> CreateWin32Processes();
 std::unique_ptr<UrlCache> CreateWin32UrlCache();
 std::unique_ptr<FileSearcher> CreateWin32FileSearcher();
+// The service control manager, for the service manager page.
+std::unique_ptr<Services> CreateWin32Services();
 
 // All five, owned together, for the program.
 class Win32Platform {

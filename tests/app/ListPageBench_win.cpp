@@ -20,6 +20,7 @@
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryServices.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "tests/support/SilentPrompter.h"
 #include "tests/support/WinTestKit_win.h"
@@ -75,10 +76,11 @@ int main(int argc, char** argv) {
 
   tw::MemoryPlatform platform;
   tw::MemoryProcesses processes;
+  tw::MemoryServices services;
   tw::MemoryUrlCache urlCache;
   tw::MemoryFileSearcher searcher(platform.files);
   tw::test::SilentPrompter prompter;
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), processes, urlCache, searcher}, prompter,
+  tw::TAppContext context(tw::TAppSystem{platform.Get(), processes, urlCache, searcher, services}, prompter,
                           tw::DefaultLinkSettings(), "C:\\Tidewall\\");
   tw::test::TestWinFrame frame;
   NumberedRows model(rows);

@@ -1,10 +1,15 @@
 // The contract targets of a build without Windows: the fakes.
 #include "tests/platform/MemoryTarget.h"
+#include "tests/platform/ServicesTarget.h"
 
 namespace tw::testing {
 
 std::vector<TargetFactory> ContractTargets() {
   return {{"Memory", [] { return std::unique_ptr<PlatformTarget>(new MemoryTarget()); }}};
+}
+
+std::vector<ServicesTargetFactory> ServicesTargets() {
+  return {{"Memory", [] { return std::unique_ptr<ServicesTarget>(new MemoryServicesTarget()); }}};
 }
 
 }  // namespace tw::testing

@@ -1,5 +1,6 @@
 // The contract targets of the Windows build: the real adapters and the fakes.
 #include "tests/platform/MemoryTarget.h"
+#include "tests/platform/ServicesTarget.h"
 #include "tests/platform/Win32Target_win.h"
 
 namespace tw::testing {
@@ -7,6 +8,13 @@ namespace tw::testing {
 std::vector<TargetFactory> ContractTargets() {
   return {{"Win32", [] { return std::unique_ptr<PlatformTarget>(new Win32Target()); }},
           {"Memory", [] { return std::unique_ptr<PlatformTarget>(new MemoryTarget()); }}};
+}
+
+std::unique_ptr<ServicesTarget> MakeWin32ServicesTarget();
+
+std::vector<ServicesTargetFactory> ServicesTargets() {
+  return {{"Win32", MakeWin32ServicesTarget},
+          {"Memory", [] { return std::unique_ptr<ServicesTarget>(new MemoryServicesTarget()); }}};
 }
 
 }  // namespace tw::testing

@@ -115,8 +115,9 @@ int main(int argc, char** argv) {
   auto searcher = tw::CreateWin32FileSearcher();
   auto processes = tw::CreateWin32Processes();
   auto cache = tw::CreateWin32UrlCache();
+  auto services = tw::CreateWin32Services();
   tw::test::SilentPrompter prompter;
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *cache, *searcher}, prompter,
+  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *cache, *searcher, *services}, prompter,
                           tw::DefaultLinkSettings(), std::string(temp) + "twbenchapp\\");
   context.Signatures = signatures;
   tw::TScanList& scanList = context.ScanList;

@@ -244,7 +244,7 @@ class ScanPageWinTest : public ::testing::Test {
   // classification index when it is made).
   void CreatePage(const SignatureSet& signatures) {
     page.reset();
-    context = std::make_unique<TAppContext>(TAppSystem{platform.Get(), *processes, *cache, searcher}, prompter,
+    context = std::make_unique<TAppContext>(TAppSystem{platform.Get(), *processes, *cache, searcher, *services}, prompter,
                                             DefaultLinkSettings(), appPath);
     context->Signatures = signatures;
     page = std::make_unique<TScanDriverPage>(*context, frame, kScanPage);
@@ -279,6 +279,7 @@ class ScanPageWinTest : public ::testing::Test {
   PacedSearcher searcher;
   std::unique_ptr<Processes> processes = CreateWin32Processes();
   std::unique_ptr<UrlCache> cache = CreateWin32UrlCache();
+  std::unique_ptr<Services> services = CreateWin32Services();
   ScriptedPrompter prompter;
   std::string appPath;
   test::TestWinFrame frame;

@@ -96,9 +96,10 @@ class ResultsPagesTest : public ::testing::Test {
   std::unique_ptr<Processes> processes = CreateWin32Processes();
   std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
   std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
+  std::unique_ptr<Services> services = CreateWin32Services();
   test::ScriptedPrompter prompter;
   std::string app = test::ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter, DefaultLinkSettings(),
+  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter, DefaultLinkSettings(),
                       app};
   TScanList& scanList = context.ScanList;
   TScanReportHeader header{"v1.98", "", "Windows XP", "https://www.tidewall.example/", "support@tidewall.example"};

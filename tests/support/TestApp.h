@@ -12,6 +12,7 @@
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryServices.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -46,6 +47,7 @@ struct TTestSystem {
 
   MemoryPlatform platform;
   MemoryProcesses processes;
+  MemoryServices services{&platform.registry};
   MemoryUrlCache urlCache;
   MemoryFileSearcher searcher{platform.files};
   ScriptedPrompter prompter;
@@ -53,7 +55,7 @@ struct TTestSystem {
 
 struct TTestApp : TTestSystem {
   RecordingFrame frame;
-  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher}, prompter, DefaultLinkSettings(),
+  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher, services}, prompter, DefaultLinkSettings(),
                       kAppPath};
 };
 

@@ -85,9 +85,10 @@ int main(int argc, char** argv) {
   const auto processes = tw::CreateWin32Processes();
   const auto urlCache = tw::CreateWin32UrlCache();
   const auto searcher = tw::CreateWin32FileSearcher();
+  const auto services = tw::CreateWin32Services();
   tw::test::SilentPrompter prompter;
   const std::string app = tw::test::ScratchFolder();
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter,
+  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter,
                           tw::DefaultLinkSettings(), app);
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, MAX_PATH);

@@ -202,9 +202,10 @@ class StartupPageTest : public ::testing::Test {
   std::unique_ptr<Processes> processes = CreateWin32Processes();
   std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
   std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
+  std::unique_ptr<Services> services = CreateWin32Services();
   test::ScriptedPrompter prompter;
   std::string app = test::ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher}, prompter, DefaultLinkSettings(),
+  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter, DefaultLinkSettings(),
                       app};
   test::TestWinFrame frame;
   std::unique_ptr<TStartupPage> page;

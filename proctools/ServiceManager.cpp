@@ -1,0 +1,233 @@
+#include "proctools/ServiceManager.h"
+
+#include "common/Text.h"
+#include "routines/CommandPath.h"
+#include "routines/SystemFolders.h"
+#include "routines/VersionInfo.h"
+
+namespace tw {
+
+namespace {
+
+constexpr char kSystemMaker[] = "Microsoft Corporation";
+constexpr int kCompanyNameItem = 1;
+
+// A text value, or "" when it is missing or not text: one odd value costs
+// only itself, never the rest of the list.
+std::string TextValue(RegistryKey& key, std::string_view name) {
+  const auto type = key.ValueType(name);
+  if (type != RegType::String && type != RegType::ExpandString) return {};
+  return key.ReadString(name);
+}
+
+std::string StateText(ServiceState state) {
+  switch (state) {
+    case ServiceState::Stopped: return "Stopped";
+    case ServiceState::Unknown: return "Unknown";
+    default: return "Running";  // pending and paused states too
+  }
+}
+
+// ImagePath as the Path column shows it: upper case, then the first
+// "%SYSTEMROOT%" replaced by the Windows folder as the system reports it.
+std::string PathText(const std::string& imagePath, const std::string& windowsDir) {
+  std::string path = AsciiUpper(imagePath);
+  const size_t at = path.find("%SYSTEMROOT%");
+  if (at != std::string::npos) path.replace(at, 12, windowsDir);
+  return path;
+}
+
+}  // namespace
+
+std::string StartTypeText(uint32_t start) {
+  switch (start) {
+    case 0: return "Boot_Start";
+    case 1: return "System_Start";
+    case 2: return "Auto_Start";
+    case 3: return "Manual_Start";
+    case 4: return "Disabled";
+    default: return "Unknown";
+  }
+}
+
+TServiceManager::TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
+                                 THijackList& hijackList, Prompter& prompter)
+    : platform_(platform),
+      services_(services),
+      backups_(backups),
+      quarantine_(quarantine),
+      hijackList_(hijackList),
+      prompter_(prompter) {}
+
+void TServiceManager::Refresh2Click() {
+  // The selection stays on its service, wherever the rebuild puts it.
+  const std::string selectedKey = SelectedRow() ? SelectedRow()->KeyName : std::string();
+  ServiceList.clear();
+  Selected = -1;
+  std::vector<ServiceEntry> entries;
+  try {
+    entries = services_.Enumerate();
+  } catch (const ServiceError& error) {
+    Tell(std::string("The services could not be listed: ") + error.what(), kServiceManagerTitle);
+    return;
+  }
+  const std::string windowsDir = GetWindowsDir(platform_.system);
+  for (const ServiceEntry& entry : entries) {
+    // An empty name would name the whole services tree.
+    if (entry.keyName.empty()) continue;
+    auto key = platform_.registry.OpenKey(RegRoot::LocalMachine, kServicesKeyPath + entry.keyName, RegAccess::Read,
+                                          RegView::Native);
+    if (!key || !key->ValueExists("Type")) continue;
+    TServiceRow row;
+    row.KeyName = entry.keyName;
+    row.Description = TextValue(*key, "Description");
+    row.Path = PathText(TextValue(*key, "ImagePath"), windowsDir);
+    // Read for this service alone: one without a usable value says so.
+    const bool hasStart = key->ValueType("Start") == RegType::DWord;
+    row.Startup = hasStart ? StartTypeText(key->ReadInteger("Start")) : StartTypeText(~0u);
+    row.Status = services_.QueryStatus(entry.keyName).state;
+    row.State = StateText(row.Status);
+    row.Distrustful = !IsSystemFile(ProgramOf(row));
+    row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
+    if (row.Distrustful) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
+    if (!selectedKey.empty() && row.KeyName == selectedKey) Selected = static_cast<int>(ServiceList.size());
+    ServiceList.push_back(std::move(row));
+  }
+}
+
+const TServiceRow* TServiceManager::SelectedRow() const {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= ServiceList.size()) return nullptr;
+  return &ServiceList[static_cast<size_t>(Selected)];
+}
+
+void TServiceManager::StartOrStop(bool start) {
+  const TServiceRow* row = SelectedRow();
+  if (busy_ || !row) return;
+  const std::string key = row->KeyName;
+  busy_ = true;
+  const TServiceControlOutcome outcome =
+      start ? ServiceStart(services_, key, Pause, WaitLimit) : ServiceStop(services_, key, Pause, WaitLimit);
+  busy_ = false;
+  if (outcome.Result != ServiceControlResult::Done) Tell(outcome.Message, start ? "Start Service" : "Stop Service");
+  Refresh2Click();
+}
+
+void TServiceManager::StartService1Click() { StartOrStop(true); }
+void TServiceManager::StopService1Click() { StartOrStop(false); }
+
+void TServiceManager::SetStartType(ServiceStartType type) {
+  const TServiceRow* row = SelectedRow();
+  if (busy_ || !row) return;
+  const std::string key = row->KeyName;
+  try {
+    backups_.SaveValue(RegRoot::LocalMachine, kServicesKeyPath + key, RegView::Native, "Start", kServiceManagerTitle,
+                       "Start type of the service " + key);
+    services_.SetStartType(key, type);
+  } catch (const BackupError& error) {
+    Tell(std::string("The start type of ") + key + " was not changed: " + error.what(), kServiceManagerTitle);
+  } catch (const ServiceError& error) {
+    Tell(std::string("The start type of ") + key + " could not be changed: " + error.what(), kServiceManagerTitle);
+  }
+  Refresh2Click();
+}
+
+void TServiceManager::RemoveService1Click() {
+  const TServiceRow* selected = SelectedRow();
+  if (busy_ || !selected) return;
+  const TServiceRow row = *selected;
+  if (!row.Distrustful) {
+    Tell(kSystemServiceWarning, kRemoveServiceTitle);
+    return;
+  }
+  if (row.KeyName.empty()) {
+    Tell("The selected service has no name; nothing was removed.", kRemoveServiceTitle);
+    return;
+  }
+  const std::string program = ProgramOf(row);
+  bool shared = false;
+  for (const TServiceRow& other : ServiceList)
+    if (!AsciiEqualsNoCase(other.KeyName, row.KeyName) && AsciiEqualsNoCase(ProgramOf(other), program)) shared = true;
+
+  // A stopped service needs no stop (which a standard user would be refused).
+  TServiceControlOutcome stopped{ServiceControlResult::Done, ServiceState::Stopped, {}};
+  if (services_.QueryStatus(row.KeyName).state != ServiceState::Stopped) {
+    busy_ = true;
+    stopped = ServiceStop(services_, row.KeyName, Pause, WaitLimit);
+    busy_ = false;
+  }
+  if (stopped.Result != ServiceControlResult::Done) {
+    Tell("Can not stop " + row.KeyName + "\r\n" + stopped.Message, kRemoveServiceTitle);
+    Refresh2Click();
+    return;
+  }
+  try {
+    backups_.SaveKey(RegRoot::LocalMachine, kServicesKeyPath + row.KeyName, RegView::Native, kServiceManagerTitle,
+                     "Service " + row.KeyName);
+    services_.Delete(row.KeyName);
+  } catch (const BackupError& error) {
+    Tell("The service " + row.KeyName + " was not removed: " + error.what(), kRemoveServiceTitle);
+    Refresh2Click();
+    return;
+  } catch (const ServiceError& error) {
+    Tell("The service " + row.KeyName + " could not be removed: " + error.what(), kRemoveServiceTitle);
+    Refresh2Click();
+    return;
+  }
+  QuarantineProgram(row.KeyName, program, shared);
+  Refresh2Click();
+}
+
+void TServiceManager::QuarantineProgram(const std::string& keyName, const std::string& file, bool shared) {
+  if (file.empty() || !platform_.files.FileExists(file)) return;
+  if (shared) {
+    Tell("The service " + keyName + " was removed. Its program " + file +
+             " is kept: other services run it too.",
+         kRemoveServiceTitle, PromptIcon::Information);
+    return;
+  }
+  if (IsSystemFile(file)) return;
+  const QuarantineResult result = quarantine_.QuarantineFile(file);
+  if (result != QuarantineResult::Moved)
+    Tell("The service " + keyName + " was removed, but its program " + file +
+             " could not be moved into the quarantine.",
+         kRemoveServiceTitle);
+}
+
+void TServiceManager::PMServicePopup() {
+  const TServiceRow* row = SelectedRow();
+  Menu = {};
+  if (!row) return;
+  Menu.Enabled = true;
+  Menu.AutoChecked = row->Startup == "Auto_Start";
+  Menu.ManualChecked = row->Startup == "Manual_Start";
+  Menu.DisabledChecked = row->Startup == "Disabled";
+}
+
+std::string TServiceManager::ServiceListDblClick() const {
+  const TServiceRow* row = SelectedRow();
+  return row ? NormalizeCommandPath(row->Path, platform_.system) : std::string();
+}
+
+void TServiceManager::ColumnClick(TListSortState& state, int column, const TextCollation& collation) {
+  const TListSortOrder order = ListColumnClick(state, column);
+  SortListRows(ServiceList, Selected, collation, order, [](const TServiceRow& row, int key) -> const std::string& {
+    switch (key) {
+      case 0: return row.Description;
+      case 1: return row.State;
+      case 2: return row.Startup;
+      default: return row.KeyName;
+    }
+  });
+}
+
+std::string TServiceManager::ProgramOf(const TServiceRow& row) { return NormalizeCommandPath(row.Path, platform_.system); }
+
+bool TServiceManager::IsSystemFile(const std::string& file) {
+  return !file.empty() && GetVersionInfoItem(platform_.shell, file, kCompanyNameItem) == kSystemMaker;
+}
+
+void TServiceManager::Tell(const std::string& text, const std::string& caption, PromptIcon icon) {
+  prompter_.Message(text, caption, icon, PromptButtons::Ok);
+}
+
+}  // namespace tw

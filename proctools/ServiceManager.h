@@ -1,0 +1,115 @@
+#pragma once
+// The Service Manager page's logic: the list ServiceList of the Win32
+// services with description, state, start type, program path and a verdict
+// on the program ("Windows System File" when its version information names
+// Microsoft as the maker, else "Distrustful File", which also goes into the
+// hijack list), and the page's operations: start, stop, start-type changes
+// and removal.
+//
+// Starts and stops wait boundedly (proctools/ServiceControl.h) through the
+// page's pause, which keeps the window answering; while one runs the page
+// takes no other operation. Failures, refusals and time-outs are told.
+//
+// Removal stops the service, saves its registry key into the backups, and
+// deletes it through the service control manager; no backup, no change. Its
+// program file goes into the quarantine unless another service runs it too
+// or it is a Windows system file (a shared host such as svchost.exe).
+#include <string>
+#include <vector>
+
+#include "app/HijackList.h"
+#include "common/ListSort.h"
+#include "common/Prompter.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "proctools/ServiceControl.h"
+#include "routines/Backups.h"
+#include "scanner/Quarantine.h"
+
+namespace tw {
+
+inline constexpr char kServiceManagerTitle[] = "Service Manager";
+inline constexpr char kServicesKeyPath[] = "SYSTEM\\CurrentControlSet\\Services\\";
+inline constexpr char kSystemFileText[] = "Windows System File";
+inline constexpr char kDistrustfulFileText[] = "Distrustful File";
+inline constexpr char kSystemServiceText[] = "System Service";
+inline constexpr char kRemoveServiceTitle[] = "Remove Service";
+inline constexpr char kSystemServiceWarning[] = "The selected item is a system service.Do not remove it.";
+// The hijack list's image for its "System Service" rows.
+inline constexpr int kSystemServiceHijackImage = 7;
+
+struct TServiceRow {
+  std::string KeyName;  // the caption: every operation takes the name from here
+  std::string Description;
+  std::string State;    // "Running", "Stopped", or "Unknown" when it could not be asked
+  std::string Startup;  // StartTypeText
+  std::string Path;     // ImagePath upper-cased, %SYSTEMROOT% expanded
+  std::string Analyze;
+  ServiceState Status = ServiceState::Unknown;
+  bool Distrustful = false;
+};
+
+// Enabled state of the items that need a selected row, and the check marks
+// of the start-type items.
+struct TServiceMenuState {
+  bool Enabled = false;
+  bool AutoChecked = false;
+  bool ManualChecked = false;
+  bool DisabledChecked = false;
+};
+
+// "Boot_Start", "System_Start", "Auto_Start", "Manual_Start", "Disabled",
+// "Unknown" for any other value.
+std::string StartTypeText(uint32_t start);
+
+class TServiceManager {
+ public:
+  TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
+                  THijackList& hijackList, Prompter& prompter);
+
+  std::vector<TServiceRow> ServiceList;
+  int Selected = -1;
+  TServiceMenuState Menu;
+  // How a start or stop waits (the window's pump; nothing in tests) and for
+  // how long at most.
+  ServicePause Pause;
+  std::chrono::milliseconds WaitLimit = kServiceWaitLimit;
+
+  // True while a start, stop or removal waits: every operation is refused
+  // then, so a click during the wait cannot run a second one.
+  bool Busy() const { return busy_; }
+
+  // Rebuilds the list; appends the distrustful services to the hijack list.
+  void Refresh2Click();
+  void StartService1Click();
+  void StopService1Click();
+  void RemoveService1Click();
+  void AUTOSTART1Click() { SetStartType(ServiceStartType::Auto); }
+  void DEMANDSTART1Click() { SetStartType(ServiceStartType::Manual); }
+  void DISABLED1Click() { SetStartType(ServiceStartType::Disabled); }
+  void PMServicePopup();
+  // The program file of the selected row, for its property sheet; "" for none.
+  std::string ServiceListDblClick() const;
+  void ColumnClick(TListSortState& state, int column, const TextCollation& collation);
+
+ private:
+  const TServiceRow* SelectedRow() const;
+  void StartOrStop(bool start);
+  void SetStartType(ServiceStartType type);
+  // The program file a row runs, as a path.
+  std::string ProgramOf(const TServiceRow& row);
+  bool IsSystemFile(const std::string& file);
+  // After the service is gone: its program into the quarantine, when that is safe.
+  void QuarantineProgram(const std::string& keyName, const std::string& file, bool shared);
+  void Tell(const std::string& text, const std::string& caption, PromptIcon icon = PromptIcon::Warning);
+
+  Platform& platform_;
+  Services& services_;
+  TBackups& backups_;
+  TQuarantine& quarantine_;
+  THijackList& hijackList_;
+  Prompter& prompter_;
+  bool busy_ = false;
+};
+
+}  // namespace tw

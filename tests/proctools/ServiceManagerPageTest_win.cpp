@@ -1,0 +1,145 @@
+// The Service Manager page on a real window over the real service control
+// manager (under Wine): our test service installed from a scratch copy,
+// listed, started, stopped, disabled and removed through the page.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "app/Navigation.h"
+#include "platform/win32/Win32Platform.h"
+#include "proctools/ServiceManagerPage_win.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WinTestKit_win.h"
+
+namespace tw {
+namespace {
+
+using test::ListRows;
+using test::MenuItems;
+
+std::string ProgramFolder() {
+  char path[MAX_PATH * 2] = {};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  const std::string file = path;
+  return file.substr(0, file.find_last_of('\\') + 1);
+}
+
+class ServicePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = app + "svc\\tw_testservice.exe";
+    CreateDirectoryA((app + "svc").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "tw_testservice.exe").c_str(), program.c_str(), FALSE));
+    key = "TwPageTest" + std::to_string(GetCurrentProcessId());
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE);
+    ASSERT_NE(manager, nullptr);
+    SC_HANDLE service =
+        CreateServiceA(manager, key.c_str(), "Tidewall Page Test", SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                       SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, program.c_str(), nullptr, nullptr, nullptr,
+                       nullptr, nullptr);
+    ASSERT_NE(service, nullptr);
+    CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    page = std::make_unique<TServiceManagerPage>(context, frame, kServicePage);
+    frame.Place(*page);
+  }
+  void TearDown() override {
+    page.reset();
+    try {
+      services->Stop(key);
+    } catch (const ServiceError&) {
+    }
+    for (int i = 0; i < 100 && services->QueryStatus(key).state == ServiceState::StopPending; ++i) Sleep(50);
+    try {
+      services->Delete(key);
+    } catch (const ServiceError&) {
+    }
+  }
+  // The list's row of the test service, as the list view shows it; empty when absent.
+  std::vector<std::string> OurRow() {
+    for (const auto& row : ListRows(page->ServiceList()))
+      if (!row.empty() && row[0] == key) return row;
+    return {};
+  }
+  void SelectOurRow() {
+    const auto rows = ListRows(page->ServiceList());
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i][0] == key) ListView_SetItemState(page->ServiceList(), static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
+    // What opening the menu does.
+    page->Manager().PMServicePopup();
+    page->Shown();
+  }
+  bool Checked(int position) {
+    return (GetMenuState(page->PMService(), static_cast<UINT>(position), MF_BYPOSITION) & MF_CHECKED) != 0;
+  }
+
+  Win32Platform platform;
+  std::unique_ptr<Processes> processes = CreateWin32Processes();
+  std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
+  std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
+  std::unique_ptr<Services> services = CreateWin32Services();
+  test::ScriptedPrompter prompter;
+  std::string app = test::ScratchFolder();
+  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter,
+                      DefaultLinkSettings(), app};
+  test::TestWinFrame frame;
+  std::unique_ptr<TServiceManagerPage> page;
+  std::string key, program;
+};
+
+TEST_F(ServicePageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
+  EXPECT_EQ(MenuItems(page->PMService()),
+            (std::vector<std::string>{"&Start Service", "Sto&p Service", "Remove Service", "-", "Refresh", "-",
+                                      "Auto_Start", "Manual_Start", "Disabled"}));
+  page->Refresh();
+  EXPECT_FALSE(test::MenuItemEnabled(page->PMService(), 0));
+  std::vector<std::string> upper = {program};
+  for (char& c : upper[0]) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(OurRow(), (std::vector<std::string>{key, "", "Stopped", "Manual_Start", upper[0], "Distrustful File"}));
+  // Wine's own services carry the system maker's name in their version information.
+  bool systemFile = false;
+  for (const auto& row : ListRows(page->ServiceList())) systemFile = systemFile || row[5] == "Windows System File";
+  EXPECT_TRUE(systemFile);
+  // The distrustful service is in the hijack list.
+  bool hijack = false;
+  for (const THijackRow& row : context.HijackList.Rows()) hijack = hijack || row.ItemName == key;
+  EXPECT_TRUE(hijack);
+
+  SelectOurRow();
+  EXPECT_TRUE(test::MenuItemEnabled(page->PMService(), 0));
+  EXPECT_TRUE(Checked(7));
+  page->StartService1Click();
+  EXPECT_EQ(OurRow().at(2), "Running");
+  page->StopService1Click();
+  EXPECT_EQ(OurRow().at(2), "Stopped");
+  page->DISABLED1Click();
+  EXPECT_EQ(OurRow().at(3), "Disabled");
+  EXPECT_EQ(services->StartType(key), ServiceStartType::Disabled);
+  EXPECT_TRUE(Checked(8));
+  EXPECT_FALSE(Checked(7));
+  EXPECT_TRUE(prompter.boxes.empty());
+  EXPECT_EQ(frame.hints.back(), "Done");
+  EXPECT_EQ(context.Backups.List().size(), 1u);
+}
+
+TEST_F(ServicePageTest, RemoveDeletesTheServiceAfterABackupAndQuarantinesItsProgram) {
+  page->Refresh();
+  SelectOurRow();
+  page->StartService1Click();
+  ASSERT_EQ(OurRow().at(2), "Running");
+  page->RemoveService1Click();
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text;
+  EXPECT_TRUE(OurRow().empty());
+  EXPECT_EQ(services->QueryStatus(key).state, ServiceState::Unknown);
+  EXPECT_EQ(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(context.Quarantine.ReadRegister().size(), 1u);
+  EXPECT_NE(GetFileAttributesA((context.Quarantine.Folder() + "\\tw_testservice.exe").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+  const auto backups = context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].Path, "SYSTEM\\CurrentControlSet\\Services\\" + key);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,286 @@
+#include "proctools/ServiceManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+constexpr char kServices[] = "SYSTEM\\CurrentControlSet\\Services\\";
+constexpr char kSvchost[] = "C:\\WINDOWS\\system32\\svchost.exe";
+constexpr char kSpy[] = "C:\\Program Files\\Spy\\spysvc.exe";
+
+// The page over the memory platform, as a standard user or an administrator.
+class ServiceManagerTest : public ::testing::Test {
+ protected:
+  explicit ServiceManagerTest(bool administrator = false)
+      : platform{administrator ? app.platform.registry.Administrator() : app.platform.registry,
+                 app.platform.profiles, app.platform.files, app.platform.shell, app.platform.system},
+        manager(platform, administrator ? app.services.Administrator() : app.services.StandardUser(),
+                app.context.Backups, app.context.Quarantine, app.context.HijackList, app.prompter) {
+    app.platform.files.CreateFolder("C:\\Program Files\\Tidewall");
+    Program(kSvchost, "Microsoft Corporation");
+    Program(kSpy, "Spy Soft");
+  }
+
+  void Program(const std::string& path, const std::string& company) {
+    ASSERT_TRUE(app.platform.files.PutFile(path, "MZ"));
+    app.platform.shell.SetVersionResource(
+        path, {{"\\VarFileInfo\\Translation", std::string("\x09\x04\xB0\x04", 4)},
+               {"\\StringFileInfo\\040904B0\\CompanyName", company}});
+  }
+  std::unique_ptr<RegistryKey> Key(const std::string& service) {
+    return std::move(app.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine, kServices + service).key);
+  }
+  // "name|description|state|startup|path|analyze" per row.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const TServiceRow& r : manager.ServiceList)
+      rows.push_back(r.KeyName + "|" + r.Description + "|" + r.State + "|" + r.Startup + "|" + r.Path + "|" +
+                     r.Analyze);
+    return rows;
+  }
+  void Select(const std::string& key) {
+    manager.Selected = -1;
+    for (size_t i = 0; i < manager.ServiceList.size(); ++i)
+      if (manager.ServiceList[i].KeyName == key) manager.Selected = static_cast<int>(i);
+    ASSERT_GE(manager.Selected, 0) << key;
+  }
+  const TServiceRow& Row(const std::string& key) {
+    Select(key);
+    return manager.ServiceList[static_cast<size_t>(manager.Selected)];
+  }
+  void RestoreAsAdministrator(const std::string& id) {
+    TBackups(app.platform.registry.Administrator(), app.platform.files, app.platform.profiles,
+             test::TTestSystem::kAppPath)
+        .Restore(id);
+  }
+  std::vector<std::string> HijackRows() const {
+    std::vector<std::string> rows;
+    for (const THijackRow& row : app.context.HijackList.Rows()) rows.push_back(row.Description + ": " + row.ItemName);
+    return rows;
+  }
+
+  test::TTestApp app;
+  Platform platform;
+  TServiceManager manager;
+};
+
+class AdminServiceManagerTest : public ServiceManagerTest {
+ protected:
+  AdminServiceManagerTest() : ServiceManagerTest(true) {}
+};
+
+TEST_F(ServiceManagerTest, ListsEachServiceFromItsOwnKeyAndJudgesItsProgram) {
+  MemoryServices& s = app.services;
+  s.Add("Dhcp", "DHCP Client", "%SystemRoot%\\system32\\svchost.exe -k netsvcs", ServiceStartType::Auto,
+        ServiceState::Running);
+  Key("Dhcp")->WriteString("Description", "Gets addresses");
+  // No description after one that has one; a start type Windows does not define.
+  s.Add("SpySvc", "Spy Service", std::string("\"") + kSpy + "\" /run", ServiceStartType::Manual);
+  Key("SpySvc")->WriteInteger("Start", 9);
+  // Odd value types cost only that value; a missing "Start" is "Unknown", not the previous row's.
+  s.Add("Odd", "Odd Types", kSpy, ServiceStartType::Disabled, ServiceState::Paused);
+  Key("Odd")->WriteInteger("Description", 7);
+  Key("Odd")->DeleteValue("Start");
+  s.Add("Pending", "Pending", kSvchost, ServiceStartType::Boot, ServiceState::StartPending);
+  s.SetProgress("Pending", {0, 0, true});
+  s.Add("Locked", "Locked", kSvchost, ServiceStartType::System);
+  s.DenyAccess("Locked");
+  s.Add("NoType", "No Type", kSpy);
+  Key("NoType")->DeleteValue("Type");
+
+  manager.Refresh2Click();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        "Dhcp|Gets addresses|Running|Auto_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE -K NETSVCS|"
+                        "Windows System File",
+                        "SpySvc||Stopped|Unknown|\"C:\\PROGRAM FILES\\SPY\\SPYSVC.EXE\" /RUN|Distrustful File",
+                        "Odd||Running|Unknown|C:\\PROGRAM FILES\\SPY\\SPYSVC.EXE|Distrustful File",
+                        "Pending||Running|Boot_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE|Windows System File",
+                        "Locked||Unknown|System_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE|Windows System File",
+                    }));
+  // Every rebuild feeds the hijack list again.
+  manager.Refresh2Click();
+  EXPECT_EQ(HijackRows(), (std::vector<std::string>{"System Service: SpySvc", "System Service: Odd",
+                                                    "System Service: SpySvc", "System Service: Odd"}));
+  EXPECT_EQ(app.context.HijackList.Rows()[0].Image, kSystemServiceHijackImage);
+}
+
+TEST_F(ServiceManagerTest, AManagerThatCannotBeOpenedIsToldAndListsNothing) {
+  app.services.Add("Dhcp", "DHCP Client", kSvchost);
+  app.services.SetManagerUnavailable(true);
+  manager.Refresh2Click();
+  EXPECT_TRUE(manager.ServiceList.empty());
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_NE(app.prompter.boxes[0].text.find("could not be listed"), std::string::npos);
+}
+
+TEST_F(ServiceManagerTest, MenuFollowsTheSelectedRowsStartType) {
+  app.services.Add("A", "A", kSpy, ServiceStartType::Auto);
+  app.services.Add("M", "M", kSpy, ServiceStartType::Manual);
+  app.services.Add("D", "D", kSpy, ServiceStartType::Disabled);
+  manager.Refresh2Click();
+  manager.PMServicePopup();
+  EXPECT_FALSE(manager.Menu.Enabled);
+  for (const auto& [key, autoOn, manualOn, disabledOn] :
+       std::vector<std::tuple<std::string, bool, bool, bool>>{{"A", true, false, false}, {"M", false, true, false},
+                                                              {"D", false, false, true}}) {
+    Select(key);
+    manager.PMServicePopup();
+    EXPECT_TRUE(manager.Menu.Enabled);
+    EXPECT_EQ(manager.Menu.AutoChecked, autoOn) << key;
+    EXPECT_EQ(manager.Menu.ManualChecked, manualOn) << key;
+    EXPECT_EQ(manager.Menu.DisabledChecked, disabledOn) << key;
+  }
+}
+
+TEST_F(ServiceManagerTest, AStandardUsersChangesAreRefusedAndTold) {
+  app.services.Add("SpySvc", "Spy", kSpy, ServiceStartType::Manual);
+  manager.Refresh2Click();
+  Select("SpySvc");
+  manager.StartService1Click();
+  manager.DISABLED1Click();
+  manager.RemoveService1Click();
+  const auto texts = app.prompter.Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "The service SpySvc could not be started: Access is denied.");
+  EXPECT_EQ(texts[1], "The start type of SpySvc could not be changed: Access is denied.");
+  // A stopped service counts as stopped; the deletion is what is refused.
+  EXPECT_EQ(texts[2], "The service SpySvc could not be removed: Access is denied.");
+  EXPECT_TRUE(app.services.Exists("SpySvc"));
+  EXPECT_EQ(Row("SpySvc").Startup, "Manual_Start");
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+}
+
+TEST_F(AdminServiceManagerTest, StartAndStopWaitThroughThePagesPauseAndKeepTheSelection) {
+  app.services.Add("Other", "Other", kSpy);
+  app.services.Add("SpySvc", "Spy", kSpy);
+  app.services.SetProgress("SpySvc", {3, 50});
+  std::vector<long> pauses;
+  manager.Pause = [&](std::chrono::milliseconds step) { pauses.push_back(static_cast<long>(step.count())); };
+  manager.Refresh2Click();
+  Select("SpySvc");
+  manager.StartService1Click();
+  EXPECT_EQ(Row("SpySvc").State, "Running");
+  EXPECT_EQ(pauses, (std::vector<long>{100, 100}));
+  manager.StopService1Click();
+  EXPECT_EQ(manager.ServiceList[static_cast<size_t>(manager.Selected)].KeyName, "SpySvc");
+  EXPECT_EQ(Row("SpySvc").State, "Stopped");
+  EXPECT_TRUE(app.prompter.boxes.empty());
+}
+
+TEST_F(AdminServiceManagerTest, AHangingStartIsToldAndAClickDuringTheWaitIsRefused) {
+  app.services.Add("SpySvc", "Spy", kSpy);
+  app.services.SetProgress("SpySvc", {0, 2000, true});
+  manager.WaitLimit = std::chrono::milliseconds(2500);
+  manager.Refresh2Click();
+  Select("SpySvc");
+  int pauses = 0;
+  manager.Pause = [&](std::chrono::milliseconds) {
+    ++pauses;
+    EXPECT_TRUE(manager.Busy());
+    // The window answers during the wait: a second click must not start another operation.
+    manager.RemoveService1Click();
+    manager.DISABLED1Click();
+  };
+  manager.StartService1Click();
+  EXPECT_EQ(pauses, 3);
+  EXPECT_FALSE(manager.Busy());
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{"The service SpySvc did not start within 2 seconds."}));
+  EXPECT_TRUE(app.services.Exists("SpySvc"));
+  EXPECT_EQ(app.services.StartType("SpySvc"), ServiceStartType::Manual);
+}
+
+TEST_F(AdminServiceManagerTest, StartTypeChangesGoThroughTheManagerAfterABackup) {
+  app.services.Add("SpySvc", "Spy", kSpy, ServiceStartType::Manual);
+  manager.Refresh2Click();
+  Select("SpySvc");
+  manager.AUTOSTART1Click();
+  EXPECT_EQ(Row("SpySvc").Startup, "Auto_Start");
+  manager.DISABLED1Click();
+  EXPECT_EQ(Row("SpySvc").Startup, "Disabled");
+  EXPECT_EQ(app.services.StartType("SpySvc"), ServiceStartType::Disabled);
+  const auto backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups[0].Kind, BackupKind::Value);
+  EXPECT_EQ(backups[0].ValueName, "Start");
+  // The first backup holds the start type from before any change.
+  RestoreAsAdministrator(backups[0].Id);
+  EXPECT_EQ(Key("SpySvc")->ReadInteger("Start"), 3u);
+}
+
+TEST_F(AdminServiceManagerTest, RemoveRefusesSystemServicesAndQuarantinesADistrustfulProgram) {
+  app.services.Add("Dhcp", "DHCP", kSvchost, ServiceStartType::Auto, ServiceState::Running);
+  app.services.Add("SpySvc", "Spy", std::string("\"") + kSpy + "\" -service", ServiceStartType::Auto,
+                   ServiceState::Running);
+  Key("SpySvc")->WriteString("Description", "Watches you");
+  manager.Refresh2Click();
+
+  Select("Dhcp");
+  manager.RemoveService1Click();
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{kSystemServiceWarning}));
+  EXPECT_TRUE(app.services.Exists("Dhcp"));
+
+  Select("SpySvc");
+  manager.RemoveService1Click();
+  EXPECT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_FALSE(app.services.Exists("SpySvc"));
+  EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::LocalMachine, std::string(kServices) + "SpySvc"));
+  EXPECT_FALSE(app.platform.files.FileExists(kSpy));
+  const auto quarantined = app.context.Quarantine.ReadRegister();
+  ASSERT_EQ(quarantined.size(), 1u);
+  EXPECT_EQ(OriginalFullPath(quarantined[0]), "C:\\PROGRAM FILES\\SPY\\SPYSVC.EXE");
+  // The key comes back from its backup, description and all.
+  const auto backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  RestoreAsAdministrator(backups[0].Id);
+  EXPECT_EQ(Key("SpySvc")->ReadString("Description"), "Watches you");
+  EXPECT_EQ(manager.ServiceList.size(), 1u);
+}
+
+TEST_F(AdminServiceManagerTest, RemoveKeepsAProgramOtherServicesRun) {
+  app.services.Add("SpyA", "Spy A", kSpy);
+  app.services.Add("SpyB", "Spy B", std::string(kSpy) + " /b");
+  manager.Refresh2Click();
+  Select("SpyA");
+  manager.RemoveService1Click();
+  EXPECT_FALSE(app.services.Exists("SpyA"));
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_NE(app.prompter.boxes[0].text.find("other services run it too"), std::string::npos);
+  EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
+}
+
+TEST_F(AdminServiceManagerTest, NoBackupNoChange) {
+  app.services.Add("SpySvc", "Spy", kSpy, ServiceStartType::Manual);
+  // A file where the backup folder belongs: no backup can be written.
+  ASSERT_TRUE(app.platform.files.PutFile("C:\\Program Files\\Tidewall\\Bak", "x"));
+  manager.Refresh2Click();
+  Select("SpySvc");
+  manager.DISABLED1Click();
+  manager.RemoveService1Click();
+  const auto texts = app.prompter.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].rfind("The start type of SpySvc was not changed: ", 0), 0u) << texts[0];
+  EXPECT_EQ(texts[1].rfind("The service SpySvc was not removed: ", 0), 0u) << texts[1];
+  EXPECT_EQ(app.services.StartType("SpySvc"), ServiceStartType::Manual);
+  EXPECT_TRUE(app.services.Exists("SpySvc"));
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+}
+
+TEST_F(AdminServiceManagerTest, AServiceThatWillNotStopIsNotRemoved) {
+  app.services.Add("SpySvc", "Spy", kSpy, ServiceStartType::Auto, ServiceState::Running);
+  app.services.SetProgress("SpySvc", {0, 0, true});
+  manager.WaitLimit = std::chrono::milliseconds(300);
+  manager.Refresh2Click();
+  Select("SpySvc");
+  manager.RemoveService1Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].text, "Can not stop SpySvc\r\nThe service SpySvc did not stop within 0 seconds.");
+  EXPECT_TRUE(app.services.Exists("SpySvc"));
+  EXPECT_TRUE(app.context.Backups.List().empty());
+}
+
+}  // namespace
+}  // namespace tw
