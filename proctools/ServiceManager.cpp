@@ -186,6 +186,13 @@ void TServiceManager::QuarantineProgram(const std::string& keyName, const std::s
     return;
   }
   if (IsSystemFile(file)) return;
+  // A program in the Windows folder belongs to the system even when it names
+  // no maker (Wine's own programs carry none): the service goes, the file stays.
+  if (InWindowsFolder(file)) {
+    Tell("The service " + keyName + " was removed. Its program " + file + " is kept: it is part of Windows.",
+         kRemoveServiceTitle, PromptIcon::Information);
+    return;
+  }
   const QuarantineResult result = quarantine_.QuarantineFile(file);
   if (result != QuarantineResult::Moved)
     Tell("The service " + keyName + " was removed, but its program " + file +
@@ -224,6 +231,11 @@ std::string TServiceManager::ProgramOf(const TServiceRow& row) { return Normaliz
 
 bool TServiceManager::IsSystemFile(const std::string& file) {
   return !file.empty() && GetVersionInfoItem(platform_.shell, file, kCompanyNameItem) == kSystemMaker;
+}
+
+bool TServiceManager::InWindowsFolder(const std::string& file) {
+  const std::string windows = GetWindowsDir(platform_.system);
+  return !windows.empty() && AsciiLower(file).starts_with(AsciiLower(windows) + "\\");
 }
 
 void TServiceManager::Tell(const std::string& text, const std::string& caption, PromptIcon icon) {

@@ -99,6 +99,7 @@ class TServiceManager {
   // The program file a row runs, as a path.
   std::string ProgramOf(const TServiceRow& row);
   bool IsSystemFile(const std::string& file);
+  bool InWindowsFolder(const std::string& file);
   // After the service is gone: its program into the quarantine, when that is safe.
   void QuarantineProgram(const std::string& keyName, const std::string& file, bool shared);
   void Tell(const std::string& text, const std::string& caption, PromptIcon icon = PromptIcon::Warning);

@@ -252,6 +252,22 @@ TEST_F(AdminServiceManagerTest, RemoveKeepsAProgramOtherServicesRun) {
   EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
 }
 
+// A program of the Windows folder whose maker is not named in it (as Wine's
+// are) is never quarantined, whatever the verdict on it.
+TEST_F(AdminServiceManagerTest, RemoveKeepsAProgramOfTheWindowsFolder) {
+  const std::string spooler = "C:\\WINDOWS\\system32\\spoolsv.exe";
+  ASSERT_TRUE(app.platform.files.PutFile(spooler, "MZ"));
+  app.services.Add("Spooler", "Print Spooler", spooler);
+  manager.Refresh2Click();
+  Select("Spooler");
+  manager.RemoveService1Click();
+  EXPECT_FALSE(app.services.Exists("Spooler"));
+  EXPECT_TRUE(app.platform.files.FileExists(spooler));
+  EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_NE(app.prompter.boxes[0].text.find("is kept: it is part of Windows"), std::string::npos);
+}
+
 TEST_F(AdminServiceManagerTest, NoBackupNoChange) {
   app.services.Add("SpySvc", "Spy", kSpy, ServiceStartType::Manual);
   // A file where the backup folder belongs: no backup can be written.
