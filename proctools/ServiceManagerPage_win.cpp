@@ -24,6 +24,11 @@ enum : int {
 constexpr int kRunningImage = 18;
 constexpr int kStoppedImage = 45;
 constexpr int kUnknownImage = 14;
+// Beside the analysis: a warning sign for a distrustful program, the shield
+// for a system file.
+constexpr int kAnalyzeColumn = 5;
+constexpr int kDistrustfulImage = 6;
+constexpr int kSystemFileImage = 12;
 // Distrustful rows are painted on this background (0x00BBGGRR).
 constexpr COLORREF kDistrustfulBackground = RGB(192, 220, 192);
 
@@ -32,6 +37,7 @@ TListPageSpec ServiceSpec() {
   spec.columns = {{"Display Name", 100}, {"Description", 300}, {"State", 75},
                   {"Startup", 75},       {"Path", 150},        {"Analyze", 150}};
   spec.gridLines = true;
+  spec.subItemImages = true;
   spec.toolButtons = {
       {IDM_Refresh, "Refresh", "Reload the system service.", SIID_FIND, 24},
       {IDM_StartService, "Start Service", "Start the selected service.", SIID_SERVER, 14},
@@ -89,6 +95,11 @@ int TServiceListRows::Image(size_t row) const {
     case ServiceState::Unknown: return kUnknownImage;
     default: return kRunningImage;
   }
+}
+
+int TServiceListRows::SubItemImage(size_t row, int column) const {
+  if (column != kAnalyzeColumn) return -1;
+  return manager_.ServiceList[row].Distrustful ? kDistrustfulImage : kSystemFileImage;
 }
 
 TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame, int index)

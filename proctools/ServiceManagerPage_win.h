@@ -18,6 +18,8 @@ class TServiceListRows final : public TListRows {
   size_t RowCount() const override { return manager_.ServiceList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override;
+  // The verdict's marker beside the analysis.
+  int SubItemImage(size_t row, int column) const override;
 
  private:
   TServiceManager& manager_;

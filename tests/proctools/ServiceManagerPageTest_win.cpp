@@ -101,6 +101,16 @@ TEST_F(ServicePageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
   bool systemFile = false;
   for (const auto& row : ListRows(page->ServiceList())) systemFile = systemFile || row[5] == "Windows System File";
   EXPECT_TRUE(systemFile);
+  // Beside each verdict its marker: the warning sign or the shield.
+  const auto rows = ListRows(page->ServiceList());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    LVITEMA item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = static_cast<int>(i);
+    item.iSubItem = 5;
+    ASSERT_TRUE(ListView_GetItem(page->ServiceList(), &item));
+    EXPECT_EQ(item.iImage, rows[i][5] == "Distrustful File" ? 6 : 12) << rows[i][0];
+  }
   // The distrustful service is in the hijack list.
   bool hijack = false;
   for (const THijackRow& row : context.HijackList.Rows()) hijack = hijack || row.ItemName == key;
