@@ -17,11 +17,11 @@ constexpr int kChecked = 2;
 constexpr int kInfoStockIcon = 79;  // SIID_INFO
 }  // namespace
 
-TListPage::TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageSpec spec)
-    : TPage(context, frame, index), rows_(rows), spec_(std::move(spec)) {
+TListPage::TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageLayout layout)
+    : TPage(context, frame, index), rows_(rows), layout_(std::move(layout)) {
   if (const QuickGuide* guide = QuickGuideOfPage(index)) {
     quickGuide_ = guide->command;
-    spec_.toolButtons.push_back({guide->command, guide->caption, "Show quick guide", kInfoStockIcon, 221});
+    layout_.toolButtons.push_back({guide->command, guide->caption, "Show quick guide", kInfoStockIcon, 221});
   }
 }
 
@@ -33,7 +33,7 @@ TListPage::~TListPage() {
 
 TPageText TListPage::Text() {
   std::vector<std::string> columns;
-  for (const TListColumn& column : spec_.columns) {
+  for (const TListColumn& column : layout_.columns) {
     std::string caption = column.caption;
     // Leading blanks make room for a box over the header; they are no part of the name.
     caption.erase(0, caption.find_first_not_of(' '));
@@ -43,29 +43,29 @@ TPageText TListPage::Text() {
 }
 
 void TListPage::CreateControls() {
-  toolBar_ = CreatePageToolBar(hwnd_, kToolBarId, spec_.toolButtons, dpi_, Fonts().ui, toolImages_);
+  toolBar_ = CreatePageToolBar(hwnd_, kToolBarId, layout_.toolButtons, dpi_, Fonts().ui, toolImages_);
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS |
                 LVS_SINGLESEL | LVS_OWNERDATA;
   list_ = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", style, 0, 0, 0, 0, hwnd_,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), frame_.Instance(), nullptr);
   SetControlFont(list_, Fonts().ui);
   ListView_SetExtendedListViewStyle(
-      list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | (spec_.gridLines ? LVS_EX_GRIDLINES : 0) |
-                 (spec_.subItemImages ? LVS_EX_SUBITEMIMAGES : 0));
+      list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | (layout_.gridLines ? LVS_EX_GRIDLINES : 0) |
+                 (layout_.subItemImages ? LVS_EX_SUBITEMIMAGES : 0));
   if (frame_.Images()) ListView_SetImageList(list_, frame_.Images(), LVSIL_SMALL);
-  if (spec_.checkBoxes) {
+  if (layout_.checkBoxes) {
     CreateStateImages();
     SendMessageA(list_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
   }
-  for (size_t i = 0; i < spec_.columns.size(); ++i) {
+  for (size_t i = 0; i < layout_.columns.size(); ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<char*>(spec_.columns[i].caption);
-    column.cx = Scale(spec_.columns[i].width);
+    column.pszText = const_cast<char*>(layout_.columns[i].caption);
+    column.cx = Scale(layout_.columns[i].width);
     SendMessageA(list_, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
   }
   menu_ = CreatePopupMenu();
-  for (const TMenuItemInfo& item : spec_.menu) {
+  for (const TMenuItemInfo& item : layout_.menu) {
     if (item.command == 0)
       AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
     else
@@ -147,9 +147,9 @@ void TListPage::RunCommand(int command) {
 }
 
 void TListPage::Command(int id, int, HWND) {
-  for (const TToolButtonInfo& button : spec_.toolButtons)
+  for (const TToolButtonInfo& button : layout_.toolButtons)
     if (button.command == id) return RunCommand(id);
-  for (const TMenuItemInfo& item : spec_.menu)
+  for (const TMenuItemInfo& item : layout_.menu)
     if (item.command != 0 && item.command == id) return RunCommand(id);
 }
 
@@ -163,20 +163,20 @@ void TListPage::AnswerDisplayInfo(NMLVDISPINFOA& info) {
   }
   if (item.mask & LVIF_IMAGE)
     item.iImage = frame_.UseImage(item.iSubItem == 0 ? rows_.Image(row) : rows_.SubItemImage(row, item.iSubItem));
-  if ((item.mask & LVIF_STATE) && spec_.checkBoxes) {
+  if ((item.mask & LVIF_STATE) && layout_.checkBoxes) {
     item.state = INDEXTOSTATEIMAGEMASK(rows_.Checked(row) ? kChecked : kUnchecked);
     item.stateMask = LVIS_STATEIMAGEMASK;
   }
 }
 
 void TListPage::ToggleCheck(int row) {
-  if (!spec_.checkBoxes || row < 0 || static_cast<size_t>(row) >= rows_.RowCount()) return;
+  if (!layout_.checkBoxes || row < 0 || static_cast<size_t>(row) >= rows_.RowCount()) return;
   rows_.SetChecked(static_cast<size_t>(row), !rows_.Checked(static_cast<size_t>(row)));
   ListView_RedrawItems(list_, row, row);
 }
 
 LRESULT TListPage::Notify(NMHDR& header) {
-  if (AnswerToolTip(header, spec_.toolButtons)) return 0;
+  if (AnswerToolTip(header, layout_.toolButtons)) return 0;
   if (header.hwndFrom != list_) return 0;
   switch (header.code) {
     case LVN_GETDISPINFOA:
@@ -186,7 +186,7 @@ LRESULT TListPage::Notify(NMHDR& header) {
       const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
       if (!(change.uChanged & LVIF_STATE)) return 0;
       // A check set from outside (the list's own item-state message).
-      if (spec_.checkBoxes && change.iItem >= 0 && static_cast<size_t>(change.iItem) < rows_.RowCount() &&
+      if (layout_.checkBoxes && change.iItem >= 0 && static_cast<size_t>(change.iItem) < rows_.RowCount() &&
           ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK)) {
         rows_.SetChecked(static_cast<size_t>(change.iItem),
                          ((change.uNewState & LVIS_STATEIMAGEMASK) >> 12) == kChecked);
@@ -203,22 +203,22 @@ LRESULT TListPage::Notify(NMHDR& header) {
       return 0;
     }
     case NM_DBLCLK:
-      if (spec_.enterCommand && SelectedRow() >= 0) RunCommand(spec_.enterCommand);
+      if (layout_.enterCommand && SelectedRow() >= 0) RunCommand(layout_.enterCommand);
       return 0;
     case LVN_KEYDOWN: {
       const auto& key = reinterpret_cast<NMLVKEYDOWN&>(header);
       const bool control = GetKeyState(VK_CONTROL) < 0;
       if (key.wVKey == VK_SPACE) {
         ToggleCheck(SelectedRow());
-      } else if (key.wVKey == VK_DELETE && spec_.deleteCommand) {
-        RunCommand(spec_.deleteCommand);
-      } else if (key.wVKey == 'A' && control && spec_.selectAllCommand) {
-        RunCommand(spec_.selectAllCommand);
+      } else if (key.wVKey == VK_DELETE && layout_.deleteCommand) {
+        RunCommand(layout_.deleteCommand);
+      } else if (key.wVKey == 'A' && control && layout_.selectAllCommand) {
+        RunCommand(layout_.selectAllCommand);
       }
       return 0;
     }
     case NM_RETURN:
-      if (spec_.enterCommand && SelectedRow() >= 0) RunCommand(spec_.enterCommand);
+      if (layout_.enterCommand && SelectedRow() >= 0) RunCommand(layout_.enterCommand);
       return 0;
     case LVN_COLUMNCLICK:
       ColumnClick(reinterpret_cast<NMLISTVIEW&>(header).iSubItem);
@@ -230,7 +230,7 @@ LRESULT TListPage::Notify(NMHDR& header) {
 }
 
 void TListPage::ContextMenu(HWND control, POINT screen) {
-  if (control != list_ || !menu_ || spec_.menu.empty()) return;
+  if (control != list_ || !menu_ || layout_.menu.empty()) return;
   if (screen.x == -1 && screen.y == -1) {
     // The menu key: at the highlighted row, or the list's corner.
     RECT r{};

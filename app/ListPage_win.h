@@ -22,7 +22,7 @@ struct TMenuItemInfo {
   const char* caption;
 };
 
-struct TListPageSpec {
+struct TListPageLayout {
   std::vector<TListColumn> columns;
   bool checkBoxes = false;
   bool gridLines = false;
@@ -38,7 +38,7 @@ struct TListPageSpec {
 
 class TListPage : public TPage {
  public:
-  TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageSpec spec);
+  TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageLayout layout);
   ~TListPage() override;
 
   TPageText Text() override;
@@ -89,7 +89,7 @@ class TListPage : public TPage {
   void ToggleCheck(int row);
   void CreateStateImages();
 
-  TListPageSpec spec_;
+  TListPageLayout layout_;
   HWND toolBar_ = nullptr;
   HWND list_ = nullptr;
   HMENU menu_ = nullptr;

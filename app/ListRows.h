@@ -15,7 +15,7 @@ class TListRows {
   virtual std::string Cell(size_t row, int column) const = 0;
   // Index into the shared image list; -1 for none.
   virtual int Image(size_t) const { return -1; }
-  // The image beside a later column's text, for pages whose spec asks for
+  // The image beside a later column's text, for pages whose layout asks for
   // them (subItemImages); -1 for none.
   virtual int SubItemImage(size_t, int) const { return -1; }
   virtual bool Checked(size_t) const { return false; }

@@ -32,26 +32,26 @@ constexpr int kSystemFileImage = 12;
 // Distrustful rows are painted on this background (0x00BBGGRR).
 constexpr COLORREF kDistrustfulBackground = RGB(192, 220, 192);
 
-TListPageSpec ServiceSpec() {
-  TListPageSpec spec;
-  spec.columns = {{"Display Name", 100}, {"Description", 300}, {"State", 75},
+TListPageLayout ServiceLayout() {
+  TListPageLayout layout;
+  layout.columns = {{"Display Name", 100}, {"Description", 300}, {"State", 75},
                   {"Startup", 75},       {"Path", 150},        {"Analyze", 150}};
-  spec.gridLines = true;
-  spec.subItemImages = true;
-  spec.toolButtons = {
+  layout.gridLines = true;
+  layout.subItemImages = true;
+  layout.toolButtons = {
       {IDM_Refresh, "Refresh", "Reload the system service.", SIID_FIND, 24},
       {IDM_StartService, "Start Service", "Start the selected service.", SIID_SERVER, 14},
       {IDM_StopService, "Stop Service", "Stop the selected service.", SIID_LOCK, 48},
       {IDM_RemoveService, "Remove Service", "Remove the selected service.", SIID_DELETE, 31},
   };
-  spec.menu = {{IDM_StartService, "&Start Service"}, {IDM_StopService, "Sto&p Service"},
+  layout.menu = {{IDM_StartService, "&Start Service"}, {IDM_StopService, "Sto&p Service"},
                {IDM_RemoveService, "Remove Service"}, {0, nullptr},
                {IDM_Refresh, "Refresh"},              {0, nullptr},
                {IDM_AutoStart, "Auto_Start"},         {IDM_DemandStart, "Manual_Start"},
                {IDM_Disabled, "Disabled"}};
-  spec.deleteCommand = IDM_RemoveService;
-  spec.enterCommand = IDM_Properties;
-  return spec;
+  layout.deleteCommand = IDM_RemoveService;
+  layout.enterCommand = IDM_Properties;
+  return layout;
 }
 
 // Waits for the time given while the window goes on answering: paints,
@@ -103,7 +103,7 @@ int TServiceListRows::SubItemImage(size_t row, int column) const {
 }
 
 TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, serviceRows_, ServiceSpec()),
+    : TListPage(context, frame, index, serviceRows_, ServiceLayout()),
       manager_(context.platform, context.services, context.Backups, context.Quarantine, context.HijackList,
                context.prompter),
       serviceRows_(manager_) {

@@ -14,22 +14,22 @@ enum : int {
   IDM_ViewProperty1,
 };
 
-TListPageSpec QuarantineSpec() {
-  TListPageSpec spec;
-  spec.columns = {{"FileName", 125}, {"Description", 250}, {"Size", 100}, {"Original Path", 180}};
-  spec.checkBoxes = true;
-  spec.gridLines = true;
-  spec.toolButtons = {
+TListPageLayout QuarantineLayout() {
+  TListPageLayout layout;
+  layout.columns = {{"FileName", 125}, {"Description", 250}, {"Size", 100}, {"Original Path", 180}};
+  layout.checkBoxes = true;
+  layout.gridLines = true;
+  layout.toolButtons = {
       {IDM_RestoreFile, "Restore File", "Restore the quarantined file to its original path.", SIID_FOLDEROPEN, 4},
       {IDM_DeleteFile, "Delete File", "Delete the quarantined file completely.", SIID_DELETE, 31},
   };
-  spec.menu = {{IDM_SeleceAll1, "Selece All"},   {IDM_DeselectAll1, "Deselect All"}, {0, nullptr},
+  layout.menu = {{IDM_SeleceAll1, "Selece All"},   {IDM_DeselectAll1, "Deselect All"}, {0, nullptr},
                {IDM_RestoreFile, "Restore File"}, {IDM_DeleteFile, "Delete File"},    {0, nullptr},
                {IDM_ViewProperty1, "File Property"}};
-  spec.deleteCommand = IDM_DeleteFile;
-  spec.enterCommand = IDM_ViewProperty1;
-  spec.selectAllCommand = IDM_SeleceAll1;
-  return spec;
+  layout.deleteCommand = IDM_DeleteFile;
+  layout.enterCommand = IDM_ViewProperty1;
+  layout.selectAllCommand = IDM_SeleceAll1;
+  return layout;
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ std::string TQuaListRows::Cell(size_t row, int column) const {
 }
 
 TQuarantineManagerPage::TQuarantineManagerPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, quaRows_, QuarantineSpec()),
+    : TListPage(context, frame, index, quaRows_, QuarantineLayout()),
       manager_(context.Quarantine, context.platform.files, context.platform.shell, context.Signatures.ProcessDb,
                context.prompter),
       quaRows_(manager_) {}

@@ -20,21 +20,21 @@ enum : int {
   IDM_AddtoIgnoreList1,
 };
 
-TListPageSpec ResultsSpec() {
-  TListPageSpec spec;
-  spec.columns = {{"        Infection Type", 175}, {"Object Name", 190}, {"Risk", 50}, {"Infection Entry", 230}};
-  spec.checkBoxes = true;
-  spec.toolButtons = {
+TListPageLayout ResultsLayout() {
+  TListPageLayout layout;
+  layout.columns = {{"        Infection Type", 175}, {"Object Name", 190}, {"Risk", 50}, {"Infection Entry", 230}};
+  layout.checkBoxes = true;
+  layout.toolButtons = {
       {IDM_ToolButton5, "Remove Now", "Remove all the infection now.", SIID_DELETE, 31},
       {IDM_ToolButton6, "Save Report", "Save scan report to text file.", SIID_DOCASSOC, 1},
       {IDM_ToolButton36, "Add To Ignore List", "", SIID_SHIELD, 47},
   };
-  spec.menu = {{IDM_SelectAll3, "&Select All"}, {IDM_DeselectAll2, "&Deselect All"}, {0, nullptr},
+  layout.menu = {{IDM_SelectAll3, "&Select All"}, {IDM_DeselectAll2, "&Deselect All"}, {0, nullptr},
                {IDM_RemoveNow2, "Remove Now"},  {0, nullptr},                       {IDM_SaveReport2, "Save Report"},
                {IDM_AddtoIgnoreList1, "Add to Ignore List"}};
-  spec.deleteCommand = IDM_RemoveNow2;
-  spec.selectAllCommand = IDM_SelectAll3;
-  return spec;
+  layout.deleteCommand = IDM_RemoveNow2;
+  layout.selectAllCommand = IDM_SelectAll3;
+  return layout;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::string TScanListRows::Cell(size_t row, int column) const {
 }
 
 TScanResultsPage::TScanResultsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, scanRows_, ResultsSpec()),
+    : TListPage(context, frame, index, scanRows_, ResultsLayout()),
       scanRows_(context.ScanList),
       results_(TScanResultsContext{context.ScanList, context.SortState, SystemCollation(), context.prompter,
                                    context.platform.files, context.platform.registry, context.Backups,

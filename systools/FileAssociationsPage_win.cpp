@@ -17,21 +17,21 @@ enum : int {
   IDM_ViewRegKey1,
 };
 
-TListPageSpec AssocSpec() {
-  TListPageSpec spec;
-  spec.columns = {{"File Association", 125}, {"Relative Program", 280}, {"Analysis", 250}};
-  spec.gridLines = true;
-  spec.toolButtons = {
+TListPageLayout AssocLayout() {
+  TListPageLayout layout;
+  layout.columns = {{"File Association", 125}, {"Relative Program", 280}, {"Analysis", 250}};
+  layout.gridLines = true;
+  layout.toolButtons = {
       {IDM_Refresh4, "Refresh", "Reload the file association.", SIID_FIND, 24},
       {IDM_Reset1, "Restore Default", "Restore to default settings.", SIID_DOCASSOC, 130},
       {IDM_SetFile1, "Custom Set", "Set your custom association.", SIID_SETTINGS, 0},
   };
-  spec.menu = {{IDM_Reset1, "Restore Defaults"}, {IDM_SetFile1, "Custom Set..."},
+  layout.menu = {{IDM_Reset1, "Restore Defaults"}, {IDM_SetFile1, "Custom Set..."},
                {0, nullptr},                      {IDM_Refresh4, "Refresh"},
                {0, nullptr},                      {IDM_FilePoperty2, "File Property"},
                {IDM_FileFolder1, "Open Directory"}, {IDM_ViewRegKey1, "View Entry"}};
-  spec.enterCommand = IDM_FilePoperty2;
-  return spec;
+  layout.enterCommand = IDM_FilePoperty2;
+  return layout;
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ std::string TFileSListRows::Cell(size_t row, int column) const {
 }
 
 TFileAssociationsPage::TFileAssociationsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, rows_, AssocSpec()), model_(context), rows_(model_) {}
+    : TListPage(context, frame, index, rows_, AssocLayout()), model_(context), rows_(model_) {}
 
 void TFileAssociationsPage::Changed() {
   ShowRows();

@@ -17,23 +17,23 @@ enum : int {
   IDM_ViewRegKey3,
 };
 
-TListPageSpec SoftSpec() {
-  TListPageSpec spec;
+TListPageLayout SoftLayout() {
+  TListPageLayout layout;
   // The key and the command stay hidden: the handlers read them.
-  spec.columns = {{kSoftwareColumn, 250}, {"Help Info", 325},   {"Version", 75},
+  layout.columns = {{kSoftwareColumn, 250}, {"Help Info", 325},   {"Version", 75},
                   {"View", 60},           {"RegistryKey", 0},    {"Uninstall Command", 0}};
-  spec.gridLines = true;
-  spec.toolButtons = {
+  layout.gridLines = true;
+  layout.toolButtons = {
       {IDM_Refresh5, "Refresh", "Reload software list.", SIID_FIND, 24},
       {IDM_Uninstall1, "Uninstall", "Uninstall a program from you computer.", SIID_SOFTWARE, 65},
       {IDM_Logon1, "Remove Entry", "Remove the installation entry.", SIID_DELETE, 31},
   };
-  spec.menu = {{IDM_Uninstall1, "Uninstall"}, {IDM_Logon1, "Remove Entry"},     {0, nullptr},
+  layout.menu = {{IDM_Uninstall1, "Uninstall"}, {IDM_Logon1, "Remove Entry"},     {0, nullptr},
                {IDM_Refresh5, "Refresh"},     {0, nullptr},                      {IDM_OpenFolder6, "Open Directory"},
                {IDM_ViewRegKey3, "View Entry"}};
-  spec.deleteCommand = IDM_Logon1;
-  spec.enterCommand = IDM_Uninstall1;
-  return spec;
+  layout.deleteCommand = IDM_Logon1;
+  layout.enterCommand = IDM_Uninstall1;
+  return layout;
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ std::string TSoftListRows::Cell(size_t row, int column) const {
 }
 
 TInstalledSoftwarePage::TInstalledSoftwarePage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, softRows_, SoftSpec()), model_(context), softRows_(model_) {}
+    : TListPage(context, frame, index, softRows_, SoftLayout()), model_(context), softRows_(model_) {}
 
 void TInstalledSoftwarePage::ShowModel() {
   ShowRows();

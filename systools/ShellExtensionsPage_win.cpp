@@ -11,17 +11,17 @@ enum : int {
   IDM_ToolButton33,        // "Remove"
 };
 
-TListPageSpec ShellSpec() {
-  TListPageSpec spec;
+TListPageLayout ShellLayout() {
+  TListPageLayout layout;
   // The key column stays hidden: it is what "Remove" deletes.
-  spec.columns = {{"Type", 175}, {"Item Name", 250}, {"Value", 200}, {"Key", 0}};
-  spec.gridLines = true;
-  spec.toolButtons = {
+  layout.columns = {{"Type", 175}, {"Item Name", 250}, {"Value", 200}, {"Key", 0}};
+  layout.gridLines = true;
+  layout.toolButtons = {
       {IDM_ToolButton32, "Refresh", "Reload the system shell extensions.", SIID_FIND, 24},
       {IDM_ToolButton33, "Remove", "Remove the select items.", SIID_DELETE, 31},
   };
-  spec.deleteCommand = IDM_ToolButton33;
-  return spec;
+  layout.deleteCommand = IDM_ToolButton33;
+  return layout;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ std::string TShellListRows::Cell(size_t row, int column) const {
 }
 
 TShellExtensionsPage::TShellExtensionsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, shellRows_, ShellSpec()), model_(context), shellRows_(model_) {}
+    : TListPage(context, frame, index, shellRows_, ShellLayout()), model_(context), shellRows_(model_) {}
 
 void TShellExtensionsPage::ToolButton32Click() {
   model_.ToolButton32Click();

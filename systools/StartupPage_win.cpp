@@ -31,14 +31,14 @@ constexpr int kGoodImage = 12;
 constexpr int kPlainImage = 2;
 constexpr int kAnalysisColumn = 3;
 
-TListPageSpec StartupSpec(const LinkSettings& links) {
+TListPageLayout StartupLayout(const LinkSettings& links) {
   static std::string searchHint;
   searchHint = "Search the selected item on " + HostOf(links.LookupSiteAddress) + ".";
-  TListPageSpec spec;
-  spec.columns = {{"Item Name", 100}, {"Value", 200}, {"Registry Key", 200}, {"Analysis", 150}};
-  spec.checkBoxes = true;
-  spec.gridLines = true;
-  spec.toolButtons = {
+  TListPageLayout layout;
+  layout.columns = {{"Item Name", 100}, {"Value", 200}, {"Registry Key", 200}, {"Analysis", 150}};
+  layout.checkBoxes = true;
+  layout.gridLines = true;
+  layout.toolButtons = {
       {IDM_Save, "Save", "Save current settings.", SIID_SETTINGS, 0},
       {IDM_Refresh, "Refresh", "Reload system startup items.", SIID_FIND, 24},
       {IDM_DeleteItem, "Delete Item", "Delete the selected item.", SIID_DELETE, 31},
@@ -46,13 +46,13 @@ TListPageSpec StartupSpec(const LinkSettings& links) {
       {IDM_Uninstall, "Uninstall Software", "", SIID_SOFTWARE, 65},
       {IDM_OnlineSearch, "Online Search", searchHint.c_str(), SIID_WORLD, 13},
   };
-  spec.menu = {{IDM_Setup, "Setup..."},           {IDM_DeleteItem, "Delete Item..."},  {0, nullptr},
+  layout.menu = {{IDM_Setup, "Setup..."},           {IDM_DeleteItem, "Delete Item..."},  {0, nullptr},
                {IDM_Refresh, "Refresh"},          {0, nullptr},                        {IDM_FileProperty, "File Property"},
                {IDM_OpenDirectory, "Open Directory"}, {IDM_ViewEntry, "View Entry"}};
-  spec.deleteCommand = IDM_DeleteItem;
-  spec.enterCommand = IDM_Setup;
-  spec.subItemImages = true;
-  return spec;
+  layout.deleteCommand = IDM_DeleteItem;
+  layout.enterCommand = IDM_Setup;
+  layout.subItemImages = true;
+  return layout;
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ int TStartupListRows::SubItemImage(size_t row, int column) const {
 }
 
 TStartupPage::TStartupPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, startupRows_, StartupSpec(context.Links)),
+    : TListPage(context, frame, index, startupRows_, StartupLayout(context.Links)),
       manager_(context.platform, context.Backups, context.MyIni, context.AppPath, context.Signatures.ProcessDb,
                context.prompter),
       startupRows_(manager_, frame) {}

@@ -53,15 +53,15 @@ class NumberedRows final : public tw::TListRows {
 class BenchPage final : public tw::TListPage {
  public:
   BenchPage(tw::TAppContext& context, tw::TWinFrame& frame, tw::TListRows& rows)
-      : TListPage(context, frame, tw::kStartupPage, rows, Spec()) {}
+      : TListPage(context, frame, tw::kStartupPage, rows, BenchLayout()) {}
   void Fill() { ShowRows(); }
 
  private:
-  static tw::TListPageSpec Spec() {
-    tw::TListPageSpec spec;
-    spec.columns = {{"Name", 200}, {"Value", 200}};
-    spec.checkBoxes = true;
-    return spec;
+  static tw::TListPageLayout BenchLayout() {
+    tw::TListPageLayout layout;
+    layout.columns = {{"Name", 200}, {"Value", 200}};
+    layout.checkBoxes = true;
+    return layout;
   }
   void ListCommand(int) override {}
 };
