@@ -9,6 +9,7 @@
 #include "app/Navigation.h"
 #include "platform/win32/Win32Platform.h"
 #include "proctools/ServiceManagerPage_win.h"
+#include "tests/support/RealAppTest_win.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -25,7 +26,7 @@ std::string ProgramFolder() {
   return file.substr(0, file.find_last_of('\\') + 1);
 }
 
-class ServicePageTest : public ::testing::Test {
+class ServicePageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     program = app + "svc\\tw_testservice.exe";
@@ -74,16 +75,6 @@ class ServicePageTest : public ::testing::Test {
     return (GetMenuState(page->PMService(), static_cast<UINT>(position), MF_BYPOSITION) & MF_CHECKED) != 0;
   }
 
-  Win32Platform platform;
-  std::unique_ptr<Processes> processes = CreateWin32Processes();
-  std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
-  std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
-  std::unique_ptr<Services> services = CreateWin32Services();
-  test::ScriptedPrompter prompter;
-  std::string app = test::ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter,
-                      DefaultLinkSettings(), app};
-  test::TestWinFrame frame;
   std::unique_ptr<TServiceManagerPage> page;
   std::string key, program;
 };

@@ -14,6 +14,7 @@
 #include "scanner/IgnoreListPanel_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
+#include "tests/support/RealAppTest_win.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -49,7 +50,7 @@ using test::ToolButtonEnabled;
 std::string MenuItemText(HMENU menu, int position) { return test::MenuItems(menu).at(position); }
 void ClickToolButton(HWND toolBar, int index) { test::PressToolButton(toolBar, index); }
 
-class ResultsPagesTest : public ::testing::Test {
+class ResultsPagesTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
@@ -92,18 +93,8 @@ class ResultsPagesTest : public ::testing::Test {
   void ShowRows() { results->Shown(); }
   std::vector<std::string> Register() { return context.MyIni.ReadSectionValues(kQuarantineSection); }
 
-  Win32Platform platform;
-  std::unique_ptr<Processes> processes = CreateWin32Processes();
-  std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
-  std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
-  std::unique_ptr<Services> services = CreateWin32Services();
-  test::ScriptedPrompter prompter;
-  std::string app = test::ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter, DefaultLinkSettings(),
-                      app};
   TScanList& scanList = context.ScanList;
   TScanReportHeader header{"v1.98", "", "Windows XP", "https://www.tidewall.example/", "support@tidewall.example"};
-  test::TestWinFrame frame;
   std::string victims;
   HWND igList = nullptr, button9 = nullptr;
   std::unique_ptr<TScanResultsPage> results;

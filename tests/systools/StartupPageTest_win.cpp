@@ -19,6 +19,7 @@
 #include "signatures/SignatureSet.h"
 #include "systools/StartupPage_win.h"
 #include "tests/platform/Win32Target_win.h"
+#include "tests/support/RealAppTest_win.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -123,7 +124,7 @@ std::string ProgramFolder() {
   return full.substr(0, full.find_last_of('\\') + 1);
 }
 
-class StartupPageTest : public ::testing::Test {
+class StartupPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
@@ -197,17 +198,7 @@ class StartupPageTest : public ::testing::Test {
     test::PressToolButton(page->ToolBar(), 2);
   }
 
-  Win32Platform platform;
   testing::Win32Target target;
-  std::unique_ptr<Processes> processes = CreateWin32Processes();
-  std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
-  std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
-  std::unique_ptr<Services> services = CreateWin32Services();
-  test::ScriptedPrompter prompter;
-  std::string app = test::ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter, DefaultLinkSettings(),
-                      app};
-  test::TestWinFrame frame;
   std::unique_ptr<TStartupPage> page;
   std::string userStartup, commonStartup, winIni;
   std::vector<std::string> systemPrograms;

@@ -16,6 +16,7 @@
 #include "systools/FileAssociationsPage_win.h"
 #include "systools/InstalledSoftwarePage_win.h"
 #include "systools/ShellExtensionsPage_win.h"
+#include "tests/support/RealAppTest_win.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -77,7 +78,7 @@ void Select(HWND list, int row) {
   ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-class SystemToolsPagesTest : public ::testing::Test {
+class SystemToolsPagesTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
@@ -94,16 +95,6 @@ class SystemToolsPagesTest : public ::testing::Test {
               0);
   }
 
-  Win32Platform platform;
-  std::unique_ptr<Processes> processes = CreateWin32Processes();
-  std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
-  std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
-  std::unique_ptr<Services> services = CreateWin32Services();
-  test::ScriptedPrompter prompter;
-  std::string app = test::ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter, DefaultLinkSettings(),
-                      app};
-  test::TestWinFrame frame;
 };
 
 TEST_F(SystemToolsPagesTest, AContextMenuHandlerIsListedRemovedAndPutBackFromItsBackup) {
