@@ -123,16 +123,22 @@ TDataModuleMain::~TDataModuleMain() {
 }
 
 int TDataModuleMain::FileTypeImage(std::string_view command) {
+  // Lists ask again at every paint: a command seen before costs one look-up.
+  const std::string text(command);
+  if (const auto seen = commandSlots_.find(text); seen != commandSlots_.end()) return seen->second;
   // The shell is asked by name only, so the icon is the extension's.
   const std::string type = AsciiLower(FileTypeOfCommand(command));
-  if (const auto known = typeSlots_.find(type); known != typeSlots_.end()) return known->second;
-  int slot = -1;
-  if (HICON icon = GetFileTypeIcon(command, true)) {
-    slot = ImageList_ReplaceIcon(imageListMain_, -1, icon);
-    DestroyIcon(icon);
+  auto known = typeSlots_.find(type);
+  if (known == typeSlots_.end()) {
+    int slot = -1;
+    if (HICON icon = GetFileTypeIcon(command, true)) {
+      slot = ImageList_ReplaceIcon(imageListMain_, -1, icon);
+      DestroyIcon(icon);
+    }
+    known = typeSlots_.emplace(type, slot).first;
   }
-  typeSlots_.emplace(type, slot);
-  return slot;
+  commandSlots_.emplace(text, known->second);
+  return known->second;
 }
 
 HICON TDataModuleMain::SmallIcon(int slot) {

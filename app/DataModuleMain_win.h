@@ -54,7 +54,8 @@ class TDataModuleMain {
   int smallSize_;
   HIMAGELIST imageListMain_ = nullptr;
   std::bitset<ImageListCount> filled_;
-  std::map<std::string, int> typeSlots_;  // extension, lower case -> slot
+  std::map<std::string, int> typeSlots_;     // extension, lower case -> slot
+  std::map<std::string, int> commandSlots_;  // command text -> slot
   HICON programSmall_ = nullptr;
   HICON programLarge_ = nullptr;
 };
