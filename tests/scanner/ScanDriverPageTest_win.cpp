@@ -373,6 +373,33 @@ TEST_F(ScanPageWinTest, CleanSystemGivesNoFindingsWithTheShippedSignatures) {
   EXPECT_TRUE(context->ScanList.Rows.empty());
 }
 
+// A script the browser cached from a host the shipped tables know as harmful
+// is reported with what kind of site it came from; a cached page of a widely
+// used site is not.
+TEST_F(ScanPageWinTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
+  SignatureTable mainDb;
+  SignatureSet signatures;
+  LoadSignatureSet(ProgramFolder() + "Ref.dbd", signatures, mainDb);
+  CreatePage(signatures);
+  const std::string harmful = "http://flexytalk.net/setup-helper.js";
+  const std::string everyday = "http://www.libreoffice.org/download.js";
+  ASSERT_FALSE(AddCacheEntry(harmful, "js", "var a;").empty());
+  ASSERT_FALSE(AddCacheEntry(everyday, "js", "var b;").empty());
+
+  Click(IDC_RB2);  // "Custom Scan": nothing checked
+  Click(IDC_CheckBox5);  // the browser activity stage alone
+  Click(IDC_Button5);
+  ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
+  cache->DeleteEntry(harmful);
+  cache->DeleteEntry(everyday);
+
+  ASSERT_EQ(context->ScanList.Rows.size(), 1u);
+  const TFindingRow& row = context->ScanList.Rows[0];
+  EXPECT_EQ(row.InfectionType, "File From Restricted Site");
+  EXPECT_EQ(row.ObjectName, "Adware download site (Badware risks list)");
+  EXPECT_EQ(row.InfectionEntry, harmful);
+}
+
 TEST_F(ScanPageWinTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
   const std::string root = ScratchFolder();
   // Forty folders of twenty files, the first of each a listed name.
