@@ -3,6 +3,8 @@
 #include "app/HomePage_win.h"
 #include "app/Navigation.h"
 #include "app/OptionsPage_win.h"
+#include "browser/BrowserSettingsPage_win.h"
+#include "browser/CookieManagerPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -31,14 +33,14 @@ std::span<const TPageEntry> PageTable() {
       {kPortPage, nullptr, Make<TTitlePage>},
       {kExtensionPage, nullptr, Make<TTitlePage>},
       {kHelperObjectPage, nullptr, Make<TTitlePage>},
-      {kCookiePage, nullptr, Make<TTitlePage>},
+      {kCookiePage, "cookies", Make<TCookieManagerPage>},
       {kSnifferPage, nullptr, Make<TTitlePage>},
       {kHomePage, "home", Make<THomePage>},
       {kScanResultsPage, "results", Make<TScanResultsPage>},
       {kSoftwarePage, "software", Make<TInstalledSoftwarePage>},
       {kHijackPage, nullptr, Make<TTitlePage>},
       {kShellExtensionPage, "shellext", Make<TShellExtensionsPage>},
-      {kBrowserSettingsPage, nullptr, Make<TTitlePage>},
+      {kBrowserSettingsPage, "browser", Make<TBrowserSettingsPage>},
       {kOptionsPage, "ignore", Make<TOptionsPage>},
       {kScanPage, nullptr, Make<TScanDriverPage>},
       {kQuarantinePage, "quarantine", Make<TQuarantineManagerPage>},

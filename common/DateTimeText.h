@@ -2,7 +2,9 @@
 // The current local date and time as the reports print it (the user's short
 // date format, a blank, the long time format), and as numbers for names that
 // sort by time.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tw {
@@ -20,5 +22,12 @@ struct LocalTime {
 LocalTime LocalTimeNow();
 // Where a time-stamped name takes its "now" from; tests hand in their own.
 using LocalTimeSource = std::function<LocalTime()>;
+
+// A system file time (100-nanosecond steps since 1601-01-01, UTC) in the
+// user's time zone; nothing when the system cannot convert it.
+std::optional<LocalTime> LocalTimeOfFileTime(uint64_t fileTime);
+// A local time as LocalDateTimeText prints "now": the user's short date
+// format, a blank, the long time format.
+std::string DateTimeText(const LocalTime& time);
 
 }  // namespace tw

@@ -1,6 +1,6 @@
 #pragma once
-// The browser's cache of downloaded content (the WinINet URL cache): walking
-// its content entries and deleting one entry with its local file.
+// The browser's cache (the WinINet URL cache): walking its content entries
+// or its cookies, and deleting one entry with its local file.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,7 +22,19 @@ struct UrlCacheEntry {
   std::string sourceUrl;                    // lpszSourceUrlName, as stored
   std::optional<std::string> localFileName;  // lpszLocalFileName; absent for entries without a file
   uint32_t entryType = 0;                    // CacheEntryType
+  uint32_t hitRate = 0;                      // dwHitRate
+  // File times (100-nanosecond steps since 1601, UTC); 0 when not set.
+  uint64_t lastModifiedTime = 0;             // LastModifiedTime
+  uint64_t expireTime = 0;                   // ExpireTime
 };
+
+// The cookie bit of an entry's type (COOKIE_CACHE_ENTRY).
+inline constexpr uint32_t kCookieCacheEntry = 0x100000;
+
+// What a walk goes over: the content entries (no search pattern), or the
+// cookies (the "Cookie:" pattern: Windows leaves cookies out of a walk
+// without a pattern).
+enum class UrlCacheWalk { Content, Cookies };
 
 // An open walk over the cache. Closed when the object goes away.
 class UrlCacheSearch {
@@ -37,10 +49,11 @@ class UrlCacheSearch {
 class UrlCache {
  public:
   virtual ~UrlCache() = default;
-  // Starts a walk over the content entries (no search pattern) and fills the
-  // first entry. nullptr when the system returns no search handle; `error`
-  // then holds its code (NoMoreItems for an empty cache).
-  virtual std::unique_ptr<UrlCacheSearch> FindFirst(UrlCacheEntry& first, uint32_t& error) = 0;
+  // Starts a walk and fills the first entry. nullptr when the system returns
+  // no search handle; `error` then holds its code (NoMoreItems for an empty
+  // cache).
+  virtual std::unique_ptr<UrlCacheSearch> FindFirst(UrlCacheEntry& first, uint32_t& error,
+                                                    UrlCacheWalk walk = UrlCacheWalk::Content) = 0;
   // DeleteUrlCacheEntry: removes the entry named by its source address and
   // its local file. False when there is no such entry or it could not go.
   virtual bool DeleteEntry(const std::string& sourceUrl) = 0;

@@ -3,9 +3,11 @@
 // without a local file, deletion by source address, and the failures the
 // system's cache calls can give (no search handle, an error part-way).
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/UrlCache.h"
@@ -14,17 +16,23 @@ namespace tw {
 
 class MemoryUrlCache final : public UrlCache {
  public:
-  std::unique_ptr<UrlCacheSearch> FindFirst(UrlCacheEntry& first, uint32_t& error) override {
+  // A content walk gives every entry (as Wine does); a cookie walk the
+  // entries whose address starts with "Cookie:".
+  std::unique_ptr<UrlCacheSearch> FindFirst(UrlCacheEntry& first, uint32_t& error,
+                                            UrlCacheWalk walk = UrlCacheWalk::Content) override {
     ++searches_;
     if (firstError_ != UrlCacheError::None) {
       error = firstError_;
       return nullptr;
     }
-    if (entries_.empty()) {
+    std::vector<UrlCacheEntry> walked;
+    for (const UrlCacheEntry& entry : entries_)
+      if (walk == UrlCacheWalk::Content || IsCookieAddress(entry.sourceUrl)) walked.push_back(entry);
+    if (walked.empty()) {
       error = UrlCacheError::NoMoreItems;
       return nullptr;
     }
-    auto search = std::make_unique<Search>(entries_, failFrom_, failCode_);
+    auto search = std::make_unique<Search>(std::move(walked), failFrom_, failCode_);
     error = search->Next(first);
     if (error != UrlCacheError::None) return nullptr;
     return search;
@@ -43,6 +51,7 @@ class MemoryUrlCache final : public UrlCache {
   void Add(std::string sourceUrl, std::optional<std::string> localFileName, uint32_t entryType = 1) {
     entries_.push_back({std::move(sourceUrl), std::move(localFileName), entryType});
   }
+  void Add(UrlCacheEntry entry) { entries_.push_back(std::move(entry)); }
   // FindFirst returns no handle and this code.
   void FailFirst(uint32_t code) { firstError_ = code; }
   // From the entry at `index` on (counted from 0), every Next answers `code`
@@ -58,6 +67,14 @@ class MemoryUrlCache final : public UrlCache {
   int Searches() const { return searches_; }
 
  private:
+  static bool IsCookieAddress(const std::string& address) {
+    constexpr std::string_view prefix = "cookie:";
+    if (address.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
+    return true;
+  }
+
   class Search final : public UrlCacheSearch {
    public:
     Search(std::vector<UrlCacheEntry> entries, size_t failFrom, uint32_t failCode)

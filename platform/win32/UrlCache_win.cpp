@@ -1,5 +1,6 @@
 // The browser cache through WinINet: FindFirstUrlCacheEntryA /
-// FindNextUrlCacheEntryA with no search pattern, DeleteUrlCacheEntryA.
+// FindNextUrlCacheEntryA (no search pattern, or "Cookie:" for the cookies),
+// DeleteUrlCacheEntryA.
 #include <windows.h>
 #include <wininet.h>
 
@@ -40,6 +41,10 @@ void Fill(INTERNET_CACHE_ENTRY_INFOA& info, UrlCacheEntry& entry) {
   else
     entry.localFileName.reset();
   entry.entryType = info.CacheEntryType;
+  entry.hitRate = info.dwHitRate;
+  const auto time = [](const FILETIME& t) { return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+  entry.lastModifiedTime = time(info.LastModifiedTime);
+  entry.expireTime = time(info.ExpireTime);
 }
 
 // Calls `ask` with the buffer, growing it to the size the system asks for.
@@ -75,11 +80,13 @@ class Win32UrlCacheSearch final : public UrlCacheSearch {
 
 class Win32UrlCache final : public UrlCache {
  public:
-  std::unique_ptr<UrlCacheSearch> FindFirst(UrlCacheEntry& first, uint32_t& error) override {
+  std::unique_ptr<UrlCacheSearch> FindFirst(UrlCacheEntry& first, uint32_t& error, UrlCacheWalk walk) override {
     EntryBuffer buffer;
     HANDLE search = nullptr;
+    // The cookie container's prefix; Wine matches it with its letter case.
+    const char* pattern = walk == UrlCacheWalk::Cookies ? "Cookie:" : nullptr;
     error = AskGrowing(buffer, [&](INTERNET_CACHE_ENTRY_INFOA* info, DWORD* size) {
-      search = FindFirstUrlCacheEntryA(nullptr, info, size);
+      search = FindFirstUrlCacheEntryA(pattern, info, size);
       return search != nullptr;
     });
     if (!search) return nullptr;

@@ -1,0 +1,192 @@
+#include "browser/BrowserSettings.h"
+
+#include <optional>
+
+#include "routines/Backups.h"
+#include "systools/RegistryFixes.h"
+
+namespace tw {
+
+namespace {
+
+constexpr char kMainKey[] = "Software\\Microsoft\\Internet Explorer\\Main";
+constexpr char kSearchKey[] = "Software\\Microsoft\\Internet Explorer\\Search";
+
+// One registry value a box is saved into.
+struct Target {
+  RegRoot root;
+  const char* key;
+  const char* value;
+  BrowserBox box;
+};
+
+// In the order they are written; the search page's text goes to nine values.
+constexpr Target kTargets[] = {
+    {RegRoot::CurrentUser, kMainKey, "Start Page", BrowserBox::HomePage},
+    {RegRoot::CurrentUser, kMainKey, "Window Title", BrowserBox::Caption},
+    {RegRoot::CurrentUser, kMainKey, "Save Directory", BrowserBox::DownloadPath},
+    {RegRoot::CurrentUser, kMainKey, "Local Page", BrowserBox::LocalPage},
+    {RegRoot::CurrentUser, kMainKey, "Search Page", BrowserBox::SearchPage},
+    {RegRoot::CurrentUser, kMainKey, "Search Bar", BrowserBox::SearchBar},
+    {RegRoot::CurrentUser, kSearchKey, "Search Page", BrowserBox::SearchPage},
+    {RegRoot::CurrentUser, kSearchKey, "CustomizeSearch", BrowserBox::SearchPage},
+    {RegRoot::CurrentUser, kSearchKey, "SearchAssistant", BrowserBox::SearchPage},
+    {RegRoot::LocalMachine, kMainKey, "Wizard_Version", BrowserBox::Version},
+    {RegRoot::LocalMachine, kMainKey, "Default_Page_URL", BrowserBox::DefaultPage},
+    {RegRoot::LocalMachine, kMainKey, "Default_Search_URL", BrowserBox::DefaultSearchPage},
+    {RegRoot::LocalMachine, kMainKey, "Local Page", BrowserBox::LocalPage},
+    {RegRoot::LocalMachine, kMainKey, "Search Page", BrowserBox::SearchPage},
+    {RegRoot::LocalMachine, kMainKey, "Start Page", BrowserBox::HomePage},
+    {RegRoot::LocalMachine, kSearchKey, "OCustomizeSearch", BrowserBox::SearchPage},
+    {RegRoot::LocalMachine, kSearchKey, "CustomizeSearch", BrowserBox::SearchPage},
+    {RegRoot::LocalMachine, kSearchKey, "OSearchAssistant", BrowserBox::SearchPage},
+    {RegRoot::LocalMachine, kSearchKey, "SearchAssistant", BrowserBox::SearchPage},
+};
+
+// The value as it is now; nothing when it (or its key) does not exist or
+// cannot be read.
+std::optional<RegValue> CurrentValue(Registry& registry, const Target& target) {
+  OpenedKey key = registry.OpenKey(target.root, target.key, RegAccess::Read, RegView::Native);
+  if (!key) return std::nullopt;
+  return key->ReadValue(target.value);
+}
+
+bool HoldsText(const std::optional<RegValue>& value, const std::string& text) {
+  if (!value || (value->type != RegType::String && value->type != RegType::ExpandString)) return false;
+  std::string stored = value->data;
+  while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+  return stored == text;
+}
+
+std::string SavedBeforeText(int written) {
+  if (written == 0) return "Nothing was saved.";
+  if (written == 1) return "The value before it was saved; the rest were not.";
+  return "The " + std::to_string(written) + " values before it were saved; the rest were not.";
+}
+
+}  // namespace
+
+TBrowserSettings::TBrowserSettings(TAppContext& context, BrowserDefaultHosts hosts)
+    : context_(context), hosts_(std::move(hosts)) {}
+
+const char* TBrowserSettings::Label(BrowserBox box) {
+  switch (box) {
+    case BrowserBox::Version: return "IE Version:";
+    case BrowserBox::Caption: return "IE Caption Text:";
+    case BrowserBox::HomePage: return "HomePage:";
+    case BrowserBox::DefaultPage: return "Default Page:";
+    case BrowserBox::SearchPage: return "Search Page:";
+    case BrowserBox::DefaultSearchPage: return "Default SearchPage:";
+    case BrowserBox::SearchBar: return "Search Bar:";
+    case BrowserBox::LocalPage: return "Local Page:";
+    case BrowserBox::DownloadPath: return "Download Path:";
+  }
+  return "";
+}
+
+std::string TBrowserSettings::DefaultAddress(BrowserBox box) const {
+  switch (box) {
+    case BrowserBox::HomePage:
+    case BrowserBox::LocalPage: return kBlankPage;
+    case BrowserBox::DefaultPage: return "http://" + hosts_.Web + "/isapi/redir.dll?prd=ie&pver=6&ar=msnhome";
+    case BrowserBox::SearchPage: return "http://" + hosts_.Search + "/{SUB_RFC1766}/srchasst/srchasst.htm";
+    case BrowserBox::DefaultSearchPage: return "http://" + hosts_.Web + "/isapi/redir.dll?prd=ie&ar=iesearch";
+    default: return {};
+  }
+}
+
+void TBrowserSettings::Read() {
+  Registry& registry = context_.platform.registry;
+  const auto readAll = [&](RegRoot root, const char* path,
+                           std::initializer_list<std::pair<const char*, std::string*>> values) {
+    OpenedKey key = registry.OpenKey(root, path, RegAccess::Read, RegView::Native);
+    for (const auto& [name, into] : values) *into = key ? ReadTextOrEmpty(*key, name) : std::string();
+  };
+  std::string home, local, download, searchBar, searchPage, customize, defaultPage, defaultSearch, version;
+  readAll(RegRoot::CurrentUser, kMainKey,
+          {{"Start Page", &home}, {"Local Page", &local}, {"Save Directory", &download}, {"Search Bar", &searchBar}});
+  readAll(RegRoot::CurrentUser, kSearchKey, {{"Search Page", &searchPage}, {"CustomizeSearch", &customize}});
+  readAll(RegRoot::LocalMachine, kMainKey,
+          {{"Default_Page_URL", &defaultPage}, {"Default_Search_URL", &defaultSearch}, {"Wizard_Version", &version}});
+  const auto set = [&](BrowserBox box, std::string text) {
+    TBrowserBox& entry = At(box);
+    entry.Hint = text;
+    entry.Text = std::move(text);
+    entry.Changed = false;
+  };
+  set(BrowserBox::HomePage, home);
+  set(BrowserBox::LocalPage, local);
+  set(BrowserBox::DownloadPath, download);
+  set(BrowserBox::SearchBar, searchBar);
+  set(BrowserBox::SearchPage, searchPage.empty() ? customize : searchPage);
+  set(BrowserBox::DefaultPage, defaultPage);
+  set(BrowserBox::DefaultSearchPage, defaultSearch);
+  set(BrowserBox::Version, version);
+  // The caption is never read: its box keeps what it holds.
+}
+
+void TBrowserSettings::SetText(BrowserBox box, std::string text) {
+  TBrowserBox& entry = At(box);
+  if (entry.Text == text) return;
+  entry.Text = std::move(text);
+  entry.Changed = true;
+}
+
+void TBrowserSettings::ChooseDownloadFolder() {
+  if (std::optional<std::string> folder = context_.prompter.PickFolder(kDownloadFolderPrompt))
+    SetText(BrowserBox::DownloadPath, *folder);
+}
+
+void TBrowserSettings::Restore() {
+  for (TBrowserBox& box : boxes_) {
+    box.Text = box.Hint;
+    box.Changed = false;
+  }
+}
+
+bool TBrowserSettings::Save() {
+  Registry& registry = context_.platform.registry;
+  int written = 0;
+  for (const Target& target : kTargets) {
+    const TBrowserBox& box = Box(target.box);
+    if (!box.Changed) continue;
+    const std::optional<RegValue> current = CurrentValue(registry, target);
+    if (HoldsText(current, box.Text) || (!current && box.Text.empty())) continue;
+    const std::string keyName = FullKeyName(target.root, target.key);
+    std::string failure;
+    try {
+      OpenedKey key = registry.CreateKey(target.root, target.key, RegView::Native);
+      if (!key) {
+        failure = RegistryChangeFailure(keyName, key.status);
+      } else {
+        context_.Backups.SaveValue(target.root, target.key, RegView::Native, target.value, kBrowserSettingsCaption,
+                                   Label(target.box));
+        const bool expand = current && current->type == RegType::ExpandString;
+        key->WriteString(target.value, box.Text, expand ? RegType::ExpandString : RegType::String);
+        ++written;
+        continue;
+      }
+    } catch (const BackupError& error) {
+      failure = error.what();
+    } catch (const RegistryError& error) {
+      failure = error.what();
+    }
+    context_.prompter.Message("\"" + std::string(target.value) + "\" could not be saved.\n" + failure + "\n\n" +
+                                  SavedBeforeText(written),
+                              kBrowserSettingsCaption, PromptIcon::Warning, PromptButtons::Ok);
+    return false;
+  }
+  return true;
+}
+
+TPageText TBrowserSettings::Text() const {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (int box = 0; box < kBrowserBoxCount; ++box) {
+    std::string label = Label(static_cast<BrowserBox>(box));
+    label.pop_back();  // the colon
+    fields.emplace_back(std::move(label), boxes_[box].Text);
+  }
+  return FieldsText(fields);
+}
+
+}  // namespace tw

@@ -1,0 +1,92 @@
+#pragma once
+// The browser settings page as data: the browser's start, search and local
+// pages, window caption, search bar, download folder and version, as boxes
+// the user edits, with the buttons that put a blank or the maker's default
+// address in, and "Save Settings", which repairs what a hijacker changed.
+//
+// Saving writes only what the user changed: a box left as it was read writes
+// nothing (so a value the page never read, or one that never existed, is not
+// overwritten or created empty), a value that already holds the box's text is
+// left alone, and every value overwritten is saved into the backups first. A
+// write the system refuses stops the save and is told to the user together
+// with what had been saved before it.
+#include <array>
+#include <string>
+
+#include "app/AppContext.h"
+#include "app/PageText.h"
+
+namespace tw {
+
+// The boxes, top to bottom.
+enum class BrowserBox : int {
+  Version,
+  Caption,
+  HomePage,
+  DefaultPage,
+  SearchPage,
+  DefaultSearchPage,
+  SearchBar,
+  LocalPage,
+  DownloadPath,
+};
+inline constexpr int kBrowserBoxCount = 9;
+
+inline constexpr char kBrowserSettingsCaption[] = "Browser Settings";
+inline constexpr char kBlankPage[] = "about:blank";
+inline constexpr char kDownloadFolderPrompt[] = "Select a directory";
+
+// The browser maker's hosts in the default addresses ("Use Default").
+struct BrowserDefaultHosts {
+  std::string Web = "www.microsoft.com";
+  std::string Search = "ie.search.msn.com";
+};
+
+struct TBrowserBox {
+  std::string Text;
+  // What was read for the box when the page was last entered; "Restore
+  // Settings" puts it back.
+  std::string Hint;
+  // The user changed the box since (typing, a button).
+  bool Changed = false;
+};
+
+class TBrowserSettings {
+ public:
+  explicit TBrowserSettings(TAppContext& context, BrowserDefaultHosts hosts = {});
+
+  // The box's label: "IE Version:", "HomePage:"...
+  static const char* Label(BrowserBox box);
+  // The address "Use Default" (or "Use Blank") puts into the box; "" for a
+  // box without one.
+  std::string DefaultAddress(BrowserBox box) const;
+
+  // Reads every box but the caption from the registry (text and hint). A key
+  // or value that cannot be read leaves its box empty.
+  void Read();
+  const TBrowserBox& Box(BrowserBox box) const { return boxes_[static_cast<int>(box)]; }
+  // The user's text for a box.
+  void SetText(BrowserBox box, std::string text);
+  // "Use Blank", "Use Default", "Clear".
+  void UseDefault(BrowserBox box) { SetText(box, DefaultAddress(box)); }
+  void Clear(BrowserBox box) { SetText(box, {}); }
+  // "Customize...": the folder the user picks goes into the download box.
+  void ChooseDownloadFolder();
+  // "Restore Settings": every box back to what was read.
+  void Restore();
+  // "Save Settings". True when every changed value is written (or nothing
+  // needed writing); otherwise the user has been told what was not saved.
+  bool Save();
+
+  // The boxes as label/value rows.
+  TPageText Text() const;
+
+ private:
+  TBrowserBox& At(BrowserBox box) { return boxes_[static_cast<int>(box)]; }
+
+  TAppContext& context_;
+  BrowserDefaultHosts hosts_;
+  std::array<TBrowserBox, kBrowserBoxCount> boxes_;
+};
+
+}  // namespace tw

@@ -1,0 +1,150 @@
+#include "browser/BrowserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+constexpr char kMain[] = "Software\\Microsoft\\Internet Explorer\\Main";
+constexpr char kSearch[] = "Software\\Microsoft\\Internet Explorer\\Search";
+
+class BrowserSettingsTest : public ::testing::Test {
+ protected:
+  test::TTestApp app;
+  MemoryRegistry& admin = app.platform.registry.Administrator();
+
+  void Put(RegRoot root, const char* key, const char* value, const std::string& text) {
+    admin.CreateKey(root, key)->WriteString(value, text);
+  }
+  std::optional<std::string> Get(RegRoot root, const char* key, const char* value) {
+    OpenedKey opened = admin.OpenKey(root, key, RegAccess::Read);
+    if (!opened || !opened->ValueExists(value)) return std::nullopt;
+    return opened->ReadString(value);
+  }
+  // The page as an administrator runs it.
+  TBrowserSettings AsAdministrator() { return TBrowserSettings(adminContext); }
+
+  TAppContext adminContext{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
+                                               app.platform.system},
+                                      app.processes, app.urlCache, app.searcher, app.services},
+                           app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+};
+
+TEST_F(BrowserSettingsTest, ReadsEveryBoxButTheCaption) {
+  Put(RegRoot::CurrentUser, kMain, "Start Page", "http://home.example/");
+  Put(RegRoot::CurrentUser, kMain, "Window Title", "Hijacked");
+  Put(RegRoot::CurrentUser, kMain, "Search Bar", "http://bar.example/");
+  Put(RegRoot::CurrentUser, kSearch, "Search Page", "");
+  Put(RegRoot::CurrentUser, kSearch, "CustomizeSearch", "http://custom.example/");
+  Put(RegRoot::LocalMachine, kMain, "Wizard_Version", "8.00");
+  admin.CreateKey(RegRoot::CurrentUser, kMain)->WriteInteger("Local Page", 1);  // not text: passed over
+
+  TBrowserSettings settings(app.context);
+  settings.SetText(BrowserBox::Caption, "typed");
+  settings.Read();
+  const std::vector<std::vector<std::string>> expected = {
+      {"IE Version", "8.00"},       {"IE Caption Text", "typed"},
+      {"HomePage", "http://home.example/"}, {"Default Page", ""},
+      {"Search Page", "http://custom.example/"},  // the empty "Search Page" gives way
+      {"Default SearchPage", ""},   {"Search Bar", "http://bar.example/"},
+      {"Local Page", ""},           {"Download Path", ""},
+  };
+  EXPECT_EQ(settings.Text().Rows, expected);
+  EXPECT_EQ(settings.Box(BrowserBox::HomePage).Hint, "http://home.example/");
+
+  // "Restore Settings" brings back what was read and empties the caption.
+  settings.UseDefault(BrowserBox::HomePage);
+  EXPECT_EQ(settings.Box(BrowserBox::HomePage).Text, "about:blank");
+  settings.Restore();
+  EXPECT_EQ(settings.Box(BrowserBox::HomePage).Text, "http://home.example/");
+  EXPECT_EQ(settings.Box(BrowserBox::Caption).Text, "");
+}
+
+TEST_F(BrowserSettingsTest, SaveWritesOnlyWhatTheUserChanged) {
+  Put(RegRoot::CurrentUser, kMain, "Start Page", "http://home.example/");
+  Put(RegRoot::CurrentUser, kSearch, "Search Page", "http://hijacker.example/q");
+  Put(RegRoot::LocalMachine, kSearch, "SearchAssistant", "http://hijacker.example/q");
+  Put(RegRoot::LocalMachine, kMain, "Search Page", "http://search.example/");
+  TBrowserSettings settings = AsAdministrator();
+  settings.Read();
+
+  // Nothing changed: nothing written, nothing created (not even an empty caption).
+  ASSERT_TRUE(settings.Save());
+  EXPECT_FALSE(Get(RegRoot::CurrentUser, kMain, "Window Title"));
+  EXPECT_FALSE(Get(RegRoot::CurrentUser, kMain, "Local Page"));
+  EXPECT_TRUE(adminContext.Backups.List().empty());
+
+  // The search page goes to all nine of its values; the one that held it
+  // already is left alone, and each value overwritten is backed up first.
+  settings.SetText(BrowserBox::SearchPage, "http://search.example/");
+  ASSERT_TRUE(settings.Save());
+  for (auto [root, key, value] : {std::tuple{RegRoot::CurrentUser, kMain, "Search Page"},
+                                  {RegRoot::CurrentUser, kSearch, "Search Page"},
+                                  {RegRoot::CurrentUser, kSearch, "CustomizeSearch"},
+                                  {RegRoot::CurrentUser, kSearch, "SearchAssistant"},
+                                  {RegRoot::LocalMachine, kMain, "Search Page"},
+                                  {RegRoot::LocalMachine, kSearch, "OCustomizeSearch"},
+                                  {RegRoot::LocalMachine, kSearch, "CustomizeSearch"},
+                                  {RegRoot::LocalMachine, kSearch, "OSearchAssistant"},
+                                  {RegRoot::LocalMachine, kSearch, "SearchAssistant"}})
+    EXPECT_EQ(Get(root, key, value), "http://search.example/") << value;
+  const auto backups = adminContext.Backups.List();
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups[0].Page, "Browser Settings");
+  EXPECT_EQ(backups[0].What, "Search Page:");
+  EXPECT_EQ(backups[0].ValueName, "Search Page");
+  EXPECT_EQ(backups[1].ValueName, "SearchAssistant");
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kMain, "Start Page"), "http://home.example/");
+
+  // "Clear" on the caption empties an existing title, and creates none.
+  settings.Clear(BrowserBox::Caption);
+  settings.SetText(BrowserBox::Caption, "x");
+  settings.Clear(BrowserBox::Caption);
+  ASSERT_TRUE(settings.Save());
+  EXPECT_FALSE(Get(RegRoot::CurrentUser, kMain, "Window Title"));
+  Put(RegRoot::CurrentUser, kMain, "Window Title", "Hijacked");
+  ASSERT_TRUE(settings.Save());
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kMain, "Window Title"), "");
+}
+
+TEST_F(BrowserSettingsTest, ARefusedWriteStopsTheSaveAndSaysWhatWasSaved) {
+  Put(RegRoot::CurrentUser, kMain, "Start Page", "http://hijacker.example/");
+  Put(RegRoot::LocalMachine, kMain, "Start Page", "http://hijacker.example/");
+  TBrowserSettings settings(app.context);  // a standard user
+  settings.Read();
+  settings.UseDefault(BrowserBox::HomePage);
+  settings.UseDefault(BrowserBox::DefaultPage);
+
+  EXPECT_FALSE(settings.Save());
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kMain, "Start Page"), "about:blank");
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMain, "Start Page"), "http://hijacker.example/");
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  const std::string& text = app.prompter.boxes[0].text;
+  EXPECT_NE(text.find("\"Default_Page_URL\" could not be saved."), std::string::npos) << text;
+  EXPECT_NE(text.find("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer\\Main"), std::string::npos);
+  EXPECT_NE(text.find("The value before it was saved; the rest were not."), std::string::npos) << text;
+  EXPECT_EQ(app.prompter.boxes[0].caption, "Browser Settings");
+}
+
+TEST_F(BrowserSettingsTest, DefaultAddressesAndTheDownloadFolder) {
+  TBrowserSettings settings(app.context, BrowserDefaultHosts{"web.example", "find.example"});
+  EXPECT_EQ(settings.DefaultAddress(BrowserBox::DefaultPage),
+            "http://web.example/isapi/redir.dll?prd=ie&pver=6&ar=msnhome");
+  EXPECT_EQ(settings.DefaultAddress(BrowserBox::SearchPage), "http://find.example/{SUB_RFC1766}/srchasst/srchasst.htm");
+  EXPECT_EQ(settings.DefaultAddress(BrowserBox::DefaultSearchPage),
+            "http://web.example/isapi/redir.dll?prd=ie&ar=iesearch");
+  EXPECT_EQ(settings.DefaultAddress(BrowserBox::LocalPage), "about:blank");
+
+  app.prompter.Folder(std::nullopt);
+  app.prompter.Folder("D:\\Downloads");
+  settings.ChooseDownloadFolder();
+  EXPECT_FALSE(settings.Box(BrowserBox::DownloadPath).Changed);
+  settings.ChooseDownloadFolder();
+  EXPECT_EQ(settings.Box(BrowserBox::DownloadPath).Text, "D:\\Downloads");
+  EXPECT_EQ(app.prompter.Spent(), true);
+}
+
+}  // namespace
+}  // namespace tw
