@@ -58,6 +58,12 @@ bool HoldsText(const std::optional<RegValue>& value, const std::string& text) {
   return stored == text;
 }
 
+std::string WebAddress(const std::string& host, std::string_view path) {
+  std::string address = "http://";
+  address.append(host).append(path);
+  return address;
+}
+
 std::string SavedBeforeText(int written) {
   if (written == 0) return "Nothing was saved.";
   if (written == 1) return "The value before it was saved; the rest were not.";
@@ -88,9 +94,9 @@ std::string TBrowserSettings::DefaultAddress(BrowserBox box) const {
   switch (box) {
     case BrowserBox::HomePage:
     case BrowserBox::LocalPage: return kBlankPage;
-    case BrowserBox::DefaultPage: return "http://" + hosts_.Web + "/isapi/redir.dll?prd=ie&pver=6&ar=msnhome";
-    case BrowserBox::SearchPage: return "http://" + hosts_.Search + "/{SUB_RFC1766}/srchasst/srchasst.htm";
-    case BrowserBox::DefaultSearchPage: return "http://" + hosts_.Web + "/isapi/redir.dll?prd=ie&ar=iesearch";
+    case BrowserBox::DefaultPage: return WebAddress(hosts_.Web, "/isapi/redir.dll?prd=ie&pver=6&ar=msnhome");
+    case BrowserBox::SearchPage: return WebAddress(hosts_.Search, "/{SUB_RFC1766}/srchasst/srchasst.htm");
+    case BrowserBox::DefaultSearchPage: return WebAddress(hosts_.Web, "/isapi/redir.dll?prd=ie&ar=iesearch");
     default: return {};
   }
 }
@@ -171,9 +177,10 @@ bool TBrowserSettings::Save() {
     } catch (const RegistryError& error) {
       failure = error.what();
     }
-    context_.prompter.Message("\"" + std::string(target.value) + "\" could not be saved.\n" + failure + "\n\n" +
-                                  SavedBeforeText(written),
-                              kBrowserSettingsCaption, PromptIcon::Warning, PromptButtons::Ok);
+    std::string text = "\"";
+    text.append(target.value).append("\" could not be saved.\n").append(failure).append("\n\n");
+    text.append(SavedBeforeText(written));
+    context_.prompter.Message(text, kBrowserSettingsCaption, PromptIcon::Warning, PromptButtons::Ok);
     return false;
   }
   return true;

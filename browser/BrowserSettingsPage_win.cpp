@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/Controls_win.h"
 
 namespace tw {
 
@@ -54,22 +53,27 @@ void TBrowserSettingsPage::Refresh() {
 }
 
 void TBrowserSettingsPage::CreateControls() {
-  group_ = AddControl("BUTTON", "General", BS_GROUPBOX, -1);
+  TPanel::Style style;
+  style.background = Background();
+  style.clipChildren = false;
+  HWND panel = panel_.Create(hwnd_, -1, style, WS_VISIBLE);
+  group_ = AddControl("BUTTON", "General", BS_GROUPBOX, -1, panel);
   for (int i = 0; i < kBrowserBoxCount; ++i) {
     const auto box = static_cast<BrowserBox>(i);
-    labels_[i] = AddControl("STATIC", TBrowserSettings::Label(box), SS_LEFT | SS_CENTERIMAGE, -1);
-    edits_[i] = AddControl("EDIT", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kEditBase + i);
+    labels_[i] = AddControl("STATIC", TBrowserSettings::Label(box), SS_LEFT | SS_CENTERIMAGE, -1, panel);
+    edits_[i] = AddControl("EDIT", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kEditBase + i, panel);
     if (const char* caption = SideButtonCaption(box))
-      sideButtons_[i] = AddControl("BUTTON", caption, BS_PUSHBUTTON | WS_TABSTOP, kSideButtonBase + i);
+      sideButtons_[i] = AddControl("BUTTON", caption, BS_PUSHBUTTON | WS_TABSTOP, kSideButtonBase + i, panel);
   }
-  restore_ = AddControl("BUTTON", "Restore Settings", BS_PUSHBUTTON | WS_TABSTOP, kRestoreId);
-  save_ = AddControl("BUTTON", "Save Settings", BS_PUSHBUTTON | WS_TABSTOP, kSaveId);
+  restore_ = AddControl("BUTTON", "Restore Settings", BS_PUSHBUTTON | WS_TABSTOP, kRestoreId, panel);
+  save_ = AddControl("BUTTON", "Save Settings", BS_PUSHBUTTON | WS_TABSTOP, kSaveId, panel);
   frame_.SetControlHint(restore_, "Undo changes.");
   frame_.SetControlHint(save_, "Save current settings.");
   ShowBoxes();
 }
 
 void TBrowserSettingsPage::Layout(int width, int height) {
+  MoveWindow(panel_.Handle(), 0, 0, width, height, TRUE);
   const int margin = Scale(12), row = Scale(30), labelWidth = Scale(130), buttonWidth = Scale(96);
   const int groupWidth = std::max(Scale(420), std::min(width - 2 * margin, Scale(760)));
   const int groupHeight = Scale(28) + kBrowserBoxCount * row;

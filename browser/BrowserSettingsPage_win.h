@@ -8,6 +8,7 @@
 #include <array>
 
 #include "app/Page_win.h"
+#include "app/Panel_win.h"
 #include "browser/BrowserSettings.h"
 
 namespace tw {
@@ -36,6 +37,9 @@ class TBrowserSettingsPage final : public TPage {
   void ShowBoxes();
 
   TBrowserSettings settings_;
+  // Holds the group and the buttons: a group box paints no background of its
+  // own, so its parent must not clip it out.
+  TPanel panel_;
   HWND group_ = nullptr, restore_ = nullptr, save_ = nullptr;
   std::array<HWND, kBrowserBoxCount> labels_{}, edits_{}, sideButtons_{};
   // Set while the page itself puts text into the edits.
