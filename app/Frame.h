@@ -15,6 +15,7 @@ enum class PageAction {
   FileSweeper,         // choose a file to delete at restart
   HijackScan,          // the hijack page: scan and show the report
   SpywareImmunizer,    // the immunizer page: its Spyware Immunizer category
+  Refresh,             // any page: fill it again from the system (the hijack scan's sources)
 };
 
 class TFrame {

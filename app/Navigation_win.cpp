@@ -33,7 +33,10 @@ void TForm1::EnterPage(int index) {
 
 bool TForm1::RunPageAction(int index, PageAction action) {
   TPage* page = pages_.at(index).get();
-  return page && page->RunAction(action);
+  if (!page) return false;
+  if (action != PageAction::Refresh) return page->RunAction(action);
+  page->Refresh();
+  return true;
 }
 
 void TForm1::RzGroup1Items0Click() { ShowPage(kHomePage); }

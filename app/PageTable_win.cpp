@@ -5,6 +5,7 @@
 #include "app/OptionsPage_win.h"
 #include "browser/BrowserSettingsPage_win.h"
 #include "browser/CookieManagerPage_win.h"
+#include "browser/HijackPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -38,7 +39,7 @@ std::span<const TPageEntry> PageTable() {
       {kHomePage, "home", Make<THomePage>},
       {kScanResultsPage, "results", Make<TScanResultsPage>},
       {kSoftwarePage, "software", Make<TInstalledSoftwarePage>},
-      {kHijackPage, nullptr, Make<TTitlePage>},
+      {kHijackPage, "hijack", Make<THijackPage>},
       {kShellExtensionPage, "shellext", Make<TShellExtensionsPage>},
       {kBrowserSettingsPage, "browser", Make<TBrowserSettingsPage>},
       {kOptionsPage, "ignore", Make<TOptionsPage>},

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter);
     // Served by this thread alone, from the scan's wait for its worker.
     tw::THandOver handOver;
-    tw::TConsoleFrame frame(handOver);
+    tw::TConsoleFrame frame(handOver, context);
     tw::TTablePageLister pages(context, frame);
     tw::TConsole console{context, prompter, handOver, pages, std::cout, std::cerr, {}};
     if (IsTerminal(STD_ERROR_HANDLE)) console.progress = ShowProgress;

@@ -4,6 +4,16 @@
 
 namespace tw {
 
+bool TConsoleFrame::RunPageAction(int index, PageAction action) {
+  if (action != PageAction::Refresh) return false;
+  for (const TPageEntry& entry : PageTable()) {
+    if (entry.index != index) continue;
+    entry.make(context_, *this, index)->Refresh();
+    return true;
+  }
+  return false;
+}
+
 std::vector<std::string> TTablePageLister::ListNames() const {
   std::vector<std::string> names;
   for (const TPageEntry& entry : PageTable())

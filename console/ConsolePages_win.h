@@ -10,14 +10,16 @@
 namespace tw {
 
 // The frame as the pages see it, without a window: nothing is shown, no
-// status bar, no images; a page asking for another is told there is none.
+// status bar, no images. A page may have another filled again (the hijack
+// scan's sources): that page is made for it from the page table; any other
+// work a page asks of another is told there is none.
 class TConsoleFrame final : public TWinFrame {
  public:
-  explicit TConsoleFrame(THandOver& handOver) : handOver_(handOver) {}
+  TConsoleFrame(THandOver& handOver, TAppContext& context) : handOver_(handOver), context_(context) {}
 
   void ShowPage(int) override {}
   void EnterPage(int) override {}
-  bool RunPageAction(int, PageAction) override { return false; }
+  bool RunPageAction(int index, PageAction action) override;
   void SetHint(const std::string&) override {}
   void SetNavigationEnabled(bool) override {}
   void PlayAlarm() override {}
@@ -33,6 +35,7 @@ class TConsoleFrame final : public TWinFrame {
 
  private:
   THandOver& handOver_;
+  TAppContext& context_;
   TFonts fonts_;
 };
 

@@ -19,6 +19,10 @@ struct TScanReportHeader {
   std::string SupportMail;
 };
 
+// The eight lines every report starts with: the title, the version, the
+// date, the system, the home page, the support address, a rule and a blank.
+std::vector<std::string> ReportHeaderLines(const std::string& title, const TScanReportHeader& header);
+
 // The report's lines, without line ends.
 std::vector<std::string> BuildScanReport(const TScanList& list, const TScanReportHeader& header);
 

@@ -1,0 +1,49 @@
+#pragma once
+// The hijack scan: one list of the places hijackers sit, gathered from the
+// pages that find them (startup entries, file associations, services,
+// browser extensions, browser add-ons). Each of those pages appends its rows
+// to the context's hijack list whenever it fills; the scan clears the list
+// and has them filled again, in order, through the frame. A page that fails
+// leaves one row saying so and the scan goes on with the next.
+#include <string>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "app/Frame.h"
+#include "scanner/ScanReport.h"
+
+namespace tw {
+
+inline constexpr char kHijackReportFileName[] = "Tidewall-HijackReport.txt";
+inline constexpr char kHijackReportTitle[] = "Save Report";
+inline constexpr char kHijackNoticeTitle[] = "Important";
+inline constexpr char kHijackNotice[] =
+    "This hijack report is used for those people who are familiar with computer knowlege.You can not remove them "
+    "here,but you can pick a category at left-side,then remove them.";
+// The description of the row a failed source leaves.
+inline constexpr char kHijackScanFailed[] = "Not Scanned";
+
+// The pages the scan fills, in order.
+std::vector<int> HijackSources();
+
+// The report: the header lines, then "Description: Item Name" per row.
+std::vector<std::string> BuildHijackReport(const THijackList& list, const TScanReportHeader& header);
+
+class THijackScan {
+ public:
+  THijackScan(TAppContext& context, TFrame& frame) : context_(context), frame_(frame) {}
+
+  // Clears the hijack list and has every source page fill again.
+  void Run();
+  // "Save Report": asks for the file and writes the report through a new
+  // file that then takes the chosen one's place; a failure is told.
+  void SaveReport();
+
+  DateTimeSource Now = LocalDateTimeText;
+
+ private:
+  TAppContext& context_;
+  TFrame& frame_;
+};
+
+}  // namespace tw
