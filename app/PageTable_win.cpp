@@ -3,6 +3,7 @@
 #include "app/HomePage_win.h"
 #include "app/Navigation.h"
 #include "app/OptionsPage_win.h"
+#include "immunizer/ImmunizerPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -42,7 +43,7 @@ std::span<const TPageEntry> PageTable() {
       {kOptionsPage, "ignore", Make<TOptionsPage>},
       {kScanPage, nullptr, Make<TScanDriverPage>},
       {kQuarantinePage, "quarantine", Make<TQuarantineManagerPage>},
-      {kImmunizerPage, nullptr, Make<TTitlePage>},
+      {kImmunizerPage, "immunizer", Make<TImmunizerPage>},
   };
   return table;
 }
