@@ -268,6 +268,8 @@ bool TImmunizerPage::Step(size_t done, size_t total) {
   if (done == 0 && steps_ > 0) stepLabel_ = "Items Loaded: ";
   ++steps_;
   if (done == 0) {
+    // The flag, heading and captions of the category at work show at once.
+    ShowCategory();
     SendMessageA(progress_, PBM_SETRANGE32, 0, total > 0 ? static_cast<LPARAM>(total - 1) : 0);
     lastPump_ = 0;
   }
