@@ -3,6 +3,8 @@
 #include "app/HomePage_win.h"
 #include "app/Navigation.h"
 #include "app/OptionsPage_win.h"
+#include "browser/BrowserExtensionsPage_win.h"
+#include "browser/HelperObjectsPage_win.h"
 #include "immunizer/ImmunizerPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
@@ -30,8 +32,8 @@ std::span<const TPageEntry> PageTable() {
       {kUnusedPage, nullptr, Make<TTitlePage>},
       {kAssociationPage, "associations", Make<TFileAssociationsPage>},
       {kPortPage, nullptr, Make<TTitlePage>},
-      {kExtensionPage, nullptr, Make<TTitlePage>},
-      {kHelperObjectPage, nullptr, Make<TTitlePage>},
+      {kExtensionPage, "extensions", Make<TBrowserExtensionsPage>},
+      {kHelperObjectPage, "bho", Make<THelperObjectsPage>},
       {kCookiePage, nullptr, Make<TTitlePage>},
       {kSnifferPage, nullptr, Make<TTitlePage>},
       {kHomePage, "home", Make<THomePage>},
