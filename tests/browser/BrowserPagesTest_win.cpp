@@ -63,6 +63,16 @@ void RegisterClass(const std::string& id, const std::string& name, const std::st
   SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + id + "\\InprocServer32", nullptr, server);
 }
 
+std::string ColumnCaption(HWND list, int column) {
+  char buffer[128] = {};
+  LVCOLUMNA info{};
+  info.mask = LVCF_TEXT;
+  info.pszText = buffer;
+  info.cchTextMax = sizeof buffer;
+  SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
+  return buffer;
+}
+
 int RowWith(HWND list, int column, const std::string& text) {
   const auto rows = test::ListRows(list);
   for (size_t i = 0; i < rows.size(); ++i)
@@ -96,8 +106,13 @@ TEST_F(BrowserPagesTest, AnAddOnIsListedSwitchedAndRemovedByTheRegistrationTool)
             1);
   RegisterClass(kAddOnId, "Tw Test Add-on", library);
   THelperObjectsPage page(context, frame, kHelperObjectPage);
-  frame.Place(page);
+  // As the main window does: filled on entry, built when first shown.
   page.Enter();
+  frame.Place(page);
+  page.Shown();
+  const std::string count = std::to_string(ListView_GetItemCount(page.List()));
+  EXPECT_EQ(ColumnCaption(page.List(), 0), "Item Name (Total " + count + ")");
+  EXPECT_EQ(ColumnCaption(page.List(), 1), "Item Name (Installed " + count + ")");
   const int row = RowWith(page.List(), 4, kAddOnId);
   ASSERT_NE(row, -1);
   EXPECT_EQ(test::ListRows(page.List())[static_cast<size_t>(row)],
