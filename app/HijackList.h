@@ -13,11 +13,12 @@ struct THijackRow {
   std::string ItemName;     // the entry itself
   int Index = 0;            // the feeding page's own row index, for its click handler
   int Image = -1;           // image index in the shared image list
+  std::string ClassId;      // the entry's class identifier, for the kinds that have one
 };
 
 class THijackList {
  public:
-  void Append(std::string description, std::string itemName, int index, int image);
+  void Append(std::string description, std::string itemName, int index, int image, std::string classId = {});
   void Clear() { rows_.clear(); }
   const std::vector<THijackRow>& Rows() const { return rows_; }
 

@@ -3,9 +3,12 @@
 #include "app/HomePage_win.h"
 #include "app/Navigation.h"
 #include "app/OptionsPage_win.h"
+#include "browser/BrowserExtensionsPage_win.h"
 #include "browser/BrowserSettingsPage_win.h"
 #include "browser/CookieManagerPage_win.h"
+#include "browser/HelperObjectsPage_win.h"
 #include "browser/HijackPage_win.h"
+#include "immunizer/ImmunizerPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -32,8 +35,8 @@ std::span<const TPageEntry> PageTable() {
       {kUnusedPage, nullptr, Make<TTitlePage>},
       {kAssociationPage, "associations", Make<TFileAssociationsPage>},
       {kPortPage, nullptr, Make<TTitlePage>},
-      {kExtensionPage, nullptr, Make<TTitlePage>},
-      {kHelperObjectPage, nullptr, Make<TTitlePage>},
+      {kExtensionPage, "extensions", Make<TBrowserExtensionsPage>},
+      {kHelperObjectPage, "bho", Make<THelperObjectsPage>},
       {kCookiePage, "cookies", Make<TCookieManagerPage>},
       {kSnifferPage, nullptr, Make<TTitlePage>},
       {kHomePage, "home", Make<THomePage>},
@@ -45,7 +48,7 @@ std::span<const TPageEntry> PageTable() {
       {kOptionsPage, "ignore", Make<TOptionsPage>},
       {kScanPage, nullptr, Make<TScanDriverPage>},
       {kQuarantinePage, "quarantine", Make<TQuarantineManagerPage>},
-      {kImmunizerPage, nullptr, Make<TTitlePage>},
+      {kImmunizerPage, "immunizer", Make<TImmunizerPage>},
   };
   return table;
 }

@@ -27,7 +27,10 @@ std::string THijackListRows::Cell(size_t row, int column) const {
   switch (column) {
     case 0: return entry.ItemName;
     case 1: return entry.Description;
-    case 2: return entry.Index < 0 ? std::string() : std::to_string(entry.Index);
+    // A class identifier where the source gives one, otherwise its row.
+    case 2:
+      if (!entry.ClassId.empty()) return entry.ClassId;
+      return entry.Index < 0 ? std::string() : std::to_string(entry.Index);
     default: return {};
   }
 }

@@ -146,6 +146,30 @@ void ParseBackups(Arguments& args, TCommandLine& line) {
   }
 }
 
+void ParseImmunize(Arguments& args, TCommandLine& line) {
+  bool all = false, none = false;
+  while (!args.Done()) {
+    const std::string& arg = args.Next();
+    if (arg == "--all") {
+      Once(all, arg);
+    } else if (arg == "--none") {
+      Once(none, arg);
+    } else if (IsOption(arg)) {
+      UnknownOption(arg, "immunize");
+    } else if (!line.Category.empty()) {
+      Unexpected(arg);
+    } else if (arg == "spyware" || arg == "websites" || arg == "cookies" || arg == "firefox") {
+      line.Category = arg;
+    } else {
+      throw EUsage("unknown category " + Quoted(arg) + ": choose spyware, websites, cookies or firefox.", false);
+    }
+  }
+  if (line.Category.empty())
+    throw EUsage("immunize needs a category: TidewallCmd immunize spyware|websites|cookies|firefox.", false);
+  if (all && none) throw EUsage("choose one of --all and --none.", false);
+  line.ImmunizeNone = none;
+}
+
 }  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -167,6 +191,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     ParseQuarantine(rest, line);
   } else if (command == "backups") {
     ParseBackups(rest, line);
+  } else if (command == "immunize") {
+    line.Command = ConsoleCommand::Immunize;
+    ParseImmunize(rest, line);
   } else if (IsOption(command)) {
     throw EUsage("unknown option " + Quoted(command) + ".", true);
   } else {
@@ -203,6 +230,9 @@ std::string UsageText(const std::vector<std::string>& pages) {
          "  backups restore ID\n"
          "      Puts back what the fix of that ID removed from the registry (a key that\n"
          "      exists again is merged, never wiped).\n"
+         "  immunize spyware|websites|cookies|firefox [--all | --none]\n"
+         "      The immunizer's \"Enable All Protection\" for that block list (--all, the\n"
+         "      default), or takes back the protection Tidewall wrote there (--none).\n"
          "  --help      prints this text\n"
          "  --version   prints the program version\n"
          "\n"

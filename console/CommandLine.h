@@ -17,6 +17,7 @@ enum class ConsoleCommand {
   QuarantineDelete,
   BackupsList,
   BackupsRestore,
+  Immunize,
 };
 enum class ConsoleScanType { Quick, Full, Custom };
 enum class ConsoleFormat { Text, Json, Csv };
@@ -36,6 +37,10 @@ struct TCommandLine {
   std::string Name;
   // backups restore ID
   std::string BackupId;
+  // immunize CATEGORY [--all | --none]: "spyware", "websites", "cookies",
+  // "firefox"; --none takes the protection back.
+  std::string Category;
+  bool ImmunizeNone = false;
 };
 
 class EUsage : public std::runtime_error {

@@ -6,6 +6,8 @@
 #include "common/Text.h"
 #include "console/CommandLine.h"
 #include "console/ConsoleOutput.h"
+#include "immunizer/FirefoxPermissions.h"
+#include "immunizer/Immunizer.h"
 #include "scanner/QuarantineManager.h"
 #include "scanner/ScanDriver.h"
 #include "scanner/ScanResults.h"
@@ -90,6 +92,8 @@ class Command {
         return BackupsList();
       case ConsoleCommand::BackupsRestore:
         return BackupsRestore();
+      case ConsoleCommand::Immunize:
+        return Immunize();
     }
     return kExitError;
   }
@@ -323,6 +327,26 @@ class Command {
     }
     c_.out << "Restored backup " << entry->Id << " of " << BackupPlace(*entry) << ".\n";
     return kExitClean;
+  }
+
+  // The immunizer page's "Enable All Protection", or "Deselect All" and
+  // "Apply Settings", on one category; its messages are printed.
+  int Immunize() {
+    if (!Start(true)) return kExitError;
+    const ImmunizerCategory category = line_.Category == "spyware"    ? ImmunizerCategory::Spyware
+                                       : line_.Category == "websites" ? ImmunizerCategory::Website
+                                       : line_.Category == "cookies"  ? ImmunizerCategory::Cookie
+                                                                      : ImmunizerCategory::Firefox;
+    if (category == ImmunizerCategory::Firefox && !FindFirefoxProfile(context_.platform).Installed) {
+      Error("Firefox has no profile for this user (no profiles.ini with a Profile0 path): nothing to protect.");
+      return kExitError;
+    }
+    TImmunizer immunizer(context_.platform, context_.Backups, context_.Signatures, c_.prompter);
+    if (!immunizer.Load(category)) return kExitError;
+    immunizer.SelectCategory(category);
+    if (line_.ImmunizeNone) immunizer.DeselectAll();
+    const TApplyOutcome outcome = line_.ImmunizeNone ? immunizer.ApplySettings() : immunizer.EnableAllProtection();
+    return outcome.Refused.empty() ? kExitClean : kExitError;
   }
 
   const TCommandLine& line_;

@@ -34,6 +34,10 @@ inline constexpr int Minimized = 2;
 inline constexpr int Maximized = 3;
 }  // namespace ShowMode
 
+// RunAndWaitFor's answer when the program had not ended within the time
+// limit (exit codes are never negative; -1 means it could not be started).
+inline constexpr int64_t kRunTimedOut = -2;
+
 // What a shortcut (.lnk) file points at, as far as it could be read: each
 // step of reading runs only when the ones before it succeeded, and `result`
 // is the status of the last step that ran (0 when all succeeded, a negative
@@ -77,6 +81,10 @@ class Shell {
   // waits, the calling thread's messages are served (its windows stay
   // responsive), so a caller guards its own handlers against re-entry.
   virtual int64_t RunAndWait(const std::string& commandLine, int showMode) = 0;
+  // As RunAndWait, but waits at most `timeLimitMs` milliseconds: a program
+  // still running then is ended (it may hang in code the caller cannot
+  // trust) and the answer is kRunTimedOut.
+  virtual int64_t RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) = 0;
   // The standard folder picker; "" when cancelled.
   virtual std::string BrowseForFolder(const std::string& caption) = 0;
 };

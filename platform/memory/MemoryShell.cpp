@@ -70,8 +70,12 @@ std::unique_ptr<VersionResource> MemoryShell::LoadVersionResource(const std::str
 }
 
 int64_t MemoryShell::RunAndWait(const std::string& commandLine, int showMode) {
+  return RunAndWaitFor(commandLine, showMode, 0);
+}
+
+int64_t MemoryShell::RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) {
   RequireNoNulPath(commandLine);
-  runs.push_back({commandLine, showMode});
+  runs.push_back({commandLine, showMode, timeLimitMs});
   for (const auto& [program, code] : programs_)
     if (commandLine.compare(0, program.size(), program) == 0) return code;
   return -1;

@@ -21,6 +21,7 @@ class MemoryShell final : public Shell {
   ShortcutInfo ReadShortcut(const std::string& linkFile) override;
   std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) override;
   int64_t RunAndWait(const std::string& commandLine, int showMode) override;
+  int64_t RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) override;
   std::string BrowseForFolder(const std::string& caption) override;
 
   // Set-up: a version resource as sub-block -> value (strings without their NUL).
@@ -30,12 +31,15 @@ class MemoryShell final : public Shell {
   void SetShortcut(const std::string& linkFile, ShortcutInfo info);
   // Programs that start: a command line beginning with `program` exits with `code`.
   void SetProgram(const std::string& program, int64_t exitCode) { programs_[program] = exitCode; }
+  // A program that never ends by itself: RunAndWaitFor gives kRunTimedOut.
+  void SetHangingProgram(const std::string& program) { programs_[program] = kRunTimedOut; }
   void SetFolderChoice(std::string folder) { folderChoice_ = std::move(folder); }
 
   // What the program asked for.
   struct Run {
     std::string commandLine;
     int showMode;
+    uint32_t timeLimitMs = 0;  // 0: waited without limit
   };
   std::vector<std::string> opened;
   std::vector<std::string> propertiesShown;

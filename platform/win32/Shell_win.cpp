@@ -129,6 +129,32 @@ class Win32Shell final : public Shell {
   }
 
   int64_t RunAndWait(const std::string& commandLine, int showMode) override {
+    return Run(commandLine, showMode, INFINITE);
+  }
+
+  int64_t RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) override {
+    return Run(commandLine, showMode, timeLimitMs);
+  }
+
+  std::string BrowseForFolder(const std::string& caption) override {
+    RequireNoNulPath(caption);
+    ComScope com;
+    BROWSEINFOA info{};
+    info.hwndOwner = GetActiveWindow();
+    info.lpszTitle = caption.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
+    if (!chosen) return {};
+    char path[MAX_PATH + 1] = {};
+    const bool ok = SHGetPathFromIDListA(chosen, path) != 0;
+    CoTaskMemFree(chosen);
+    return ok ? CutAtNul(path, sizeof path) : std::string();
+  }
+
+ private:
+  // Starts the command line and waits for it, at most `timeLimitMs`
+  // (INFINITE: without limit).
+  static int64_t Run(const std::string& commandLine, int showMode, DWORD timeLimitMs) {
     RequireNoNulPath(commandLine);
     // CreateProcess may write into the command line: a private copy of the
     // whole text, however long (the system refuses what it cannot take).
@@ -145,39 +171,44 @@ class Win32Shell final : public Shell {
     // Waiting goes on serving this thread's messages: a program that sends to
     // every top-level window (installers and uninstallers do) would otherwise
     // hang until our window answered, and the window would stop painting.
-    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+    const ULONGLONG start = GetTickCount64();
+    const auto remaining = [&]() -> DWORD {
+      if (timeLimitMs == INFINITE) return INFINITE;
+      const ULONGLONG spent = GetTickCount64() - start;
+      return spent >= timeLimitMs ? 0 : static_cast<DWORD>(timeLimitMs - spent);
+    };
+    bool timedOut = false;
+    for (;;) {
+      const DWORD woken = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, remaining(), QS_ALLINPUT);
+      if (woken == WAIT_TIMEOUT) {
+        timedOut = true;
+        break;
+      }
+      if (woken != WAIT_OBJECT_0 + 1) break;
       MSG message;
       while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
           // The loop above ours must still see the request to end.
           PostQuitMessage(static_cast<int>(message.wParam));
-          WaitForSingleObject(process.hProcess, INFINITE);
+          WaitForSingleObject(process.hProcess, remaining());
           break;
         }
         TranslateMessage(&message);
         DispatchMessageA(&message);
       }
     }
+    if (timedOut) {
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, 5000);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+      return kRunTimedOut;
+    }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;
-  }
-
-  std::string BrowseForFolder(const std::string& caption) override {
-    RequireNoNulPath(caption);
-    ComScope com;
-    BROWSEINFOA info{};
-    info.hwndOwner = GetActiveWindow();
-    info.lpszTitle = caption.c_str();
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
-    if (!chosen) return {};
-    char path[MAX_PATH + 1] = {};
-    const bool ok = SHGetPathFromIDListA(chosen, path) != 0;
-    CoTaskMemFree(chosen);
-    return ok ? CutAtNul(path, sizeof path) : std::string();
   }
 };
 

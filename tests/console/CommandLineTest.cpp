@@ -49,6 +49,13 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
        Expected(ConsoleCommand::BackupsList, [](TCommandLine& l) { l.Format = ConsoleFormat::Csv; })},
       {{"backups", "restore", "20240131-090502-001"},
        Expected(ConsoleCommand::BackupsRestore, [](TCommandLine& l) { l.BackupId = "20240131-090502-001"; })},
+      {{"immunize", "cookies"}, Expected(ConsoleCommand::Immunize, [](TCommandLine& l) { l.Category = "cookies"; })},
+      {{"immunize", "--none", "websites"}, Expected(ConsoleCommand::Immunize,
+                                                    [](TCommandLine& l) {
+                                                      l.Category = "websites";
+                                                      l.ImmunizeNone = true;
+                                                    })},
+      {{"immunize", "firefox", "--all"}, Expected(ConsoleCommand::Immunize, [](TCommandLine& l) { l.Category = "firefox"; })},
       {{"--help"}, Expected(ConsoleCommand::Help)},
       {{"/?"}, Expected(ConsoleCommand::Help)},
       {{"--version"}, Expected(ConsoleCommand::Version)},
@@ -65,6 +72,8 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
     EXPECT_EQ(line.Page, expected.Page);
     EXPECT_EQ(line.Name, expected.Name);
     EXPECT_EQ(line.BackupId, expected.BackupId);
+    EXPECT_EQ(line.Category, expected.Category);
+    EXPECT_EQ(line.ImmunizeNone, expected.ImmunizeNone);
   }
 }
 
@@ -108,6 +117,11 @@ TEST(CommandLineTest, EachBadFormGetsItsMessage) {
        false},
       {{"backups", "restore", "1", "2"}, "unexpected argument \"2\".", true},
       {{"--version", "now"}, "unexpected argument \"now\".", true},
+      {{"immunize"}, "immunize needs a category: TidewallCmd immunize spyware|websites|cookies|firefox.", false},
+      {{"immunize", "sites"}, "unknown category \"sites\": choose spyware, websites, cookies or firefox.", false},
+      {{"immunize", "cookies", "--all", "--none"}, "choose one of --all and --none.", false},
+      {{"immunize", "cookies", "spyware"}, "unexpected argument \"spyware\".", true},
+      {{"immunize", "cookies", "--json"}, "unknown option \"--json\" for immunize.", true},
   };
   for (const Case& c : cases) {
     std::string shown;

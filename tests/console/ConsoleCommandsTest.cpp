@@ -234,6 +234,29 @@ TEST_F(ConsoleCommandsTest, ListPrintsThePageInTheFormatAsked) {
   EXPECT_EQ(err.str(), "TidewallCmd: there is no page \"startup\" to list: choose one of ignore, quarantine.\n");
 }
 
+TEST_F(ConsoleCommandsTest, ImmunizeAppliesOneCategoryAndARefusalExitsTwo) {
+  const std::string zone =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\ads.example";
+  EXPECT_EQ(Run({"immunize", "websites"}), kExitClean);
+  EXPECT_EQ(out.str(),
+            "The immunized website can be visited all the same,but it has been protected by Tidewall.There will be no "
+            "internet threats during surfing.\n");
+  EXPECT_TRUE(Registry().OpenKey(RegRoot::CurrentUser, zone, RegAccess::Read)->ValueExists("*"));
+  EXPECT_EQ(Run({"immunize", "websites", "--none"}), kExitClean);
+  EXPECT_FALSE(Registry().KeyExists(RegRoot::CurrentUser, zone));
+
+  // The kill bits are machine-wide: a standard user is refused, and told so.
+  EXPECT_EQ(Run({"immunize", "spyware"}), kExitError);
+  EXPECT_EQ(err.str().rfind("TidewallCmd: 0 lines were written; 1 line could not be:\nTidewallCmd: Hijack Bar\n", 0),
+            0u)
+      << err.str();
+
+  EXPECT_EQ(Run({"immunize", "firefox"}), kExitError);
+  EXPECT_EQ(err.str(),
+            "TidewallCmd: Firefox has no profile for this user (no profiles.ini with a Profile0 path): nothing to "
+            "protect.\n");
+}
+
 TEST_F(ConsoleCommandsTest, BackupsListWhatRemovalSavedAndRestoreMergesItBack) {
   EXPECT_EQ(Run({"backups", "list"}), kExitClean);
   EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n");

@@ -40,6 +40,12 @@ std::string MemoryTarget::ExitingProgram(uint32_t exitCode) {
   return program + " --now";
 }
 
+std::string MemoryTarget::LingeringProgram() {
+  const std::string program = "\"C:\\Tools\\linger.exe\"";
+  memory_.shell.SetHangingProgram(program);
+  return program;
+}
+
 void MemoryTarget::MakeShortcut(const std::string& linkFile, const std::string& target,
                                 const std::string& arguments) {
   memory_.files.PutFile(linkFile, "L");

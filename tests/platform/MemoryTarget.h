@@ -19,6 +19,7 @@ class MemoryTarget final : public PlatformTarget {
   bool DenyAccess(RegRoot root, const std::string& path) override;
   Registry* StandardUserRegistry() override { return &memory_.registry.StandardUser(); }
   std::string ExitingProgram(uint32_t exitCode) override;
+  std::string LingeringProgram() override;
   std::string VersionedFile() override;
   void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) override;
 

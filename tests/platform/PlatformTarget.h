@@ -39,6 +39,8 @@ class PlatformTarget {
   virtual Registry* StandardUserRegistry() = 0;
   // A command line of a program that exits at once with the code.
   virtual std::string ExitingProgram(uint32_t exitCode) = 0;
+  // A command line of a program that runs for a minute, then exits with 0.
+  virtual std::string LingeringProgram() = 0;
   // Makes a shortcut file pointing at the target with the arguments.
   virtual void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) = 0;
   // A file whose version resource is the one of tests/platform/TestHelper.rc.

@@ -13,6 +13,12 @@ TEST_P(ShellContract, RunAndWaitGivesTheExitCodeOrMinusOne) {
   EXPECT_EQ(P().shell.RunAndWait("\"C:\\no such folder\\no such program.exe\"", ShowMode::Hide), -1);
 }
 
+TEST_P(ShellContract, RunAndWaitForEndsAProgramThatOutlivesItsTimeLimit) {
+  EXPECT_EQ(P().shell.RunAndWaitFor(Target().ExitingProgram(7), ShowMode::Hide, 30000), 7);
+  EXPECT_EQ(P().shell.RunAndWaitFor("\"C:\\no such folder\\no such program.exe\"", ShowMode::Hide, 30000), -1);
+  EXPECT_EQ(P().shell.RunAndWaitFor(Target().LingeringProgram(), ShowMode::Hide, 300), kRunTimedOut);
+}
+
 TEST_P(ShellContract, FilesWithoutShortcutOrVersionDataSayIt) {
   const std::string file = Target().ScratchFolder() + "plain.txt";
   P().files.WriteLines(file, {"not a shortcut"});

@@ -2,6 +2,7 @@
 //   tw_testhelper hold FILE EVENTBASE  opens FILE without sharing, sets
 //                                      EVENTBASE-ready, waits for EVENTBASE-quit
 //   tw_testhelper exit N               ends with exit code N
+//   tw_testhelper sleep MS             ends after MS milliseconds
 //   tw_testhelper args FILE ARGS...    writes each of ARGS as one line to FILE,
 //                                      as the C runtime split the command line
 //   tw_testhelper osversion FILE       writes DetectOSVersion's name, then the
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     return argc - 3;
   }
   if (argc >= 3 && std::string(argv[1]) == "exit") return static_cast<int>(std::strtoul(argv[2], nullptr, 10));
+  if (argc >= 3 && std::string(argv[1]) == "sleep") {
+    Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
+    return 0;
+  }
   if (argc >= 4 && std::string(argv[1]) == "hold") {
     const std::string base = argv[3];
     HANDLE file = CreateFileA(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,

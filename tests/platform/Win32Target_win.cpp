@@ -170,4 +170,9 @@ std::string Win32Target::ExitingProgram(uint32_t exitCode) {
   return commandLine + "\" exit " + std::to_string(exitCode);
 }
 
+std::string Win32Target::LingeringProgram() {
+  std::string commandLine = "\"";
+  return commandLine.append(TestHelperExe()).append("\" sleep 60000");
+}
+
 }  // namespace tw::testing

@@ -50,6 +50,7 @@ class Win32Target final : public PlatformTarget {
   // as root and grants every right.
   Registry* StandardUserRegistry() override;
   std::string ExitingProgram(uint32_t exitCode) override;
+  std::string LingeringProgram() override;
   std::string VersionedFile() override { return TestHelperExe(); }
   void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) override;
 

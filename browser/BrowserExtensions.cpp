@@ -1,0 +1,134 @@
+#include "browser/BrowserExtensions.h"
+
+#include "browser/ServerRegistration.h"
+#include "routines/CommandPath.h"
+#include "routines/RegistryRoutines.h"
+#include "routines/ShellRoutines.h"
+#include "systools/RegistryFixes.h"
+
+namespace tw {
+
+namespace {
+
+std::string SortText(const TExtensionRow& row, int key) {
+  switch (key) {
+    case -1: return row.ItemName;
+    case 0: return row.ClassId;
+    case 1: return row.FilePath;
+    case 2: return row.ItemType;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+TBrowserExtensions::TBrowserExtensions(TAppContext& context) : MySweeper(context.platform.registry), context_(context) {
+  MySweeper.OnMenuExtension = [this](const std::string& text, const std::string& target) {
+    AddMenuExtensionRow(text, target);
+  };
+  MySweeper.OnToolbar = [this](const std::string& classId) { AddToolbarRow(classId); };
+  MySweeper.OnExtension = [this](const std::string& classId) { AddToolButtonRow(classId); };
+}
+
+void TBrowserExtensions::AddMenuExtensionRow(const std::string& menuText, const std::string& target) {
+  IEExList.push_back({menuText, kNoClassId, target, kMenuExtensionType});
+  context_.HijackList.Append(kMenuExtensionType, menuText, -1, kExtensionHijackImage);
+}
+
+void TBrowserExtensions::AddToolbarRow(const std::string& classId) {
+  const std::string name = MySweeper.ClassDescription(classId);
+  // The short form is "" when the server file is gone, which is how removal
+  // knows to delete the toolbar's value instead.
+  const std::string server =
+      ExpandSystemRoot(MySweeper.InprocServerPath(classId), context_.platform.system.WindowsDir());
+  const std::string shortPath = server.empty() ? std::string() : context_.platform.files.ShortPath(server);
+  IEExList.push_back({name, classId, shortPath, kToolbarType});
+  context_.HijackList.Append(kToolbarType, name, 0, kExtensionHijackImage, classId);
+}
+
+void TBrowserExtensions::AddToolButtonRow(const std::string& classId) {
+  const std::string text = MySweeper.ExtensionText(classId);
+  IEExList.push_back({text, classId, MySweeper.ExtensionHotIcon(classId), kToolButtonType});
+  context_.HijackList.Append(kToolButtonType, text, 0, kExtensionHijackImage, classId);
+}
+
+void TBrowserExtensions::Refresh6Click() {
+  IEExList.clear();
+  Selected = -1;
+  MySweeper.EnumMenuExtensions();
+  MySweeper.EnumToolbars();
+  MySweeper.EnumExtensions();
+}
+
+void TBrowserExtensions::SelectAll1Click() {
+  for (TExtensionRow& row : IEExList) row.Checked = true;
+}
+
+void TBrowserExtensions::UnSelectAll1Click() {
+  for (TExtensionRow& row : IEExList) row.Checked = false;
+}
+
+void TBrowserExtensions::Tell(const std::string& text) {
+  context_.prompter.Message(text, kBrowserExtensionsTitle, PromptIcon::Warning, PromptButtons::Ok);
+}
+
+bool TBrowserExtensions::Remove(const TExtensionRow& row) {
+  const std::string what = row.ItemType + ": " + row.ItemName;
+  if (row.ItemType == kToolButtonType)
+    return RemoveRegistryKey(context_, FullKeyName(RegRoot::LocalMachine, std::string(kToolButtonKey) + "\\" + row.ClassId),
+                             kBrowserExtensionsTitle, what, kBrowserExtensionsTitle);
+  if (row.ItemType == kMenuExtensionType)
+    return RemoveRegistryKey(context_,
+                             FullKeyName(RegRoot::CurrentUser, std::string(kMenuExtensionKey) + "\\" + row.ItemName),
+                             kBrowserExtensionsTitle, what, kBrowserExtensionsTitle);
+  if (row.ItemType != kToolbarType) return false;
+  if (!row.FilePath.empty()) {
+    const UnregisterResult result = UnregisterServer(context_.platform, row.FilePath);
+    if (result != UnregisterResult::Done) Tell(UnregisterFailureText(row.FilePath, result));
+    return result == UnregisterResult::Done;
+  }
+  const std::string keyName = FullKeyName(RegRoot::LocalMachine, kToolbarKey);
+  try {
+    const RegStatus status = DeleteRegValueByPath(context_.platform.registry, context_.Backups, keyName, row.ClassId,
+                                                  kBrowserExtensionsTitle, what);
+    if (status == RegStatus::Ok || status == RegStatus::Missing) return true;
+    Tell(RegistryChangeFailure(keyName, status));
+  } catch (const BackupError& error) {
+    Tell(error.what());
+  }
+  return false;
+}
+
+void TBrowserExtensions::DeleteItems1Click() {
+  for (size_t i = IEExList.size(); i-- > 0;) {
+    if (!IEExList[i].Checked || !Remove(IEExList[i])) continue;
+    IEExList.erase(IEExList.begin() + static_cast<std::ptrdiff_t>(i));
+    if (Selected == static_cast<int>(i))
+      Selected = -1;
+    else if (Selected > static_cast<int>(i))
+      --Selected;
+  }
+}
+
+std::string TBrowserExtensions::RowFile(const TExtensionRow& row) const {
+  return NormalizeCommandPath(row.FilePath, context_.platform.system);
+}
+
+void TBrowserExtensions::FilePoperty3Click() {
+  if (Selected >= 0 && static_cast<size_t>(Selected) < IEExList.size())
+    ShowFileProperties(context_.platform.shell, RowFile(IEExList[static_cast<size_t>(Selected)]));
+}
+
+void TBrowserExtensions::F1Click() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= IEExList.size()) return;
+  const std::string path = RowFile(IEExList[static_cast<size_t>(Selected)]);
+  const size_t slash = path.rfind('\\');
+  if (slash != std::string::npos) ShellOpen(context_.platform.shell, path.substr(0, slash + 1));
+}
+
+void TBrowserExtensions::IEExListColumnClick(int column) {
+  const TListSortOrder order = ListColumnClick(context_.SortState, column);
+  SortListRows(IEExList, Selected, SystemCollation(), order, SortText);
+}
+
+}  // namespace tw

@@ -1,0 +1,63 @@
+#pragma once
+// The browser extensions page's logic: the list IEExList of the browser's
+// context-menu entries, toolbars and tool buttons (read by TIESweeper), and
+// the removal of the ticked rows, each by its kind: a menu entry's or a
+// button's key deleted, a toolbar's server unregistered by the system's
+// tool, or its value deleted when the server file is gone. Every deletion
+// is backed up first; a row leaves the list only when its removal worked.
+// Every listing also feeds the hijack list.
+#include <string>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "browser/IESweeper.h"
+
+namespace tw {
+
+inline constexpr char kBrowserExtensionsTitle[] = "Browser Extensions";
+inline constexpr char kMenuExtensionType[] = "IE Extend Popup Menu";
+inline constexpr char kToolbarType[] = "IE ToolBar";
+inline constexpr char kToolButtonType[] = "IE Tool Button";
+inline constexpr char kNoClassId[] = "---";
+inline constexpr int kExtensionHijackImage = 25;
+
+struct TExtensionRow {
+  std::string ItemName;
+  std::string ClassId;   // "---" for a context-menu entry
+  std::string FilePath;  // the menu target, the toolbar's short server path, the button's "HotIcon"
+  std::string ItemType;  // one of the three kinds above
+  bool Checked = false;
+};
+
+class TBrowserExtensions {
+ public:
+  explicit TBrowserExtensions(TAppContext& context);
+
+  TIESweeper MySweeper;
+  std::vector<TExtensionRow> IEExList;
+  int Selected = -1;  // the highlighted row
+
+  // "Refresh": menu entries, toolbars, tool buttons, in this order; reads only.
+  void Refresh6Click();
+  void SelectAll1Click();
+  void UnSelectAll1Click();
+  // "Delete Items": the ticked rows, from the last to the first. A failure
+  // is told to the user and its row stays; the list is not read again.
+  void DeleteItems1Click();
+  // The row's file as a path (its command or icon reference normalised).
+  std::string RowFile(const TExtensionRow& row) const;
+  void FilePoperty3Click();
+  void F1Click();
+  void IEExListColumnClick(int column);
+
+ private:
+  void AddMenuExtensionRow(const std::string& menuText, const std::string& target);
+  void AddToolbarRow(const std::string& classId);
+  void AddToolButtonRow(const std::string& classId);
+  bool Remove(const TExtensionRow& row);
+  void Tell(const std::string& text);
+
+  TAppContext& context_;
+};
+
+}  // namespace tw

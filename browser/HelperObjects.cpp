@@ -1,0 +1,244 @@
+#include "browser/HelperObjects.h"
+
+#include "browser/ServerRegistration.h"
+#include "common/Text.h"
+#include "routines/ShellRoutines.h"
+#include "signatures/SignatureTables.h"
+#include "systools/RegistryFixes.h"
+
+namespace tw {
+
+namespace {
+
+constexpr char kStatsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats";
+constexpr char kSwitchKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Settings\\";
+constexpr char kClassKey[] = "SOFTWARE\\Classes\\CLSID\\";
+constexpr char kExtensionKey[] = "SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\";
+constexpr char kDownloadKey[] = "SOFTWARE\\Microsoft\\Code Store Database\\Distribution Units";
+constexpr char kHelperObjectKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects";
+
+// The browser's statistics give each add-on a kind by number.
+constexpr uint32_t kStatsActiveX = 1;
+constexpr uint32_t kStatsHelperObject = 3;
+constexpr uint32_t kStatsButton = 4;
+
+std::string TextOf(Registry& registry, RegRoot root, const std::string& path, std::string_view name) {
+  OpenedKey key = registry.OpenKey(root, path, RegAccess::Read);
+  return key ? ReadTextOrEmpty(*key, name) : std::string();
+}
+
+// A row for a class the machine registers under a name; none for a class
+// without one (nothing the browser could load).
+void AddClassRow(Registry& registry, const std::string& classId, const char* kind, std::vector<TAddOnRow>& rows) {
+  const std::string classKey = kClassKey + classId;
+  std::string name = TextOf(registry, RegRoot::LocalMachine, classKey, "");
+  if (name.empty()) return;
+  rows.push_back({std::move(name), kind, TextOf(registry, RegRoot::LocalMachine, classKey + "\\InprocServer32", ""),
+                  "Unknown", classId, kAddOnImage});
+}
+
+void AddStatsRow(Registry& registry, const std::string& classId, std::vector<TAddOnRow>& rows) {
+  OpenedKey browser = registry.OpenKey(RegRoot::CurrentUser, std::string(kStatsKey) + "\\" + classId + "\\iexplore",
+                                       RegAccess::Read);
+  // A kind stored as anything but a number is not one the browser wrote.
+  if (!browser || browser->ValueType("Type") != RegType::DWord) return;
+  const uint32_t type = browser->ReadInteger("Type");
+  if (type == kStatsActiveX || type == kStatsHelperObject) {
+    AddClassRow(registry, classId, type == kStatsActiveX ? kActiveXControl : kAssistantActiveX, rows);
+  } else if (type == kStatsButton) {
+    OpenedKey button = registry.OpenKey(RegRoot::LocalMachine, kExtensionKey + classId, RegAccess::Read);
+    if (!button) return;
+    std::string text = ReadTextOrEmpty(*button, "ButtonText");
+    if (text.empty()) return;
+    rows.push_back({std::move(text), kExtensionProgram, ReadTextOrEmpty(*button, "Exec"), "Unknown", classId,
+                    kExtensionProgramImage});
+  }
+}
+
+void AddFallbackRows(Registry& registry, const char* path, const char* kind, std::vector<TAddOnRow>& rows) {
+  OpenedKey key = registry.OpenKey(RegRoot::LocalMachine, path, RegAccess::Read);
+  if (!key) return;
+  for (const std::string& name : key->SubkeyNames())
+    if (!name.empty() && name.front() == '{') AddClassRow(registry, name, kind, rows);
+}
+
+std::string SortText(const TAddOnRow& row, int key) {
+  switch (key) {
+    case -1: return row.Name;
+    case 0: return row.Kind;
+    case 1: return row.FilePath;
+    case 2: return row.Analysis;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void THelperObjects::Refresh7Click() {
+  Menu.EnableChecked = Menu.DisableChecked = false;
+  Menu.ClassIdLabel.clear();
+  Menu.RowActions = false;
+  IEBHOList.clear();
+  Selected = -1;
+  Registry& registry = context_.platform.registry;
+  if (OpenedKey stats = registry.OpenKey(RegRoot::CurrentUser, kStatsKey, RegAccess::Read))
+    for (const std::string& classId : stats->SubkeyNames()) AddStatsRow(registry, classId, IEBHOList);
+  // Systems whose browser keeps no statistics still list their controls and
+  // helper objects; with statistics those places are not read at all.
+  if (IEBHOList.empty()) {
+    AddFallbackRows(registry, kDownloadKey, kActiveXControl, IEBHOList);
+    AddFallbackRows(registry, kHelperObjectKey, kAssistantActiveX, IEBHOList);
+  }
+  for (TAddOnRow& row : IEBHOList)
+    // The table holds identifiers in upper case; the registry keeps whatever
+    // case the installer wrote.
+    row.Analysis = ClassifyName(AsciiUpper(row.ClassId), context_.Signatures.ClassDb);
+  for (size_t i = 0; i < IEBHOList.size(); ++i)
+    context_.HijackList.Append(kHelperObjectHijack, IEBHOList[i].Name, static_cast<int>(i), kHelperObjectHijackImage);
+  built_ = true;
+}
+
+std::string THelperObjects::ColumnCaption(int column) const {
+  const std::string count = std::to_string(IEBHOList.size());
+  switch (column) {
+    case 0: return built_ ? "Item Name (Total " + count + ")" : "Item Name";
+    case 1: return built_ ? "Item Name (Installed " + count + ")" : "State";
+    case 2: return "File Path";
+    case 3: return "Item Type";
+    default: return {};
+  }
+}
+
+const TAddOnRow* THelperObjects::SelectedRow() const {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= IEBHOList.size()) return nullptr;
+  return &IEBHOList[static_cast<size_t>(Selected)];
+}
+
+void THelperObjects::ShowState(const TAddOnRow& row) {
+  OpenedKey key = context_.platform.registry.OpenKey(RegRoot::CurrentUser, kSwitchKey + row.ClassId, RegAccess::Read);
+  bool off = false;
+  if (key && key->ValueType("Flags") == RegType::DWord && key->ReadInteger("Flags") == 1)
+    off = ReadTextOrEmpty(*key, "Version") == "*";
+  // Any other switch is not the one this page writes, and the browser does
+  // not take it as "off for every version": the add-on shows as enabled, so
+  // the display never keeps the previous row's state.
+  Menu.StateCaption = off ? "State: Disabled" : "State: Enabled";
+  Menu.EnableCaption = off ? "Enable It" : "Disable It";
+  Menu.OffersDisable = !off;
+  Menu.EnableChecked = !off;
+  Menu.DisableChecked = off;
+  Menu.ClassIdLabel = row.ClassId;
+}
+
+void THelperObjects::PMBHOPopup() {
+  const TAddOnRow* row = SelectedRow();
+  Menu.RowActions = row != nullptr;
+  if (row) ShowState(*row);
+}
+
+void THelperObjects::Tell(const std::string& text) {
+  context_.prompter.Message(text, kHelperObjectsTitle, PromptIcon::Warning, PromptButtons::Ok);
+}
+
+bool THelperObjects::SwitchOff(const TAddOnRow& row) {
+  const std::string path = kSwitchKey + row.ClassId;
+  const std::string what = "Disable " + row.Name;
+  try {
+    OpenedKey key = context_.platform.registry.CreateKey(RegRoot::CurrentUser, path);
+    if (!key) {
+      Tell(RegistryChangeFailure(FullKeyName(RegRoot::CurrentUser, path), key.status));
+      return false;
+    }
+    context_.Backups.SaveValue(RegRoot::CurrentUser, path, RegView::Native, "Flags", kHelperObjectsTitle, what);
+    context_.Backups.SaveValue(RegRoot::CurrentUser, path, RegView::Native, "Version", kHelperObjectsTitle, what);
+    key->WriteInteger("Flags", 1);
+    key->WriteString("Version", "*");
+    return true;
+  } catch (const BackupError& error) {
+    Tell(error.what());
+  } catch (const RegistryError& error) {
+    Tell(error.what());
+  }
+  return false;
+}
+
+bool THelperObjects::SwitchOn(const TAddOnRow& row) {
+  return RemoveRegistryKey(context_, FullKeyName(RegRoot::CurrentUser, kSwitchKey + row.ClassId), kHelperObjectsTitle,
+                           "Enable " + row.Name, kHelperObjectsTitle);
+}
+
+void THelperObjects::Enable1Click() {
+  const TAddOnRow* row = SelectedRow();
+  if (!row) return;
+  ShowState(*row);
+  if (Menu.OffersDisable)
+    SwitchOff(*row);
+  else
+    SwitchOn(*row);
+  Refresh7Click();
+}
+
+void THelperObjects::RadioButton3Click() {
+  if (const TAddOnRow* row = SelectedRow(); row && SwitchOn(*row)) ShowState(*row);
+}
+
+void THelperObjects::RadioButton4Click() {
+  if (const TAddOnRow* row = SelectedRow(); row && SwitchOff(*row)) ShowState(*row);
+}
+
+std::string THelperObjects::ExpandedPath(const std::string& path) const {
+  return ExpandSystemRoot(path, context_.platform.system.WindowsDir());
+}
+
+bool THelperObjects::Remove1Click() {
+  const TAddOnRow* row = SelectedRow();
+  if (!row) return false;
+  if (context_.prompter.Message(kRemoveAddOnQuestion, "Confirmation", PromptIcon::Question, PromptButtons::YesNo) !=
+      PromptAnswer::Yes)
+    return false;
+  const std::string path = ExpandedPath(row->FilePath);
+  FileSystem& files = context_.platform.files;
+  // A file in use belongs to a running browser or shell: unregistering it now
+  // would leave that program with a server it can no longer find.
+  if (!files.FileExists(path) || files.IsLocked(path)) return false;
+  const std::string type = path.size() >= 3 ? AsciiUpper(path.substr(path.size() - 3)) : std::string();
+  if (type != "DLL" && type != "OCX") {
+    context_.prompter.Message(kCannotRemoveActiveX, kHelperObjectsTitle, PromptIcon::Information, PromptButtons::Ok);
+    return false;
+  }
+  if (path.size() < 2 || path[1] != ':') {
+    context_.prompter.Message(kCannotFindActiveX, kHelperObjectsTitle, PromptIcon::Information, PromptButtons::Ok);
+    return false;
+  }
+  const std::string classId = row->ClassId;
+  const std::string what = "Remove " + row->Name;
+  const UnregisterResult result = UnregisterServer(context_.platform, path);
+  if (result != UnregisterResult::Done) Tell(UnregisterFailureText(path, result));
+  // The keys go even when the server would not unregister itself: they are
+  // what makes the browser load it.
+  RemoveRegistryKey(context_, FullKeyName(RegRoot::LocalMachine, kClassKey + classId), kHelperObjectsTitle, what,
+                    kHelperObjectsTitle);
+  RemoveRegistryKey(context_, FullKeyName(RegRoot::LocalMachine, std::string(kDownloadKey) + "\\" + classId),
+                    kHelperObjectsTitle, what, kHelperObjectsTitle);
+  Refresh7Click();
+  return result == UnregisterResult::Done;
+}
+
+void THelperObjects::FilePoperty4Click() {
+  if (const TAddOnRow* row = SelectedRow()) ShowFileProperties(context_.platform.shell, ExpandedPath(row->FilePath));
+}
+
+void THelperObjects::OpenFolder3Click() {
+  const TAddOnRow* row = SelectedRow();
+  if (!row) return;
+  const std::string path = ExpandedPath(row->FilePath);
+  const size_t slash = path.rfind('\\');
+  if (slash != std::string::npos) ShellOpen(context_.platform.shell, path.substr(0, slash + 1));
+}
+
+void THelperObjects::IEBHOListColumnClick(int column) {
+  const TListSortOrder order = ListColumnClick(context_.SortState, column);
+  SortListRows(IEBHOList, Selected, SystemCollation(), order, SortText);
+}
+
+}  // namespace tw

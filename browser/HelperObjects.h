@@ -1,0 +1,94 @@
+#pragma once
+// The browser add-on page's logic: the list IEBHOList of the browser's
+// ActiveX controls, helper objects and tool-button programs, each with its
+// file and the class-identifier table's verdict; switching an add-on off and
+// on through the browser's own per-user switch; removing one (its server
+// unregistered by the system's tool, then its class and download keys
+// deleted after a backup). Every listing also feeds the hijack list.
+#include <string>
+#include <vector>
+
+#include "app/AppContext.h"
+
+namespace tw {
+
+inline constexpr char kHelperObjectsTitle[] = "BHO/Browser ActiveX";
+inline constexpr char kActiveXControl[] = "IE ActiveX Control";
+inline constexpr char kAssistantActiveX[] = "IE Assistant ActiveX";
+inline constexpr char kExtensionProgram[] = "IE Extension Program";
+inline constexpr char kHelperObjectHijack[] = "Browser Help Object";
+inline constexpr char kRemoveAddOnQuestion[] =
+    "You are about to remove the selected BHO item,it can not be restored once you remove it.We advise you to "
+    "disable it rather than remove before you make sure what it is.Are you sure to remove it?";
+inline constexpr char kCannotRemoveActiveX[] = "Can not remove this ActiveX.";
+inline constexpr char kCannotFindActiveX[] = "Can not find ActiveX files.";
+
+// Images of the shared list.
+inline constexpr int kAddOnImage = 3;
+inline constexpr int kExtensionProgramImage = 8;
+inline constexpr int kHelperObjectHijackImage = 15;
+
+struct TAddOnRow {
+  std::string Name;      // caption
+  std::string Kind;      // "State" column: one of the three kinds above
+  std::string FilePath;  // as the registry holds it
+  std::string Analysis;  // "Item Type": the class-identifier table's verdict
+  std::string ClassId;   // hidden column, in braces as the key is named
+  int ImageIndex = kAddOnImage;
+};
+
+// What the menu, the "Remove Item" button and the panel below the list show.
+struct TAddOnMenuState {
+  bool RowActions = false;  // the enable item, removal, properties, folder and the radio buttons
+  std::string StateCaption = "State:";
+  std::string EnableCaption = "&Enable";
+  bool OffersDisable = true;  // what the enable item does
+  bool EnableChecked = false;
+  bool DisableChecked = false;
+  std::string ClassIdLabel;  // Label68
+};
+
+class THelperObjects {
+ public:
+  explicit THelperObjects(TAppContext& context) : context_(context) {}
+
+  std::vector<TAddOnRow> IEBHOList;
+  int Selected = -1;  // the highlighted row
+  TAddOnMenuState Menu;
+
+  // "Refresh": the statistics keys, or the fallback places when they give no
+  // add-on; reads only, never makes a key. Appends one hijack row per add-on.
+  void Refresh7Click();
+  // Captions of the first two columns, with the count once the list is built.
+  std::string ColumnCaption(int column) const;
+  // The menu opens or the list is clicked: the state of the selected add-on.
+  void PMBHOPopup();
+  // The enable item: does what it offers for the selected add-on, then rebuilds.
+  void Enable1Click();
+  // "Enable" and "Disable": switch the selected add-on without rebuilding.
+  void RadioButton3Click();
+  void RadioButton4Click();
+  // "Remove": true when the server was unregistered ("Done" for the status
+  // bar). A failed unregistering, a refused deletion or a backup that could
+  // not be made is told to the user.
+  bool Remove1Click();
+  void FilePoperty4Click();
+  void OpenFolder3Click();
+  void IEBHOListColumnClick(int column);
+
+  // The row's file with a leading %SystemRoot% put in as the Windows folder.
+  std::string ExpandedPath(const std::string& path) const;
+
+ private:
+  const TAddOnRow* SelectedRow() const;
+  void ShowState(const TAddOnRow& row);
+  // Writes or deletes the per-user switch; false (told to the user) when refused.
+  bool SwitchOff(const TAddOnRow& row);
+  bool SwitchOn(const TAddOnRow& row);
+  void Tell(const std::string& text);
+
+  TAppContext& context_;
+  bool built_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,57 @@
+#include "browser/ServerRegistration.h"
+
+#include "common/Text.h"
+#include "platform/Shell.h"
+
+namespace tw {
+
+std::string UnregisterCommandLine(const std::string& systemDir, const std::string& serverPath) {
+  // A Windows file name cannot hold a quote; one that does came from a
+  // damaged or crafted entry and could end the quoted name early. A name
+  // ending in a backslash would escape its closing quote.
+  if (systemDir.empty() || serverPath.empty() || serverPath.find('"') != std::string::npos ||
+      serverPath.back() == '\\')
+    return {};
+  std::string tool = systemDir;
+  if (tool.back() != '\\') tool += '\\';
+  tool += "regsvr32.exe";
+  std::string line;
+  line.append("\"").append(tool).append("\" /u /s \"").append(serverPath).append("\"");
+  return line;
+}
+
+UnregisterResult UnregisterServer(Platform& platform, const std::string& serverPath, uint32_t timeLimitMs) {
+  const std::string line = UnregisterCommandLine(platform.system.SystemDir(), serverPath);
+  if (line.empty()) return UnregisterResult::NotStarted;
+  const int64_t code = platform.shell.RunAndWaitFor(line, ShowMode::Hide, timeLimitMs);
+  if (code == 0) return UnregisterResult::Done;
+  if (code == kRunTimedOut) return UnregisterResult::TimedOut;
+  if (code < 0) return UnregisterResult::NotStarted;
+  return UnregisterResult::Failed;
+}
+
+std::string ExpandSystemRoot(const std::string& path, const std::string& windowsDir) {
+  if (path.empty() || path.front() != '%') return path;
+  const std::string upper = AsciiUpper(path);
+  const std::string marker = "%SYSTEMROOT%";
+  std::string expanded;
+  size_t from = 0;
+  for (size_t at = upper.find(marker); at != std::string::npos; at = upper.find(marker, from)) {
+    expanded.append(path, from, at - from).append(windowsDir);
+    from = at + marker.size();
+  }
+  return expanded.append(path, from);
+}
+
+std::string UnregisterFailureText(const std::string& serverPath, UnregisterResult result) {
+  std::string text = "Could not unregister " + serverPath + ": ";
+  switch (result) {
+    case UnregisterResult::Done: return {};
+    case UnregisterResult::Failed: return text + "the system's registration tool reported a failure.";
+    case UnregisterResult::TimedOut: return text + "the system's registration tool did not finish in time and was stopped.";
+    case UnregisterResult::NotStarted: return text + "the system's registration tool could not be started.";
+  }
+  return {};
+}
+
+}  // namespace tw

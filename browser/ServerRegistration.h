@@ -1,0 +1,43 @@
+#pragma once
+// Unregistering a browser add-on's in-process server, shared by the add-on
+// pages. The library is never loaded into this program: its code may be
+// hostile or simply crash, and either would end Tidewall. The system's own
+// registration tool does it in a process of its own instead, started by its
+// full path from the system folder with the server's file name quoted, so
+// no text from the registry is read as part of the command.
+#include <cstdint>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace tw {
+
+enum class UnregisterResult {
+  Done,        // the tool reported success
+  Failed,      // it ran and reported a failure (no such file, no entry point, the entry point failed)
+  TimedOut,    // it had not ended within the time limit and was ended
+  NotStarted,  // no system folder, a name no command can carry, or the tool did not start
+};
+
+// How long the registration tool may take before it is ended: a server
+// that hangs in its unregistering code must not hang the page.
+inline constexpr uint32_t kUnregisterTimeLimitMs = 30000;
+
+// The command line that unregisters `serverPath` silently; "" when the
+// system folder is unknown or the path cannot be quoted (it holds a quote).
+std::string UnregisterCommandLine(const std::string& systemDir, const std::string& serverPath);
+
+// Runs the registration tool on `serverPath` and waits for it at most
+// `timeLimitMs`; its window stays hidden.
+UnregisterResult UnregisterServer(Platform& platform, const std::string& serverPath,
+                                  uint32_t timeLimitMs = kUnregisterTimeLimitMs);
+
+// The path with every "%SystemRoot%" (any letter case) replaced by the
+// Windows folder, when it begins with "%"; registry entries often keep a
+// server's path so.
+std::string ExpandSystemRoot(const std::string& path, const std::string& windowsDir);
+
+// The message that tells the user what went wrong; "" for Done.
+std::string UnregisterFailureText(const std::string& serverPath, UnregisterResult result);
+
+}  // namespace tw

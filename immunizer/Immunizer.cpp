@@ -1,0 +1,261 @@
+#include "immunizer/Immunizer.h"
+
+#include <memory>
+
+#include "immunizer/FirefoxPermissions.h"
+
+namespace tw {
+namespace {
+
+// How many refused lines a report names before it only counts the rest.
+constexpr size_t kNamedRefusals = 10;
+
+bool IsCookieCategory(ImmunizerCategory category) {
+  return category == ImmunizerCategory::Cookie || category == ImmunizerCategory::Firefox;
+}
+
+std::string Padded(std::string word, size_t width) {
+  if (word.size() < width) word.append(width - word.size(), ' ');
+  return word;
+}
+
+// Clears the flag when the work ends, however it ends.
+class TBusy {
+ public:
+  explicit TBusy(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TBusy() { flag_ = false; }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+struct TAppliedText {
+  const char* text;
+  const char* title;
+};
+
+TAppliedText AppliedText(ImmunizerCategory category) {
+  switch (category) {
+    case ImmunizerCategory::Spyware:
+      return {"The checked infections have been immunized and there will be no unwanted popup window appear during "
+              "surfing.",
+              "Infection Immunizer"};
+    case ImmunizerCategory::Website:
+      return {"The immunized website can be visited all the same,but it has been protected by Tidewall.There will be "
+              "no internet threats during surfing.",
+              "Website Immunizer"};
+    case ImmunizerCategory::Cookie:
+      return {"The checked items have been blocked,your online private info has been protected by Tidewall.",
+              "Cookie Immunizer"};
+    case ImmunizerCategory::Firefox:
+      return {"The checked items have been blocked,your online private info has been protected by Tidewall.",
+              "FireFox Protecter"};
+  }
+  return {"", ""};
+}
+
+void SetCaptions(ImmunizerCategory category, TImmunizerList& list) {
+  size_t on = 0;
+  for (const TImmunizerLine& line : list.Lines) on += line.State == ImmunityState::On;
+  const std::string total = "(Total " + std::to_string(list.Lines.size()) + ")";
+  switch (category) {
+    case ImmunizerCategory::Spyware:
+      list.LeftCaption = "Status(" + std::to_string(on) + " Immunized)";
+      list.RightCaption = "Item Name" + total;
+      break;
+    case ImmunizerCategory::Website:
+      list.LeftCaption = "Status(" + std::to_string(on) + " Immunized)";
+      list.RightCaption = "Website Address" + total;
+      break;
+    default:
+      list.LeftCaption = "Status(" + std::to_string(on) + " Blocked)";
+      list.RightCaption = "Tracking Cookie Item" + total;
+      break;
+  }
+}
+
+}  // namespace
+
+std::string StatusWord(ImmunizerCategory category, ImmunityState state) {
+  if (!IsCookieCategory(category)) return state == ImmunityState::On ? "Immunized" : "Unimmunized";
+  switch (state) {
+    case ImmunityState::On: return "Blocked";
+    case ImmunityState::Allowed: return "Allowed";
+    default: return "Pending";
+  }
+}
+
+std::string StatusText(ImmunizerCategory category, ImmunityState state) {
+  if (IsCookieCategory(category)) return Padded(StatusWord(category, state), 33);
+  // The two words are padded to different widths, so the names of
+  // unimmunized lines stand two columns further left.
+  return state == ImmunityState::On ? Padded("Immunized", 31) : Padded("Unimmunized", 29);
+}
+
+std::string LineText(ImmunizerCategory category, const TImmunizerLine& line) {
+  return StatusText(category, line.State) + line.Entry.Name;
+}
+
+int LabelStep(ImmunizerCategory category) {
+  switch (category) {
+    case ImmunizerCategory::Spyware: return 95;
+    case ImmunizerCategory::Firefox: return 5;
+    default: return 25;
+  }
+}
+
+const char* ListHeading(ImmunizerCategory category) {
+  switch (category) {
+    case ImmunizerCategory::Spyware: return "Infections Block List";
+    case ImmunizerCategory::Website: return "Harmful Websites Block List";
+    default: return "Tracking Cookies Block List";
+  }
+}
+
+const std::vector<std::string>& Description(ImmunizerCategory category) {
+  static const std::vector<std::string> texts[kImmunizerCategoryCount] = {
+      {"Immunize Spyware to", "block future Spyware ", "threat from ever being", "installed in your pc."},
+      {"Protect your computer", "against internet threat", "and block the future ", "threats of harmful",
+       "websites."},
+      {"Protect your computer", "against tracking cookies", "that invade your privacy ", "and personal private",
+       "information."},
+      {"Protect FireFox browser ", "against tracking cookies", "that invade your privacy ", "and personal private",
+       "information."},
+  };
+  return texts[static_cast<size_t>(category)];
+}
+
+TImmunizer::TImmunizer(Platform platform, TBackups& backups, const SignatureSet& tables, Prompter& prompter)
+    : platform_(platform), backups_(backups), tables_(tables), prompter_(prompter) {}
+
+void TImmunizer::SelectCategory(ImmunizerCategory category, const TImmunizerProgress& progress) {
+  if (busy_) return;
+  selected_ = category;
+  if (!Of(category).Lines.empty()) return;
+  if (category == ImmunizerCategory::Firefox && !FindFirefoxProfile(platform_).Installed) {
+    prompter_.Message(kNoFirefoxText, kApplicationTitle, PromptIcon::None, PromptButtons::Ok);
+    SelectCategory(ImmunizerCategory::Spyware, progress);
+    return;
+  }
+  Load(category, progress);
+}
+
+bool TImmunizer::Load(ImmunizerCategory category, const TImmunizerProgress& progress) {
+  if (busy_) return false;
+  TBusy busy(busy_);
+  return LoadLines(category, progress);
+}
+
+bool TImmunizer::LoadLines(ImmunizerCategory category, const TImmunizerProgress& progress) {
+  TImmunizerList& list = Of(category);
+  list = {};
+  const std::unique_ptr<TImmunityStore> store = MakeImmunityStore(category, platform_, backups_);
+  try {
+    if (!store->Open()) return false;
+  } catch (const std::runtime_error& error) {
+    prompter_.Message(error.what(), CategoryName(category), PromptIcon::Warning, PromptButtons::Ok);
+    return false;
+  }
+  std::vector<TImmunizerEntry> entries = ImmunizerEntries(category, tables_);
+  std::vector<TImmunizerLine> lines;
+  lines.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (progress && !progress(i, entries.size())) return false;
+    ImmunityState state = ImmunityState::Off;
+    try {
+      state = store->Read(entries[i]);
+    } catch (const std::runtime_error&) {
+      // An entry that cannot be read shows as not protected.
+    }
+    lines.push_back({std::move(entries[i]), state, state == ImmunityState::On});
+  }
+  list.Lines = std::move(lines);
+  SetCaptions(category, list);
+  return true;
+}
+
+void TImmunizer::LoadAll() {
+  for (const ImmunizerCategory category : kImmunizerCategories) Load(category);
+}
+
+void TImmunizer::SetChecked(size_t line, bool checked) {
+  std::vector<TImmunizerLine>& lines = Of(selected_).Lines;
+  if (line < lines.size()) lines[line].Checked = checked;
+}
+
+void TImmunizer::SelectAll() {
+  for (TImmunizerLine& line : Of(selected_).Lines) line.Checked = true;
+}
+
+void TImmunizer::DeselectAll() {
+  for (TImmunizerLine& line : Of(selected_).Lines) line.Checked = false;
+}
+
+TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
+  TApplyOutcome outcome;
+  if (busy_) return outcome;
+  TBusy busy(busy_);
+  const ImmunizerCategory category = selected_;
+  const std::vector<TImmunizerLine>& lines = Of(category).Lines;
+  const std::unique_ptr<TImmunityStore> store = MakeImmunityStore(category, platform_, backups_);
+  bool opened = false;
+  try {
+    opened = store->Open();
+  } catch (const std::runtime_error& error) {
+    // The permission file cannot be read: nothing could be written.
+    for (const TImmunizerLine& line : lines)
+      if (line.Checked != (line.State == ImmunityState::On)) outcome.Refused.push_back(line.Entry.Name);
+    outcome.Reason = error.what();
+  }
+  if (opened) {
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (progress) progress(i, lines.size());
+      try {
+        if (store->Put(lines[i].Entry, lines[i].Checked)) changed.push_back(lines[i].Entry.Name);
+      } catch (const std::runtime_error& error) {
+        outcome.Refused.push_back(lines[i].Entry.Name);
+        if (outcome.Reason.empty()) outcome.Reason = error.what();
+      }
+    }
+    try {
+      store->Commit();
+      outcome.Written = changed.size();
+    } catch (const std::runtime_error& error) {
+      outcome.Refused.insert(outcome.Refused.end(), changed.begin(), changed.end());
+      if (outcome.Reason.empty()) outcome.Reason = error.what();
+    }
+  }
+  if (opened || !outcome.Reason.empty())
+    Report(category, outcome);
+  else
+    prompter_.Message(kNoFirefoxText, kApplicationTitle, PromptIcon::None, PromptButtons::Ok);
+  LoadLines(category, progress);
+  return outcome;
+}
+
+TApplyOutcome TImmunizer::EnableAllProtection(const TImmunizerProgress& progress) {
+  if (busy_) return {};
+  SelectAll();
+  return ApplySettings(progress);
+}
+
+void TImmunizer::Report(ImmunizerCategory category, const TApplyOutcome& outcome) {
+  const TAppliedText applied = AppliedText(category);
+  if (outcome.Refused.empty()) {
+    prompter_.Message(applied.text, applied.title, PromptIcon::Information, PromptButtons::Ok);
+    return;
+  }
+  std::string text = std::to_string(outcome.Written) + (outcome.Written == 1 ? " line was" : " lines were") +
+                     " written; " + std::to_string(outcome.Refused.size()) +
+                     (outcome.Refused.size() == 1 ? " line" : " lines") + " could not be:\r\n";
+  for (size_t i = 0; i < outcome.Refused.size() && i < kNamedRefusals; ++i) text += outcome.Refused[i] + "\r\n";
+  if (outcome.Refused.size() > kNamedRefusals)
+    text += "and " + std::to_string(outcome.Refused.size() - kNamedRefusals) + " more\r\n";
+  text += "\r\n" + outcome.Reason;
+  prompter_.Message(text, applied.title, PromptIcon::Warning, PromptButtons::Ok);
+}
+
+}  // namespace tw

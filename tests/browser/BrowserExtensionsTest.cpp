@@ -1,0 +1,138 @@
+#include "browser/BrowserExtensions.h"
+
+#include <gtest/gtest.h>
+
+#include "browser/ServerRegistration.h"
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+constexpr char kMenu[] = "SOFTWARE\\Microsoft\\Internet Explorer\\MenuExt\\";
+constexpr char kToolbars[] = "SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar";
+constexpr char kButtons[] = "SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\";
+constexpr char kTool[] = "\"C:\\WINDOWS\\system32\\regsvr32.exe\"";
+
+const std::string kBar = "{0A0A0A0A-1111-2222-3333-444444444444}";
+const std::string kGone = "{0B0B0B0B-1111-2222-3333-444444444444}";
+const std::string kButton = "{C0C0C0C0-1111-2222-3333-444444444444}";
+const std::string kMenuOnly = "{D0D0D0D0-1111-2222-3333-444444444444}";
+
+// The extensions of a browser, as their installers leave them.
+void Plant(MemoryRegistry& admin, MemoryFileSystem& files) {
+  admin.CreateKey(RegRoot::CurrentUser, std::string(kMenu) + "&Search with Spy")->WriteString("", "C:\\spy\\menu.htm");
+  OpenedKey toolbars = admin.CreateKey(RegRoot::LocalMachine, kToolbars);
+  toolbars->WriteString(kBar, "");
+  toolbars->WriteString(kGone, "");
+  admin.CreateKey(RegRoot::ClassesRoot, "CLSID\\" + kBar)->WriteString("", "Spy Bar");
+  admin.CreateKey(RegRoot::ClassesRoot, "CLSID\\" + kBar + "\\InprocServer32")->WriteString("", "%SystemRoot%\\spybar.dll");
+  admin.CreateKey(RegRoot::ClassesRoot, "CLSID\\" + kGone)->WriteString("", "Gone Bar");
+  admin.CreateKey(RegRoot::ClassesRoot, "CLSID\\" + kGone + "\\InprocServer32")->WriteString("", "C:\\gone\\gone.dll");
+  OpenedKey button = admin.CreateKey(RegRoot::LocalMachine, kButtons + kButton);
+  button->WriteString("ButtonText", "Spy");
+  button->WriteString("MenuText", "Spy Menu");
+  button->WriteString("HotIcon", "C:\\spy\\spy.ico,1");
+  admin.CreateKey(RegRoot::LocalMachine, kButtons + kMenuOnly)->WriteString("MenuText", "Only Menu");
+  files.PutFile("C:\\WINDOWS\\spybar.dll", "MZ");
+}
+
+class BrowserExtensionsTest : public ::testing::Test {
+ protected:
+  BrowserExtensionsTest() { Plant(app.platform.registry.Administrator(), app.platform.files); }
+  std::vector<std::vector<std::string>> Rows(const TBrowserExtensions& list) const {
+    std::vector<std::vector<std::string>> rows;
+    for (const TExtensionRow& row : list.IEExList) rows.push_back({row.ItemName, row.ClassId, row.FilePath, row.ItemType});
+    return rows;
+  }
+
+  test::TTestApp app;
+  TBrowserExtensions model{app.context};
+};
+
+TEST_F(BrowserExtensionsTest, ListsMenuEntriesToolbarsAndButtonsAndFeedsTheHijackList) {
+  model.Refresh6Click();
+  const std::string shortBar = app.platform.files.ShortPath("C:\\WINDOWS\\spybar.dll");
+  ASSERT_FALSE(shortBar.empty());
+  EXPECT_EQ(Rows(model), (std::vector<std::vector<std::string>>{
+                             {"&Search with Spy", "---", "C:\\spy\\menu.htm", "IE Extend Popup Menu"},
+                             {"Spy Bar", kBar, shortBar, "IE ToolBar"},
+                             {"Gone Bar", kGone, "", "IE ToolBar"},
+                             {"Spy", kButton, "C:\\spy\\spy.ico,1", "IE Tool Button"},
+                             {"Only Menu", kMenuOnly, "", "IE Tool Button"},
+                         }));
+  EXPECT_EQ(model.RowFile(model.IEExList[3]), "C:\\SPY\\SPY.ICO");
+  std::vector<std::vector<std::string>> hijack;
+  for (const THijackRow& row : app.context.HijackList.Rows())
+    hijack.push_back({row.Description, row.ItemName, row.ClassId, std::to_string(row.Image)});
+  EXPECT_EQ(hijack, (std::vector<std::vector<std::string>>{
+                        {"IE Extend Popup Menu", "&Search with Spy", "", "25"},
+                        {"IE ToolBar", "Spy Bar", kBar, "25"},
+                        {"IE ToolBar", "Gone Bar", kGone, "25"},
+                        {"IE Tool Button", "Spy", kButton, "25"},
+                        {"IE Tool Button", "Only Menu", kMenuOnly, "25"},
+                    }));
+}
+
+TEST_F(BrowserExtensionsTest, RemovingEveryRowTakesEachByItsKindInOnePass) {
+  MemoryRegistry& admin = app.platform.registry.Administrator();
+  TAppContext context{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
+                                          app.platform.system},
+                                 app.processes, app.urlCache, app.searcher, app.services},
+                      app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  TBrowserExtensions asAdmin{context};
+  app.platform.shell.SetProgram(kTool, 0);
+  asAdmin.Refresh6Click();
+  asAdmin.SelectAll1Click();
+  asAdmin.DeleteItems1Click();
+
+  EXPECT_TRUE(asAdmin.IEExList.empty());
+  EXPECT_TRUE(app.prompter.boxes.empty());
+  EXPECT_FALSE(admin.KeyExists(RegRoot::CurrentUser, std::string(kMenu) + "&Search with Spy"));
+  EXPECT_FALSE(admin.KeyExists(RegRoot::LocalMachine, kButtons + kButton));
+  OpenedKey toolbars = admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read);
+  // The toolbar with its server is unregistered by the system's tool; the
+  // one whose server is gone loses its value.
+  EXPECT_EQ(toolbars->ValueNames(), std::vector<std::string>{kBar});
+  ASSERT_EQ(app.platform.shell.runs.size(), 1u);
+  EXPECT_EQ(app.platform.shell.runs[0].commandLine,
+            std::string(kTool) + " /u /s \"" + app.platform.files.ShortPath("C:\\WINDOWS\\spybar.dll") + "\"");
+  EXPECT_EQ(context.Backups.List().size(), 4u);
+  // A server that leaves its entries in place shows again on the next refresh.
+  asAdmin.Refresh6Click();
+  ASSERT_EQ(asAdmin.IEExList.size(), 1u);
+  EXPECT_EQ(asAdmin.IEExList[0].ClassId, kBar);
+}
+
+TEST_F(BrowserExtensionsTest, ARowStaysWhenItsRemovalFailedAndTheUserIsTold) {
+  // A standard user: the machine-wide entries refuse; the tool reports failure.
+  app.platform.shell.SetProgram(kTool, 3);
+  model.Refresh6Click();
+  model.SelectAll1Click();
+  model.IEExList[4].Checked = false;
+  model.Selected = 4;
+  model.DeleteItems1Click();
+
+  // Only the user's own menu entry went.
+  EXPECT_EQ(model.IEExList.size(), 4u);
+  EXPECT_EQ(model.IEExList[0].ItemType, "IE ToolBar");
+  EXPECT_EQ(model.Selected, 3);
+  EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser, std::string(kMenu) + "&Search with Spy"));
+  const std::vector<std::string> texts = app.prompter.Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kButtons) + kButton, RegStatus::Refused));
+  EXPECT_EQ(texts[1], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
+  EXPECT_EQ(texts[2], UnregisterFailureText(model.IEExList[0].FilePath, UnregisterResult::Failed));
+  EXPECT_EQ(app.context.Backups.List().size(), 1u);
+}
+
+TEST_F(BrowserExtensionsTest, RefreshMakesNoKeysWhereThereAreNone) {
+  test::TTestApp empty;
+  TBrowserExtensions list{empty.context};
+  list.Refresh6Click();
+  EXPECT_TRUE(list.IEExList.empty());
+  EXPECT_FALSE(empty.platform.registry.KeyExists(RegRoot::CurrentUser, "SOFTWARE\\Microsoft\\Internet Explorer"));
+  EXPECT_FALSE(empty.platform.registry.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Internet Explorer"));
+}
+
+}  // namespace
+}  // namespace tw

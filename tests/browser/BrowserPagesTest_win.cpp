@@ -1,0 +1,193 @@
+// The add-on and extension pages on real windows over the real registry
+// under Wine: a seeded add-on is listed, switched off and on through the
+// per-user switch, and removed; its library (one of our own) is unregistered
+// by the system's registration tool in its own process, and a file that is
+// no library is reported, not passed over.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <fstream>
+
+#include "app/Navigation.h"
+#include "browser/BrowserExtensionsPage_win.h"
+#include "browser/HelperObjectsPage_win.h"
+#include "browser/ServerRegistration.h"
+#include "tests/support/RealAppTest_win.h"
+#include "tests/support/WinTestKit_win.h"
+
+namespace tw {
+namespace {
+
+constexpr char kAddOnId[] = "{7D1E0001-2A3B-4C5D-8E9F-00A0B0C0D0E0}";
+constexpr char kToolbarId[] = "{7D1E0002-2A3B-4C5D-8E9F-00A0B0C0D0E0}";
+constexpr char kBrokenId[] = "{7D1E0003-2A3B-4C5D-8E9F-00A0B0C0D0E0}";
+constexpr char kButtonId[] = "{7D1E0004-2A3B-4C5D-8E9F-00A0B0C0D0E0}";
+constexpr char kSwitch[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Settings\\";
+constexpr char kMenuEntry[] = "Software\\Microsoft\\Internet Explorer\\MenuExt\\Tw Search";
+
+std::string ProgramFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder = path;
+  return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool KeyExists(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+void SetText(HKEY root, const std::string& path, const char* name, const std::string& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(key);
+}
+
+void SetNumber(HKEY root, const std::string& path, const char* name, DWORD number) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+  RegCloseKey(key);
+}
+
+// A class registered machine-wide with its server.
+void RegisterClass(const std::string& id, const std::string& name, const std::string& server) {
+  SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + id, nullptr, name);
+  SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + id + "\\InprocServer32", nullptr, server);
+}
+
+std::string ColumnCaption(HWND list, int column) {
+  char buffer[128] = {};
+  LVCOLUMNA info{};
+  info.mask = LVCF_TEXT;
+  info.pszText = buffer;
+  info.cchTextMax = sizeof buffer;
+  SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
+  return buffer;
+}
+
+int RowWith(HWND list, int column, const std::string& text) {
+  const auto rows = test::ListRows(list);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i][static_cast<size_t>(column)] == text) return static_cast<int>(i);
+  return -1;
+}
+
+void Select(HWND list, int row) {
+  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+class BrowserPagesTest : public test::RealAppTest {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    // A folder with a blank in its name: the tool must get the name whole.
+    folder = app + "Add On\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    library = folder + "tw addon.dll";
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "tw_testaddon.dll").c_str(), library.c_str(), FALSE));
+  }
+
+  std::string folder;
+  std::string library;
+};
+
+TEST_F(BrowserPagesTest, AnAddOnIsListedSwitchedAndRemovedByTheRegistrationTool) {
+  SetNumber(HKEY_CURRENT_USER,
+            std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats\\") + kAddOnId + "\\iexplore", "Type",
+            1);
+  RegisterClass(kAddOnId, "Tw Test Add-on", library);
+  THelperObjectsPage page(context, frame, kHelperObjectPage);
+  // As the main window does: filled on entry, built when first shown.
+  page.Enter();
+  frame.Place(page);
+  page.Shown();
+  const std::string count = std::to_string(ListView_GetItemCount(page.List()));
+  EXPECT_EQ(ColumnCaption(page.List(), 0), "Item Name (Total " + count + ")");
+  EXPECT_EQ(ColumnCaption(page.List(), 1), "Item Name (Installed " + count + ")");
+  const int row = RowWith(page.List(), 4, kAddOnId);
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(test::ListRows(page.List())[static_cast<size_t>(row)],
+            (std::vector<std::string>{"Tw Test Add-on", "IE ActiveX Control", library, "(Unknown)", kAddOnId}));
+  EXPECT_FALSE(test::ToolButtonEnabled(page.ToolBar(), 1));  // "Remove Item" waits for a row
+
+  Select(page.List(), row);
+  EXPECT_TRUE(test::ToolButtonEnabled(page.ToolBar(), 1));
+  EXPECT_EQ(SendMessageA(page.RadioButton3(), BM_GETCHECK, 0, 0), BST_CHECKED);
+  char label[64] = {};
+  GetWindowTextA(page.Label68(), label, sizeof label);
+  EXPECT_STREQ(label, kAddOnId);
+
+  // "Disable" writes the browser's switch; the menu then offers to enable.
+  SendMessageA(page.RadioButton4(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kSwitch + std::string(kAddOnId)));
+  EXPECT_EQ(page.Model().Menu.EnableCaption, "Enable It");
+  page.Enable1Click();
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kSwitch + std::string(kAddOnId)));
+
+  Select(page.List(), RowWith(page.List(), 4, kAddOnId));
+  prompter.Answer(PromptAnswer::Yes);
+  page.Remove1Click();
+  EXPECT_TRUE(Exists(library + ".unregistered"));
+  EXPECT_TRUE(Exists(library));  // the file itself stays
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::string("SOFTWARE\\Classes\\CLSID\\") + kAddOnId));
+  EXPECT_EQ(RowWith(page.List(), 4, kAddOnId), -1);
+  EXPECT_EQ(frame.hints.back(), "Done");
+  EXPECT_EQ(prompter.boxes.size(), 1u);  // the question only
+  bool fed = false;
+  for (const THijackRow& hijack : context.HijackList.Rows()) fed = fed || hijack.ItemName == "Tw Test Add-on";
+  EXPECT_TRUE(fed);
+}
+
+TEST_F(BrowserPagesTest, TickedExtensionsGoEachByItsKindAndAFailedOneStaysWithAMessage) {
+  const std::string broken = folder + "not a library.dll";
+  std::ofstream(broken) << "not a library";
+  SetText(HKEY_CURRENT_USER, kMenuEntry, nullptr, "C:\\search\\menu.htm");
+  SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar", kToolbarId, "");
+  SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar", kBrokenId, "");
+  RegisterClass(kToolbarId, "Tw Toolbar", library);
+  RegisterClass(kBrokenId, "Tw Broken Toolbar", broken);
+  const std::string button = std::string("SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\") + kButtonId;
+  SetText(HKEY_LOCAL_MACHINE, button, "ButtonText", "Tw Button");
+  SetText(HKEY_LOCAL_MACHINE, button, "HotIcon", library + ",1");
+
+  TBrowserExtensionsPage page(context, frame, kExtensionPage);
+  frame.Place(page);
+  page.Enter();
+  ASSERT_EQ(ListView_GetItemCount(page.List()), 4);
+  EXPECT_EQ(test::ListRows(page.List())[0],
+            (std::vector<std::string>{"Tw Search", "---", "C:\\search\\menu.htm", "IE Extend Popup Menu"}));
+  const int toolbar = RowWith(page.List(), 1, kToolbarId);
+  ASSERT_NE(toolbar, -1);
+  // The short form of the server's path, whatever its length.
+  char shortPath[MAX_PATH] = {};
+  GetShortPathNameA(library.c_str(), shortPath, MAX_PATH);
+  EXPECT_EQ(test::ListText(page.List(), toolbar, 2), shortPath);
+  EXPECT_EQ(test::ListText(page.List(), RowWith(page.List(), 1, kButtonId), 0), "Tw Button");
+
+  for (int row = 0; row < 4; ++row) test::CheckListRow(page.List(), row, true);
+  page.DeleteItems1Click();
+
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kMenuEntry));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, button));
+  // The library was reached by the short name the row shows.
+  EXPECT_TRUE(Exists(std::string(shortPath) + ".unregistered"));
+  // The file that is no library: the tool fails, the user is told, the row stays.
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].text,
+            UnregisterFailureText(test::ListText(page.List(), 0, 2), UnregisterResult::Failed));
+  ASSERT_EQ(ListView_GetItemCount(page.List()), 1);
+  EXPECT_EQ(test::ListText(page.List(), 0, 1), kBrokenId);
+  EXPECT_EQ(context.Backups.List().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tw

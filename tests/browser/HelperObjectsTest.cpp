@@ -1,0 +1,299 @@
+#include "browser/HelperObjects.h"
+
+#include <gtest/gtest.h>
+
+#include "browser/ServerRegistration.h"
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+constexpr char kStats[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats\\";
+constexpr char kSwitch[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Settings\\";
+constexpr char kClass[] = "SOFTWARE\\Classes\\CLSID\\";
+constexpr char kButtons[] = "SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\";
+constexpr char kDownloads[] = "SOFTWARE\\Microsoft\\Code Store Database\\Distribution Units\\";
+constexpr char kHelpers[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\";
+constexpr char kTool[] = "\"C:\\WINDOWS\\system32\\regsvr32.exe\"";
+
+const std::string kBar = "{0A0A0A0A-1111-2222-3333-444444444444}";
+const std::string kSpy = "{5b5b5b5b-1111-2222-3333-444444444444}";  // lower case, as some installers write it
+const std::string kButton = "{C0C0C0C0-1111-2222-3333-444444444444}";
+
+class HelperObjectsTest : public ::testing::Test {
+ protected:
+  HelperObjectsTest() {
+    // The table keeps identifiers in upper case.
+    app.context.Signatures.ClassDb = {"{5B5B5B5B-1111-2222-3333-444444444444}=#SpyBar"};
+  }
+  MemoryRegistry& Admin() { return app.platform.registry.Administrator(); }
+  void Stats(const std::string& id, std::optional<uint32_t> type, bool asText = false) {
+    OpenedKey key = app.platform.registry.CreateKey(RegRoot::CurrentUser, kStats + id + "\\iexplore");
+    ASSERT_TRUE(key);
+    if (asText) key->WriteString("Type", "1");
+    if (type) key->WriteInteger("Type", *type);
+  }
+  // A class as an installer registers it machine-wide.
+  void Class(const std::string& id, const std::string& name, const std::string& server) {
+    ASSERT_NO_THROW(Admin().CreateKey(RegRoot::LocalMachine, kClass + id)->WriteString("", name));
+    ASSERT_NO_THROW(Admin().CreateKey(RegRoot::LocalMachine, kClass + id + "\\InprocServer32")->WriteString("", server));
+  }
+  void Key(RegRoot root, const std::string& path) { ASSERT_TRUE(Admin().CreateKey(root, path)); }
+  std::vector<std::vector<std::string>> Rows() const {
+    std::vector<std::vector<std::string>> rows;
+    for (const TAddOnRow& row : model.IEBHOList)
+      rows.push_back({row.Name, row.Kind, row.FilePath, row.Analysis, row.ClassId, std::to_string(row.ImageIndex)});
+    return rows;
+  }
+  int RowOf(const std::string& id) const {
+    for (size_t i = 0; i < model.IEBHOList.size(); ++i)
+      if (model.IEBHOList[i].ClassId == id) return static_cast<int>(i);
+    return -1;
+  }
+
+  test::TTestApp app;
+  THelperObjects model{app.context};
+};
+
+TEST_F(HelperObjectsTest, StatisticsGiveTheRowsAndKeepTheFallbackPlacesUnread) {
+  Stats(kBar, 1);
+  Class(kBar, "Bar Control", "C:\\Bar\\bar.ocx");
+  Stats(kSpy, 3);
+  Class(kSpy, "Spy Helper", "%SystemRoot%\\spy.dll");
+  Stats(kButton, 4);
+  ASSERT_NO_THROW(Admin().CreateKey(RegRoot::LocalMachine, kButtons + kButton)->WriteString("ButtonText", "Research"));
+  ASSERT_NO_THROW(Admin().CreateKey(RegRoot::LocalMachine, kButtons + kButton)->WriteString("Exec", "C:\\r.exe"));
+  // Passed over: a kind stored as text, an unknown kind, a button without
+  // text, a class without a name, a statistics key without the browser's key.
+  const std::string a = "{A0000000-0000-0000-0000-000000000000}", b = "{B0000000-0000-0000-0000-000000000000}";
+  const std::string c = "{C0000000-0000-0000-0000-000000000000}", d = "{D0000000-0000-0000-0000-000000000000}";
+  Stats(a, std::nullopt, true);
+  Class(a, "Text Kind", "C:\\a.dll");
+  Stats(b, 2);
+  Class(b, "Other Kind", "C:\\b.dll");
+  Stats(c, 4);
+  ASSERT_NO_THROW(Admin().CreateKey(RegRoot::LocalMachine, kButtons + c)->WriteString("MenuText", "Menu only"));
+  Stats(d, 1);
+  Key(RegRoot::LocalMachine, kClass + d);
+  Key(RegRoot::CurrentUser, std::string(kStats) + "{E0000000-0000-0000-0000-000000000000}");
+  // A helper object without statistics: with any statistics, not listed.
+  Key(RegRoot::LocalMachine, kHelpers + std::string("{F0000000-0000-0000-0000-000000000000}"));
+  Class("{F0000000-0000-0000-0000-000000000000}", "Unseen Helper", "C:\\f.dll");
+
+  EXPECT_EQ(model.ColumnCaption(0), "Item Name");
+  EXPECT_EQ(model.ColumnCaption(1), "State");
+  model.Refresh7Click();
+
+  EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{
+                        {"Bar Control", kActiveXControl, "C:\\Bar\\bar.ocx", "(Unknown)", kBar, "3"},
+                        {"Spy Helper", kAssistantActiveX, "%SystemRoot%\\spy.dll", "(Spyware/Adware) SpyBar", kSpy, "3"},
+                        {"Research", kExtensionProgram, "C:\\r.exe", "(Unknown)", kButton, "8"},
+                    }));
+  EXPECT_EQ(model.ColumnCaption(0), "Item Name (Total 3)");
+  EXPECT_EQ(model.ColumnCaption(1), "Item Name (Installed 3)");
+  ASSERT_EQ(app.context.HijackList.Rows().size(), 3u);
+  const THijackRow& hijack = app.context.HijackList.Rows()[2];
+  EXPECT_EQ(hijack.Description, "Browser Help Object");
+  EXPECT_EQ(hijack.ItemName, "Research");
+  EXPECT_EQ(hijack.Index, 2);
+  EXPECT_EQ(hijack.Image, kHelperObjectHijackImage);
+  // Every rebuild appends its rows again; only the hijack scan clears them.
+  model.Refresh7Click();
+  EXPECT_EQ(app.context.HijackList.Rows().size(), 6u);
+}
+
+TEST_F(HelperObjectsTest, WithoutStatisticsDownloadedControlsAndHelperObjectsAreListed) {
+  Key(RegRoot::LocalMachine, kDownloads + kBar);
+  Class(kBar, "Downloaded", "C:\\dl.ocx");
+  Key(RegRoot::LocalMachine, std::string(kDownloads) + "NotAClass");
+  Key(RegRoot::LocalMachine, kHelpers + kSpy);
+  Class(kSpy, "Helper", "C:\\helper.dll");
+  Key(RegRoot::LocalMachine, kHelpers + kButton);  // no class key: nothing to load
+  // A statistics key that yields no row does not count.
+  Stats(kButton, 2);
+
+  model.Refresh7Click();
+
+  EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{
+                        {"Downloaded", kActiveXControl, "C:\\dl.ocx", "(Unknown)", kBar, "3"},
+                        {"Helper", kAssistantActiveX, "C:\\helper.dll", "(Spyware/Adware) SpyBar", kSpy, "3"},
+                    }));
+  EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser, kSwitch));
+}
+
+TEST_F(HelperObjectsTest, TheStateShownIsTheSelectedAddOnsOwn) {
+  for (const std::string& id : {kBar, kSpy, kButton}) {
+    Stats(id, 1);
+    Class(id, "Control " + id, "C:\\x.dll");
+  }
+  OpenedKey off = app.platform.registry.CreateKey(RegRoot::CurrentUser, kSwitch + kSpy);
+  off->WriteInteger("Flags", 1);
+  off->WriteString("Version", "*");
+  // A switch of another shape (not this page's) leaves the add-on on.
+  app.platform.registry.CreateKey(RegRoot::CurrentUser, kSwitch + kButton)->WriteInteger("Flags", 0);
+  model.Refresh7Click();
+
+  model.PMBHOPopup();
+  EXPECT_FALSE(model.Menu.RowActions);
+  EXPECT_TRUE(model.Menu.OffersDisable);  // before any state was read
+
+  struct Case {
+    std::string id;
+    const char* state;
+    const char* item;
+    bool offersDisable;
+  };
+  // The odd switch comes right after a disabled add-on: nothing carries over.
+  for (const Case& c : {Case{kBar, "State: Enabled", "Disable It", true}, Case{kSpy, "State: Disabled", "Enable It", false},
+                        Case{kButton, "State: Enabled", "Disable It", true}}) {
+    SCOPED_TRACE(c.id);
+    model.Selected = RowOf(c.id);
+    model.PMBHOPopup();
+    EXPECT_TRUE(model.Menu.RowActions);
+    EXPECT_EQ(model.Menu.StateCaption, c.state);
+    EXPECT_EQ(model.Menu.EnableCaption, c.item);
+    EXPECT_EQ(model.Menu.OffersDisable, c.offersDisable);
+    EXPECT_EQ(model.Menu.EnableChecked, c.offersDisable);
+    EXPECT_EQ(model.Menu.DisableChecked, !c.offersDisable);
+    EXPECT_EQ(model.Menu.ClassIdLabel, c.id);
+  }
+  // A rebuild clears the panel but keeps the menu's texts.
+  model.Refresh7Click();
+  EXPECT_FALSE(model.Menu.EnableChecked || model.Menu.DisableChecked);
+  EXPECT_EQ(model.Menu.ClassIdLabel, "");
+  EXPECT_EQ(model.Menu.StateCaption, "State: Enabled");
+}
+
+TEST_F(HelperObjectsTest, SwitchingWritesAndDeletesThePerUserSwitchWithABackup) {
+  Stats(kBar, 1);
+  Class(kBar, "Bar", "C:\\bar.dll");
+  model.Refresh7Click();
+  model.Selected = 0;
+
+  model.Enable1Click();  // offers "disable"
+  OpenedKey key = app.platform.registry.OpenKey(RegRoot::CurrentUser, kSwitch + kBar, RegAccess::Read);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->ReadInteger("Flags"), 1u);
+  EXPECT_EQ(key->ReadString("Version"), "*");
+  model.Selected = 0;
+  model.Enable1Click();  // now offers "enable"
+  EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser, kSwitch + kBar));
+  const auto backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].What, "Enable Bar");
+
+  // The radio buttons switch without rebuilding; a refused switch is told.
+  model.Selected = 0;
+  model.RadioButton4Click();
+  EXPECT_TRUE(model.Menu.DisableChecked);
+  model.RadioButton3Click();
+  EXPECT_TRUE(model.Menu.EnableChecked);
+  EXPECT_TRUE(app.prompter.boxes.empty());
+  app.platform.registry.DenyAccess(RegRoot::CurrentUser, kSwitch);
+  model.RadioButton4Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].caption, kHelperObjectsTitle);
+  EXPECT_TRUE(model.Menu.EnableChecked);
+}
+
+class HelperObjectsRemoveTest : public HelperObjectsTest {
+ protected:
+  HelperObjectsRemoveTest() {
+    sys.platform.files.PutFile("C:\\WINDOWS\\bar.dll", "MZ");
+    sys.platform.shell.SetProgram(kTool, 0);
+  }
+  // The add-on as its installer left it, with its server at `path`.
+  test::TTestApp& Plant(test::TTestApp& on, const std::string& path) {
+    MemoryRegistry& registry = on.platform.registry.Administrator();
+    registry.CreateKey(RegRoot::CurrentUser, kStats + kBar + "\\iexplore")->WriteInteger("Type", 1);
+    registry.CreateKey(RegRoot::LocalMachine, kClass + kBar)->WriteString("", "Bar");
+    registry.CreateKey(RegRoot::LocalMachine, kClass + kBar + "\\InprocServer32")->WriteString("", path);
+    registry.CreateKey(RegRoot::LocalMachine, kDownloads + kBar + "\\DownloadInformation");
+    return on;
+  }
+
+  test::TTestApp sys;
+};
+
+TEST_F(HelperObjectsRemoveTest, OnlyAnExistingLibraryNotInUseIsUnregistered) {
+  struct Case {
+    const char* path;
+    const char* message;  // "" for none
+  };
+  const Case cases[] = {
+      {"C:\\WINDOWS\\missing.dll", ""},
+      {"C:\\WINDOWS\\held.dll", ""},  // in use by a running browser
+      {"C:\\WINDOWS\\tool.exe", kCannotRemoveActiveX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    test::TTestApp on;
+    on.platform.files.PutFile("C:\\WINDOWS\\held.dll", "MZ");
+    on.platform.files.HoldOpen("C:\\WINDOWS\\held.dll");
+    on.platform.files.PutFile("C:\\WINDOWS\\tool.exe", "MZ");
+    Plant(on, c.path);
+    THelperObjects page{on.context};
+    page.Refresh7Click();
+    page.Selected = 0;
+    on.prompter.Answer(PromptAnswer::Yes);
+    EXPECT_FALSE(page.Remove1Click());
+    ASSERT_EQ(on.prompter.boxes.size(), *c.message ? 2u : 1u);
+    if (*c.message) {
+      EXPECT_EQ(on.prompter.boxes[1].text, c.message);
+    }
+    EXPECT_TRUE(on.platform.shell.runs.empty());
+    EXPECT_TRUE(on.platform.registry.KeyExists(RegRoot::LocalMachine, kClass + kBar));
+  }
+}
+
+TEST_F(HelperObjectsRemoveTest, ALowerCasePlaceholderIsExpandedAndTheKeysGoAfterTheirBackup) {
+  // An administrator's context over the same fakes.
+  Plant(sys, "%systemroot%\\bar.dll");
+  MemoryRegistry& registry = sys.platform.registry.Administrator();
+  TAppContext context{TAppSystem{Platform{registry, sys.platform.profiles, sys.platform.files, sys.platform.shell,
+                                          sys.platform.system},
+                                 sys.processes, sys.urlCache, sys.searcher, sys.services},
+                      sys.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  THelperObjects page{context};
+  page.Refresh7Click();
+  page.Selected = 0;
+  sys.prompter.Answer(PromptAnswer::No);
+  EXPECT_FALSE(page.Remove1Click());
+  EXPECT_TRUE(sys.platform.shell.runs.empty());
+
+  sys.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(page.Remove1Click());
+  ASSERT_EQ(sys.platform.shell.runs.size(), 1u);
+  EXPECT_EQ(sys.platform.shell.runs[0].commandLine, std::string(kTool) + " /u /s \"C:\\WINDOWS\\bar.dll\"");
+  EXPECT_GT(sys.platform.shell.runs[0].timeLimitMs, 0u);
+  EXPECT_EQ(sys.prompter.boxes.size(), 2u);  // the two questions only
+  EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, kClass + kBar));
+  EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, kDownloads + kBar));
+  // The file, the statistics and the switch are left alone.
+  EXPECT_TRUE(sys.platform.files.FileExists("C:\\WINDOWS\\bar.dll"));
+  EXPECT_TRUE(registry.KeyExists(RegRoot::CurrentUser, kStats + kBar));
+  EXPECT_EQ(context.Backups.List().size(), 2u);
+  EXPECT_TRUE(page.IEBHOList.empty());
+}
+
+TEST_F(HelperObjectsRemoveTest, AFailedUnregisteringAndARefusedDeletionAreTold) {
+  // A standard user: the tool fails (it may not change the machine's
+  // classes), and so does the deletion of the class key.
+  Plant(sys, "C:\\WINDOWS\\bar.dll");
+  sys.platform.shell.SetProgram(kTool, 5);
+  THelperObjects page{sys.context};
+  page.Refresh7Click();
+  page.Selected = 0;
+  sys.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_FALSE(page.Remove1Click());
+  const std::vector<std::string> texts = sys.prompter.Texts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[1], UnregisterFailureText("C:\\WINDOWS\\bar.dll", UnregisterResult::Failed));
+  EXPECT_EQ(texts[2], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kClass) + kBar, RegStatus::Refused));
+  EXPECT_TRUE(sys.platform.registry.KeyExists(RegRoot::LocalMachine, kClass + kBar));
+  EXPECT_TRUE(sys.context.Backups.List().empty());
+  ASSERT_EQ(page.IEBHOList.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tw
