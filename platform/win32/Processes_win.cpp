@@ -1,6 +1,6 @@
 // Top-level windows through EnumWindows, processes through the tool-help
-// snapshot and EnumProcesses, modules through the process-status calls
-// (kernel32's, as Windows 7 and later have them), a process's program file
+// snapshot and EnumProcesses (kernel32's, as Windows 7 and later have it),
+// modules through the tool-help module snapshot, a process's program file
 // through QueryFullProcessImageNameA, the debug privilege through the token,
 // ending a process through OpenProcess / TerminateProcess.
 #include <windows.h>
@@ -59,6 +59,28 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The address where a module's code starts, read from its image header in
+// the other process (at the same place in 32-bit and 64-bit images); 0 when
+// the image has none or cannot be read.
+uint64_t EntryPoint(HANDLE process, const BYTE* base) {
+  IMAGE_DOS_HEADER dos{};
+  SIZE_T read = 0;
+  if (!ReadProcessMemory(process, base, &dos, sizeof dos, &read) || read != sizeof dos ||
+      dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0 || dos.e_lfanew > 0x10000000)
+    return 0;
+  struct {
+    DWORD signature;
+    IMAGE_FILE_HEADER file;
+    WORD magic;
+    BYTE linkerVersion[2];
+    DWORD sizeOfCode, sizeOfInitializedData, sizeOfUninitializedData, addressOfEntryPoint;
+  } nt{};
+  if (!ReadProcessMemory(process, base + dos.e_lfanew, &nt, sizeof nt, &read) || read != sizeof nt ||
+      nt.signature != IMAGE_NT_SIGNATURE || nt.addressOfEntryPoint == 0)
+    return 0;
+  return reinterpret_cast<uintptr_t>(base) + nt.addressOfEntryPoint;
+}
+
 // A process that has ended stays openable while any program holds a handle
 // to it; it is gone all the same. (The handle needs SYNCHRONIZE; an exit
 // code tells nothing, as a program may end with the code that means
@@ -111,33 +133,27 @@ class Win32Processes final : public Processes {
       return std::nullopt;
     }
     std::vector<ModuleEntry> modules;
-    std::vector<HMODULE> handles(256);
-    DWORD bytes = 0;
-    bool listed = false;
-    // The modules of every width (a 32-bit process under the 64-bit build
-    // lists its own modules too); the list grows until it fits.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-      const DWORD room = static_cast<DWORD>(handles.size() * sizeof(HMODULE));
-      if (!EnumProcessModulesEx(process, handles.data(), room, &bytes, LIST_MODULES_ALL)) break;
-      if (bytes <= room) {
-        listed = true;
-        break;
-      }
-      handles.resize(bytes / sizeof(HMODULE) + 64);
-    }
-    if (listed) {
-      handles.resize(bytes / sizeof(HMODULE));
-      for (HMODULE handle : handles) {
+    // The tool-help module list is one call for the whole list; asking the
+    // process-status calls module by module walks the other process's
+    // loader list again for every module, which under Wine costs about a
+    // hundred times as much (see bench_processpage). It lists the modules
+    // of both widths, the program first.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, processId);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+      MODULEENTRY32 module{};
+      module.dwSize = sizeof module;
+      for (BOOL more = Module32First(snapshot, &module); more; more = Module32Next(snapshot, &module)) {
         ModuleEntry entry;
-        entry.path = ModulePath(process, handle);
+        module.szExePath[MAX_PATH - 1] = '\0';
+        entry.path = module.szExePath;
+        // The snapshot's paths stop at MAX_PATH; a longer one is asked for whole.
+        if (entry.path.size() >= MAX_PATH - 1) entry.path = ModulePath(process, module.hModule);
         entry.name = FileNameOf(entry.path);
-        MODULEINFO info{};
-        if (GetModuleInformation(process, handle, &info, sizeof info)) {
-          entry.imageSize = info.SizeOfImage;
-          entry.entryPoint = reinterpret_cast<uintptr_t>(info.EntryPoint);
-        }
+        entry.imageSize = module.modBaseSize;
+        entry.entryPoint = EntryPoint(process, module.modBaseAddr);
         modules.push_back(std::move(entry));
       }
+      CloseHandle(snapshot);
     }
     CloseHandle(process);
     return modules;
