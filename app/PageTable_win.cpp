@@ -9,6 +9,7 @@
 #include "browser/HelperObjectsPage_win.h"
 #include "browser/HijackPage_win.h"
 #include "immunizer/ImmunizerPage_win.h"
+#include "proctools/ProcessManagerPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -30,7 +31,7 @@ std::unique_ptr<TPage> Make(TAppContext& context, TWinFrame& frame, int index) {
 std::span<const TPageEntry> PageTable() {
   static const TPageEntry table[kPageCount] = {
       {kStartupPage, "startup", Make<TStartupPage>},
-      {kProcessPage, nullptr, Make<TTitlePage>},
+      {kProcessPage, "processes", Make<TProcessManagerPage>},
       {kServicePage, "services", Make<TServiceManagerPage>},
       {kUnusedPage, nullptr, Make<TTitlePage>},
       {kAssociationPage, "associations", Make<TFileAssociationsPage>},

@@ -1,7 +1,9 @@
 #pragma once
 // Running programs as the features see them: the desktop's top-level windows
 // with the thread and process that own them, the system's process snapshot,
-// the full path of the program file a process runs, and ending a process.
+// the identifiers of every process, the modules a process has loaded, the
+// full path of the program file a process runs, the debug privilege, and
+// ending a process.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +30,21 @@ struct ProcessEntry {
   std::string exeFile;
 };
 
+// One module of a process, as the system lists them (the program first).
+struct ModuleEntry {
+  std::string name;  // the file name alone ("kernel32.dll")
+  std::string path;  // the full path as the system reports it, whole
+  uint32_t imageSize = 0;
+  // Addresses in the other process are pointer-sized: a 64-bit process loads
+  // modules above 4 GB.
+  uint64_t entryPoint = 0;
+};
+
+// The idle process (0) and the system process (4 on every Windows this
+// program runs on) are the kernel's, not programs: they have no modules and
+// refuse to be opened or ended.
+inline bool IsIdleOrSystemProcess(uint32_t processId) { return processId == 0 || processId == 4; }
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -35,6 +52,19 @@ class Processes {
   virtual std::vector<WindowInfo> TopLevelWindows() = 0;
   // The running processes, in the snapshot's order.
   virtual std::vector<ProcessEntry> Snapshot() = 0;
+  // The identifier of every running process, in the system's order; empty
+  // when the system cannot list them. However many there are, all are
+  // listed (the buffer grows until the list fits).
+  virtual std::vector<uint32_t> ProcessIds() = 0;
+  // The modules of the process, the program first, every one of them.
+  // Nothing when the process is gone or refuses to be read; an empty list
+  // when it opened but its modules could not be listed (it is starting, or
+  // it is a process of the other width).
+  virtual std::optional<std::vector<ModuleEntry>> Modules(uint32_t processId) = 0;
+  // Switches the debug privilege of this program on or off, which lets an
+  // administrator read and end other users' processes. True when the system
+  // granted it (a standard user does not hold it).
+  virtual bool EnableDebugPrivilege(bool enable) = 0;
   // The full path of the program file the process runs ("C:\dir\prog.exe"),
   // which the snapshot's bare name does not tell apart from a file of the
   // same name elsewhere. Nothing when the process is gone or refuses to be

@@ -1,8 +1,13 @@
 // Top-level windows through EnumWindows, processes through the tool-help
-// snapshot, a process's program file through QueryFullProcessImageNameA,
+// snapshot and EnumProcesses (kernel32's, as Windows 7 and later have it),
+// modules through the tool-help module snapshot, a process's program file
+// through QueryFullProcessImageNameA, the debug privilege through the token,
 // ending a process through OpenProcess / TerminateProcess.
 #include <windows.h>
+#include <psapi.h>
 #include <tlhelp32.h>
+
+#include <algorithm>
 
 #include "platform/win32/Win32Platform.h"
 
@@ -30,6 +35,58 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
+// The longest path a module may have: the system's own limit for paths.
+constexpr DWORD kMaxPathLength = 32768;
+
+// A module's file path, whole: the call cuts a path that does not fit
+// without saying so other than by filling the buffer.
+std::string ModulePath(HANDLE process, HMODULE module) {
+  std::string path;
+  for (DWORD capacity = MAX_PATH + 1;; capacity = std::min<DWORD>(capacity * 4, kMaxPathLength + 1)) {
+    path.assign(capacity, '\0');
+    const DWORD length = GetModuleFileNameExA(process, module, path.data(), capacity);
+    if (length == 0) return {};
+    if (length < capacity - 1) {
+      path.resize(length);
+      return path;
+    }
+    if (capacity > kMaxPathLength) return {};
+  }
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The address where a module's code starts, read from its image header in
+// the other process (at the same place in 32-bit and 64-bit images); 0 when
+// the image has none or cannot be read.
+uint64_t EntryPoint(HANDLE process, const BYTE* base) {
+  IMAGE_DOS_HEADER dos{};
+  SIZE_T read = 0;
+  if (!ReadProcessMemory(process, base, &dos, sizeof dos, &read) || read != sizeof dos ||
+      dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0 || dos.e_lfanew > 0x10000000)
+    return 0;
+  struct {
+    DWORD signature;
+    IMAGE_FILE_HEADER file;
+    WORD magic;
+    BYTE linkerVersion[2];
+    DWORD sizeOfCode, sizeOfInitializedData, sizeOfUninitializedData, addressOfEntryPoint;
+  } nt{};
+  if (!ReadProcessMemory(process, base + dos.e_lfanew, &nt, sizeof nt, &read) || read != sizeof nt ||
+      nt.signature != IMAGE_NT_SIGNATURE || nt.addressOfEntryPoint == 0)
+    return 0;
+  return reinterpret_cast<uintptr_t>(base) + nt.addressOfEntryPoint;
+}
+
+// A process that has ended stays openable while any program holds a handle
+// to it; it is gone all the same. (The handle needs SYNCHRONIZE; an exit
+// code tells nothing, as a program may end with the code that means
+// "still active".)
+bool StillRunning(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+
 class Win32Processes final : public Processes {
  public:
   std::vector<WindowInfo> TopLevelWindows() override {
@@ -50,6 +107,74 @@ class Win32Processes final : public Processes {
     }
     CloseHandle(snapshot);
     return processes;
+  }
+
+  std::vector<uint32_t> ProcessIds() override {
+    // The count the call answers with is only known after it; a list that
+    // fills the buffer may have been cut, so ask again with more room.
+    std::vector<DWORD> ids(1024);
+    for (;;) {
+      DWORD bytes = 0;
+      if (!EnumProcesses(ids.data(), static_cast<DWORD>(ids.size() * sizeof(DWORD)), &bytes)) return {};
+      const size_t count = bytes / sizeof(DWORD);
+      if (count < ids.size()) return std::vector<uint32_t>(ids.begin(), ids.begin() + static_cast<ptrdiff_t>(count));
+      if (ids.size() >= (size_t{1} << 22)) return {};
+      ids.resize(ids.size() * 2);
+    }
+  }
+
+  std::optional<std::vector<ModuleEntry>> Modules(uint32_t processId) override {
+    // Reading the module list needs these rights only; asking for every
+    // right would be refused for processes an administrator may still read.
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, processId);
+    if (!process) return std::nullopt;
+    if (!StillRunning(process)) {
+      CloseHandle(process);
+      return std::nullopt;
+    }
+    std::vector<ModuleEntry> modules;
+    // The tool-help module list is one call for the whole list; asking the
+    // process-status calls module by module walks the other process's
+    // loader list again for every module, which under Wine costs about a
+    // hundred times as much (see bench_processpage). It lists the modules
+    // of both widths, the program first.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, processId);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+      MODULEENTRY32 module{};
+      module.dwSize = sizeof module;
+      for (BOOL more = Module32First(snapshot, &module); more; more = Module32Next(snapshot, &module)) {
+        ModuleEntry entry;
+        module.szExePath[MAX_PATH - 1] = '\0';
+        entry.path = module.szExePath;
+        // The snapshot's paths stop at MAX_PATH; a longer one is asked for whole.
+        if (entry.path.size() >= MAX_PATH - 1) entry.path = ModulePath(process, module.hModule);
+        entry.name = FileNameOf(entry.path);
+        entry.imageSize = module.modBaseSize;
+        entry.entryPoint = EntryPoint(process, module.modBaseAddr);
+        modules.push_back(std::move(entry));
+      }
+      CloseHandle(snapshot);
+    }
+    CloseHandle(process);
+    return modules;
+  }
+
+  bool EnableDebugPrivilege(bool enable) override {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = enable ? SE_PRIVILEGE_ENABLED : 0;
+    bool done = false;
+    if (LookupPrivilegeValueA(nullptr, "SeDebugPrivilege", &privileges.Privileges[0].Luid)) {
+      // The call succeeds even when the token lacks the privilege; only the
+      // last error tells that nothing was changed.
+      SetLastError(ERROR_SUCCESS);
+      done = AdjustTokenPrivileges(token, FALSE, &privileges, sizeof privileges, nullptr, nullptr) &&
+             GetLastError() == ERROR_SUCCESS;
+    }
+    CloseHandle(token);
+    return done;
   }
 
   std::optional<std::string> ImagePath(uint32_t processId) override {
@@ -78,7 +203,7 @@ class Win32Processes final : public Processes {
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
     if (!process) return false;
     bool ended = false;
-    if (TerminateProcess(process, 0)) ended = WaitForSingleObject(process, kExitWaitMilliseconds) == WAIT_OBJECT_0;
+    if (StillRunning(process) && TerminateProcess(process, 0)) ended = WaitForSingleObject(process, kExitWaitMilliseconds) == WAIT_OBJECT_0;
     CloseHandle(process);
     return ended;
   }

@@ -333,8 +333,9 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
       {IDM_RzGroup2Items5, 8},  {IDM_RzGroup2Items6, -1}, {IDM_RzGroup2Items7, -1},
   };
   StartShown();
-  // "File Sweeper" asks for a file: cancelled here.
+  // "File Sweeper" asks for a file, "Process Online Search" for a name: both cancelled here.
   prompter_.OpenFile(std::nullopt);
+  prompter_.Input(std::nullopt);
   std::set<int> commands;
   for (const NavigationGroup& group : form_->NavigationBar().Groups())
     for (const NavigationItem& item : group.items) commands.insert(item.command);
@@ -418,11 +419,12 @@ TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
                            }));
 
   // Each tool page's "Quick Guide" button, on the page.
-  // A list page ends its tool bar with it ("Refresh", "Remove", "Quick Quide").
+  // A list page ends its tool bar with it ("Refresh", "Remove", "Quick Quide";
+  // "Refresh", "Kill Process", "Quick Guide").
   form_->ShowPage(kShellExtensionPage);
   test::PressToolButton(form_->PageAs<TListPage>(kShellExtensionPage).ToolBar(), 2);
   form_->ShowPage(kProcessPage);
-  test::PressToolButton(form_->PageAs<TTitlePage>(kProcessPage).QuickGuideBar(), 0);
+  test::PressToolButton(form_->PageAs<TListPage>(kProcessPage).ToolBar(), 2);
   ASSERT_EQ(prompter_.boxes.size(), 2u);
   EXPECT_EQ(prompter_.boxes[0].caption, "Quick Guide");
   EXPECT_EQ(prompter_.boxes[0].text,

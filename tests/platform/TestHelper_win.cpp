@@ -5,6 +5,9 @@
 //   tw_testhelper sleep MS             ends after MS milliseconds
 //   tw_testhelper args FILE ARGS...    writes each of ARGS as one line to FILE,
 //                                      as the C runtime split the command line
+//   tw_testhelper idle EVENTBASE [S]   windowless: sets EVENTBASE-ready once
+//                                      loaded, then waits to be ended (S seconds
+//                                      at most, 60 by default)
 //   tw_testhelper osversion FILE       writes DetectOSVersion's name, then the
 //                                      version GetVersionExA reports to this
 //                                      program (it has no manifest)
@@ -38,6 +41,13 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) std::fprintf(out, "%s\n", argv[i]);
     std::fclose(out);
     return argc - 3;
+  }
+  if (argc >= 3 && std::string(argv[1]) == "idle") {
+    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (std::string(argv[2]) + "-ready").c_str());
+    if (!ready) return 3;
+    SetEvent(ready);
+    Sleep(argc >= 4 ? static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)) * 1000 : 60000);
+    return 0;
   }
   if (argc >= 3 && std::string(argv[1]) == "exit") return static_cast<int>(std::strtoul(argv[2], nullptr, 10));
   if (argc >= 3 && std::string(argv[1]) == "sleep") {

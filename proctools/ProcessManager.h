@@ -1,0 +1,124 @@
+#pragma once
+// The Process Manager page's logic: the list ProList of the running
+// processes (name, identifier, size of the program's image, the verdict of
+// the process table), the list ModuleList of the modules the selected
+// process had loaded at the latest refresh (each judged "Windows System
+// File" when its version information names Microsoft as the maker), and the
+// page's operations.
+//
+// Every operation acts on the selected row's own process and file: a
+// process is ended by its identifier, and only while that identifier still
+// runs the row's program (an identifier is reused once its process ends);
+// "Delete File" asks first, ends that process and moves its program file
+// into the quarantine. Whatever could not be done is told.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/OutsideLinks.h"
+#include "common/ListSort.h"
+#include "common/Prompter.h"
+#include "platform/Platform.h"
+#include "platform/Processes.h"
+#include "scanner/Quarantine.h"
+#include "signatures/SignatureTables.h"
+
+namespace tw {
+
+inline constexpr char kProcessManagerTitle[] = "Process Manager";
+inline constexpr char kRemoveFileTitle[] = "Remove File";
+inline constexpr char kRemoveFileQuestion[] = "Are you sure to remove this file?";
+inline constexpr char kProcessDictionaryCaption[] = "Process Dictionary";
+inline constexpr char kProcessDictionaryPrompt[] =
+    "\"Process Dictionary\" is used to identify the running program.Just input the filename,you will know what is "
+    "running in your computer including general program,spyware,adware and virus.\r\n(eg \"smss.exe\","
+    "\"winamp.exe\")";
+
+// What the process table says of a program, for the marker beside the text.
+enum class TProcessVerdict {
+  None,     // a text without a known category
+  Unknown,  // "(Unknown)"
+  Threat,   // "(Virus/Trojan/Worm) " and "(Spyware/Adware) "
+  Trusted,  // "(System Process) " and "(General Software) "
+};
+
+TProcessVerdict VerdictOf(std::string_view analysis);
+
+struct TProcessRow {
+  std::string Name;  // the program's file name; "" when its modules could not be listed
+  uint32_t ProcessId = 0;
+  std::string ProcessIdText;
+  std::string Size;  // the program's image in KB: "1234 KB"
+  std::string Analysis;
+  TProcessVerdict Verdict = TProcessVerdict::None;
+  // The modules at the latest refresh, the program first.
+  std::vector<ModuleEntry> Modules;
+
+  // The program file; "" when unknown.
+  std::string File() const { return Modules.empty() ? std::string() : Modules.front().path; }
+};
+
+struct TModuleRow {
+  std::string Path;
+  std::string Size;     // "12 KB"
+  std::string Address;  // the entry point in upper-case hexadecimal, eight digits at least
+  std::string Analysis;
+  bool SystemFile = false;
+  TProcessVerdict Verdict = TProcessVerdict::None;  // the process's, for a module that is not a system file
+};
+
+// "N KB": bytes divided by 1024, rounded down.
+std::string KilobyteText(uint64_t bytes);
+// Upper-case hexadecimal, at least eight digits: a 64-bit address in full.
+std::string AddressText(uint64_t address);
+
+class TProcessManager {
+ public:
+  TProcessManager(Platform& platform, Processes& processes, TQuarantine& quarantine, const SignatureTable& processDb,
+                  Prompter& prompter, const LinkSettings& links);
+
+  std::vector<TProcessRow> ProList;
+  std::vector<TModuleRow> ModuleList;
+  int Selected = -1;
+  // The items that need a selected row: "&Terminate Process", "Kill
+  // Process", "Delete File", "File Property", "&Open Directory".
+  bool MenuEnabled = false;
+
+  // Rebuilds the process list; the selection stays on its process, whose
+  // modules are shown again (the module list is emptied when it has gone).
+  void Refresh3Click();
+  // A click into the process list: the menu state, then the modules.
+  void ProListClick();
+  void PMProcessPopup();
+  void ShowProcessModules();
+  // Ends the selected process by its identifier, then rebuilds the list.
+  void erminate1Click();
+  // Asks, ends the selected process and moves its program file into the
+  // quarantine; rebuilds the list either way.
+  void DeleteFile2Click();
+  void FilePoperty1Click();
+  void OpenFolder2Click();
+  // "Process Online Search" and F3: asks for a program name and opens its
+  // page on the look-up site, the name escaped for the address.
+  void Dictionary1Click();
+  void ProListColumnClick(TListSortState& state, int column, const TextCollation& collation);
+  void ModuleListColumnClick(TListSortState& state, int column, const TextCollation& collation);
+
+ private:
+  const TProcessRow* SelectedRow() const;
+  // Ends the row's process; false (told) when it could not be ended.
+  bool EndProcess(const TProcessRow& row);
+  // A module's path as a file the shell and the file system take.
+  std::string FileOf(const std::string& modulePath);
+  bool IsSystemFile(const std::string& path);
+  void Tell(const std::string& text, const std::string& caption = kProcessManagerTitle);
+
+  Platform& platform_;
+  Processes& processes_;
+  TQuarantine& quarantine_;
+  const SignatureTable& processDb_;
+  Prompter& prompter_;
+  const LinkSettings& links_;
+};
+
+}  // namespace tw

@@ -1,0 +1,82 @@
+#pragma once
+// The Process Manager page (page 1): the process list ProList over the
+// module list ModuleList of the selected process, the tool bar "Refresh",
+// "Kill Process", and the pop-up menu PMProcess. It shows TProcessManager's
+// rows with the verdict's marker beside the analysis (red for a virus or
+// spyware) and routes every event to the handler of that name; the module
+// list follows the selection, by mouse or keyboard.
+#include <windows.h>
+
+#include "app/ListPage_win.h"
+#include "proctools/ProcessManager.h"
+
+namespace tw {
+
+class TProcessListRows final : public TListRows {
+ public:
+  explicit TProcessListRows(TProcessManager& manager) : manager_(manager) {}
+  size_t RowCount() const override { return manager_.ProList.size(); }
+  std::string Cell(size_t row, int column) const override;
+  int Image(size_t row) const override;
+  int SubItemImage(size_t row, int column) const override;
+
+ private:
+  TProcessManager& manager_;
+};
+
+class TModuleListRows final : public TListRows {
+ public:
+  explicit TModuleListRows(TProcessManager& manager) : manager_(manager) {}
+  size_t RowCount() const override { return manager_.ModuleList.size(); }
+  std::string Cell(size_t row, int column) const override;
+  int Image(size_t row) const override;
+  int SubItemImage(size_t row, int column) const override;
+
+ private:
+  TProcessManager& manager_;
+};
+
+class TProcessManagerPage final : public TListPage {
+ public:
+  TProcessManagerPage(TAppContext& context, TWinFrame& frame, int index);
+
+  void Refresh() override;
+  // "Process Online Search" and F3.
+  bool RunAction(PageAction action) override;
+
+  void erminate1Click();
+  void DeleteFile2Click();
+  void FilePoperty1Click();
+  void OpenFolder2Click();
+  void Dictionary1Click();
+
+  TProcessManager& Manager() { return manager_; }
+  HWND ProList() const { return List(); }
+  HWND ModuleList() const { return moduleList_; }
+  HMENU PMProcess() const { return Menu(); }
+  // The module list as text, for tests.
+  TPageText ModuleText() const;
+
+ private:
+  void CreateControls() override;
+  void Layout(int width, int height) override;
+  LRESULT Notify(NMHDR& header) override;
+  void ListCommand(int command) override;
+  void ApplyMenuState() override;
+  void MenuPopup() override;
+  void ColumnClick(int column) override;
+  void SelectionChanged(int row) override;
+  int ModelSelection() const override { return manager_.Selected; }
+  // The module list shows the logic's module rows again.
+  void ShowModules();
+  // After an operation: both lists again, the menu's state and "Done".
+  void Changed();
+
+  TProcessManager manager_;
+  TProcessListRows processRows_;
+  TModuleListRows moduleRows_;
+  HWND moduleList_ = nullptr;
+  std::string cellText_;
+};
+
+}  // namespace tw

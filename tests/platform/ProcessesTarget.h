@@ -1,0 +1,59 @@
+#pragma once
+// What the process contract suite runs against: the fake process table, or
+// the real system (under Wine) with a windowless program of ours started for
+// each test and ended with the target.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/memory/MemoryProcesses.h"
+
+namespace tw::testing {
+
+class ProcessesTarget {
+ public:
+  virtual ~ProcessesTarget() = default;
+  virtual Processes& Get() = 0;
+  // Starts the windowless program and waits until it has loaded; its
+  // identifier (0 when it could not start) and its program file's full path.
+  virtual uint32_t Start(std::string& programPath) = 0;
+};
+
+struct ProcessesTargetFactory {
+  std::string name;
+  std::function<std::unique_ptr<ProcessesTarget>()> make;
+};
+inline void PrintTo(const ProcessesTargetFactory& factory, std::ostream* out) { *out << factory.name; }
+
+// The fake, listed as Windows lists a program: the program first, then the
+// system's libraries; the kernel's idle and system processes refuse reading.
+class MemoryProcessesTarget final : public ProcessesTarget {
+ public:
+  MemoryProcessesTarget() {
+    processes_.AddProcess(0, "[System Process]");
+    processes_.RefuseReading(0);
+    processes_.AddProcess(4, "System");
+    processes_.RefuseReading(4);
+  }
+  Processes& Get() override { return processes_; }
+  uint32_t Start(std::string& programPath) override {
+    const uint32_t id = nextId_;
+    nextId_ += 4;
+    programPath = "C:\\Tests\\tw_testhelper.exe";
+    processes_.AddProcess(id, "tw_testhelper.exe", 0, programPath);
+    processes_.SetModules(id, {{"tw_testhelper.exe", programPath, 0x2A000, 0x140001400},
+                               {"ntdll.dll", "C:\\windows\\system32\\ntdll.dll", 0x1F0000, 0},
+                               {"kernel32.dll", "C:\\windows\\system32\\kernel32.dll", 0xB0000, 0x7FFA10011000}});
+    return id;
+  }
+
+ private:
+  MemoryProcesses processes_;
+  uint32_t nextId_ = 0x104;
+};
+
+// The targets of this build: the fake always, the real system on Windows.
+std::vector<ProcessesTargetFactory> ProcessesTargets();
+
+}  // namespace tw::testing

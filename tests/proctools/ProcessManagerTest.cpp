@@ -1,0 +1,265 @@
+#include "proctools/ProcessManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+constexpr char kSpy[] = "C:\\Program Files\\Spy\\spy.exe";
+constexpr char kNtdll[] = "C:\\WINDOWS\\system32\\ntdll.dll";
+
+class ProcessManagerTest : public ::testing::Test {
+ protected:
+  ProcessManagerTest()
+      : platform(app.platform.Get()),
+        manager(platform, app.processes, app.context.Quarantine, app.context.Signatures.ProcessDb,
+                app.prompter, app.context.Links) {
+    app.context.Signatures.ProcessDb = {"spy.exe=#Spy Thing", "vir.exe=$Bad Worm", "sys.exe=@Host",
+                                        "tool.exe=%Tool"};
+    app.platform.files.CreateFolder("C:\\Program Files\\Tidewall");
+    Program(kNtdll, "Microsoft Corporation");
+  }
+
+  void Program(const std::string& path, const std::string& company) {
+    ASSERT_TRUE(app.platform.files.PutFile(path, "MZ"));
+    app.platform.shell.SetVersionResource(
+        path, {{"\\VarFileInfo\\Translation", std::string("\x09\x04\xB0\x04", 4)},
+               {"\\StringFileInfo\\040904B0\\CompanyName", company}});
+  }
+  // A process running `path`, with ntdll.dll loaded after it.
+  void Run(uint32_t id, const std::string& path, uint32_t size = 0x3000) {
+    const std::string name = path.substr(path.find_last_of('\\') + 1);
+    app.processes.AddProcess(id, name, 0, path);
+    app.processes.SetModules(id, {{name, path, size, 0x401000}, {"ntdll.dll", kNtdll, 0x1F0000, 0x7FFA10011000}});
+  }
+  // "name|id|size|analysis" per row.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const TProcessRow& r : manager.ProList)
+      rows.push_back(r.Name + "|" + r.ProcessIdText + "|" + r.Size + "|" + r.Analysis);
+    return rows;
+  }
+  std::vector<std::string> Modules() const {
+    std::vector<std::string> rows;
+    for (const TModuleRow& r : manager.ModuleList)
+      rows.push_back(r.Path + "|" + r.Size + "|" + r.Address + "|" + r.Analysis);
+    return rows;
+  }
+  void Select(uint32_t id) {
+    manager.Selected = -1;
+    for (size_t i = 0; i < manager.ProList.size(); ++i)
+      if (manager.ProList[i].ProcessId == id) manager.Selected = static_cast<int>(i);
+    ASSERT_GE(manager.Selected, 0) << id;
+    manager.ProListClick();
+  }
+
+  test::TTestApp app;
+  Platform platform;
+  TProcessManager manager;
+};
+
+TEST_F(ProcessManagerTest, ListsTheReadableProcessesButNeverTheKernelsByIdentifier) {
+  // The system process comes last here: it is known by its identifier, not
+  // by where the system lists it.
+  Run(8, "C:\\WINDOWS\\system32\\sys.exe", 0x2A3FF);
+  app.processes.AddProcess(0, "[System Process]");
+  Run(12, kSpy);
+  app.processes.AddProcess(16, "starting.exe");  // opened, modules not listable yet
+  Run(20, "C:\\Secret\\other.exe");
+  app.processes.RefuseReading(20);
+  Run(24, "C:\\Users\\B\\vir.exe");
+  app.processes.NeedsDebugPrivilege(24);  // another user's
+  app.processes.AddProcess(4, "System");
+  app.processes.SetModules(4, {{"ntoskrnl.exe", "C:\\WINDOWS\\system32\\ntoskrnl.exe", 0x1000, 0}});
+
+  manager.Refresh3Click();
+  EXPECT_TRUE(app.processes.DebugPrivilegeEnabled());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"sys.exe|8|168 KB|(System Process) Host",
+                                              "spy.exe|12|12 KB|(Spyware/Adware) Spy Thing", "|16|0 KB|(Unknown)",
+                                              "vir.exe|24|12 KB|(Virus/Trojan/Worm) Bad Worm"}));
+  EXPECT_TRUE(app.prompter.boxes.empty());
+
+  // A standard user does not hold the privilege: another user's process stays out.
+  app.processes.SetDebugPrivilegeHeld(false);
+  manager.Refresh3Click();
+  EXPECT_EQ(manager.ProList.size(), 3u);
+}
+
+TEST_F(ProcessManagerTest, AnEmptyProcessListIsTold) {
+  manager.Refresh3Click();
+  EXPECT_TRUE(manager.ProList.empty());
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{"The running processes could not be listed."}));
+}
+
+TEST_F(ProcessManagerTest, VerdictsComeFromTheWholeCategory) {
+  for (const auto& [analysis, verdict] : std::vector<std::pair<std::string, TProcessVerdict>>{
+           {"(Unknown)", TProcessVerdict::Unknown},
+           {"(Spyware/Adware) Spy", TProcessVerdict::Threat},
+           {"(Virus/Trojan/Worm) Worm", TProcessVerdict::Threat},
+           {"(System Process) Host", TProcessVerdict::Trusted},
+           {"(General Software) Tool", TProcessVerdict::Trusted},
+           {"(Something) Else", TProcessVerdict::None},
+       })
+    EXPECT_EQ(VerdictOf(analysis), verdict) << analysis;
+  EXPECT_EQ(AddressText(0x401000), "00401000");
+  EXPECT_EQ(AddressText(0x7FFA10011000), "7FFA10011000");
+  EXPECT_EQ(KilobyteText(2047), "1 KB");
+}
+
+TEST_F(ProcessManagerTest, ModulesAreTheSelectedRowsOwnAfterSortingWithTheExactMakerTest) {
+  Run(12, kSpy);
+  Run(8, "C:\\Tools\\tool.exe");
+  // Only the exact maker's name makes a system file.
+  for (const auto& [file, company] : std::vector<std::pair<std::string, std::string>>{
+           {"C:\\Spy\\a.dll", "Microsoft Corporation "}, {"C:\\Spy\\b.dll", "microsoft corporation"}}) {
+    Program(file, company);
+  }
+  app.processes.SetModules(12, {{"spy.exe", kSpy, 0x3000, 0x401000},
+                                {"a.dll", "C:\\Spy\\a.dll", 0x800, 0x10001000},
+                                {"b.dll", "C:\\Spy\\b.dll", 0x400, 0x10002000},
+                                {"ntdll.dll", kNtdll, 0x1F0000, 0x7FFA10011000}});
+  manager.Refresh3Click();
+  // By name: tool.exe first, then spy.exe; the selection follows the row.
+  manager.ProListColumnClick(app.context.SortState, 0, PortableCollation());
+  ASSERT_EQ(manager.ProList[0].Name, "spy.exe");
+  manager.ProListColumnClick(app.context.SortState, 0, PortableCollation());
+  ASSERT_EQ(manager.ProList[0].Name, "tool.exe");
+  Select(12);
+  EXPECT_TRUE(manager.MenuEnabled);
+  EXPECT_EQ(Modules(), (std::vector<std::string>{
+                           std::string(kSpy) + "|12 KB|00401000|(Spyware/Adware) Spy Thing",
+                           "C:\\Spy\\a.dll|2 KB|10001000|(Spyware/Adware) Spy Thing",
+                           "C:\\Spy\\b.dll|1 KB|10002000|(Spyware/Adware) Spy Thing",
+                           std::string(kNtdll) + "|1984 KB|7FFA10011000|Windows System File",
+                       }));
+  EXPECT_EQ(manager.ModuleList[0].Verdict, TProcessVerdict::Threat);
+  EXPECT_TRUE(manager.ModuleList[3].SystemFile);
+}
+
+TEST_F(ProcessManagerTest, RefreshKeepsTheSelectionOnItsProcessOrEmptiesTheModules) {
+  Run(8, "C:\\Tools\\tool.exe");
+  Run(12, kSpy);
+  manager.Refresh3Click();
+  Select(12);
+  app.processes.Terminate(8);  // the selected row moves up
+  manager.Refresh3Click();
+  ASSERT_EQ(manager.Selected, 0);
+  EXPECT_EQ(manager.ModuleList.size(), 2u);
+  app.processes.Terminate(12);
+  manager.Refresh3Click();
+  EXPECT_EQ(manager.Selected, -1);
+  EXPECT_TRUE(manager.ModuleList.empty());
+  EXPECT_FALSE(manager.MenuEnabled);
+}
+
+TEST_F(ProcessManagerTest, EndsOnlyTheSelectedProcessAndTellsWhenItCannot) {
+  Run(8, kSpy);
+  Run(12, kSpy);
+  manager.Refresh3Click();
+  Select(12);
+  manager.erminate1Click();
+  EXPECT_EQ(app.processes.Terminated(), (std::vector<uint32_t>{12}));
+  EXPECT_TRUE(app.processes.Running(8));
+  EXPECT_TRUE(app.prompter.boxes.empty());
+  EXPECT_EQ(Rows().size(), 1u);
+  EXPECT_TRUE(manager.ModuleList.empty());
+
+  app.processes.Protect(8);
+  Select(8);
+  manager.erminate1Click();
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{"The process spy.exe (ID 8) could not be ended."}));
+}
+
+TEST_F(ProcessManagerTest, AnIdentifierTakenByAnotherProgramIsNotEnded) {
+  Run(8, kSpy);
+  manager.Refresh3Click();
+  Select(8);
+  app.processes.Terminate(8);
+  Run(8, "C:\\WINDOWS\\system32\\sys.exe");
+  manager.erminate1Click();
+  EXPECT_TRUE(app.processes.Running(8));
+  EXPECT_EQ(app.prompter.Texts(),
+            (std::vector<std::string>{"The process spy.exe (ID 8) has already ended; nothing was ended."}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"sys.exe|8|12 KB|(System Process) Host"}));
+}
+
+TEST_F(ProcessManagerTest, DeleteFileAsksThenQuarantinesTheSelectedRowsOwnFile) {
+  const std::string other = "C:\\Tools\\tool.exe";
+  Program(kSpy, "Spy Soft");
+  Program(other, "Tools");
+  Run(8, other);
+  Run(12, kSpy);
+  manager.Refresh3Click();
+  // The row clicked last is not the one selected now (keyboard selection).
+  Select(8);
+  manager.Selected = 1;
+
+  app.prompter.Answer(PromptAnswer::No);
+  manager.DeleteFile2Click();
+  EXPECT_TRUE(app.processes.Running(12));
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+  EXPECT_EQ(manager.ProList.size(), 2u);
+
+  manager.Selected = 1;
+  app.prompter.Answer(PromptAnswer::Yes);
+  manager.DeleteFile2Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 2u);
+  EXPECT_EQ(app.prompter.boxes[1].text, "Are you sure to remove this file?");
+  EXPECT_EQ(app.prompter.boxes[1].caption, "Remove File");
+  EXPECT_EQ(app.processes.Terminated(), (std::vector<uint32_t>{12}));
+  EXPECT_FALSE(app.platform.files.FileExists(kSpy));
+  EXPECT_TRUE(app.platform.files.FileExists(other));
+  ASSERT_EQ(app.context.Quarantine.ReadRegister().size(), 1u);
+  EXPECT_EQ(OriginalFullPath(app.context.Quarantine.ReadRegister()[0]), kSpy);
+  EXPECT_TRUE(manager.ModuleList.empty());
+}
+
+TEST_F(ProcessManagerTest, DeleteFileKeepsTheFileOfAProcessThatStaysAndSaysWhy) {
+  Program(kSpy, "Spy Soft");
+  Run(12, kSpy);
+  app.processes.Protect(12);
+  manager.Refresh3Click();
+  Select(12);
+  app.prompter.Answer(PromptAnswer::Yes);
+  manager.DeleteFile2Click();
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+  EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
+  EXPECT_EQ(app.prompter.Texts().back(), "The process spy.exe (ID 12) could not be ended.");
+
+  // A process whose file is gone: ended, and the missing file is told.
+  app.processes.AddProcess(16, "gone.exe");
+  app.processes.SetModules(16, {{"gone.exe", "C:\\Gone\\gone.exe", 0x1000, 0x401000}});
+  manager.Refresh3Click();
+  Select(16);
+  app.prompter.Answer(PromptAnswer::Yes);
+  manager.DeleteFile2Click();
+  EXPECT_FALSE(app.processes.Running(16));
+  EXPECT_EQ(app.prompter.Texts().back(),
+            "The process was ended, but its file \"C:\\Gone\\gone.exe\" was not found.");
+}
+
+TEST_F(ProcessManagerTest, PropertiesFolderAndTheDictionaryUseTheSelectedFileAndEscapedText) {
+  Program(kSpy, "Spy Soft");
+  Run(12, kSpy);
+  manager.Refresh3Click();
+  Select(12);
+  manager.FilePoperty1Click();
+  manager.OpenFolder2Click();
+  EXPECT_EQ(app.platform.shell.propertiesShown, (std::vector<std::string>{kSpy}));
+  ASSERT_EQ(app.platform.shell.opened.size(), 1u);
+  EXPECT_EQ(app.platform.shell.opened[0], "C:\\Program Files\\Spy\\");
+
+  app.prompter.Input(std::nullopt);
+  manager.Dictionary1Click();
+  app.prompter.Input("");
+  manager.Dictionary1Click();
+  app.prompter.Input("a&b c#.exe");
+  manager.Dictionary1Click();
+  ASSERT_EQ(app.platform.shell.opened.size(), 2u);
+  EXPECT_EQ(app.platform.shell.opened[1], app.context.Links.LookupSiteAddress + "startuplist.php?filter=a%26b%20c%23.exe");
+}
+
+}  // namespace
+}  // namespace tw
