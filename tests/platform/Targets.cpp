@@ -1,5 +1,6 @@
 // The contract targets of a build without Windows: the fakes.
 #include "tests/platform/MemoryTarget.h"
+#include "tests/platform/NetTablesTarget.h"
 #include "tests/platform/ServicesTarget.h"
 
 namespace tw::testing {
@@ -10,6 +11,10 @@ std::vector<TargetFactory> ContractTargets() {
 
 std::vector<ServicesTargetFactory> ServicesTargets() {
   return {{"Memory", [] { return std::unique_ptr<ServicesTarget>(new MemoryServicesTarget()); }}};
+}
+
+std::vector<NetTablesTargetFactory> NetTablesTargets() {
+  return {{"Memory", [] { return std::unique_ptr<NetTablesTarget>(new MemoryNetTablesTarget()); }}};
 }
 
 }  // namespace tw::testing

@@ -1,5 +1,6 @@
 // The contract targets of the Windows build: the real adapters and the fakes.
 #include "tests/platform/MemoryTarget.h"
+#include "tests/platform/NetTablesTarget.h"
 #include "tests/platform/ServicesTarget.h"
 #include "tests/platform/Win32Target_win.h"
 
@@ -15,6 +16,13 @@ std::unique_ptr<ServicesTarget> MakeWin32ServicesTarget();
 std::vector<ServicesTargetFactory> ServicesTargets() {
   return {{"Win32", MakeWin32ServicesTarget},
           {"Memory", [] { return std::unique_ptr<ServicesTarget>(new MemoryServicesTarget()); }}};
+}
+
+std::unique_ptr<NetTablesTarget> MakeWin32NetTablesTarget();
+
+std::vector<NetTablesTargetFactory> NetTablesTargets() {
+  return {{"Win32", MakeWin32NetTablesTarget},
+          {"Memory", [] { return std::unique_ptr<NetTablesTarget>(new MemoryNetTablesTarget()); }}};
 }
 
 }  // namespace tw::testing
