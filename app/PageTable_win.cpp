@@ -6,6 +6,7 @@
 #include "browser/BrowserExtensionsPage_win.h"
 #include "browser/HelperObjectsPage_win.h"
 #include "immunizer/ImmunizerPage_win.h"
+#include "proctools/ActivePortsPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -31,7 +32,7 @@ std::span<const TPageEntry> PageTable() {
       {kServicePage, "services", Make<TServiceManagerPage>},
       {kUnusedPage, nullptr, Make<TTitlePage>},
       {kAssociationPage, "associations", Make<TFileAssociationsPage>},
-      {kPortPage, nullptr, Make<TTitlePage>},
+      {kPortPage, "ports", Make<TActivePortsPage>},
       {kExtensionPage, "extensions", Make<TBrowserExtensionsPage>},
       {kHelperObjectPage, "bho", Make<THelperObjectsPage>},
       {kCookiePage, nullptr, Make<TTitlePage>},
