@@ -14,6 +14,8 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       urlCache(system.urlCache),
       searcher(system.searcher),
       services(system.services),
+      netTables(system.netTables),
+      nameLookup(system.nameLookup),
       prompter(prompter_),
       Links(std::move(links)),
       ExePath(platform.system.ExePath()),

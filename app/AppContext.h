@@ -20,6 +20,8 @@
 #include "common/ListSort.h"
 #include "common/Prompter.h"
 #include "platform/FileSearch.h"
+#include "platform/NameLookup.h"
+#include "platform/NetTables.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
@@ -46,6 +48,8 @@ struct TAppSystem {
   UrlCache& urlCache;
   FileSearcher& searcher;
   Services& services;
+  NetTables& netTables;
+  NameLookup& nameLookup;
 };
 
 class TAppContext {
@@ -81,6 +85,8 @@ class TAppContext {
   UrlCache& urlCache;
   FileSearcher& searcher;
   Services& services;
+  NetTables& netTables;
+  NameLookup& nameLookup;
   Prompter& prompter;
   LinkSettings Links;
 

@@ -58,7 +58,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const auto urlCache = tw::CreateWin32UrlCache();
   const auto searcher = tw::CreateWin32FileSearcher();
   const auto services = tw::CreateWin32Services();
-  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services},
+  const auto netTables = tw::CreateWin32NetTables();
+  const auto nameLookup = tw::CreateWin32NameLookup();
+  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup},
                                             prompter,
                                             sound, dataModule, tw::DefaultLinkSettings(), std::string(),
                                             [] { PostQuitMessage(0); }});

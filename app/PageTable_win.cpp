@@ -9,6 +9,7 @@
 #include "browser/HelperObjectsPage_win.h"
 #include "browser/HijackPage_win.h"
 #include "immunizer/ImmunizerPage_win.h"
+#include "proctools/ActivePortsPage_win.h"
 #include "proctools/ProcessManagerPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
@@ -35,7 +36,7 @@ std::span<const TPageEntry> PageTable() {
       {kServicePage, "services", Make<TServiceManagerPage>},
       {kUnusedPage, nullptr, Make<TTitlePage>},
       {kAssociationPage, "associations", Make<TFileAssociationsPage>},
-      {kPortPage, nullptr, Make<TTitlePage>},
+      {kPortPage, "ports", Make<TActivePortsPage>},
       {kExtensionPage, "extensions", Make<TBrowserExtensionsPage>},
       {kHelperObjectPage, "bho", Make<THelperObjectsPage>},
       {kCookiePage, "cookies", Make<TCookieManagerPage>},

@@ -55,8 +55,10 @@ int main(int argc, char** argv) {
     const auto urlCache = tw::CreateWin32UrlCache();
     const auto searcher = tw::CreateWin32FileSearcher();
     const auto services = tw::CreateWin32Services();
+    const auto netTables = tw::CreateWin32NetTables();
+    const auto nameLookup = tw::CreateWin32NameLookup();
     tw::TConsolePrompter prompter(std::cout, std::cerr);
-    tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter);
+    tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup}, prompter);
     // Served by this thread alone, from the scan's wait for its worker.
     tw::THandOver handOver;
     tw::TConsoleFrame frame(handOver, context);

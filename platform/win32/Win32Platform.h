@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "platform/FileSearch.h"
+#include "platform/NameLookup.h"
+#include "platform/NetTables.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
@@ -23,6 +25,9 @@ std::unique_ptr<UrlCache> CreateWin32UrlCache();
 std::unique_ptr<FileSearcher> CreateWin32FileSearcher();
 // The service control manager, for the service manager page.
 std::unique_ptr<Services> CreateWin32Services();
+// The connection tables and the names of addresses and ports, for the active ports page.
+std::unique_ptr<NetTables> CreateWin32NetTables();
+std::unique_ptr<NameLookup> CreateWin32NameLookup();
 
 // All five, owned together, for the program.
 class Win32Platform {

@@ -1,9 +1,10 @@
-// Tidewall.exe reaches sound, the file dialogs, version resources and the URL
-// cache through delay imports made from our own lists of their functions. A
+// Tidewall.exe reaches sound, the file dialogs, version resources, the URL
+// cache and the socket library's name look-ups through delay imports made from our own lists of their functions. A
 // name or argument size wrong there links fine and fails only at the first
 // call, so each listed function is called here once, through the same kind
 // of import, with arguments that make it return at once.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 #include <commdlg.h>
 #include <mmsystem.h>
@@ -13,6 +14,8 @@ namespace {
 
 TEST(DelayImports, EveryListedFunctionIsReachedAndReturns) {
   EXPECT_EQ(GetModuleHandleA("wininet.dll"), nullptr) << "loaded before its first use";
+  // Before the URL cache's calls: the cache library loads the socket library too.
+  EXPECT_EQ(GetModuleHandleA("ws2_32.dll"), nullptr) << "loaded before its first use";
 
   char system[MAX_PATH] = {};
   GetSystemDirectoryA(system, MAX_PATH);
@@ -37,6 +40,13 @@ TEST(DelayImports, EveryListedFunctionIsReachedAndReturns) {
 
   EXPECT_TRUE(sndPlaySoundA(nullptr, 0));
   EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
+
+  WSADATA data{};
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  const unsigned char loopback[4] = {127, 0, 0, 1};
+  gethostbyaddr(reinterpret_cast<const char*>(loopback), 4, AF_INET);
+  getservbyport(0x5000, "tcp");  // port 80 in network order
+  EXPECT_EQ(WSACleanup(), 0);
 
   // A structure size of zero is refused before any dialog appears.
   OPENFILENAMEA dialog{};

@@ -20,6 +20,8 @@
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryNameLookup.h"
+#include "platform/memory/MemoryNetTables.h"
 #include "platform/memory/MemoryServices.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "tests/support/SilentPrompter.h"
@@ -77,10 +79,12 @@ int main(int argc, char** argv) {
   tw::MemoryPlatform platform;
   tw::MemoryProcesses processes;
   tw::MemoryServices services;
+  tw::MemoryNetTables netTables;
+  tw::MemoryNameLookup nameLookup;
   tw::MemoryUrlCache urlCache;
   tw::MemoryFileSearcher searcher(platform.files);
   tw::test::SilentPrompter prompter;
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), processes, urlCache, searcher, services}, prompter,
+  tw::TAppContext context(tw::TAppSystem{platform.Get(), processes, urlCache, searcher, services, netTables, nameLookup}, prompter,
                           tw::DefaultLinkSettings(), "C:\\Tidewall\\");
   tw::test::TestWinFrame frame;
   NumberedRows model(rows);

@@ -56,7 +56,7 @@ class MainWindowTest : public ::testing::Test {
     Platform platform{real.registry, profiles ? *profiles : real.profiles, real.files, shell_, real.system};
     form_ = std::make_unique<TForm1>(
         GetModuleHandleA(nullptr),
-        FormServices{TAppSystem{platform, *processes_, *urlCache_, *searcher_, *services_}, prompter_, sound_, dataModule_,
+        FormServices{TAppSystem{platform, *processes_, *urlCache_, *searcher_, *services_, *netTables_, *nameLookup_}, prompter_, sound_, dataModule_,
                      DefaultLinkSettings(), folder_->Path(), [this] { ++terminateRequests_; }});
     ASSERT_TRUE(form_->Create());
   }
@@ -105,6 +105,8 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<UrlCache> urlCache_ = CreateWin32UrlCache();
   std::unique_ptr<FileSearcher> searcher_ = CreateWin32FileSearcher();
   std::unique_ptr<Services> services_ = CreateWin32Services();
+  std::unique_ptr<NetTables> netTables_ = CreateWin32NetTables();
+  std::unique_ptr<NameLookup> nameLookup_ = CreateWin32NameLookup();
   // Openings are only recorded: nothing outside the test starts.
   MemoryFileSystem shellFiles_;
   MemoryShell shell_{shellFiles_};

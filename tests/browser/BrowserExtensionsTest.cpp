@@ -77,7 +77,7 @@ TEST_F(BrowserExtensionsTest, RemovingEveryRowTakesEachByItsKindInOnePass) {
   MemoryRegistry& admin = app.platform.registry.Administrator();
   TAppContext context{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
                                           app.platform.system},
-                                 app.processes, app.urlCache, app.searcher, app.services},
+                                 app.processes, app.urlCache, app.searcher, app.services, app.netTables, app.nameLookup},
                       app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
   TBrowserExtensions asAdmin{context};
   app.platform.shell.SetProgram(kTool, 0);

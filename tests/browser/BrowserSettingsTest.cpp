@@ -28,7 +28,8 @@ class BrowserSettingsTest : public ::testing::Test {
 
   TAppContext adminContext{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
                                                app.platform.system},
-                                      app.processes, app.urlCache, app.searcher, app.services},
+                                      app.processes, app.urlCache, app.searcher, app.services, app.netTables,
+                                      app.nameLookup},
                            app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
 };
 

@@ -252,7 +252,7 @@ TEST_F(HelperObjectsRemoveTest, ALowerCasePlaceholderIsExpandedAndTheKeysGoAfter
   MemoryRegistry& registry = sys.platform.registry.Administrator();
   TAppContext context{TAppSystem{Platform{registry, sys.platform.profiles, sys.platform.files, sys.platform.shell,
                                           sys.platform.system},
-                                 sys.processes, sys.urlCache, sys.searcher, sys.services},
+                                 sys.processes, sys.urlCache, sys.searcher, sys.services, sys.netTables, sys.nameLookup},
                       sys.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
   THelperObjects page{context};
   page.Refresh7Click();

@@ -70,7 +70,8 @@ class ConsoleCommandsTest : public ::testing::Test {
   test::TTestSystem system;
   std::ostringstream out, err;
   TConsolePrompter prompter{out, err};
-  TAppContext context{TAppSystem{system.platform.Get(), system.processes, system.urlCache, system.searcher, system.services},
+  TAppContext context{TAppSystem{system.platform.Get(), system.processes, system.urlCache, system.searcher,
+                                 system.services, system.netTables, system.nameLookup},
                       prompter, DefaultLinkSettings(), kAppPath};
   THandOver handOver;
   CannedPages pages;

@@ -2,7 +2,9 @@
 // folder, its output read through pipes as a script reads it: scans of a
 // clean and of a planted system with the shipped signatures, the report,
 // removal into the quarantine, the lists as CSV and JSON, restore, a removed
-// key put back from its backup, and the errors that end with status 2.
+// key put back from its backup, the active ports of the real system, and the
+// errors that end with status 2.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -415,6 +417,37 @@ TEST_F(ConsoleProgramTest, ARemovedKeyComesBackThroughBackupsRestore) {
             "TidewallCmd: there is no backup \"20000101-000000-001\": see the ID column of TidewallCmd backups "
             "list.\r\n");
   registry->DeleteKey(RegRoot::CurrentUser, key);
+}
+
+// A TCP socket of ours listening on 127.0.0.1 is a row of "list ports" (under
+// Wine from the IP Helper table: Wine's SNMP agent has no TCP table).
+TEST_F(ConsoleProgramTest, ListsPortsWithOurListeningSocket) {
+  WSADATA data{};
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  int length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const servent* service = getservbyport(address.sin_port, "tcp");
+  const std::string port = service ? service->s_name : std::to_string(ntohs(address.sin_port));
+
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const CmdResult json = RunCmd(folder, "list ports --json");
+  closesocket(listener);
+  WSACleanup();
+  EXPECT_EQ(json.code, 0u) << json.err;
+  const Json listed = Json::parse(json.out);
+  EXPECT_EQ(listed["columns"], (Json{"Description", "Protocol", "Port", "Remote Address", "Remote Port", "State",
+                                     "Owning Process"}));
+  const auto& rows = listed["rows"];
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Json& row) {
+    return row["Protocol"] == "TCP" && row["Port"] == port && row["State"] == "LISTENING" &&
+           row["Remote Address"] == "0.0.0.0: 0";
+  })) << json.out;
 }
 
 TEST_F(ConsoleProgramTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {

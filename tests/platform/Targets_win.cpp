@@ -1,6 +1,7 @@
 // The contract targets of the Windows build: the real adapters and the fakes.
 #include "tests/platform/MemoryTarget.h"
 #include "tests/platform/ProcessesTarget.h"
+#include "tests/platform/NetTablesTarget.h"
 #include "tests/platform/ServicesTarget.h"
 #include "tests/platform/Win32Target_win.h"
 
@@ -23,6 +24,13 @@ std::unique_ptr<ProcessesTarget> MakeWin32ProcessesTarget();
 std::vector<ProcessesTargetFactory> ProcessesTargets() {
   return {{"Win32", MakeWin32ProcessesTarget},
           {"Memory", [] { return std::unique_ptr<ProcessesTarget>(new MemoryProcessesTarget()); }}};
+}
+
+std::unique_ptr<NetTablesTarget> MakeWin32NetTablesTarget();
+
+std::vector<NetTablesTargetFactory> NetTablesTargets() {
+  return {{"Win32", MakeWin32NetTablesTarget},
+          {"Memory", [] { return std::unique_ptr<NetTablesTarget>(new MemoryNetTablesTarget()); }}};
 }
 
 }  // namespace tw::testing

@@ -91,9 +91,12 @@ int main(int argc, char** argv) {
   const auto urlCache = tw::CreateWin32UrlCache();
   const auto searcher = tw::CreateWin32FileSearcher();
   const auto services = tw::CreateWin32Services();
+  const auto netTables = tw::CreateWin32NetTables();
+  const auto nameLookup = tw::CreateWin32NameLookup();
   tw::test::SilentPrompter prompter;
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter,
-                          tw::DefaultLinkSettings(), tw::test::ScratchFolder());
+  tw::TAppContext context(
+      tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup}, prompter,
+      tw::DefaultLinkSettings(), tw::test::ScratchFolder());
   const std::string archive = ProgramFolder() + "Ref.dbd";
   tw::SignatureTable mainDb;
   if (GetFileAttributesA(archive.c_str()) != INVALID_FILE_ATTRIBUTES)

@@ -116,8 +116,10 @@ int main(int argc, char** argv) {
   auto processes = tw::CreateWin32Processes();
   auto cache = tw::CreateWin32UrlCache();
   auto services = tw::CreateWin32Services();
+  auto netTables = tw::CreateWin32NetTables();
+  auto nameLookup = tw::CreateWin32NameLookup();
   tw::test::SilentPrompter prompter;
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *cache, *searcher, *services}, prompter,
+  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *cache, *searcher, *services, *netTables, *nameLookup}, prompter,
                           tw::DefaultLinkSettings(), std::string(temp) + "twbenchapp\\");
   context.Signatures = signatures;
   tw::TScanList& scanList = context.ScanList;

@@ -244,7 +244,7 @@ class ScanPageWinTest : public ::testing::Test {
   // classification index when it is made).
   void CreatePage(const SignatureSet& signatures) {
     page.reset();
-    context = std::make_unique<TAppContext>(TAppSystem{platform.Get(), *processes, *cache, searcher, *services}, prompter,
+    context = std::make_unique<TAppContext>(TAppSystem{platform.Get(), *processes, *cache, searcher, *services, *netTables, *nameLookup}, prompter,
                                             DefaultLinkSettings(), appPath);
     context->Signatures = signatures;
     page = std::make_unique<TScanDriverPage>(*context, frame, kScanPage);
@@ -280,6 +280,8 @@ class ScanPageWinTest : public ::testing::Test {
   std::unique_ptr<Processes> processes = CreateWin32Processes();
   std::unique_ptr<UrlCache> cache = CreateWin32UrlCache();
   std::unique_ptr<Services> services = CreateWin32Services();
+  std::unique_ptr<NetTables> netTables = CreateWin32NetTables();
+  std::unique_ptr<NameLookup> nameLookup = CreateWin32NameLookup();
   ScriptedPrompter prompter;
   std::string appPath;
   test::TestWinFrame frame;

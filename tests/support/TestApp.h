@@ -10,6 +10,8 @@
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "platform/memory/MemoryFileSearch.h"
+#include "platform/memory/MemoryNameLookup.h"
+#include "platform/memory/MemoryNetTables.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
 #include "platform/memory/MemoryServices.h"
@@ -49,13 +51,15 @@ struct TTestSystem {
   MemoryProcesses processes;
   MemoryServices services{&platform.registry};
   MemoryUrlCache urlCache;
+  MemoryNetTables netTables;
+  MemoryNameLookup nameLookup;
   MemoryFileSearcher searcher{platform.files};
   ScriptedPrompter prompter;
 };
 
 struct TTestApp : TTestSystem {
   RecordingFrame frame;
-  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher, services}, prompter, DefaultLinkSettings(),
+  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher, services, netTables, nameLookup}, prompter, DefaultLinkSettings(),
                       kAppPath};
 };
 

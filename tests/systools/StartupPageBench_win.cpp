@@ -86,9 +86,11 @@ int main(int argc, char** argv) {
   const auto urlCache = tw::CreateWin32UrlCache();
   const auto searcher = tw::CreateWin32FileSearcher();
   const auto services = tw::CreateWin32Services();
+  const auto netTables = tw::CreateWin32NetTables();
+  const auto nameLookup = tw::CreateWin32NameLookup();
   tw::test::SilentPrompter prompter;
   const std::string app = tw::test::ScratchFolder();
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter,
+  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup}, prompter,
                           tw::DefaultLinkSettings(), app);
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, MAX_PATH);

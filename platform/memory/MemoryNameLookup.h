@@ -1,0 +1,70 @@
+#pragma once
+// Host and service names for tests. A host name look-up can be held back
+// until the test releases it (a slow name server), so tests can show that
+// nothing waits for it.
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/NameLookup.h"
+
+namespace tw {
+
+class MemoryNameLookup final : public NameLookup {
+ public:
+  std::optional<std::string> HostName(const Ipv4Address& address) override {
+    std::unique_lock lock(mutex_);
+    ++hostLookups_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !held_; });
+    const auto found = hosts_.find(address);
+    if (found == hosts_.end()) return std::nullopt;
+    return found->second;
+  }
+  std::optional<std::string> ServiceName(uint16_t port, std::string_view protocol) override {
+    std::lock_guard lock(mutex_);
+    const auto found = services_.find({port, std::string(protocol)});
+    if (found == services_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void AddHost(const Ipv4Address& address, std::string name) {
+    std::lock_guard lock(mutex_);
+    hosts_[address] = std::move(name);
+  }
+  void AddService(uint16_t port, const std::string& protocol, std::string name) {
+    std::lock_guard lock(mutex_);
+    services_[{port, protocol}] = std::move(name);
+  }
+  // Host name look-ups wait until Release.
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+  // Waits until `count` host name look-ups have begun.
+  void WaitForHostLookups(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return hostLookups_ >= count; });
+  }
+  int HostLookups() const {
+    std::lock_guard lock(mutex_);
+    return hostLookups_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<Ipv4Address, std::string> hosts_;
+  std::map<std::pair<uint16_t, std::string>, std::string> services_;
+  bool held_ = false;
+  int hostLookups_ = 0;
+};
+
+}  // namespace tw
