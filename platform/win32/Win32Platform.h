@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/FileSearch.h"
+#include "platform/PacketCapture.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
@@ -23,6 +24,8 @@ std::unique_ptr<UrlCache> CreateWin32UrlCache();
 std::unique_ptr<FileSearcher> CreateWin32FileSearcher();
 // The service control manager, for the service manager page.
 std::unique_ptr<Services> CreateWin32Services();
+// Raw sockets on the local addresses, for the net sniffer page.
+std::unique_ptr<PacketCapture> CreateWin32PacketCapture();
 
 // All five, owned together, for the program.
 class Win32Platform {
