@@ -14,6 +14,7 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       urlCache(system.urlCache),
       searcher(system.searcher),
       services(system.services),
+      capture(system.capture),
       prompter(prompter_),
       Links(std::move(links)),
       ExePath(platform.system.ExePath()),

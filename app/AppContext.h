@@ -20,6 +20,7 @@
 #include "common/ListSort.h"
 #include "common/Prompter.h"
 #include "platform/FileSearch.h"
+#include "platform/PacketCapture.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
@@ -46,6 +47,8 @@ struct TAppSystem {
   UrlCache& urlCache;
   FileSearcher& searcher;
   Services& services;
+  // The net sniffer's raw sockets; none where nothing captures (the console).
+  PacketCapture* capture = nullptr;
 };
 
 class TAppContext {
@@ -81,6 +84,7 @@ class TAppContext {
   UrlCache& urlCache;
   FileSearcher& searcher;
   Services& services;
+  PacketCapture* capture;
   Prompter& prompter;
   LinkSettings Links;
 

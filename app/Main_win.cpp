@@ -58,7 +58,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const auto urlCache = tw::CreateWin32UrlCache();
   const auto searcher = tw::CreateWin32FileSearcher();
   const auto services = tw::CreateWin32Services();
-  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services},
+  const auto capture = tw::CreateWin32PacketCapture();
+  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, capture.get()},
                                             prompter,
                                             sound, dataModule, tw::DefaultLinkSettings(), std::string(),
                                             [] { PostQuitMessage(0); }});

@@ -6,6 +6,7 @@
 #include "browser/BrowserExtensionsPage_win.h"
 #include "browser/HelperObjectsPage_win.h"
 #include "immunizer/ImmunizerPage_win.h"
+#include "proctools/NetSnifferPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -35,7 +36,7 @@ std::span<const TPageEntry> PageTable() {
       {kExtensionPage, "extensions", Make<TBrowserExtensionsPage>},
       {kHelperObjectPage, "bho", Make<THelperObjectsPage>},
       {kCookiePage, nullptr, Make<TTitlePage>},
-      {kSnifferPage, nullptr, Make<TTitlePage>},
+      {kSnifferPage, "sniffer", Make<TNetSnifferPage>},
       {kHomePage, "home", Make<THomePage>},
       {kScanResultsPage, "results", Make<TScanResultsPage>},
       {kSoftwarePage, "software", Make<TInstalledSoftwarePage>},

@@ -9,6 +9,9 @@ namespace {
 // Reads that fail are told once each in the error list; a flood of them
 // must not grow it without end.
 constexpr size_t kMaxErrors = 100;
+// At most this many packets per notification, so one busy socket cannot
+// hold the window for long.
+constexpr int kReadsPerNotification = 64;
 
 char Shown(uint8_t byte) { return byte >= 20 ? static_cast<char>(byte) : '.'; }
 
@@ -119,13 +122,18 @@ void TNetSniffer::Clear1Click() {
 }
 
 void TNetSniffer::ReadSocket(size_t index) {
-  std::string error;
-  if (!capture_.Read(index, buffer_, error)) {
-    if (!error.empty() && errors_.size() < kMaxErrors) errors_.push_back(error);
-    return;
+  // Packets that wait together are read on one notification: under a flood
+  // the window's queue would otherwise hold one message per packet ahead of
+  // the user's input.
+  for (int i = 0; i < kReadsPerNotification; ++i) {
+    std::string error;
+    if (!capture_.Read(index, buffer_, error)) {
+      if (!error.empty() && errors_.size() < kMaxErrors) errors_.push_back(error);
+      return;
+    }
+    ++read_;
+    if (!paused_) cap_ip1Cap(buffer_);
   }
-  ++read_;
-  if (!paused_) cap_ip1Cap(buffer_);
 }
 
 bool TNetSniffer::cap_ip1Cap(std::span<const uint8_t> packet) {

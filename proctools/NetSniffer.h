@@ -78,7 +78,8 @@ class TNetSniffer {
   // empty for the empty row.
   THexDump StringGrid1Click(size_t row) const;
 
-  // One packet waits on socket `index`: read it and, unless paused, show it.
+  // Packets wait on socket `index`: read them (a bounded number) and, unless
+  // paused, show them.
   void ReadSocket(size_t index);
   // Decodes a received packet and shows it unless it fails to decode or the
   // filter leaves it out. True when a row was written.

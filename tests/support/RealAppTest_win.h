@@ -20,9 +20,10 @@ class RealAppTest : public ::testing::Test {
   std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
   std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
   std::unique_ptr<Services> services = CreateWin32Services();
+  std::unique_ptr<PacketCapture> capture = CreateWin32PacketCapture();
   ScriptedPrompter prompter;
   std::string app = ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services}, prompter,
+  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, capture.get()}, prompter,
                       DefaultLinkSettings(), app};
   TestWinFrame frame;
 };

@@ -10,6 +10,7 @@
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "platform/memory/MemoryFileSearch.h"
+#include "platform/memory/MemoryPacketCapture.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
 #include "platform/memory/MemoryServices.h"
@@ -49,13 +50,14 @@ struct TTestSystem {
   MemoryProcesses processes;
   MemoryServices services{&platform.registry};
   MemoryUrlCache urlCache;
+  MemoryPacketCapture capture;
   MemoryFileSearcher searcher{platform.files};
   ScriptedPrompter prompter;
 };
 
 struct TTestApp : TTestSystem {
   RecordingFrame frame;
-  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher, services}, prompter, DefaultLinkSettings(),
+  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher, services, &capture}, prompter, DefaultLinkSettings(),
                       kAppPath};
 };
 
