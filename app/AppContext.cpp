@@ -16,6 +16,7 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       services(system.services),
       netTables(system.netTables),
       nameLookup(system.nameLookup),
+      capture(system.capture),
       prompter(prompter_),
       Links(std::move(links)),
       ExePath(platform.system.ExePath()),

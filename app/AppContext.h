@@ -22,6 +22,7 @@
 #include "platform/FileSearch.h"
 #include "platform/NameLookup.h"
 #include "platform/NetTables.h"
+#include "platform/PacketCapture.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
@@ -50,6 +51,8 @@ struct TAppSystem {
   Services& services;
   NetTables& netTables;
   NameLookup& nameLookup;
+  // The net sniffer's raw sockets; none where nothing captures (the console).
+  PacketCapture* capture = nullptr;
 };
 
 class TAppContext {
@@ -87,6 +90,7 @@ class TAppContext {
   Services& services;
   NetTables& netTables;
   NameLookup& nameLookup;
+  PacketCapture* capture;
   Prompter& prompter;
   LinkSettings Links;
 

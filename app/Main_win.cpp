@@ -60,7 +60,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const auto services = tw::CreateWin32Services();
   const auto netTables = tw::CreateWin32NetTables();
   const auto nameLookup = tw::CreateWin32NameLookup();
-  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup},
+  const auto capture = tw::CreateWin32PacketCapture();
+  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services,
+                                                            *netTables, *nameLookup, capture.get()},
                                             prompter,
                                             sound, dataModule, tw::DefaultLinkSettings(), std::string(),
                                             [] { PostQuitMessage(0); }});

@@ -11,6 +11,7 @@
 #include "immunizer/ImmunizerPage_win.h"
 #include "proctools/ActivePortsPage_win.h"
 #include "proctools/ProcessManagerPage_win.h"
+#include "proctools/NetSnifferPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -40,7 +41,7 @@ std::span<const TPageEntry> PageTable() {
       {kExtensionPage, "extensions", Make<TBrowserExtensionsPage>},
       {kHelperObjectPage, "bho", Make<THelperObjectsPage>},
       {kCookiePage, "cookies", Make<TCookieManagerPage>},
-      {kSnifferPage, nullptr, Make<TTitlePage>},
+      {kSnifferPage, "sniffer", Make<TNetSnifferPage>},
       {kHomePage, "home", Make<THomePage>},
       {kScanResultsPage, "results", Make<TScanResultsPage>},
       {kSoftwarePage, "software", Make<TInstalledSoftwarePage>},

@@ -26,9 +26,13 @@ std::string TemporaryName() {
 }  // namespace
 
 void FileSystem::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  RequireNoNulPath(path);
   std::string bytes;
   for (const auto& line : lines) bytes.append(line).append("\r\n");
+  WriteBytes(path, bytes);
+}
+
+void FileSystem::WriteBytes(const std::string& path, std::string_view bytes) {
+  RequireNoNulPath(path);
   const auto old = Attributes(path);
   if (old && (*old & (FileAttr::ReadOnly | FileAttr::Directory)))
     throw FileError("Cannot create file \"" + path + "\". Access is denied.");

@@ -77,6 +77,8 @@ class FileSystem {
   // file has), which then takes its place (MoveReplacing): no other file is
   // ever opened, overwritten or removed on the way.
   void WriteLines(const std::string& path, const std::vector<std::string>& lines);
+  // Replaces the file with exactly these bytes, the same way as WriteLines.
+  void WriteBytes(const std::string& path, std::string_view bytes);
 
   // Makes a file holding exactly `bytes`, only when nothing of that name
   // exists: an existing file or folder is never opened (NameTaken). Failed

@@ -7,6 +7,7 @@
 
 #include "app/IconCache_win.h"
 #include "app/WinBoundary_win.h"
+#include "proctools/PacketFilter.h"
 #include "routines/FileTypeIcon_win.h"
 
 namespace tw {
@@ -18,10 +19,6 @@ constexpr int kClientHeight = 271;
 constexpr char kDescription[] = "Description:  ";
 
 enum : int { IDC_SpeedButton1 = 101, IDC_SpeedButton2, IDC_CheckBox2, IDC_Pages };
-
-// The packet-filter rule's field and mode, as the net sniffer names them.
-const char* const kRuleFields[] = {"协议", "源地址", "目的地址", "源端口", "目的端口", "内容"};
-const char* const kRuleModes[] = {"排除", "包含"};
 
 std::string WindowText(HWND window) {
   std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');

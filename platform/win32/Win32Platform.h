@@ -6,6 +6,7 @@
 #include "platform/FileSearch.h"
 #include "platform/NameLookup.h"
 #include "platform/NetTables.h"
+#include "platform/PacketCapture.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
@@ -28,6 +29,8 @@ std::unique_ptr<Services> CreateWin32Services();
 // The connection tables and the names of addresses and ports, for the active ports page.
 std::unique_ptr<NetTables> CreateWin32NetTables();
 std::unique_ptr<NameLookup> CreateWin32NameLookup();
+// Raw sockets on the local addresses, for the net sniffer page.
+std::unique_ptr<PacketCapture> CreateWin32PacketCapture();
 
 // All five, owned together, for the program.
 class Win32Platform {

@@ -1,10 +1,12 @@
 // Tidewall.exe reaches sound, the file dialogs, version resources, the URL
-// cache and the socket library's name look-ups through delay imports made from our own lists of their functions. A
+// cache, the socket library's name look-ups and the sniffer's sockets through delay imports made from our own lists of
+// their functions. A
 // name or argument size wrong there links fine and fails only at the first
 // call, so each listed function is called here once, through the same kind
 // of import, with arguments that make it return at once.
 #include <gtest/gtest.h>
 #include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 #include <commdlg.h>
 #include <mmsystem.h>
@@ -52,6 +54,30 @@ TEST(DelayImports, EveryListedFunctionIsReachedAndReturns) {
   OPENFILENAMEA dialog{};
   EXPECT_FALSE(GetOpenFileNameA(&dialog));
   EXPECT_FALSE(GetSaveFileNameA(&dialog));
+
+  WSADATA data{};
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  const SOCKET udp = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  ASSERT_NE(udp, INVALID_SOCKET);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  EXPECT_EQ(inet_pton(AF_INET, "127.0.0.1", &local.sin_addr), 1);
+  EXPECT_EQ(bind(udp, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+  DWORD returned = 0;
+  EXPECT_EQ(WSAIoctl(udp, 0, nullptr, 0, nullptr, 0, &returned, nullptr, nullptr), SOCKET_ERROR);
+  EXPECT_NE(WSAGetLastError(), 0);
+  // No events asked for: it returns at once whatever the window.
+  WSAAsyncSelect(udp, nullptr, 0, 0);
+  char buffer[4];
+  EXPECT_EQ(recv(INVALID_SOCKET, buffer, sizeof buffer, 0), SOCKET_ERROR);
+  char name[256] = {};
+  EXPECT_EQ(gethostname(name, sizeof name), 0);
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  addrinfo* found = nullptr;
+  if (getaddrinfo("localhost", nullptr, &hints, &found) == 0) freeaddrinfo(found);
+  EXPECT_EQ(closesocket(udp), 0);
+  EXPECT_EQ(WSACleanup(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The contract targets of a build without Windows: the fakes.
+#include "platform/memory/MemoryPacketCapture.h"
+#include "tests/platform/CaptureTarget.h"
 #include "tests/platform/MemoryTarget.h"
 #include "tests/platform/ProcessesTarget.h"
 #include "tests/platform/NetTablesTarget.h"
@@ -20,6 +22,16 @@ std::vector<ProcessesTargetFactory> ProcessesTargets() {
 
 std::vector<NetTablesTargetFactory> NetTablesTargets() {
   return {{"Memory", [] { return std::unique_ptr<NetTablesTarget>(new MemoryNetTablesTarget()); }}};
+}
+
+std::unique_ptr<PacketCapture> MakeMemoryCapture() {
+  auto capture = std::make_unique<MemoryPacketCapture>();
+  capture->SetAddresses({"192.168.1.20", "10.0.0.7"});
+  return capture;
+}
+
+std::vector<CaptureTargetFactory> CaptureTargets() {
+  return {{"Memory", MakeMemoryCapture}};
 }
 
 }  // namespace tw::testing

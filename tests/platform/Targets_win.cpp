@@ -1,8 +1,11 @@
 // The contract targets of the Windows build: the real adapters and the fakes.
+#include "platform/memory/MemoryPacketCapture.h"
+#include "tests/platform/CaptureTarget.h"
 #include "tests/platform/MemoryTarget.h"
 #include "tests/platform/ProcessesTarget.h"
 #include "tests/platform/NetTablesTarget.h"
 #include "tests/platform/ServicesTarget.h"
+#include "platform/win32/Win32Platform.h"
 #include "tests/platform/Win32Target_win.h"
 
 namespace tw::testing {
@@ -31,6 +34,16 @@ std::unique_ptr<NetTablesTarget> MakeWin32NetTablesTarget();
 std::vector<NetTablesTargetFactory> NetTablesTargets() {
   return {{"Win32", MakeWin32NetTablesTarget},
           {"Memory", [] { return std::unique_ptr<NetTablesTarget>(new MemoryNetTablesTarget()); }}};
+}
+
+std::unique_ptr<PacketCapture> MakeMemoryCapture() {
+  auto capture = std::make_unique<MemoryPacketCapture>();
+  capture->SetAddresses({"192.168.1.20", "10.0.0.7"});
+  return capture;
+}
+
+std::vector<CaptureTargetFactory> CaptureTargets() {
+  return {{"Win32", CreateWin32PacketCapture}, {"Memory", MakeMemoryCapture}};
 }
 
 }  // namespace tw::testing

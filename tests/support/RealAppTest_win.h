@@ -22,9 +22,12 @@ class RealAppTest : public ::testing::Test {
   std::unique_ptr<Services> services = CreateWin32Services();
   std::unique_ptr<NetTables> netTables = CreateWin32NetTables();
   std::unique_ptr<NameLookup> nameLookup = CreateWin32NameLookup();
+  std::unique_ptr<PacketCapture> capture = CreateWin32PacketCapture();
   ScriptedPrompter prompter;
   std::string app = ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup}, prompter,
+  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup,
+                                 capture.get()},
+                      prompter,
                       DefaultLinkSettings(), app};
   TestWinFrame frame;
 };

@@ -12,6 +12,7 @@
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryNameLookup.h"
 #include "platform/memory/MemoryNetTables.h"
+#include "platform/memory/MemoryPacketCapture.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
 #include "platform/memory/MemoryServices.h"
@@ -53,13 +54,15 @@ struct TTestSystem {
   MemoryUrlCache urlCache;
   MemoryNetTables netTables;
   MemoryNameLookup nameLookup;
+  MemoryPacketCapture capture;
   MemoryFileSearcher searcher{platform.files};
   ScriptedPrompter prompter;
 };
 
 struct TTestApp : TTestSystem {
   RecordingFrame frame;
-  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher, services, netTables, nameLookup}, prompter, DefaultLinkSettings(),
+  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher, services, netTables, nameLookup, &capture},
+                      prompter, DefaultLinkSettings(),
                       kAppPath};
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+// IPv4 packets made up for tests, benchmarks and fuzz seeds, field by field.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tw::test {
+
+struct PacketSpec {
+  uint8_t protocol = 6;
+  uint8_t source[4] = {192, 168, 1, 20};
+  uint8_t dest[4] = {93, 184, 216, 34};
+  uint16_t sourcePort = 1025, destPort = 80;  // ICMP: type and code in the low bytes
+  std::string_view payload;
+  size_t ipOptions = 0;   // bytes of IP options (a multiple of 4)
+  size_t tcpOptions = 0;  // bytes of TCP options (a multiple of 4)
+};
+
+inline std::vector<uint8_t> MakePacket(const PacketSpec& spec) {
+  const size_t ipLength = 20 + spec.ipOptions;
+  size_t transport = 0;
+  if (spec.protocol == 6) transport = 20 + spec.tcpOptions;
+  if (spec.protocol == 17 || spec.protocol == 1) transport = 8;
+  std::vector<uint8_t> p(ipLength + transport + spec.payload.size(), 0);
+  const size_t total = p.size();
+  p[0] = static_cast<uint8_t>(0x40 | (ipLength / 4));
+  p[2] = static_cast<uint8_t>(total >> 8);
+  p[3] = static_cast<uint8_t>(total & 0xFF);
+  p[8] = 64;
+  p[9] = spec.protocol;
+  for (int i = 0; i < 4; ++i) {
+    p[12 + i] = spec.source[i];
+    p[16 + i] = spec.dest[i];
+  }
+  for (size_t i = 20; i < ipLength; ++i) p[i] = 1;  // no-operation options
+  uint8_t* t = p.data() + ipLength;
+  if (spec.protocol == 1) {
+    t[0] = static_cast<uint8_t>(spec.sourcePort);
+    t[1] = static_cast<uint8_t>(spec.destPort);
+  } else if (transport) {
+    t[0] = static_cast<uint8_t>(spec.sourcePort >> 8);
+    t[1] = static_cast<uint8_t>(spec.sourcePort);
+    t[2] = static_cast<uint8_t>(spec.destPort >> 8);
+    t[3] = static_cast<uint8_t>(spec.destPort);
+    if (spec.protocol == 6) {
+      t[12] = static_cast<uint8_t>((transport / 4) << 4);
+      for (size_t i = 20; i < transport; ++i) t[i] = 1;
+    }
+    if (spec.protocol == 17) {
+      t[4] = static_cast<uint8_t>((8 + spec.payload.size()) >> 8);
+      t[5] = static_cast<uint8_t>(8 + spec.payload.size());
+    }
+  }
+  for (size_t i = 0; i < spec.payload.size(); ++i) p[ipLength + transport + i] = static_cast<uint8_t>(spec.payload[i]);
+  return p;
+}
+
+}  // namespace tw::test
