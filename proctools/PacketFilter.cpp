@@ -1,12 +1,37 @@
 #include "proctools/PacketFilter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tw {
 
 namespace {
 
 char LowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the payload holds the (lower-case) text in any letter case. The
+// first byte is looked for with memchr in both its cases, which skips most
+// of a payload at memory speed; only there is the rest compared.
+bool ContainsNoCase(std::span<const uint8_t> payload, std::string_view lower) {
+  if (lower.empty()) return true;
+  if (payload.size() < lower.size()) return false;
+  const unsigned char first = static_cast<unsigned char>(lower[0]);
+  const unsigned char upper = first >= 'a' && first <= 'z' ? static_cast<unsigned char>(first - 'a' + 'A') : first;
+  const uint8_t* at = payload.data();
+  const uint8_t* const last = payload.data() + (payload.size() - lower.size());
+  while (at <= last) {
+    const size_t span = static_cast<size_t>(last - at) + 1;
+    const auto* a = static_cast<const uint8_t*>(std::memchr(at, first, span));
+    const auto* b = upper == first ? nullptr : static_cast<const uint8_t*>(std::memchr(at, upper, span));
+    const uint8_t* candidate = !a ? b : (!b ? a : std::min(a, b));
+    if (!candidate) return false;
+    size_t i = 1;
+    while (i < lower.size() && LowerByte(static_cast<char>(candidate[i])) == lower[i]) ++i;
+    if (i == lower.size()) return true;
+    at = candidate + 1;
+  }
+  return false;
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -54,12 +79,7 @@ bool TPacketFilter::FilterPacket(const TDecodedPacket& packet, std::span<const u
     case Field::DestAddress: matches = packet.destIP == value_; break;
     case Field::SourcePort: matches = packet.SourcePort == value_; break;
     case Field::DestPort: matches = packet.DestPort == value_; break;
-    case Field::Content: {
-      const auto found = std::search(payload.begin(), payload.end(), lowerContent_.begin(), lowerContent_.end(),
-                                     [](uint8_t byte, char wanted) { return LowerByte(static_cast<char>(byte)) == wanted; });
-      matches = found != payload.end() || lowerContent_.empty();
-      break;
-    }
+    case Field::Content: matches = ContainsNoCase(payload, lowerContent_); break;
   }
   return include_ ? !matches : matches;
 }

@@ -64,6 +64,27 @@ INSTANTIATE_TEST_SUITE_P(Rules, PacketFilterRule,
                                            FilterCase{"显示协议UDP", "", true, true},
                                            FilterCase{"排除", "", true, true}));
 
+TEST(PacketFilterRule, ContentIsFoundAnywhereInAnyLetterCase) {
+  struct Case {
+    const char* payload;
+    const char* content;
+    bool found;
+  } cases[] = {
+      {"GET /Index.HTML", "index.html", true},  // at the very end
+      {"aaab", "AAB", true},                    // after a false start on the same byte
+      {"xAyaB", "ab", false},
+      {"ab", "abc", false},                     // longer than the payload
+      {"1:2:3", ":3", true},
+      {"", "x", false},
+  };
+  const TDecodedPacket packet;
+  for (const Case& c : cases) {
+    const std::string text = c.payload;
+    const std::span<const uint8_t> payload(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    EXPECT_EQ(TPacketFilter("包含内容", c.content).FilterPacket(packet, payload), !c.found) << c.payload;
+  }
+}
+
 TEST(PacketFilterRule, IsMadeFromTheRuleControlsTexts) {
   EXPECT_EQ(MakeFilterRule(kRuleModes[0], kRuleFields[0], "UDP"), "排除协议UDP");
   EXPECT_EQ(MakeFilterRule(kRuleModes[1], kRuleFields[4], "80"), "包含目的端口80");
