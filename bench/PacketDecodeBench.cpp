@@ -23,14 +23,14 @@ std::vector<std::vector<uint8_t>> Mix() {
   const std::string body(600, 'x');
   const std::string request = "GET /index.html HTTP/1.1\r\nHost: example.com\r\n\r\n";
   for (int i = 0; i < 64; ++i) {
-    tw::test::PacketSpec spec;
+    tw::test::PacketFields fields;
     switch (i % 4) {
-      case 0: spec = {6, {192, 168, 1, 20}, {93, 184, 216, 34}, static_cast<uint16_t>(1025 + i), 80, request}; break;
-      case 1: spec = {6, {93, 184, 216, 34}, {192, 168, 1, 20}, 443, static_cast<uint16_t>(50000 + i), body, 0, 12}; break;
-      case 2: spec = {17, {10, 0, 0, 7}, {8, 8, 4, 4}, static_cast<uint16_t>(5000 + i), 53, "query"}; break;
-      default: spec = {1, {192, 168, 1, 20}, {192, 168, 1, 1}, 8, 0, "ping data"}; break;
+      case 0: fields = {6, {192, 168, 1, 20}, {93, 184, 216, 34}, static_cast<uint16_t>(1025 + i), 80, request}; break;
+      case 1: fields = {6, {93, 184, 216, 34}, {192, 168, 1, 20}, 443, static_cast<uint16_t>(50000 + i), body, 0, 12}; break;
+      case 2: fields = {17, {10, 0, 0, 7}, {8, 8, 4, 4}, static_cast<uint16_t>(5000 + i), 53, "query"}; break;
+      default: fields = {1, {192, 168, 1, 20}, {192, 168, 1, 1}, 8, 0, "ping data"}; break;
     }
-    packets.push_back(tw::test::MakePacket(spec));
+    packets.push_back(tw::test::MakePacket(fields));
   }
   return packets;
 }

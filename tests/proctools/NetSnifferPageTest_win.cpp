@@ -26,11 +26,11 @@ namespace {
 using test::ListRows;
 using test::MakePacket;
 using test::MenuItemEnabled;
-using test::PacketSpec;
+using test::PacketFields;
 using test::ToolButtonEnabled;
 
-const PacketSpec kHttp{6, {192, 168, 1, 20}, {93, 184, 216, 34}, 1025, 80, "GET / HTTP/1.0"};
-const PacketSpec kDns{17, {10, 0, 0, 7}, {8, 8, 4, 4}, 5353, 53, "query"};
+const PacketFields kHttp{6, {192, 168, 1, 20}, {93, 184, 216, 34}, 1025, 80, "GET / HTTP/1.0"};
+const PacketFields kDns{17, {10, 0, 0, 7}, {8, 8, 4, 4}, 5353, 53, "query"};
 
 std::string Text(HWND window) {
   char text[4096] = {};

@@ -14,10 +14,10 @@ namespace tw {
 namespace {
 
 using test::MakePacket;
-using test::PacketSpec;
+using test::PacketFields;
 
-const PacketSpec kHttp{6, {192, 168, 1, 20}, {93, 184, 216, 34}, 1025, 80, "GET /Index.HTML"};
-const PacketSpec kDns{17, {10, 0, 0, 7}, {8, 8, 4, 4}, 5353, 53, "query"};
+const PacketFields kHttp{6, {192, 168, 1, 20}, {93, 184, 216, 34}, 1025, 80, "GET /Index.HTML"};
+const PacketFields kDns{17, {10, 0, 0, 7}, {8, 8, 4, 4}, 5353, 53, "query"};
 
 // ---- Filter -------------------------------------------------------------
 
@@ -32,8 +32,8 @@ class PacketFilterRule : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(PacketFilterRule, LetsThroughTheMatchingPackets) {
   const FilterCase& c = GetParam();
   const TPacketFilter filter(c.rule, c.content);
-  for (const auto& [spec, passes] : {std::pair{kHttp, c.httpPasses}, std::pair{kDns, c.dnsPasses}}) {
-    const auto packet = MakePacket(spec);
+  for (const auto& [fields, passes] : {std::pair{kHttp, c.httpPasses}, std::pair{kDns, c.dnsPasses}}) {
+    const auto packet = MakePacket(fields);
     TDecodedPacket decoded;
     ASSERT_TRUE(DecodePacket(packet, decoded));
     const auto payload = std::span(packet).subspan(decoded.header_size, decoded.data_size);
@@ -106,9 +106,9 @@ class NetSnifferTest : public ::testing::Test {
   }
   static std::vector<uint8_t> Numbered(int n) {
     const std::string payload = "packet " + std::to_string(n);
-    PacketSpec spec = kHttp;
-    spec.payload = payload;
-    return MakePacket(spec);
+    PacketFields fields = kHttp;
+    fields.payload = payload;
+    return MakePacket(fields);
   }
 
   MemoryPacketCapture capture;
@@ -119,10 +119,10 @@ class NetSnifferTest : public ::testing::Test {
 };
 
 TEST_F(NetSnifferTest, ARowShowsTheSourceAsLocalAndThePayloadUpToItsFirstZero) {
-  PacketSpec spec = kDns;
+  PacketFields fields = kDns;
   const std::string payload("ab\0cd", 5);
-  spec.payload = payload;
-  ASSERT_TRUE(sniffer.cap_ip1Cap(MakePacket(spec)));
+  fields.payload = payload;
+  ASSERT_TRUE(sniffer.cap_ip1Cap(MakePacket(fields)));
   EXPECT_EQ(Cells(0), (std::vector<std::string>{"UDP", "10.0.0.7", "5353", "8.8.4.4", "53", "5", "ab"}));
   EXPECT_EQ(sniffer.PacketCount(), 1u);
   EXPECT_EQ(Cells(1), std::vector<std::string>(7));  // the empty row below
@@ -130,7 +130,7 @@ TEST_F(NetSnifferTest, ARowShowsTheSourceAsLocalAndThePayloadUpToItsFirstZero) {
 
 TEST_F(NetSnifferTest, AfterRow200TheGridStartsAgainAndAReusedRowShowsOnlyItsNewPacket) {
   // Packet 1 has a long payload; packet 201, written into the same row, none.
-  PacketSpec first = kHttp;
+  PacketFields first = kHttp;
   first.payload = "a long payload that must not show again";
   ASSERT_TRUE(sniffer.cap_ip1Cap(MakePacket(first)));
   for (int n = 2; n <= 199; ++n) ASSERT_TRUE(sniffer.cap_ip1Cap(Numbered(n)));
@@ -141,7 +141,7 @@ TEST_F(NetSnifferTest, AfterRow200TheGridStartsAgainAndAReusedRowShowsOnlyItsNew
   EXPECT_EQ(Cells(0), std::vector<std::string>(7));
   EXPECT_TRUE(sniffer.StringGrid1Click(0).lines.empty());
 
-  PacketSpec empty = kDns;
+  PacketFields empty = kDns;
   empty.payload = "";
   ASSERT_TRUE(sniffer.cap_ip1Cap(MakePacket(empty)));
   EXPECT_EQ(sniffer.PacketCount(), 1u);

@@ -11,11 +11,11 @@ namespace tw {
 namespace {
 
 using test::MakePacket;
-using test::PacketSpec;
+using test::PacketFields;
 
 struct DecodeCase {
   const char* name;
-  PacketSpec spec;
+  PacketFields fields;
   size_t padding;  // link bytes received after the packet
   const char *proto, *sourcePort, *destPort;
   size_t headerSize, dataSize;
@@ -25,7 +25,7 @@ class DecodesPacket : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodesPacket, FieldsAndPayloadBounds) {
   const DecodeCase& c = GetParam();
-  std::vector<uint8_t> packet = MakePacket(c.spec);
+  std::vector<uint8_t> packet = MakePacket(c.fields);
   packet.resize(packet.size() + c.padding, 0xEE);
   TDecodedPacket out;
   ASSERT_TRUE(DecodePacket(packet, out));
@@ -38,7 +38,7 @@ TEST_P(DecodesPacket, FieldsAndPayloadBounds) {
   EXPECT_EQ(out.data_size, c.dataSize);
   const std::string payload(packet.begin() + static_cast<long>(out.header_size),
                             packet.begin() + static_cast<long>(out.header_size + out.data_size));
-  EXPECT_EQ(payload, c.spec.payload);
+  EXPECT_EQ(payload, c.fields.payload);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +73,7 @@ TEST(DecodePacket, ATotalLengthOfZeroMeansTheBytesReceived) {
 
 struct BrokenCase {
   const char* name;
-  PacketSpec spec;
+  PacketFields fields;
   size_t keep;                           // bytes received (0: all)
   std::vector<std::pair<int, int>> set;  // byte offset, value
 };
@@ -82,16 +82,16 @@ class RefusesPacket : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(RefusesPacket, DecodesNothing) {
   const BrokenCase& c = GetParam();
-  std::vector<uint8_t> packet = MakePacket(c.spec);
+  std::vector<uint8_t> packet = MakePacket(c.fields);
   for (const auto& [offset, value] : c.set) packet[static_cast<size_t>(offset)] = static_cast<uint8_t>(value);
   if (c.keep) packet.resize(c.keep);
   TDecodedPacket out;
   EXPECT_FALSE(DecodePacket(packet, out));
 }
 
-const PacketSpec kTcp{6, {192, 168, 1, 20}, {93, 184, 216, 34}, 1025, 80, "payload"};
-const PacketSpec kUdp{17, {192, 168, 1, 20}, {93, 184, 216, 34}, 53, 53, "payload"};
-const PacketSpec kIcmp{1, {192, 168, 1, 20}, {93, 184, 216, 34}, 8, 0, ""};
+const PacketFields kTcp{6, {192, 168, 1, 20}, {93, 184, 216, 34}, 1025, 80, "payload"};
+const PacketFields kUdp{17, {192, 168, 1, 20}, {93, 184, 216, 34}, 53, 53, "payload"};
+const PacketFields kIcmp{1, {192, 168, 1, 20}, {93, 184, 216, 34}, 8, 0, ""};
 
 INSTANTIATE_TEST_SUITE_P(
     Packets, RefusesPacket,
