@@ -382,9 +382,21 @@ TEST_F(ScanPageWinTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
   SignatureTable mainDb;
   SignatureSet signatures;
   LoadSignatureSet(ProgramFolder() + "Ref.dbd", signatures, mainDb);
+  // A build made without the badware list (allowed outside CI) has no such host.
+  if (std::none_of(signatures.SiteDb.begin(), signatures.SiteDb.end(),
+                   [](const std::string& line) { return line.rfind("flexytalk.net=", 0) == 0; }))
+    GTEST_SKIP() << "this Ref.dbd was built without the badware list";
   CreatePage(signatures);
   const std::string harmful = "http://flexytalk.net/setup-helper.js";
   const std::string everyday = "http://www.libreoffice.org/download.js";
+  // The entries leave the cache whatever the checks below decide.
+  struct Entries {
+    UrlCache& cache;
+    std::vector<std::string> urls;
+    ~Entries() {
+      for (const std::string& url : urls) cache.DeleteEntry(url);
+    }
+  } entries{*cache, {harmful, everyday}};
   ASSERT_FALSE(AddCacheEntry(harmful, "js", "var a;").empty());
   ASSERT_FALSE(AddCacheEntry(everyday, "js", "var b;").empty());
 
@@ -392,8 +404,6 @@ TEST_F(ScanPageWinTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
   Click(IDC_CheckBox5);  // the browser activity stage alone
   Click(IDC_Button5);
   ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
-  cache->DeleteEntry(harmful);
-  cache->DeleteEntry(everyday);
 
   ASSERT_EQ(context->ScanList.Rows.size(), 1u);
   const TFindingRow& row = context->ScanList.Rows[0];

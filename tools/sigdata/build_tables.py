@@ -63,6 +63,8 @@ BADWARE_KINDS = [
     ("phish", "Phishing site"),
     ("typo", "Typosquatting site"),
     ("updater", "Fake software updater"),
+    ("activator", "Pirated activator download site"),
+    ("spyhunter", "Badware site"),
     ("clickfix", "Malware behind a fake check page"),
     ("captcha", "Malware behind a fake check page"),
     ("cloudflare", "Malware behind a fake check page"),
@@ -79,6 +81,16 @@ BADWARE_KINDS = [
 # Before its first section the list names download sites that bundle adware
 # with the programs they offer.
 BADWARE_FIRST_KIND = "Adware download site"
+# Keys match as substrings: a key ending in one of these would also match the
+# same name under a longer top-level domain (look-alike.co inside
+# look-alike.com, the site it imitates).
+LONGER_TLDS = ("com", "net", "org", "info", "biz")
+TLD_PREFIXES = {tld[:i] for tld in LONGER_TLDS for i in range(1, len(tld))}
+# Every reason a badware rule or host can be passed over, so that a filter
+# that dropped nothing still shows its count.
+BADWARE_DROP_REASONS = ("not a whole host", "an IP address", "allowed again by the list", "a public suffix",
+                        "a protected or widely used host, or a parent of one", "a short name",
+                        "ends in the start of a longer top-level domain", "occurs inside another known host")
 # Rule options that still block the whole host as a site.
 BADWARE_WHOLE_HOST_OPTIONS = {None, "doc", "document", "all", "doc,important", "all,important"}
 PSAD_PATHS = [os.path.join(HERE, "sources", "psad", "etc", "psad", "signatures"), "/etc/psad/signatures"]
@@ -428,7 +440,7 @@ def is_badware_heading(comment):
 def parse_badware(text):
     """{host: kind} for the rules that block a whole host, and how many rules
     were passed over, by reason."""
-    hosts, skipped, excepted = {}, {"not a whole host": 0, "an IP address": 0}, set()
+    hosts, skipped, excepted = {}, {reason: 0 for reason in BADWARE_DROP_REASONS}, set()
     kind = BADWARE_FIRST_KIND
     for line in text.splitlines():
         line = line.strip()
@@ -458,7 +470,6 @@ def parse_badware(text):
         hosts.setdefault(host, kind)
     for host in excepted & set(hosts):
         del hosts[host]
-        skipped.setdefault("allowed again by the list", 0)
         skipped["allowed again by the list"] += 1
     return {host: "%s (%s)" % (kind, BADWARE_LIST) for host, kind in hosts.items()}, skipped
 
@@ -472,7 +483,7 @@ def load_badware(sources):
     sources.note("Badware risks filter list (Debian package %s)" % UBLOCK_PACKAGE,
                  debian_version(UBLOCK_PACKAGE) or "unknown", "GPL-3+",
                  "Site.db: hosts that are harmful as a whole; only the host names are taken, "
-                 "each named by what the list's section calls it",
+                 "each named by what the list's section calls it; Site.db is shipped under GPL-3+ as this source is",
                  "https://github.com/uBlockOrigin/uAssets", path)
     return hosts, skipped
 
@@ -587,12 +598,14 @@ def build_sites(curated, tpw, badware, protected, widely_used, suffixes, known_h
         elif host not in curated:
             if len(registrable_label(host, suffixes)) < 4:
                 reason = "a short name"
+            elif host.rsplit(".", 1)[-1] in TLD_PREFIXES:
+                reason = "ends in the start of a longer top-level domain"
             elif occurs_inside_other(host, everything):
                 reason = "occurs inside another known host"
         if reason is None:
             kept[host] = name
         elif host in badware and host not in curated:
-            dropped[reason] = dropped.get(reason, 0) + 1
+            dropped[reason] += 1
     return kept
 
 
@@ -697,7 +710,9 @@ def attribution(sources, counts, badware=None):
         "Tidewall signature database (Ref.dbd): sources and licences",
         "",
         "Curated tables: data/signatures/*.csv of the Tidewall sources, one fact per",
-        "row with the public address it was checked against.",
+        "row with the public address it was checked against; widely_used_hosts.csv,",
+        "which adds no row and only keeps keys off well-known sites, names each",
+        "host's kind of site.",
         "",
         "Open data used in this build:",
     ]
@@ -709,7 +724,7 @@ def attribution(sources, counts, badware=None):
     if badware:
         kept, dropped = badware
         lines += ["", "Site.db rows from the Badware risks list: %d; passed over:" % kept]
-        lines += ["  %s: %d" % (reason, dropped[reason]) for reason in sorted(dropped)]
+        lines += ["  %s: %d" % (reason, dropped[reason]) for reason in BADWARE_DROP_REASONS]
     lines += ["", "Definitions per table:"]
     lines += ["  %s: %d" % (name, counts[name]) for name in TABLES]
     return lines
@@ -801,7 +816,8 @@ def main(argv=None):
             % "; ".join("%s (%s)" % missing for missing in sources.missing))
         return 1
 
-    badware_dropped = dict(badware_skipped)
+    badware_dropped = dict.fromkeys(BADWARE_DROP_REASONS, 0)
+    badware_dropped.update(badware_skipped)
     sites = build_sites(curated_sites, tpw, badware, protected, widely_used, suffixes, known_hosts,
                         badware_dropped)
     # Cookie.db lists tracking hosts: a scam site is restricted, not a tracker.

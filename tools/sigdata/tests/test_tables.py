@@ -129,8 +129,9 @@ class BuiltTables(unittest.TestCase):
     def test_no_site_key_touches_a_protected_or_widely_used_host(self):
         # A key inside such a host (or equal to it, or a parent of it) would
         # restrict a site that millions use.
-        guarded = build_tables.load_protected_hosts(SOURCE) | build_tables.load_widely_used_hosts(SOURCE)
-        self.assertGreaterEqual(len(guarded), 500)
+        widely_used = build_tables.load_widely_used_hosts(SOURCE)
+        self.assertGreaterEqual(len(widely_used), 500)
+        guarded = build_tables.load_protected_hosts(SOURCE) | widely_used
         text = "\n" + "\n".join(sorted(guarded)) + "\n"
         for line in self.tables["Site.db"]:
             key = split(line)[0]
@@ -186,6 +187,10 @@ class BadwareList(unittest.TestCase):
         "@@||allowed-again.example^$doc",
         "! fake cloudflare captcha",
         "||check-human.example^$doc",
+        "! windows activator",
+        "||free-activator.example^$doc",
+        "! SpyHunter links",
+        "||scanner-offer.example^",
     ])
 
     def test_whole_host_rules_and_their_kinds(self):
@@ -196,9 +201,35 @@ class BadwareList(unittest.TestCase):
             "examplebank-verify.example": "Phishing site",  # a brand heading stays in its section
             "prize-winner.example": "Scam site",
             "check-human.example": "Malware behind a fake check page",
+            # Headings that name no kind of their own do not take the one above.
+            "free-activator.example": "Pirated activator download site",
+            "scanner-offer.example": "Badware site",
         }
         self.assertEqual(hosts, {h: k + " (Badware risks list)" for h, k in expected.items()})
-        self.assertEqual(skipped, {"not a whole host": 5, "an IP address": 1, "allowed again by the list": 1})
+        counts = {reason: 0 for reason in build_tables.BADWARE_DROP_REASONS}
+        counts.update({"not a whole host": 5, "an IP address": 1, "allowed again by the list": 1})
+        self.assertEqual(skipped, counts)
+
+    def test_filters_keep_keys_off_unrelated_hosts(self):
+        badware = {host: "Scam site (Badware risks list)" for host in [
+            "look-alike-shop.co",     # would also match look-alike-shop.com
+            "fake-updates.ne",        # ... fake-updates.net
+            "harmful-portal.co.uk",   # a whole suffix of its own: kept
+            "harmful-portal.io",
+            "com",                    # a public suffix
+            "examplebank.com",        # parent of a widely used host
+            "abc.xyz",                # too short a name to match safely
+            "ample.org",              # inside unrelated example.org
+        ]}
+        dropped = dict.fromkeys(build_tables.BADWARE_DROP_REASONS, 0)
+        kept = build_tables.build_sites({}, {}, badware, set(), {"www.examplebank.com"}, {"com", "co.uk", "io"},
+                                        ["example.org"], dropped)
+        self.assertEqual(sorted(kept), ["harmful-portal.co.uk", "harmful-portal.io"])
+        self.assertEqual(dropped["ends in the start of a longer top-level domain"], 2)
+        self.assertEqual(dropped["a public suffix"], 1)
+        self.assertEqual(dropped["a protected or widely used host, or a parent of one"], 1)
+        self.assertEqual(dropped["a short name"], 1)
+        self.assertEqual(dropped["occurs inside another known host"], 1)
 
 
 class InstallTimes(unittest.TestCase):
