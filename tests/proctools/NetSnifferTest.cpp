@@ -72,7 +72,7 @@ TEST(PacketFilterRule, ContentIsFoundAnywhereInAnyLetterCase) {
   } cases[] = {
       {"GET /Index.HTML", "index.html", true},  // at the very end
       {"aaab", "AAB", true},                    // after a false start on the same byte
-      {"xAyaB", "ab", false},
+      {"xAyBa", "ab", false},                   // both letters, never side by side
       {"ab", "abc", false},                     // longer than the payload
       {"1:2:3", ":3", true},
       {"", "x", false},
