@@ -61,16 +61,20 @@ std::vector<std::string> PermissionFileHeader() {
 TPermissionFile TPermissionFile::Parse(std::string_view bytes) {
   TPermissionFile file;
   file.lines_ = SplitLines(bytes);
-  file.Index();
+  file.dropped_.assign(file.lines_.size(), false);
+  for (size_t i = 0; i < file.lines_.size(); ++i) {
+    const auto permission = ParsePermission(file.lines_[i]);
+    if (permission && permission->type == kCookieType) file.cookieLines_[AsciiLower(permission->host)].push_back(i);
+  }
   return file;
 }
 
-void TPermissionFile::Index() {
-  cookieLines_.clear();
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const auto permission = ParsePermission(lines_[i]);
-    if (permission && permission->type == kCookieType) cookieLines_[AsciiLower(permission->host)].push_back(i);
-  }
+std::vector<std::string> TPermissionFile::Lines() const {
+  std::vector<std::string> kept;
+  kept.reserve(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (!dropped_[i]) kept.push_back(lines_[i]);
+  return kept;
 }
 
 std::optional<int> TPermissionFile::CookiePermission(std::string_view host) const {
@@ -79,23 +83,28 @@ std::optional<int> TPermissionFile::CookiePermission(std::string_view host) cons
   return DecimalOf(ParsePermission(lines_[found->second.front()])->number);
 }
 
+// Lines that go are only marked, so a change costs the same however many
+// hosts the file holds and however many changes came before it.
 bool TPermissionFile::SetCookiePermission(std::string_view host, std::optional<int> permission) {
   const auto found = cookieLines_.find(AsciiLower(host));
-  const std::vector<size_t> places = found == cookieLines_.end() ? std::vector<size_t>{} : found->second;
-  if (places.size() <= 1 && CookiePermission(host) == permission) return false;
-  if (places.empty()) {
+  const size_t count = found == cookieLines_.end() ? 0 : found->second.size();
+  if (count <= 1 && CookiePermission(host) == permission) return false;
+  if (count == 0) {
     lines_.push_back(PermissionLine(host, *permission));
-  } else {
-    // The first line takes the decision; the others go, last first so the
-    // places stay right.
-    for (auto place = places.rbegin(); place != places.rend() - 1; ++place)
-      lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*place));
-    if (permission)
-      lines_[places.front()] = PermissionLine(host, *permission);
-    else
-      lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(places.front()));
+    dropped_.push_back(false);
+    cookieLines_[AsciiLower(host)] = {lines_.size() - 1};
+    return true;
   }
-  Index();
+  std::vector<size_t>& places = found->second;
+  // The first line takes the decision; the others go.
+  for (size_t i = 1; i < places.size(); ++i) dropped_[places[i]] = true;
+  places.resize(1);
+  if (permission) {
+    lines_[places.front()] = PermissionLine(host, *permission);
+  } else {
+    dropped_[places.front()] = true;
+    cookieLines_.erase(found);
+  }
   return true;
 }
 
@@ -121,9 +130,13 @@ bool TFirefoxStore::Open() {
   changed_ = false;
   file_ = {};
   existed_ = false;
+  original_.clear();
   if (!profile_.Installed) return false;
   existed_ = platform_.files.FileExists(profile_.PermissionFile);
-  if (existed_) file_ = TPermissionFile::Parse(platform_.files.ReadBytes(profile_.PermissionFile, kPermissionFileLimit));
+  if (existed_) {
+    original_ = platform_.files.ReadBytes(profile_.PermissionFile, kPermissionFileLimit);
+    file_ = TPermissionFile::Parse(original_);
+  }
   return true;
 }
 
@@ -150,8 +163,8 @@ void TFirefoxStore::Commit() {
     std::vector<std::string> header = PermissionFileHeader();
     lines.insert(lines.begin(), header.begin(), header.end());
   } else {
-    files.WriteLines(profile_.PermissionFile + kPermissionBackupSuffix,
-                     SplitLines(files.ReadBytes(profile_.PermissionFile, kPermissionFileLimit)));
+    // The file as it was read, byte for byte.
+    files.WriteBytes(profile_.PermissionFile + kPermissionBackupSuffix, original_);
   }
   files.WriteLines(profile_.PermissionFile, lines);
   changed_ = false;

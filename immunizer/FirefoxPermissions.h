@@ -36,7 +36,8 @@ class TPermissionFile {
   // permission are kept as they are).
   static TPermissionFile Parse(std::string_view bytes);
 
-  const std::vector<std::string>& Lines() const { return lines_; }
+  // The file's lines as they now stand.
+  std::vector<std::string> Lines() const;
   // The cookie permission of the host (its first cookie line); nothing when
   // there is none or its number is not a plain decimal.
   std::optional<int> CookiePermission(std::string_view host) const;
@@ -46,9 +47,8 @@ class TPermissionFile {
   bool SetCookiePermission(std::string_view host, std::optional<int> permission);
 
  private:
-  void Index();
-
   std::vector<std::string> lines_;
+  std::vector<bool> dropped_;  // per line: taken out by a change
   // Lower-cased host -> lines of its cookie permissions.
   std::unordered_map<std::string, std::vector<size_t>> cookieLines_;
 };
@@ -82,6 +82,7 @@ class TFirefoxStore final : public TImmunityStore {
   TPermissionFile file_;
   bool existed_ = false;
   bool changed_ = false;
+  std::string original_;  // the file's bytes when it was opened
 };
 
 }  // namespace tw

@@ -1,6 +1,8 @@
 #include "immunizer/ImmunityStore.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "immunizer/FirefoxPermissions.h"
 
@@ -19,36 +21,30 @@ std::optional<uint32_t> ReadDWord(RegistryKey& key, std::string_view name) {
 class TRegistryStore : public TImmunityStore {
  public:
   TRegistryStore(ImmunizerCategory category, Registry& registry, TBackups& backups, RegRoot root, const char* base,
-                 const char* valueName)
-      : category_(category), registry_(registry), backups_(backups), root_(root), base_(base), valueName_(valueName) {}
+                 const char* valueName, std::vector<RegView> views)
+      : category_(category),
+        registry_(registry),
+        backups_(backups),
+        root_(root),
+        base_(base),
+        valueName_(valueName),
+        views_(std::move(views)) {}
 
+  // Protected when any of the store's views holds the protection.
   ImmunityState Read(const TImmunizerEntry& entry) override {
-    const OpenedKey key = registry_.OpenKey(root_, base_ + entry.Key, RegAccess::Read);
-    return key ? StateOf(ReadDWord(*key, valueName_)) : ImmunityState::Off;
+    ImmunityState state = ImmunityState::Off;
+    for (const RegView view : views_) {
+      const ImmunityState here = ReadIn(entry, view);
+      if (here == ImmunityState::On) return here;
+      if (here != ImmunityState::Off) state = here;
+    }
+    return state;
   }
 
   bool Put(const TImmunizerEntry& entry, bool protect) override {
-    const std::string path = base_ + entry.Key;
-    const ImmunityState state = Read(entry);
-    if (protect == (state == ImmunityState::On)) return false;
-    OpenedKey key = protect ? registry_.CreateKey(root_, path) : registry_.OpenKey(root_, path, RegAccess::Change);
-    if (!key) throw RegistryError(RegistryChangeFailure(FullKeyName(root_, path), key.status), key.status);
-    const std::optional<RegValue> old = key->ReadValue(valueName_);
-    if (old)
-      backups_.SaveValue(root_, path, RegView::Native, valueName_, CategoryName(category_), entry.Name);
-    if (protect) {
-      key->WriteInteger(valueName_, Protected(ReadDWord(*key, valueName_)));
-    } else {
-      const RegStatus status = Unprotect(*key, *ReadDWord(*key, valueName_));
-      if (status != RegStatus::Ok && status != RegStatus::Missing)
-        throw RegistryError(RegistryChangeFailure(FullKeyName(root_, path), status), status);
-      if (key->ValueNames().empty() && key->SubkeyNames().empty()) {
-        key.key.reset();
-        // Nothing is left in it that anyone could miss.
-        registry_.DeleteKey(root_, path);
-      }
-    }
-    return true;
+    bool changed = false;
+    for (const RegView view : views_) changed = PutIn(entry, protect, view) || changed;
+    return changed;
   }
 
  protected:
@@ -61,12 +57,43 @@ class TRegistryStore : public TImmunityStore {
   const std::string& ValueName() const { return valueName_; }
 
  private:
+  ImmunityState ReadIn(const TImmunizerEntry& entry, RegView view) {
+    const OpenedKey key = registry_.OpenKey(root_, base_ + entry.Key, RegAccess::Read, view);
+    return key ? StateOf(ReadDWord(*key, valueName_)) : ImmunityState::Off;
+  }
+
+  bool PutIn(const TImmunizerEntry& entry, bool protect, RegView view) {
+    const std::string path = base_ + entry.Key;
+    if (protect == (ReadIn(entry, view) == ImmunityState::On)) return false;
+    OpenedKey key =
+        protect ? registry_.CreateKey(root_, path, view) : registry_.OpenKey(root_, path, RegAccess::Change, view);
+    if (!key) throw RegistryError(RegistryChangeFailure(FullKeyName(root_, path), key.status), key.status);
+    const std::optional<uint32_t> number = ReadDWord(*key, valueName_);
+    if (!protect && !number) return false;  // gone since it was read
+    if (key->ReadValue(valueName_))
+      backups_.SaveValue(root_, path, view, valueName_, CategoryName(category_), entry.Name);
+    if (protect) {
+      key->WriteInteger(valueName_, Protected(number));
+      return true;
+    }
+    const RegStatus status = Unprotect(*key, *number);
+    if (status != RegStatus::Ok && status != RegStatus::Missing)
+      throw RegistryError(RegistryChangeFailure(FullKeyName(root_, path), status), status);
+    if (key->ValueNames().empty() && key->SubkeyNames().empty()) {
+      key.key.reset();
+      // Nothing is left in it that anyone could miss.
+      registry_.DeleteKey(root_, path, view);
+    }
+    return true;
+  }
+
   ImmunizerCategory category_;
   Registry& registry_;
   TBackups& backups_;
   RegRoot root_;
   std::string base_;
   std::string valueName_;
+  std::vector<RegView> views_;
 };
 
 // The kill bit among the control's other compatibility flags.
@@ -74,7 +101,7 @@ class TKillBitStore final : public TRegistryStore {
  public:
   TKillBitStore(Registry& registry, TBackups& backups)
       : TRegistryStore(ImmunizerCategory::Spyware, registry, backups, RegRoot::LocalMachine, kCompatibilityKey,
-                       kCompatibilityValue) {}
+                       kCompatibilityValue, {RegView::Bits64, RegView::Bits32}) {}
 
  private:
   ImmunityState StateOf(std::optional<uint32_t> flags) const override {
@@ -93,7 +120,9 @@ class TDecisionStore final : public TRegistryStore {
  public:
   TDecisionStore(ImmunizerCategory category, Registry& registry, TBackups& backups, const char* base,
                  const char* valueName, uint32_t on, std::optional<uint32_t> allowed)
-      : TRegistryStore(category, registry, backups, RegRoot::CurrentUser, base, valueName), on_(on), allowed_(allowed) {}
+      : TRegistryStore(category, registry, backups, RegRoot::CurrentUser, base, valueName, {RegView::Native}),
+        on_(on),
+        allowed_(allowed) {}
 
  private:
   ImmunityState StateOf(std::optional<uint32_t> number) const override {

@@ -7,7 +7,10 @@
 // - Spyware Immunizer: the kill bit (0x400) of "Compatibility Flags" under
 //   HKEY_LOCAL_MACHINE\...\ActiveX Compatibility\{class id}; a control whose
 //   flags hold the kill bit among other bits counts as immunized, and
-//   setting or clearing the bit keeps the others.
+//   setting or clearing the bit keeps the others. The bit is kept in both
+//   registry views, since 32-bit and 64-bit browsers each read their own
+//   (on 32-bit Windows the two are one key); a control counts as immunized
+//   when either view holds the bit, and applying completes the other.
 // - Website Immunizer: "*" = 4 (the Restricted Sites zone) under the user's
 //   ZoneMap\Domains\domain; taking it back deletes that value only, and the
 //   domain's key only when nothing else is left in it. A domain in another

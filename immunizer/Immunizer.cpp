@@ -148,14 +148,14 @@ bool TImmunizer::Load(ImmunizerCategory category, const TImmunizerProgress& prog
   return LoadLines(category, progress);
 }
 
-bool TImmunizer::LoadLines(ImmunizerCategory category, const TImmunizerProgress& progress) {
+bool TImmunizer::LoadLines(ImmunizerCategory category, const TImmunizerProgress& progress, bool warn) {
   TImmunizerList& list = Of(category);
   list = {};
   const std::unique_ptr<TImmunityStore> store = MakeImmunityStore(category, platform_, backups_);
   try {
     if (!store->Open()) return false;
   } catch (const std::runtime_error& error) {
-    prompter_.Message(error.what(), CategoryName(category), PromptIcon::Warning, PromptButtons::Ok);
+    if (warn) prompter_.Message(error.what(), CategoryName(category), PromptIcon::Warning, PromptButtons::Ok);
     return false;
   }
   std::vector<TImmunizerEntry> entries = ImmunizerEntries(category, tables_);
@@ -209,10 +209,15 @@ TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
       if (line.Checked != (line.State == ImmunityState::On)) outcome.Refused.push_back(line.Entry.Name);
     outcome.Reason = error.what();
   }
+  bool stopped = false;
   if (opened) {
     std::vector<std::string> changed;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (progress) progress(i, lines.size());
+      // A close stops the Apply between two lines; what was put is kept.
+      if (progress && !progress(i, lines.size())) {
+        stopped = true;
+        break;
+      }
       try {
         if (store->Put(lines[i].Entry, lines[i].Checked)) changed.push_back(lines[i].Entry.Name);
       } catch (const std::runtime_error& error) {
@@ -228,11 +233,13 @@ TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
       if (outcome.Reason.empty()) outcome.Reason = error.what();
     }
   }
+  if (stopped) return outcome;
   if (opened || !outcome.Reason.empty())
     Report(category, outcome);
   else
     prompter_.Message(kNoFirefoxText, kApplicationTitle, PromptIcon::None, PromptButtons::Ok);
-  LoadLines(category, progress);
+  // A store that could not be opened was just reported.
+  LoadLines(category, progress, opened);
   return outcome;
 }
 

@@ -85,7 +85,9 @@ class TImmunizer {
   void SelectAll();
   void DeselectAll();
   // "Apply Settings": writes the selected category's check marks, tells the
-  // user what happened and loads the list again.
+  // user what happened and loads the list again. A progress that answers
+  // false (the program closing) stops it between two lines: the lines put so
+  // far are kept (and committed), and nothing is reported or reloaded.
   TApplyOutcome ApplySettings(const TImmunizerProgress& progress = {});
   // "Enable All Protection": Select All, then Apply Settings.
   TApplyOutcome EnableAllProtection(const TImmunizerProgress& progress = {});
@@ -93,7 +95,8 @@ class TImmunizer {
  private:
   TImmunizerList& Of(ImmunizerCategory category) { return lists_[static_cast<size_t>(category)]; }
   const TImmunizerList& Of(ImmunizerCategory category) const { return lists_[static_cast<size_t>(category)]; }
-  bool LoadLines(ImmunizerCategory category, const TImmunizerProgress& progress);
+  // `warn`: tell the user when the category's store cannot be read.
+  bool LoadLines(ImmunizerCategory category, const TImmunizerProgress& progress, bool warn = true);
   void Report(ImmunizerCategory category, const TApplyOutcome& outcome);
 
   Platform platform_;

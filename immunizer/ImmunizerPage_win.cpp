@@ -56,9 +56,10 @@ void PaintFlag(HDC dc, const RECT& r) {
 
 }  // namespace
 
-// While a list loads or is applied: the links and buttons are disabled, the
-// list does not repaint and the progress shows; all of it is undone however
-// the work ends.
+// While a list loads or is applied: the links, buttons, list and navigation
+// bar are disabled (no other page's work can start inside this one's
+// message loop, no mark can change during an Apply), the list does not
+// repaint and the progress shows; all of it is undone however the work ends.
 class TImmunizerPage::TWorking {
  public:
   TWorking(TImmunizerPage& page, const char* label) : page_(page) {
@@ -256,6 +257,8 @@ void TImmunizerPage::ShowCategory() {
 void TImmunizerPage::SetControlsEnabled(bool enabled) {
   for (const TViewControl& link : links_) EnableWindow(link.Handle(), enabled);
   for (HWND button : buttons_) EnableWindow(button, enabled);
+  if (List()) EnableWindow(List(), enabled);
+  frame_.SetNavigationEnabled(enabled);
 }
 
 void TImmunizerPage::LinkHover(int hovered) {

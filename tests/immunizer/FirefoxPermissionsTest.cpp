@@ -104,8 +104,9 @@ TEST_F(FirefoxProtecterTest, LoadingCreatesNothingAndApplyKeepsForeignLinesWithA
   EXPECT_EQ(app.prompter.boxes.back().caption, "FireFox Protecter");
 
   // Lines Firefox or the user wrote, before and among ours.
-  ASSERT_TRUE(app.platform.files.PutFile(kFile, "host\tpopup\t1\tads.example\r\n" + Allow("stats.example") + "\r\n" +
-                                                    Deny("pixel.example") + "\r\n" + Deny("other.example") + "\r\n"));
+  const std::string before = "host\tpopup\t1\tads.example\n" + Allow("stats.example") + "\r\n" +
+                             Deny("pixel.example") + "\r\n" + Deny("other.example");
+  ASSERT_TRUE(app.platform.files.PutFile(kFile, before));
   immunizer.SelectCategory(ImmunizerCategory::Spyware);
   immunizer.SelectCategory(ImmunizerCategory::Firefox);  // keeps the list as it was
   EXPECT_EQ(immunizer.SelectedList().Lines[2].State, ImmunityState::Off);
@@ -120,9 +121,8 @@ TEST_F(FirefoxProtecterTest, LoadingCreatesNothingAndApplyKeepsForeignLinesWithA
   immunizer.ApplySettings();
   EXPECT_EQ(FileLines(), (std::vector<std::string>{"host\tpopup\t1\tads.example", Allow("stats.example"),
                                                    Deny("other.example"), Deny("ads.example")}));
-  EXPECT_EQ(FileLines(kFile + kPermissionBackupSuffix),
-            (std::vector<std::string>{"host\tpopup\t1\tads.example", Allow("stats.example"), Deny("pixel.example"),
-                                      Deny("other.example")}));
+  // The backup is the file as it was, byte for byte.
+  EXPECT_EQ(app.platform.files.ReadBytes(kFile + kPermissionBackupSuffix, kPermissionFileLimit), before);
 
   immunizer.EnableAllProtection();
   EXPECT_EQ(FileLines(), (std::vector<std::string>{"host\tpopup\t1\tads.example", Deny("stats.example"),
@@ -154,6 +154,21 @@ TEST_F(FirefoxProtecterTest, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   EXPECT_EQ(app.prompter.boxes.back().text.rfind("0 lines were written; 2 lines could not be:", 0), 0u);
   EXPECT_EQ(FileLines(), (std::vector<std::string>{Deny("ads.example")}));
   EXPECT_EQ(immunizer.SelectedList().LeftCaption, "Status(1 Blocked)");
+}
+
+TEST_F(FirefoxProtecterTest, AFileThatCannotBeReadAtApplyIsReportedOnce) {
+  Install();
+  ASSERT_TRUE(app.platform.files.PutFile(kFile, Deny("ads.example") + "\r\n"));
+  immunizer.SelectCategory(ImmunizerCategory::Firefox);
+  app.platform.files.HoldOpen(kFile);
+
+  const TApplyOutcome outcome = immunizer.EnableAllProtection();
+
+  EXPECT_EQ(outcome.Refused, (std::vector<std::string>{"pixel.example", "stats.example"}));
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Warning);
+  app.platform.files.Release(kFile);
+  EXPECT_EQ(FileLines(), (std::vector<std::string>{Deny("ads.example")}));
 }
 
 }  // namespace

@@ -128,6 +128,11 @@ TEST_F(AdminImmunizerTest, SpywareApplySetsAndClearsOnlyTheKillBitAndBacksUpWhat
                                       "[x] Immunized                      Toolbar",
                                       "[ ] Unimmunized                  Gamma"}));
 
+  // Applying again with nothing changed writes nothing.
+  ASSERT_TRUE(immunizer.Load(ImmunizerCategory::Spyware));
+  immunizer.ApplySettings();
+  EXPECT_EQ(app.context.Backups.List().size(), 2u);
+
   // Both overwritten values were saved first and put back by their backups.
   const auto backups = app.context.Backups.List();
   ASSERT_EQ(backups.size(), 2u);
@@ -137,10 +142,32 @@ TEST_F(AdminImmunizerTest, SpywareApplySetsAndClearsOnlyTheKillBitAndBacksUpWhat
     TBackups(Admin(), app.platform.files, app.platform.profiles, test::TTestSystem::kAppPath).Restore(backup.Id);
   EXPECT_EQ(Flags(kA), 0x401u);
   EXPECT_EQ(Flags(kB), 0x1u);
+}
 
-  // Applying again with nothing changed writes nothing.
-  ASSERT_TRUE(immunizer.Load(ImmunizerCategory::Spyware));
+// 32-bit and 64-bit browsers each read their own registry view: a bit found
+// in either counts, and applying leaves both views agreeing with the mark.
+TEST_F(AdminImmunizerTest, TheKillBitIsKeptInBothRegistryViews) {
+  auto flagsIn = [&](RegView view, const std::string& clsid) -> std::optional<uint32_t> {
+    const OpenedKey key = User().OpenKey(RegRoot::LocalMachine, kCompatibilityKey + clsid, RegAccess::Read, view);
+    if (!key || !key->ReadValue(kCompatibilityValue)) return std::nullopt;
+    return key->ReadInteger(kCompatibilityValue);
+  };
+  Admin().CreateKey(RegRoot::LocalMachine, kCompatibilityKey + kA, RegView::Bits32)->WriteInteger(kCompatibilityValue, 0x400);
+  immunizer.SelectCategory(ImmunizerCategory::Spyware);
+  EXPECT_EQ(Lines(ImmunizerCategory::Spyware)[0], "[x] Immunized                      Alpha Bar");
+  Check(ImmunizerCategory::Spyware, kB, true);
+
   immunizer.ApplySettings();
+  for (const RegView view : {RegView::Bits64, RegView::Bits32}) {
+    EXPECT_EQ(flagsIn(view, kA), 0x400u);
+    EXPECT_EQ(flagsIn(view, kB), 0x400u);
+    EXPECT_EQ(flagsIn(view, kC), std::nullopt);
+  }
+
+  Check(ImmunizerCategory::Spyware, kA, false);
+  immunizer.ApplySettings();
+  for (const RegView view : {RegView::Bits64, RegView::Bits32}) EXPECT_EQ(flagsIn(view, kA), 0u);
+  // Only the overwritten 32-bit and 64-bit values of kA were saved.
   EXPECT_EQ(app.context.Backups.List().size(), 2u);
 }
 
@@ -212,6 +239,19 @@ TEST_F(ImmunizerTest, EnableAllProtectionWritesTheSelectedCategoryOnly) {
   EXPECT_FALSE(User().KeyExists(RegRoot::LocalMachine, kCompatibilityKey));
   EXPECT_TRUE(immunizer.List(ImmunizerCategory::Spyware).Lines.empty());
   EXPECT_EQ(immunizer.SelectedList().LeftCaption, "Status(2 Immunized)");
+}
+
+TEST_F(ImmunizerTest, AnApplyStoppedByAClosePutsNoFurtherLineAndReportsNothing) {
+  immunizer.SelectCategory(ImmunizerCategory::Website);
+  immunizer.SelectAll();
+
+  // The window closes while the first line is put.
+  immunizer.ApplySettings([](size_t done, size_t) { return done == 0; });
+
+  EXPECT_TRUE(Value(RegRoot::CurrentUser, kZoneDomainsKey + std::string("ads.example"), "*"));
+  EXPECT_FALSE(User().KeyExists(RegRoot::CurrentUser, kZoneDomainsKey + std::string("track.example")));
+  EXPECT_TRUE(app.prompter.boxes.empty());
+  EXPECT_FALSE(immunizer.Busy());
 }
 
 TEST_F(ImmunizerTest, CookieLoadingOnlyReadsAndNoHostIsEverMadeAllowed) {
