@@ -43,13 +43,6 @@ TEST(DelayImports, EveryListedFunctionIsReachedAndReturns) {
   EXPECT_TRUE(sndPlaySoundA(nullptr, 0));
   EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
 
-  WSADATA data{};
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-  const unsigned char loopback[4] = {127, 0, 0, 1};
-  gethostbyaddr(reinterpret_cast<const char*>(loopback), 4, AF_INET);
-  getservbyport(0x5000, "tcp");  // port 80 in network order
-  EXPECT_EQ(WSACleanup(), 0);
-
   // A structure size of zero is refused before any dialog appears.
   OPENFILENAMEA dialog{};
   EXPECT_FALSE(GetOpenFileNameA(&dialog));
@@ -57,6 +50,9 @@ TEST(DelayImports, EveryListedFunctionIsReachedAndReturns) {
 
   WSADATA data{};
   ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  const unsigned char loopback[4] = {127, 0, 0, 1};
+  gethostbyaddr(reinterpret_cast<const char*>(loopback), 4, AF_INET);
+  getservbyport(0x5000, "tcp");  // port 80 in network order
   const SOCKET udp = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
   ASSERT_NE(udp, INVALID_SOCKET);
   sockaddr_in local{};
