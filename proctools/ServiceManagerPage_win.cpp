@@ -1,5 +1,7 @@
 #include "proctools/ServiceManagerPage_win.h"
 
+#include <stdexcept>
+
 #include <shellapi.h>
 
 #include "routines/ShellRoutines.h"
@@ -111,7 +113,9 @@ TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame,
 }
 
 void TServiceManagerPage::Refresh() {
-  if (manager_.Busy()) return;
+  // Asked by another page (the hijack scan) while a start or stop waits:
+  // the list is not refilled under it, and the asker is told.
+  if (manager_.Busy()) throw std::runtime_error("the list is busy: a service is being started or stopped.");
   manager_.Refresh2Click();
   ShowRows();
   MenuPopup();
