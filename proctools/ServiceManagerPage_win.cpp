@@ -149,22 +149,32 @@ void TServiceManagerPage::ApplyMenuState() {
 }
 
 void TServiceManagerPage::ColumnClick(int column) {
+  if (manager_.Busy()) return;  // a start or stop holds on to its row
   manager_.ColumnClick(context_.SortState, column, SystemCollation());
   ShowRows();
 }
 
 void TServiceManagerPage::StartService1Click() {
-  manager_.StartService1Click();
+  {
+    TWaiting waiting(*this, "Waiting for the service to start...");
+    manager_.StartService1Click();
+  }
   Changed();
 }
 
 void TServiceManagerPage::StopService1Click() {
-  manager_.StopService1Click();
+  {
+    TWaiting waiting(*this, "Waiting for the service to stop...");
+    manager_.StopService1Click();
+  }
   Changed();
 }
 
 void TServiceManagerPage::RemoveService1Click() {
-  manager_.RemoveService1Click();
+  {
+    TWaiting waiting(*this, "Removing the service...");
+    manager_.RemoveService1Click();
+  }
   Changed();
 }
 
