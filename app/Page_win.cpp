@@ -148,4 +148,16 @@ void TTitlePage::Command(int id, int, HWND) {
   if (const QuickGuide* guide = FindQuickGuide(id)) Inform(guide->text, kQuickGuideTitle);
 }
 
+TPage::TWaiting::TWaiting(TPage& page, const std::string& hint) : page_(page) {
+  page_.frame_.SetHint(hint);
+  page_.frame_.SetNavigationEnabled(false);
+  if (page_.hwnd_) EnableWindow(page_.hwnd_, FALSE);
+}
+
+TPage::TWaiting::~TWaiting() {
+  if (page_.hwnd_) EnableWindow(page_.hwnd_, TRUE);
+  page_.frame_.SetNavigationEnabled(true);
+  page_.frame_.SetHint("");
+}
+
 }  // namespace tw

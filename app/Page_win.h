@@ -93,6 +93,21 @@ class TPage {
   HWND AddControl(const char* className, const char* text, DWORD style, int id, HWND parent = nullptr);
   void Inform(const std::string& text, const std::string& caption);
 
+  // For work that waits with the window answering (another program run and
+  // waited for): while a TWaiting lives the page takes no input, the
+  // navigation bar is disabled and the status bar says what is waited for;
+  // all of it is undone however the work ends.
+  class TWaiting {
+   public:
+    TWaiting(TPage& page, const std::string& hint);
+    ~TWaiting();
+    TWaiting(const TWaiting&) = delete;
+    TWaiting& operator=(const TWaiting&) = delete;
+
+   private:
+    TPage& page_;
+  };
+
   TAppContext& context_;
   TWinFrame& frame_;
   const int index_;

@@ -1,6 +1,9 @@
 #include "browser/BrowserExtensions.h"
 
+#include <utility>
+
 #include "browser/ServerRegistration.h"
+#include "common/Busy.h"
 #include "routines/CommandPath.h"
 #include "routines/RegistryRoutines.h"
 #include "routines/ShellRoutines.h"
@@ -53,6 +56,7 @@ void TBrowserExtensions::AddToolButtonRow(const std::string& classId) {
 }
 
 void TBrowserExtensions::Refresh6Click() {
+  if (removing_) throw BusyError(kAddOnRemovalBusy);
   IEExList.clear();
   Selected = -1;
   MySweeper.EnumMenuExtensions();
@@ -83,6 +87,9 @@ bool TBrowserExtensions::Remove(const TExtensionRow& row) {
                              kBrowserExtensionsTitle, what, kBrowserExtensionsTitle);
   if (row.ItemType != kToolbarType) return false;
   if (!row.FilePath.empty()) {
+    // The server takes its own entries away as it unregisters: the toolbar's
+    // value and its class are saved before it runs.
+    if (!SaveToolbar(row.ClassId, what)) return false;
     const UnregisterResult result = UnregisterServer(context_.platform, row.FilePath);
     if (result != UnregisterResult::Done) Tell(UnregisterFailureText(row.FilePath, result));
     return result == UnregisterResult::Done;
@@ -99,7 +106,34 @@ bool TBrowserExtensions::Remove(const TExtensionRow& row) {
   return false;
 }
 
+bool TBrowserExtensions::SaveToolbar(const std::string& classId, const std::string& what) {
+  Registry& registry = context_.platform.registry;
+  const std::string classKey = "CLSID\\" + classId;
+  for (const auto& [root, path] : {std::pair{RegRoot::LocalMachine, std::string(kToolbarKey)},
+                                   std::pair{RegRoot::ClassesRoot, classKey}}) {
+    const OpenedKey key = registry.OpenKey(root, path, RegAccess::Change);
+    if (!key && key.status != RegStatus::Missing) {
+      Tell(RegistryChangeFailure(FullKeyName(root, path), key.status));
+      return false;
+    }
+  }
+  try {
+    if (const OpenedKey toolbars = registry.OpenKey(RegRoot::LocalMachine, kToolbarKey, RegAccess::Read);
+        toolbars && toolbars->ReadValue(classId))
+      context_.Backups.SaveValue(RegRoot::LocalMachine, kToolbarKey, RegView::Native, classId, kBrowserExtensionsTitle,
+                                 what);
+    if (registry.KeyExists(RegRoot::ClassesRoot, classKey))
+      context_.Backups.SaveKey(RegRoot::ClassesRoot, classKey, RegView::Native, kBrowserExtensionsTitle, what);
+  } catch (const BackupError& error) {
+    Tell(error.what());
+    return false;
+  }
+  return true;
+}
+
 void TBrowserExtensions::DeleteItems1Click() {
+  if (removing_) return;
+  TBusy busy(removing_);
   for (size_t i = IEExList.size(); i-- > 0;) {
     if (!IEExList[i].Checked || !Remove(IEExList[i])) continue;
     IEExList.erase(IEExList.begin() + static_cast<std::ptrdiff_t>(i));
@@ -127,6 +161,7 @@ void TBrowserExtensions::F1Click() {
 }
 
 void TBrowserExtensions::IEExListColumnClick(int column) {
+  if (removing_) return;  // the removal goes through the rows by position
   const TListSortOrder order = ListColumnClick(context_.SortState, column);
   SortListRows(IEExList, Selected, SystemCollation(), order, SortText);
 }

@@ -37,12 +37,19 @@ class TBrowserExtensions {
   std::vector<TExtensionRow> IEExList;
   int Selected = -1;  // the highlighted row
 
-  // "Refresh": menu entries, toolbars, tool buttons, in this order; reads only.
+  // "Refresh": menu entries, toolbars, tool buttons, in this order; reads
+  // only. BusyError while a removal waits for the registration tool.
   void Refresh6Click();
+  // A removal is going on (it may wait for the registration tool, with the
+  // window answering).
+  bool Busy() const { return removing_; }
   void SelectAll1Click();
   void UnSelectAll1Click();
   // "Delete Items": the ticked rows, from the last to the first. A failure
-  // is told to the user and its row stays; the list is not read again.
+  // is told to the user and its row stays; the list is not read again. A
+  // toolbar with a server has its value and class saved into the backups,
+  // then the server unregistered; a key the user may not change stops that
+  // row before the server runs.
   void DeleteItems1Click();
   // The row's file as a path (its command or icon reference normalised).
   std::string RowFile(const TExtensionRow& row) const;
@@ -55,9 +62,11 @@ class TBrowserExtensions {
   void AddToolbarRow(const std::string& classId);
   void AddToolButtonRow(const std::string& classId);
   bool Remove(const TExtensionRow& row);
+  bool SaveToolbar(const std::string& classId, const std::string& what);
   void Tell(const std::string& text);
 
   TAppContext& context_;
+  bool removing_ = false;
 };
 
 }  // namespace tw

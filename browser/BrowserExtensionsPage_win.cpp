@@ -88,7 +88,10 @@ void TBrowserExtensionsPage::UnSelectAll1Click() {
 }
 
 void TBrowserExtensionsPage::DeleteItems1Click() {
-  model_.DeleteItems1Click();
+  {
+    TWaiting waiting(*this, "Removing the checked items...");
+    model_.DeleteItems1Click();
+  }
   ShowModel();
 }
 

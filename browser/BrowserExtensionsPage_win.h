@@ -29,6 +29,8 @@ class TBrowserExtensionsPage final : public TListPage {
   TBrowserExtensionsPage(TAppContext& context, TWinFrame& frame, int index);
 
   void Refresh() override { Refresh6Click(); }
+  // A close waits for the registration tool of a removal.
+  bool Stop() override { return !model_.Busy(); }
   void Refresh6Click();
   void SelectAll1Click();
   void UnSelectAll1Click();

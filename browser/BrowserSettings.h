@@ -67,9 +67,14 @@ class TBrowserSettings {
   const TBrowserBox& Box(BrowserBox box) const { return boxes_[static_cast<int>(box)]; }
   // The user's text for a box.
   void SetText(BrowserBox box, std::string text);
-  // "Use Blank", "Use Default", "Clear".
+  // "Use Blank", "Use Default", "Clear". A cleared box counts as changed
+  // even when it was empty already: the caption's box starts empty without
+  // the title having been read, and "Clear" must still empty the title.
   void UseDefault(BrowserBox box) { SetText(box, DefaultAddress(box)); }
-  void Clear(BrowserBox box) { SetText(box, {}); }
+  void Clear(BrowserBox box) {
+    At(box).Text.clear();
+    At(box).Changed = true;
+  }
   // "Customize...": the folder the user picks goes into the download box.
   void ChooseDownloadFolder();
   // "Restore Settings": every box back to what was read.

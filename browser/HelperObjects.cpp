@@ -1,6 +1,7 @@
 #include "browser/HelperObjects.h"
 
 #include "browser/ServerRegistration.h"
+#include "common/Busy.h"
 #include "common/Text.h"
 #include "routines/ShellRoutines.h"
 #include "signatures/SignatureTables.h"
@@ -75,6 +76,11 @@ std::string SortText(const TAddOnRow& row, int key) {
 }  // namespace
 
 void THelperObjects::Refresh7Click() {
+  if (removing_) throw BusyError(kAddOnRemovalBusy);
+  Fill();
+}
+
+void THelperObjects::Fill() {
   Menu.EnableChecked = Menu.DisableChecked = false;
   Menu.ClassIdLabel.clear();
   Menu.RowActions = false;
@@ -169,7 +175,7 @@ bool THelperObjects::SwitchOn(const TAddOnRow& row) {
 
 void THelperObjects::Enable1Click() {
   const TAddOnRow* row = SelectedRow();
-  if (!row) return;
+  if (!row || removing_) return;
   ShowState(*row);
   if (Menu.OffersDisable)
     SwitchOff(*row);
@@ -179,11 +185,11 @@ void THelperObjects::Enable1Click() {
 }
 
 void THelperObjects::RadioButton3Click() {
-  if (const TAddOnRow* row = SelectedRow(); row && SwitchOn(*row)) ShowState(*row);
+  if (const TAddOnRow* row = SelectedRow(); row && !removing_ && SwitchOn(*row)) ShowState(*row);
 }
 
 void THelperObjects::RadioButton4Click() {
-  if (const TAddOnRow* row = SelectedRow(); row && SwitchOff(*row)) ShowState(*row);
+  if (const TAddOnRow* row = SelectedRow(); row && !removing_ && SwitchOff(*row)) ShowState(*row);
 }
 
 std::string THelperObjects::ExpandedPath(const std::string& path) const {
@@ -192,7 +198,7 @@ std::string THelperObjects::ExpandedPath(const std::string& path) const {
 
 bool THelperObjects::Remove1Click() {
   const TAddOnRow* row = SelectedRow();
-  if (!row) return false;
+  if (!row || removing_) return false;
   if (context_.prompter.Message(kRemoveAddOnQuestion, "Confirmation", PromptIcon::Question, PromptButtons::YesNo) !=
       PromptAnswer::Yes)
     return false;
@@ -210,18 +216,43 @@ bool THelperObjects::Remove1Click() {
     context_.prompter.Message(kCannotFindActiveX, kHelperObjectsTitle, PromptIcon::Information, PromptButtons::Ok);
     return false;
   }
-  const std::string classId = row->ClassId;
   const std::string what = "Remove " + row->Name;
+  const std::vector<std::string> keys = {kClassKey + row->ClassId, std::string(kDownloadKey) + "\\" + row->ClassId};
+  TBusy busy(removing_);
+  if (!SaveKeys(keys, what)) return false;
   const UnregisterResult result = UnregisterServer(context_.platform, path);
   if (result != UnregisterResult::Done) Tell(UnregisterFailureText(path, result));
   // The keys go even when the server would not unregister itself: they are
   // what makes the browser load it.
-  RemoveRegistryKey(context_, FullKeyName(RegRoot::LocalMachine, kClassKey + classId), kHelperObjectsTitle, what,
-                    kHelperObjectsTitle);
-  RemoveRegistryKey(context_, FullKeyName(RegRoot::LocalMachine, std::string(kDownloadKey) + "\\" + classId),
-                    kHelperObjectsTitle, what, kHelperObjectsTitle);
-  Refresh7Click();
+  for (const std::string& key : keys) {
+    const RegStatus status = context_.platform.registry.DeleteKey(RegRoot::LocalMachine, key);
+    if (status != RegStatus::Ok && status != RegStatus::Missing)
+      Tell(RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, key), status));
+  }
+  Fill();
   return result == UnregisterResult::Done;
+}
+
+bool THelperObjects::SaveKeys(const std::vector<std::string>& paths, const std::string& what) {
+  Registry& registry = context_.platform.registry;
+  std::vector<std::string> present;
+  for (const std::string& path : paths) {
+    const OpenedKey key = registry.OpenKey(RegRoot::LocalMachine, path, RegAccess::Change);
+    if (key.status == RegStatus::Missing) continue;
+    if (!key) {
+      Tell(RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, path), key.status));
+      return false;
+    }
+    present.push_back(path);
+  }
+  try {
+    for (const std::string& path : present)
+      context_.Backups.SaveKey(RegRoot::LocalMachine, path, RegView::Native, kHelperObjectsTitle, what);
+  } catch (const BackupError& error) {
+    Tell(error.what());
+    return false;
+  }
+  return true;
 }
 
 void THelperObjects::FilePoperty4Click() {
@@ -237,6 +268,7 @@ void THelperObjects::OpenFolder3Click() {
 }
 
 void THelperObjects::IEBHOListColumnClick(int column) {
+  if (removing_) return;  // the removal holds on to its row
   const TListSortOrder order = ListColumnClick(context_.SortState, column);
   SortListRows(IEBHOList, Selected, SystemCollation(), order, SortText);
 }

@@ -58,7 +58,11 @@ class THelperObjects {
 
   // "Refresh": the statistics keys, or the fallback places when they give no
   // add-on; reads only, never makes a key. Appends one hijack row per add-on.
+  // While a removal waits for the registration tool (which keeps the window
+  // answering), the list is not refilled: BusyError says so.
   void Refresh7Click();
+  // A removal is waiting for the registration tool.
+  bool Busy() const { return removing_; }
   // Captions of the first two columns, with the count once the list is built.
   std::string ColumnCaption(int column) const;
   // The menu opens or the list is clicked: the state of the selected add-on.
@@ -69,8 +73,11 @@ class THelperObjects {
   void RadioButton3Click();
   void RadioButton4Click();
   // "Remove": true when the server was unregistered ("Done" for the status
-  // bar). A failed unregistering, a refused deletion or a backup that could
-  // not be made is told to the user.
+  // bar). The class and download keys are saved into the backups before the
+  // server runs (it deletes its own keys as it unregisters), then whatever
+  // is left of them is deleted. A key the user may not change or a backup
+  // that cannot be made stops the removal before anything happens; a failed
+  // unregistering or a refused deletion is told.
   bool Remove1Click();
   void FilePoperty4Click();
   void OpenFolder3Click();
@@ -86,9 +93,14 @@ class THelperObjects {
   bool SwitchOff(const TAddOnRow& row);
   bool SwitchOn(const TAddOnRow& row);
   void Tell(const std::string& text);
+  void Fill();
+  // Each of the keys below HKEY_LOCAL_MACHINE that exists saved into the
+  // backups; false (told) when one may not be changed or cannot be saved.
+  bool SaveKeys(const std::vector<std::string>& paths, const std::string& what);
 
   TAppContext& context_;
   bool built_ = false;
+  bool removing_ = false;
 };
 
 }  // namespace tw

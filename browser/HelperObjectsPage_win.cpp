@@ -145,7 +145,11 @@ void THelperObjectsPage::RadioButton4Click() {
 }
 
 void THelperObjectsPage::Remove1Click() {
-  const bool done = model_.Remove1Click();
+  bool done = false;
+  {
+    TWaiting waiting(*this, "Removing the add-on...");
+    done = model_.Remove1Click();
+  }
   ShowModel();
   if (done) frame_.SetHint("Done");
 }

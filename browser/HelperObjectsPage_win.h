@@ -27,6 +27,8 @@ class THelperObjectsPage final : public TListPage {
   THelperObjectsPage(TAppContext& context, TWinFrame& frame, int index);
 
   void Refresh() override { Refresh7Click(); }
+  // A close waits for the registration tool of a removal.
+  bool Stop() override { return !model_.Busy(); }
   // The list is filled before its window exists: the captions follow here.
   void Shown() override { ShowModel(); }
   void Refresh7Click();

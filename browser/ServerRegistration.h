@@ -6,6 +6,7 @@
 // full path from the system folder with the server's file name quoted, so
 // no text from the registry is read as part of the command.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "platform/Platform.h"
@@ -18,6 +19,15 @@ enum class UnregisterResult {
   TimedOut,    // it had not ended within the time limit and was ended
   NotStarted,  // no system folder, a name no command can carry, or the tool did not start
 };
+
+// A list asked to refill while one of its rows is being removed: the
+// registration tool is running, and the window answers messages meanwhile.
+class BusyError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+inline constexpr char kAddOnRemovalBusy[] =
+    "the list is busy: an add-on is being unregistered. Refresh it once that has ended.";
 
 // How long the registration tool may take before it is ended: a server
 // that hangs in its unregistering code must not hang the page.

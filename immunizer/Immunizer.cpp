@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/Busy.h"
 #include "immunizer/FirefoxPermissions.h"
 
 namespace tw {
@@ -18,18 +19,6 @@ std::string Padded(std::string word, size_t width) {
   if (word.size() < width) word.append(width - word.size(), ' ');
   return word;
 }
-
-// Clears the flag when the work ends, however it ends.
-class TBusy {
- public:
-  explicit TBusy(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TBusy() { flag_ = false; }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
-
- private:
-  bool& flag_;
-};
 
 struct TAppliedText {
   const char* text;

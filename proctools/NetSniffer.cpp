@@ -153,6 +153,7 @@ bool TNetSniffer::cap_ip1Cap(std::span<const uint8_t> packet) {
   row.payloadOffset = decoded_.header_size;
   row.payloadSize = decoded_.data_size;
   row.timeMicroseconds = Clock ? Clock() : 0;
+  row.serial = ++serial_;
   // The packet that fills the last row ends the round: the grid starts again empty.
   count_ = count_ + 1 == kMaxRows ? 0 : count_ + 1;
   if (RowsChanged) RowsChanged();

@@ -37,6 +37,7 @@ struct TSnifferRow {
   std::vector<uint8_t> packet;  // the whole packet as received
   size_t payloadOffset = 0, payloadSize = 0;
   uint64_t timeMicroseconds = 0;
+  uint64_t serial = 0;  // which packet the row holds: 1 for the first shown, then counting
 
   std::span<const uint8_t> Payload() const { return std::span(packet).subspan(payloadOffset, payloadSize); }
 };
@@ -117,6 +118,7 @@ class TNetSniffer {
   TPacketFilter filter_;
   std::array<TSnifferRow, kMaxRows> rows_;
   size_t count_ = 0;
+  uint64_t serial_ = 0;
   size_t socketCount_ = 0;
   bool capturing_ = false;
   bool paused_ = false;

@@ -209,9 +209,15 @@ void TNetSnifferPage::SelectionChanged(int row) {
   StringGrid1Click();
 }
 
+uint64_t TNetSnifferPage::SelectedSerial() const {
+  if (selected_ < 0 || static_cast<size_t>(selected_) >= sniffer_.PacketCount()) return 0;
+  return sniffer_.Row(static_cast<size_t>(selected_)).serial;
+}
+
 void TNetSnifferPage::StringGrid1Click() {
   if (!memo1_) return;
   const THexDump dump = selected_ < 0 ? THexDump{} : sniffer_.StringGrid1Click(static_cast<size_t>(selected_));
+  dumpSerial_ = SelectedSerial();
   std::string lines;
   for (const std::string& line : dump.lines) lines.append(line).append("\r\n");
   SetWindowTextA(memo1_, lines.c_str());
@@ -229,6 +235,9 @@ void TNetSnifferPage::Redraw() {
   redrawPending_ = false;
   if (selected_ >= static_cast<int>(sniffer_.PacketCount()) + 1) selected_ = -1;
   ShowRows();
+  // A new round of the grid reuses the rows: the hex view follows the
+  // packet its row now holds.
+  if (SelectedSerial() != dumpSerial_) StringGrid1Click();
   // The newest packet's row (the empty row under it) stays in view.
   if (List()) ListView_EnsureVisible(List(), static_cast<int>(sniffer_.PacketCount()), FALSE);
 }

@@ -44,6 +44,8 @@ class TNetSnifferPage final : public TListPage {
   void Clear1Click();
   void SaveCapture1Click();
   void StringGrid1Click();
+  // The packet of the selected row; 0 for none (or the empty row).
+  uint64_t SelectedSerial() const;
   // "Apply Filter": the rule of the field, mode and value controls.
   void ApplyFilterClick();
 
@@ -74,6 +76,7 @@ class TNetSnifferPage final : public TListPage {
   TNetSniffer sniffer_;
   TSnifferGridRows gridRows_, packetRows_;
   int selected_ = -1;
+  uint64_t dumpSerial_ = 0;  // the packet the hex view shows; 0 for none
   bool redrawPending_ = false;
   HWND memo1_ = nullptr, memo2_ = nullptr;
   HWND fieldBox_ = nullptr, modeBox_ = nullptr, valueBox_ = nullptr, applyButton_ = nullptr;

@@ -130,9 +130,11 @@ bool TProcessManager::IsSystemFile(const std::string& path) {
 bool TProcessManager::EndProcess(const TProcessRow& row) {
   const std::string name = row.Name.empty() ? "with the ID " + row.ProcessIdText : row.Name + " (ID " + row.ProcessIdText + ")";
   // The identifier may have passed to another program since the list was
-  // made; that one is not the user's choice.
+  // made; that one is not the user's choice. A process whose program was
+  // known must still be that program, readable as it was then.
   const auto now = processes_.Modules(row.ProcessId);
-  if (now && !now->empty() && !row.Modules.empty() && !AsciiEqualsNoCase(now->front().path, row.Modules.front().path)) {
+  if (!row.Modules.empty() &&
+      (!now || now->empty() || !AsciiEqualsNoCase(now->front().path, row.Modules.front().path))) {
     Tell("The process " + name + " has already ended; nothing was ended.");
     return false;
   }

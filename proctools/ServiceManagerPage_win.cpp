@@ -1,5 +1,7 @@
 #include "proctools/ServiceManagerPage_win.h"
 
+#include <stdexcept>
+
 #include <shellapi.h>
 
 #include "routines/ShellRoutines.h"
@@ -111,7 +113,9 @@ TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame,
 }
 
 void TServiceManagerPage::Refresh() {
-  if (manager_.Busy()) return;
+  // Asked by another page (the hijack scan) while a start or stop waits:
+  // the list is not refilled under it, and the asker is told.
+  if (manager_.Busy()) throw std::runtime_error("the list is busy: a service is being started or stopped.");
   manager_.Refresh2Click();
   ShowRows();
   MenuPopup();
@@ -145,22 +149,32 @@ void TServiceManagerPage::ApplyMenuState() {
 }
 
 void TServiceManagerPage::ColumnClick(int column) {
+  if (manager_.Busy()) return;  // a start or stop holds on to its row
   manager_.ColumnClick(context_.SortState, column, SystemCollation());
   ShowRows();
 }
 
 void TServiceManagerPage::StartService1Click() {
-  manager_.StartService1Click();
+  {
+    TWaiting waiting(*this, "Waiting for the service to start...");
+    manager_.StartService1Click();
+  }
   Changed();
 }
 
 void TServiceManagerPage::StopService1Click() {
-  manager_.StopService1Click();
+  {
+    TWaiting waiting(*this, "Waiting for the service to stop...");
+    manager_.StopService1Click();
+  }
   Changed();
 }
 
 void TServiceManagerPage::RemoveService1Click() {
-  manager_.RemoveService1Click();
+  {
+    TWaiting waiting(*this, "Removing the service...");
+    manager_.RemoveService1Click();
+  }
   Changed();
 }
 

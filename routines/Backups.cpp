@@ -258,12 +258,16 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
   try {
     // Backups of the same second take the next free counter; an existing
     // file is never written over.
-    for (int counter = 1;; ++counter) {
+    for (int counter = stem == lastStem_ ? lastCounter_ + 1 : 1;; ++counter) {
       if (counter > 99999) throw BackupError("no free name is left in " + folder + ".");
       entry.Id = stem + "-" + Padded(counter, 3);
       const auto made = files_.CreateNewFile(FileOf(entry.Id), bytes);
       if (made == FileSystem::CreateResult::Failed) throw FileError(FileOf(entry.Id));
-      if (made == FileSystem::CreateResult::Created) break;
+      if (made == FileSystem::CreateResult::Created) {
+        lastStem_ = stem;
+        lastCounter_ = counter;
+        break;
+      }
     }
     file = FileOf(entry.Id);
     lines.push_back(IndexLine(entry));

@@ -132,6 +132,11 @@ class TBackups {
   ProfileFile& locks_;
   std::string appPath_;
   LocalTimeSource clock_;
+  // The name of this program's last backup: many fixes in one second (an
+  // Apply of thousands of lines) go on from its counter instead of trying
+  // every taken name again.
+  std::string lastStem_;
+  int lastCounter_ = 0;
 };
 
 }  // namespace tw

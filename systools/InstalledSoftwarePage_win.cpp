@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "common/Busy.h"
 #include "routines/RegistryJump.h"
 #include "systools/FileSweeper.h"
 
@@ -74,20 +75,12 @@ void TInstalledSoftwarePage::Uninstall1Click() {
   // The wait goes on serving messages, so the window paints and answers the
   // uninstaller's broadcasts; the page itself takes no clicks meanwhile and
   // the status bar says what it waits for.
-  waiting_ = true;
   const std::string name = model_.SoftList[static_cast<size_t>(model_.Selected)].DisplayName;
-  frame_.SetHint("Waiting for the uninstaller of " + name + " to end...");
-  if (Handle()) EnableWindow(Handle(), FALSE);
-  try {
+  {
+    TBusy busy(waiting_);
+    TWaiting waiting(*this, "Waiting for the uninstaller of " + name + " to end...");
     model_.Uninstall1Click();
-  } catch (...) {
-    waiting_ = false;
-    if (Handle()) EnableWindow(Handle(), TRUE);
-    frame_.SetHint("");
-    throw;
   }
-  waiting_ = false;
-  if (Handle()) EnableWindow(Handle(), TRUE);
   frame_.SetHint("Done");
   ShowModel();
 }

@@ -76,6 +76,7 @@ int64_t MemoryShell::RunAndWait(const std::string& commandLine, int showMode) {
 int64_t MemoryShell::RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) {
   RequireNoNulPath(commandLine);
   runs.push_back({commandLine, showMode, timeLimitMs});
+  if (OnRun) OnRun(commandLine);
   for (const auto& [program, code] : programs_)
     if (commandLine.compare(0, program.size(), program) == 0) return code;
   return -1;

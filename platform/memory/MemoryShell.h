@@ -2,6 +2,7 @@
 // A shell that records what the program asked of it and answers from what
 // the test set up: special folders, shortcuts, version resources, exit codes
 // of started programs and the folder picker's choice.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ class MemoryShell final : public Shell {
   // A program that never ends by itself: RunAndWaitFor gives kRunTimedOut.
   void SetHangingProgram(const std::string& program) { programs_[program] = kRunTimedOut; }
   void SetFolderChoice(std::string folder) { folderChoice_ = std::move(folder); }
+  // Runs with the command line of each program started, before its exit
+  // code is given: a test plays what the program does meanwhile (a server
+  // deleting its own keys, the user clicking while the window waits).
+  std::function<void(const std::string&)> OnRun;
 
   // What the program asked for.
   struct Run {

@@ -96,7 +96,9 @@ TEST_F(BrowserExtensionsTest, RemovingEveryRowTakesEachByItsKindInOnePass) {
   ASSERT_EQ(app.platform.shell.runs.size(), 1u);
   EXPECT_EQ(app.platform.shell.runs[0].commandLine,
             std::string(kTool) + " /u /s \"" + app.platform.files.ShortPath("C:\\WINDOWS\\spybar.dll") + "\"");
-  EXPECT_EQ(context.Backups.List().size(), 4u);
+  // Four entries deleted, each after its backup; the toolbar's value and
+  // class saved before its server ran.
+  EXPECT_EQ(context.Backups.List().size(), 6u);
   // A server that leaves its entries in place shows again on the next refresh.
   asAdmin.Refresh6Click();
   ASSERT_EQ(asAdmin.IEExList.size(), 1u);
@@ -104,8 +106,9 @@ TEST_F(BrowserExtensionsTest, RemovingEveryRowTakesEachByItsKindInOnePass) {
 }
 
 TEST_F(BrowserExtensionsTest, ARowStaysWhenItsRemovalFailedAndTheUserIsTold) {
-  // A standard user: the machine-wide entries refuse; the tool reports failure.
-  app.platform.shell.SetProgram(kTool, 3);
+  // A standard user: the machine-wide entries refuse, so the toolbar's
+  // server is not even run.
+  app.platform.shell.SetProgram(kTool, 0);
   model.Refresh6Click();
   model.SelectAll1Click();
   model.IEExList[4].Checked = false;
@@ -121,8 +124,42 @@ TEST_F(BrowserExtensionsTest, ARowStaysWhenItsRemovalFailedAndTheUserIsTold) {
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kButtons) + kButton, RegStatus::Refused));
   EXPECT_EQ(texts[1], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
-  EXPECT_EQ(texts[2], UnregisterFailureText(model.IEExList[0].FilePath, UnregisterResult::Failed));
+  EXPECT_EQ(texts[2], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
+  EXPECT_TRUE(app.platform.shell.runs.empty());
   EXPECT_EQ(app.context.Backups.List().size(), 1u);
+}
+
+// The toolbar's server takes its own entries away as it unregisters, and
+// the window answers clicks meanwhile.
+TEST_F(BrowserExtensionsTest, AToolbarIsSavedBeforeItsServerRunsAndTheListWaitsForIt) {
+  MemoryRegistry& admin = app.platform.registry.Administrator();
+  TAppContext context{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
+                                          app.platform.system},
+                                 app.processes, app.urlCache, app.searcher, app.services, app.netTables, app.nameLookup},
+                      app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  TBrowserExtensions asAdmin{context};
+  asAdmin.Refresh6Click();
+  asAdmin.IEExList[1].Checked = true;  // Spy Bar
+  app.platform.shell.SetProgram(kTool, 3);
+  app.platform.shell.OnRun = [&](const std::string&) {
+    admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Change)->DeleteValue(kBar);
+    admin.DeleteKey(RegRoot::ClassesRoot, "CLSID\\" + kBar);
+    EXPECT_THROW(asAdmin.Refresh6Click(), BusyError);
+    asAdmin.IEExListColumnClick(3);
+    asAdmin.DeleteItems1Click();  // a second click of "Delete Items"
+  };
+  asAdmin.DeleteItems1Click();
+
+  ASSERT_EQ(app.platform.shell.runs.size(), 1u);
+  EXPECT_EQ(asAdmin.IEExList.size(), 5u);  // its removal failed: the row stays
+  EXPECT_EQ(asAdmin.IEExList[1].ClassId, kBar);
+  EXPECT_EQ(app.prompter.Texts(),
+            std::vector<std::string>{UnregisterFailureText(asAdmin.IEExList[1].FilePath, UnregisterResult::Failed)});
+  const auto backups = context.Backups.List();
+  ASSERT_EQ(backups.size(), 2u);
+  for (const TBackupEntry& backup : backups) context.Backups.Restore(backup.Id);
+  EXPECT_TRUE(admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read)->ReadValue(kBar));
+  EXPECT_TRUE(admin.KeyExists(RegRoot::ClassesRoot, "CLSID\\" + kBar + "\\InprocServer32"));
 }
 
 TEST_F(BrowserExtensionsTest, RefreshMakesNoKeysWhereThereAreNone) {

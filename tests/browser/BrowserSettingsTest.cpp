@@ -99,9 +99,8 @@ TEST_F(BrowserSettingsTest, SaveWritesOnlyWhatTheUserChanged) {
   EXPECT_EQ(backups[1].ValueName, "SearchAssistant");
   EXPECT_EQ(Get(RegRoot::CurrentUser, kMain, "Start Page"), "http://home.example/");
 
-  // "Clear" on the caption empties an existing title, and creates none.
-  settings.Clear(BrowserBox::Caption);
-  settings.SetText(BrowserBox::Caption, "x");
+  // "Clear" on the caption (whose box starts empty, as the title is never
+  // read) empties an existing title, and creates none.
   settings.Clear(BrowserBox::Caption);
   ASSERT_TRUE(settings.Save());
   EXPECT_FALSE(Get(RegRoot::CurrentUser, kMain, "Window Title"));

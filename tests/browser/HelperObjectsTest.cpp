@@ -276,23 +276,60 @@ TEST_F(HelperObjectsRemoveTest, ALowerCasePlaceholderIsExpandedAndTheKeysGoAfter
   EXPECT_TRUE(page.IEBHOList.empty());
 }
 
-TEST_F(HelperObjectsRemoveTest, AFailedUnregisteringAndARefusedDeletionAreTold) {
-  // A standard user: the tool fails (it may not change the machine's
-  // classes), and so does the deletion of the class key.
+TEST_F(HelperObjectsRemoveTest, AKeyTheUserMayNotChangeStopsTheRemovalBeforeTheToolRuns) {
+  // A standard user may not change the machine's classes.
   Plant(sys, "C:\\WINDOWS\\bar.dll");
-  sys.platform.shell.SetProgram(kTool, 5);
   THelperObjects page{sys.context};
   page.Refresh7Click();
   page.Selected = 0;
   sys.prompter.Answer(PromptAnswer::Yes);
   EXPECT_FALSE(page.Remove1Click());
   const std::vector<std::string> texts = sys.prompter.Texts();
-  ASSERT_EQ(texts.size(), 4u);
-  EXPECT_EQ(texts[1], UnregisterFailureText("C:\\WINDOWS\\bar.dll", UnregisterResult::Failed));
-  EXPECT_EQ(texts[2], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kClass) + kBar, RegStatus::Refused));
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kClass) + kBar, RegStatus::Refused));
+  EXPECT_TRUE(sys.platform.shell.runs.empty());
   EXPECT_TRUE(sys.platform.registry.KeyExists(RegRoot::LocalMachine, kClass + kBar));
   EXPECT_TRUE(sys.context.Backups.List().empty());
   ASSERT_EQ(page.IEBHOList.size(), 1u);
+}
+
+// The server deletes its own class while it unregisters, and the window
+// answers clicks meanwhile: the class was saved before, and the list is not
+// refilled or removed from under the removal.
+TEST_F(HelperObjectsRemoveTest, KeysAreSavedBeforeTheServerRunsAndTheListWaitsForIt) {
+  Plant(sys, "C:\\WINDOWS\\bar.dll");
+  MemoryRegistry& registry = sys.platform.registry.Administrator();
+  TAppContext context{TAppSystem{Platform{registry, sys.platform.profiles, sys.platform.files, sys.platform.shell,
+                                          sys.platform.system},
+                                 sys.processes, sys.urlCache, sys.searcher, sys.services, sys.netTables, sys.nameLookup},
+                      sys.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  THelperObjects page{context};
+  page.Refresh7Click();
+  page.Selected = 0;
+  sys.platform.shell.SetProgram(kTool, 5);  // it fails, having deleted its class already
+  bool ran = false;
+  sys.platform.shell.OnRun = [&](const std::string&) {
+    ran = true;
+    registry.DeleteKey(RegRoot::LocalMachine, kClass + kBar);
+    EXPECT_THROW(page.Refresh7Click(), BusyError);
+    EXPECT_FALSE(page.Remove1Click());
+    page.IEBHOListColumnClick(0);
+    EXPECT_EQ(page.IEBHOList.size(), 1u);
+  };
+  sys.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_FALSE(page.Remove1Click());
+  ASSERT_TRUE(ran);
+  const std::vector<std::string> texts = sys.prompter.Texts();
+  ASSERT_EQ(texts.size(), 2u);  // the question, then the failure
+  EXPECT_EQ(texts[1], UnregisterFailureText("C:\\WINDOWS\\bar.dll", UnregisterResult::Failed));
+  EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, kDownloads + kBar));
+  EXPECT_FALSE(page.Busy());
+
+  const auto backups = context.Backups.List();
+  ASSERT_EQ(backups.size(), 2u);
+  for (const TBackupEntry& backup : backups) context.Backups.Restore(backup.Id);
+  EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, kClass + kBar + "\\InprocServer32"));
+  EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, kDownloads + kBar + "\\DownloadInformation"));
 }
 
 }  // namespace

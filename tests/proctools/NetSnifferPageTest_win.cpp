@@ -110,6 +110,25 @@ TEST_F(SnifferPageTest, PacketsFillTheGridAndAClickedRowShowsItsDump) {
   EXPECT_EQ(fake.LiveSockets(), 0);
 }
 
+// The grid starts a new round after its last row: the selected row then
+// holds another packet, and the hex view shows that one.
+TEST_F(SnifferPageTest, TheHexViewFollowsTheSelectedRowIntoTheNextRound) {
+  page->StartCapture1Click();
+  fake.Deliver(0, MakePacket(kDns));
+  ASSERT_EQ(GridRows().size(), 2u);
+  ListView_SetItemState(page->StringGrid1(), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ASSERT_EQ(Text(page->Memo2()), "query");
+
+  // The rest of the round, then the first packet of the next.
+  for (size_t i = 1; i < TNetSniffer::kMaxRows; ++i) fake.Deliver(0, MakePacket(kDns));
+  GridRows();
+  EXPECT_EQ(Text(page->Memo2()), "");  // its row is gone with the round
+  fake.Deliver(0, MakePacket(kHttp));
+  GridRows();
+  EXPECT_EQ(Text(page->Memo2()), "GET / HTTP/1.0");
+  page->StopCapture1Click();
+}
+
 TEST_F(SnifferPageTest, TheFilterControlsMakeTheRule) {
   // The rule controls hold the words of the rule, as UTF-8 text.
   char item[64] = {};

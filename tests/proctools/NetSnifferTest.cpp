@@ -199,6 +199,7 @@ TEST_F(NetSnifferTest, CapturesOnEveryAddressAndPauseReadsButDrops) {
   capture.FailNextRead(0, "10054An existing connection was forcibly closed by the remote host.");
   capture.Deliver(0, MakePacket(kHttp));
   EXPECT_EQ(sniffer.Errors().back(), "10054An existing connection was forcibly closed by the remote host.");
+  EXPECT_EQ(sniffer.PacketCount(), 2u);  // the failed read wrote no row
   EXPECT_TRUE(prompter.boxes.empty());
 }
 

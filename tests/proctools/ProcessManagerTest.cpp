@@ -183,6 +183,15 @@ TEST_F(ProcessManagerTest, AnIdentifierTakenByAnotherProgramIsNotEnded) {
   EXPECT_EQ(app.prompter.Texts(),
             (std::vector<std::string>{"The process spy.exe (ID 8) has already ended; nothing was ended."}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"sys.exe|8|12 KB|(System Process) Host"}));
+
+  // Nor by a program that cannot be read now.
+  Select(8);
+  app.processes.Terminate(8);
+  Run(8, kSpy);
+  app.processes.RefuseReading(8);
+  manager.erminate1Click();
+  EXPECT_TRUE(app.processes.Running(8));
+  EXPECT_EQ(app.prompter.Texts().back(), "The process sys.exe (ID 8) has already ended; nothing was ended.");
 }
 
 TEST_F(ProcessManagerTest, DeleteFileAsksThenQuarantinesTheSelectedRowsOwnFile) {

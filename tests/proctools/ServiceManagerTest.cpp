@@ -77,13 +77,13 @@ TEST_F(ServiceManagerTest, ListsEachServiceFromItsOwnKeyAndJudgesItsProgram) {
   s.Add("Dhcp", "DHCP Client", "%SystemRoot%\\system32\\svchost.exe -k netsvcs", ServiceStartType::Auto,
         ServiceState::Running);
   Key("Dhcp")->WriteString("Description", "Gets addresses");
-  // No description after one that has one; a start type Windows does not define.
-  s.Add("SpySvc", "Spy Service", std::string("\"") + kSpy + "\" /run", ServiceStartType::Manual);
-  Key("SpySvc")->WriteInteger("Start", 9);
   // Odd value types cost only that value; a missing "Start" is "Unknown", not the previous row's.
   s.Add("Odd", "Odd Types", kSpy, ServiceStartType::Disabled, ServiceState::Paused);
   Key("Odd")->WriteInteger("Description", 7);
   Key("Odd")->DeleteValue("Start");
+  // No description after one that has none; a start type Windows does not define.
+  s.Add("SpySvc", "Spy Service", std::string("\"") + kSpy + "\" /run", ServiceStartType::Manual);
+  Key("SpySvc")->WriteInteger("Start", 9);
   s.Add("Pending", "Pending", kSvchost, ServiceStartType::Boot, ServiceState::StartPending);
   s.SetProgress("Pending", {0, 0, true});
   s.Add("Locked", "Locked", kSvchost, ServiceStartType::System);
@@ -95,15 +95,15 @@ TEST_F(ServiceManagerTest, ListsEachServiceFromItsOwnKeyAndJudgesItsProgram) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{
                         "Dhcp|Gets addresses|Running|Auto_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE -K NETSVCS|"
                         "Windows System File",
-                        "SpySvc||Stopped|Unknown|\"C:\\PROGRAM FILES\\SPY\\SPYSVC.EXE\" /RUN|Distrustful File",
                         "Odd||Running|Unknown|C:\\PROGRAM FILES\\SPY\\SPYSVC.EXE|Distrustful File",
+                        "SpySvc||Stopped|Unknown|\"C:\\PROGRAM FILES\\SPY\\SPYSVC.EXE\" /RUN|Distrustful File",
                         "Pending||Running|Boot_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE|Windows System File",
                         "Locked||Unknown|System_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE|Windows System File",
                     }));
   // Every rebuild feeds the hijack list again.
   manager.Refresh2Click();
-  EXPECT_EQ(HijackRows(), (std::vector<std::string>{"System Service: SpySvc", "System Service: Odd",
-                                                    "System Service: SpySvc", "System Service: Odd"}));
+  EXPECT_EQ(HijackRows(), (std::vector<std::string>{"System Service: Odd", "System Service: SpySvc",
+                                                    "System Service: Odd", "System Service: SpySvc"}));
   EXPECT_EQ(app.context.HijackList.Rows()[0].Image, kSystemServiceHijackImage);
 }
 
