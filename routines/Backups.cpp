@@ -243,11 +243,10 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
   } catch (const ProfileError&) {
     throw BackupError("another program is saving a backup in " + folder + ". Please try again.");
   }
-  std::vector<std::string> lines = ReadIndex();
-  if (lines.empty()) {
-    lines.push_back("# Tidewall registry backups: one line per fix, fields separated by tabs.");
-    lines.push_back("# id\twhen\tpage\twhat\tkind\tkey\tview\tvalue");
-  }
+  // An index there is grows by one line; a missing one is made with the
+  // header. (Rewriting it whole for each of thousands of fixes in one
+  // Apply would cost time in the square of their number.)
+  const bool indexExists = files_.Attributes(index).has_value();
 
   const LocalTime now = clock_();
   const std::string stem = Padded(now.Year, 4) + Padded(now.Month, 2) + Padded(now.Day, 2) + "-" +
@@ -270,8 +269,12 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
       }
     }
     file = FileOf(entry.Id);
-    lines.push_back(IndexLine(entry));
-    files_.WriteLines(index, lines);
+    const std::string line = IndexLine(entry);
+    if (!indexExists)
+      files_.WriteLines(index, {"# Tidewall registry backups: one line per fix, fields separated by tabs.",
+                                "# id\twhen\tpage\twhat\tkind\tkey\tview\tvalue", line});
+    else if (!files_.AppendToFile(index, line + "\r\n"))
+      throw FileError(index);
   } catch (const FileError&) {
     // A file not in the index is a backup nobody can find: take ours away.
     if (!file.empty()) files_.RemoveFile(file);

@@ -263,6 +263,13 @@ FileSystem::CreateResult MemoryFileSystem::CreateNewFile(const std::string& path
   return CreateResult::Created;
 }
 
+bool MemoryFileSystem::AppendToFile(const std::string& path, std::string_view bytes) {
+  auto node = Find(path);
+  if (!node || node->folder || node->heldOpen || (node->attributes & FileAttr::ReadOnly)) return false;
+  node->bytes.append(bytes);
+  return true;
+}
+
 bool MemoryFileSystem::MoveReplacing(const std::string& from, const std::string& to) {
   auto source = Find(from);
   if (!source || source->folder || !source->parent || source->heldOpen) return false;

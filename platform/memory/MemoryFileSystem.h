@@ -29,6 +29,7 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<uint64_t> FileSize(const std::string& path) override;
   std::vector<std::string> ReadLines(const std::string& path) override;
   CreateResult CreateNewFile(const std::string& path, std::string_view bytes) override;
+  bool AppendToFile(const std::string& path, std::string_view bytes) override;
   bool MoveReplacing(const std::string& from, const std::string& to) override;
   std::string ReadBytes(const std::string& path, uint64_t limit) override;
   bool CreateFolder(const std::string& path) override;

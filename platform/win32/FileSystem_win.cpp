@@ -87,6 +87,19 @@ class Win32FileSystem final : public FileSystem {
     return CreateResult::Failed;
   }
 
+  bool AppendToFile(const std::string& path, std::string_view bytes) override {
+    RequireNoNulPath(path);
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = bytes.size() <= 0xFFFFFFFFu &&
+              (bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) &&
+              written == bytes.size();
+    ok = CloseHandle(file) && ok;
+    return ok;
+  }
+
   bool MoveReplacing(const std::string& from, const std::string& to) override {
     RequireNoNulPath(from);
     RequireNoNulPath(to);

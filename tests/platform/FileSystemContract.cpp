@@ -74,6 +74,23 @@ TEST_P(FileSystemContract, NewFilesNeverOpenAnExistingOneAndReplaceOnlyTheirTarg
   EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"written"});
 }
 
+TEST_P(FileSystemContract, AppendingAddsToTheEndOfAnExistingFileOnly) {
+  const std::string file = Put("log.txt", {"one"});
+  ASSERT_TRUE(Fs().AppendToFile(file, "two\r\n"));
+  ASSERT_TRUE(Fs().AppendToFile(file, ""));
+  EXPECT_EQ(Fs().ReadLines(file), (std::vector<std::string>{"one", "two"}));
+  EXPECT_FALSE(Fs().AppendToFile(dir_ + "missing.txt", "x"));
+  EXPECT_FALSE(Fs().Attributes(dir_ + "missing.txt"));
+  {
+    auto held = Target().HoldOpen(file);
+    EXPECT_FALSE(Fs().AppendToFile(file, "three\r\n"));
+  }
+  ASSERT_TRUE(Fs().SetAttributes(file, FileAttr::ReadOnly));
+  EXPECT_FALSE(Fs().AppendToFile(file, "three\r\n"));
+  ASSERT_TRUE(Fs().SetAttributes(file, FileAttr::Normal));
+  EXPECT_EQ(Fs().ReadLines(file), (std::vector<std::string>{"one", "two"}));
+}
+
 TEST_P(FileSystemContract, FilesAreReadAsTheBytesTheyHold) {
   const std::string bytes("\xFF\xFE\0a\r\n\r\x1a", 8);
   const std::string file = dir_ + "new.bin";
