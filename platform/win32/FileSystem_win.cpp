@@ -89,6 +89,10 @@ class Win32FileSystem final : public FileSystem {
 
   bool AppendToFile(const std::string& path, std::string_view bytes) override {
     RequireNoNulPath(path);
+    // Refused as Windows refuses it (Wine running as root would write).
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+      return false;
     HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

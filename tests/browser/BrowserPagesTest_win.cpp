@@ -186,7 +186,9 @@ TEST_F(BrowserPagesTest, TickedExtensionsGoEachByItsKindAndAFailedOneStaysWithAM
             UnregisterFailureText(test::ListText(page.List(), 0, 2), UnregisterResult::Failed));
   ASSERT_EQ(ListView_GetItemCount(page.List()), 1);
   EXPECT_EQ(test::ListText(page.List(), 0, 1), kBrokenId);
-  EXPECT_EQ(context.Backups.List().size(), 2u);
+  // The menu entry and the button, and each toolbar's value and class saved
+  // before its server ran.
+  EXPECT_EQ(context.Backups.List().size(), 6u);
 }
 
 }  // namespace
