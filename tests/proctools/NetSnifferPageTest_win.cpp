@@ -2,8 +2,8 @@
 // sockets, which Wine refuses to switch to receive-all, the start fails
 // cleanly and says why; with the fake capture the packets reach the grid and
 // the hex view, the filter controls act, and a flood of 20,000 packets a
-// second, each posted as a notification as the real sockets post theirs,
-// leaves the window answering its input.
+// second (a feeder posts one message a millisecond with the packets due
+// then) leaves the window answering a message posted every 20 ms.
 #include <windows.h>
 #include <commctrl.h>
 

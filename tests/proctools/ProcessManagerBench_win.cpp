@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   std::printf("%zu processes listed with %zu modules (bare walk: %zu modules), median of %d rounds\n",
               page.Manager().ProList.size(), modules, bareModules, rounds);
   std::printf("page refresh, shown and painted:     %8.1f ms\n", pageMs);
-  std::printf("  of which the logic's refresh:      %8.1f ms\n", logicMs);
+  std::printf("the logic's refresh, a round alone:  %8.1f ms\n", logicMs);
   std::printf("bare tool-help walk with modules:    %8.1f ms\n", bareMs);
   std::printf("ratio page / bare walk:              %8.2f\n", pageMs / bareMs);
 
