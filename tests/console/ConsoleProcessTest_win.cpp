@@ -450,6 +450,29 @@ TEST_F(ConsoleProgramTest, ListsPortsWithOurListeningSocket) {
   })) << json.out;
 }
 
+// The Website Immunizer over the shipped tables, as a program: its list
+// holds the harmful hosts, and applying it puts each in the user's
+// Restricted Sites zone.
+TEST_F(ConsoleProgramTest, ImmunizesTheShippedHarmfulWebsites) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const CmdResult before = RunCmd(folder, "list immunizer --csv");
+  ASSERT_EQ(before.code, 0u) << before.err;
+  if (before.out.find("Website Immunizer,Unimmunized,flexytalk.net\r\n") == std::string::npos)
+    GTEST_SKIP() << "this Ref.dbd was built without the badware list";
+
+  const CmdResult applied = RunCmd(folder, "immunize websites");
+  EXPECT_EQ(applied.code, 0u) << applied.err;
+  DWORD zone = 0, size = sizeof zone;
+  EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER,
+                         "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\"
+                         "flexytalk.net",
+                         "*", RRF_RT_REG_DWORD, nullptr, &zone, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(zone, 4u);
+  const CmdResult after = RunCmd(folder, "list immunizer --csv");
+  EXPECT_NE(after.out.find("Website Immunizer,Immunized,flexytalk.net\r\n"), std::string::npos);
+}
+
 TEST_F(ConsoleProgramTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
   {
     // A damaged archive: the reader's own message.
