@@ -151,13 +151,21 @@ void TTitlePage::Command(int id, int, HWND) {
 TPage::TWaiting::TWaiting(TPage& page, const std::string& hint) : page_(page) {
   page_.frame_.SetHint(hint);
   page_.frame_.SetNavigationEnabled(false);
-  if (page_.hwnd_) EnableWindow(page_.hwnd_, FALSE);
+  if (!page_.hwnd_) return;
+  // A control of the page keeping the focus would still get the keys.
+  const HWND focus = GetFocus();
+  if (focus && (focus == page_.hwnd_ || IsChild(page_.hwnd_, focus))) {
+    focus_ = focus;
+    SetFocus(GetAncestor(page_.hwnd_, GA_ROOT));
+  }
+  EnableWindow(page_.hwnd_, FALSE);
 }
 
 TPage::TWaiting::~TWaiting() {
   if (page_.hwnd_) EnableWindow(page_.hwnd_, TRUE);
   page_.frame_.SetNavigationEnabled(true);
   page_.frame_.SetHint("");
+  if (focus_ && IsWindow(focus_)) SetFocus(focus_);
 }
 
 }  // namespace tw

@@ -106,6 +106,7 @@ class TPage {
 
    private:
     TPage& page_;
+    HWND focus_ = nullptr;  // the page's control that had the focus
   };
 
   TAppContext& context_;

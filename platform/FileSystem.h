@@ -88,7 +88,8 @@ class FileSystem {
   virtual CreateResult CreateNewFile(const std::string& path, std::string_view bytes) = 0;
   // Adds the bytes at the end of an existing file (a log or index that
   // grows by lines). False when there is no such file, or it is read-only,
-  // held open by another program, or the write failed.
+  // held open by another program, or the write failed; nothing is added
+  // then.
   virtual bool AppendToFile(const std::string& path, std::string_view bytes) = 0;
   // Puts the file `from` in the place of `to` (same folder or volume),
   // replacing the file there. False when refused (`to` is a folder, read-only

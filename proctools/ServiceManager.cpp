@@ -1,5 +1,6 @@
 #include "proctools/ServiceManager.h"
 
+#include "common/Busy.h"
 #include "common/Text.h"
 #include "routines/CommandPath.h"
 #include "routines/SystemFolders.h"
@@ -104,10 +105,11 @@ void TServiceManager::StartOrStop(bool start) {
   const TServiceRow* row = SelectedRow();
   if (busy_ || !row) return;
   const std::string key = row->KeyName;
-  busy_ = true;
-  const TServiceControlOutcome outcome =
-      start ? ServiceStart(services_, key, Pause, WaitLimit) : ServiceStop(services_, key, Pause, WaitLimit);
-  busy_ = false;
+  TServiceControlOutcome outcome;
+  {
+    TBusy busy(busy_);
+    outcome = start ? ServiceStart(services_, key, Pause, WaitLimit) : ServiceStop(services_, key, Pause, WaitLimit);
+  }
   if (outcome.Result != ServiceControlResult::Done) Tell(outcome.Message, start ? "Start Service" : "Stop Service");
   Refresh2Click();
 }
@@ -151,9 +153,8 @@ void TServiceManager::RemoveService1Click() {
   // A stopped service needs no stop (which a standard user would be refused).
   TServiceControlOutcome stopped{ServiceControlResult::Done, ServiceState::Stopped, {}};
   if (services_.QueryStatus(row.KeyName).state != ServiceState::Stopped) {
-    busy_ = true;
+    TBusy busy(busy_);
     stopped = ServiceStop(services_, row.KeyName, Pause, WaitLimit);
-    busy_ = false;
   }
   if (stopped.Result != ServiceControlResult::Done) {
     Tell("Can not stop " + row.KeyName + "\r\n" + stopped.Message, kRemoveServiceTitle);

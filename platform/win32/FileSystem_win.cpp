@@ -93,13 +93,18 @@ class Win32FileSystem final : public FileSystem {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
       return false;
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    // Write rights too (not append-only), so a short write can be cut off
+    // again: a failed append leaves the file as it was.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{}, end{};
+    bool ok = GetFileSizeEx(file, &size) && SetFilePointerEx(file, size, &end, FILE_BEGIN);
     DWORD written = 0;
-    bool ok = bytes.size() <= 0xFFFFFFFFu &&
-              (bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) &&
-              written == bytes.size();
+    ok = ok && bytes.size() <= 0xFFFFFFFFu &&
+         (bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) &&
+         written == bytes.size();
+    if (!ok && SetFilePointerEx(file, size, nullptr, FILE_BEGIN)) SetEndOfFile(file);
     ok = CloseHandle(file) && ok;
     return ok;
   }

@@ -454,21 +454,27 @@ TEST_F(ConsoleProgramTest, ListsPortsWithOurListeningSocket) {
 // holds the harmful hosts, and applying it puts each in the user's
 // Restricted Sites zone.
 TEST_F(ConsoleProgramTest, ImmunizesTheShippedHarmfulWebsites) {
+  const char* domain =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\flexytalk.net";
+  // The host's zone, as an earlier run may have left it, goes before and after.
+  struct Zone {
+    const char* key;
+    void Clear() const { RegDeleteTreeA(HKEY_CURRENT_USER, key); }
+    ~Zone() { Clear(); }
+  } zone{domain};
+  zone.Clear();
   ProgramFolder folder(true, "TidewallCmd.exe");
   const CmdResult before = RunCmd(folder, "list immunizer --csv");
   ASSERT_EQ(before.code, 0u) << before.err;
-  if (before.out.find("Website Immunizer,Unimmunized,flexytalk.net\r\n") == std::string::npos)
+  if (before.out.find(",flexytalk.net\r\n") == std::string::npos)
     GTEST_SKIP() << "this Ref.dbd was built without the badware list";
+  EXPECT_NE(before.out.find("Website Immunizer,Unimmunized,flexytalk.net\r\n"), std::string::npos);
 
   const CmdResult applied = RunCmd(folder, "immunize websites");
   EXPECT_EQ(applied.code, 0u) << applied.err;
-  DWORD zone = 0, size = sizeof zone;
-  EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER,
-                         "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\"
-                         "flexytalk.net",
-                         "*", RRF_RT_REG_DWORD, nullptr, &zone, &size),
-            ERROR_SUCCESS);
-  EXPECT_EQ(zone, 4u);
+  DWORD number = 0, size = sizeof number;
+  EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, domain, "*", RRF_RT_REG_DWORD, nullptr, &number, &size), ERROR_SUCCESS);
+  EXPECT_EQ(number, 4u);
   const CmdResult after = RunCmd(folder, "list immunizer --csv");
   EXPECT_NE(after.out.find("Website Immunizer,Immunized,flexytalk.net\r\n"), std::string::npos);
 }
