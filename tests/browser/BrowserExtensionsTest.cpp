@@ -75,10 +75,7 @@ TEST_F(BrowserExtensionsTest, ListsMenuEntriesToolbarsAndButtonsAndFeedsTheHijac
 
 TEST_F(BrowserExtensionsTest, RemovingEveryRowTakesEachByItsKindInOnePass) {
   MemoryRegistry& admin = app.platform.registry.Administrator();
-  TAppContext context{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
-                                          app.platform.system},
-                                 app.processes, app.urlCache, app.searcher, app.services, app.netTables, app.nameLookup},
-                      app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  TAppContext context = test::AdminContext(app);
   TBrowserExtensions asAdmin{context};
   app.platform.shell.SetProgram(kTool, 0);
   asAdmin.Refresh6Click();
@@ -133,10 +130,7 @@ TEST_F(BrowserExtensionsTest, ARowStaysWhenItsRemovalFailedAndTheUserIsTold) {
 // the window answers clicks meanwhile.
 TEST_F(BrowserExtensionsTest, AToolbarIsSavedBeforeItsServerRunsAndTheListWaitsForIt) {
   MemoryRegistry& admin = app.platform.registry.Administrator();
-  TAppContext context{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
-                                          app.platform.system},
-                                 app.processes, app.urlCache, app.searcher, app.services, app.netTables, app.nameLookup},
-                      app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  TAppContext context = test::AdminContext(app);
   TBrowserExtensions asAdmin{context};
   asAdmin.Refresh6Click();
   asAdmin.IEExList[1].Checked = true;  // Spy Bar

@@ -26,11 +26,7 @@ class BrowserSettingsTest : public ::testing::Test {
   // The page as an administrator runs it.
   TBrowserSettings AsAdministrator() { return TBrowserSettings(adminContext); }
 
-  TAppContext adminContext{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
-                                               app.platform.system},
-                                      app.processes, app.urlCache, app.searcher, app.services, app.netTables,
-                                      app.nameLookup},
-                           app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  TAppContext adminContext = test::AdminContext(app);
 };
 
 TEST_F(BrowserSettingsTest, ReadsEveryBoxButTheCaption) {

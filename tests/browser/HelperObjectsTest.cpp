@@ -250,10 +250,7 @@ TEST_F(HelperObjectsRemoveTest, ALowerCasePlaceholderIsExpandedAndTheKeysGoAfter
   // An administrator's context over the same fakes.
   Plant(sys, "%systemroot%\\bar.dll");
   MemoryRegistry& registry = sys.platform.registry.Administrator();
-  TAppContext context{TAppSystem{Platform{registry, sys.platform.profiles, sys.platform.files, sys.platform.shell,
-                                          sys.platform.system},
-                                 sys.processes, sys.urlCache, sys.searcher, sys.services, sys.netTables, sys.nameLookup},
-                      sys.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  TAppContext context = test::AdminContext(sys);
   THelperObjects page{context};
   page.Refresh7Click();
   page.Selected = 0;
@@ -299,10 +296,7 @@ TEST_F(HelperObjectsRemoveTest, AKeyTheUserMayNotChangeStopsTheRemovalBeforeTheT
 TEST_F(HelperObjectsRemoveTest, KeysAreSavedBeforeTheServerRunsAndTheListWaitsForIt) {
   Plant(sys, "C:\\WINDOWS\\bar.dll");
   MemoryRegistry& registry = sys.platform.registry.Administrator();
-  TAppContext context{TAppSystem{Platform{registry, sys.platform.profiles, sys.platform.files, sys.platform.shell,
-                                          sys.platform.system},
-                                 sys.processes, sys.urlCache, sys.searcher, sys.services, sys.netTables, sys.nameLookup},
-                      sys.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  TAppContext context = test::AdminContext(sys);
   THelperObjects page{context};
   page.Refresh7Click();
   page.Selected = 0;

@@ -66,4 +66,15 @@ struct TTestApp : TTestSystem {
                       kAppPath};
 };
 
+// A second context over the same fakes, run by an administrator (its
+// registry grants every right); what it changes, the standard user's
+// context sees.
+inline TAppContext AdminContext(TTestSystem& sys) {
+  return TAppContext{TAppSystem{Platform{sys.platform.registry.Administrator(), sys.platform.profiles,
+                                         sys.platform.files, sys.platform.shell, sys.platform.system},
+                                sys.processes, sys.urlCache, sys.searcher, sys.services, sys.netTables,
+                                sys.nameLookup},
+                     sys.prompter, DefaultLinkSettings(), TTestSystem::kAppPath};
+}
+
 }  // namespace tw::test

@@ -98,10 +98,7 @@ TEST_F(ShellExtensionsTest, RemoveDeletesTheWholeVerbKeyOfTheSelectedRowOnly) {
   EXPECT_TRUE(app.context.Backups.List().empty());
 
   // An administrator's removal takes the verb with its command key, and nothing else.
-  TAppContext adminContext{TAppSystem{Platform{admin, app.platform.profiles, app.platform.files, app.platform.shell,
-                                               app.platform.system},
-                                      app.processes, app.urlCache, app.searcher, app.services, app.netTables, app.nameLookup},
-                           app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  TAppContext adminContext = test::AdminContext(app);
   TShellExtensions asAdmin{adminContext};
   asAdmin.ToolButton32Click();
   asAdmin.Selected = 1;
