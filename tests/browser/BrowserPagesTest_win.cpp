@@ -7,12 +7,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/Navigation.h"
 #include "browser/BrowserExtensionsPage_win.h"
 #include "browser/HelperObjectsPage_win.h"
 #include "browser/ServerRegistration.h"
+#include "routines/ShellRoutines.h"
 #include "tests/support/RealAppTest_win.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -188,7 +190,20 @@ TEST_F(BrowserPagesTest, TickedExtensionsGoEachByItsKindAndAFailedOneStaysWithAM
   EXPECT_EQ(test::ListText(page.List(), 0, 1), kBrokenId);
   // The menu entry and the button, and each toolbar's value and class saved
   // before its server ran.
-  EXPECT_EQ(context.Backups.List().size(), 6u);
+  const auto backups = context.Backups.List();
+  EXPECT_EQ(backups.size(), 6u);
+  // A saved class comes back from its backup file through the system's own
+  // "reg import", as a user undoing the removal would bring it back.
+  const std::string brokenClass = std::string("CLSID\\") + kBrokenId;
+  ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, brokenClass.c_str()), ERROR_SUCCESS);
+  const auto saved = std::find_if(backups.begin(), backups.end(),
+                                  [&](const TBackupEntry& backup) { return backup.Path == brokenClass; });
+  ASSERT_NE(saved, backups.end());
+  EXPECT_EQ(RunAndWait(context.platform.shell,
+                       BuildCommandLine("C:\\windows\\system32\\reg.exe", {"import", context.Backups.FileOf(saved->Id)}),
+                       ShowMode::Hide),
+            0);
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, brokenClass + "\\InprocServer32"));
 }
 
 }  // namespace
