@@ -2,15 +2,19 @@
 // Tidewall.exe against the smallest program that shows a window
 // (bench_trivial_window.exe), measured side by side in the same Wine.
 //   bench_startup [ROUNDS]   (default 7)
-// Both programs and Ref.dbd are taken from this program's folder; Tidewall
+// The programs and Ref.dbd are taken from this program's folder; Tidewall
 // runs from a scratch copy whose settings keep its window on screen. Each
-// round starts both, one after the other (which goes first alternates), and
-// times each from just before it is created to the moment its first
-// top-level window is visible; then the program is ended. One untimed start
-// of each comes first, so neither pays for loading Wine's libraries. Prints
-// every round, the best and the median times and their ratios (on a machine
-// busy with other work the best is the steadier); exits with 1 when a program
-// shows no window or a message box.
+// round starts each program once, one after the other (which goes first
+// turns), and times each from just before it is created to the moment its
+// first top-level window is visible, and on to the moment it first waits
+// for input with nothing left to do ("ready": for Tidewall, the rest of its
+// start, run as the window's first messages); then the program is ended.
+// A third program, the trivial window with Tidewall's manifest and common
+// controls (bench_controls_window.exe), shows what those alone cost. One
+// untimed start of each comes first, so none pays for loading Wine's
+// libraries. Prints every round, the best and the median times and their
+// ratios (on a machine busy with other work the best is the steadier);
+// exits with 1 when a program shows no window or a message box.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -20,6 +24,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "app/ControlIds.h"
 
 namespace {
 
@@ -81,12 +87,16 @@ bool CheckShown() {
 
 struct Start {
   bool ok = false;
-  double ms = 0;
+  double ms = 0;       // launch to visible
+  double readyMs = 0;  // launch to waiting for input
   std::string error;
 };
 
-// Starts `exe`, waits for its first visible top-level window, ends it.
-Start TimeStart(const std::string& exe) {
+// Starts `exe`, waits for its first visible top-level window and for it to
+// wait for input, then ends it: through `exitCommand` sent to that window
+// when given (so that it takes its tray icon away itself), else by closing
+// the window; a program still running after that is terminated.
+Start TimeStart(const std::string& exe, int exitCommand = 0) {
   Start result;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -125,9 +135,19 @@ Start TimeStart(const std::string& exe) {
   } else {
     result.ok = true;
     result.ms = Milliseconds(launched, g_watch.shownAt);
+    // The program's thread waits for input once the messages queued during
+    // its start have run.
+    WaitForInputIdle(process.hProcess, kWindowTimeoutMs);
+    LARGE_INTEGER ready;
+    QueryPerformanceCounter(&ready);
+    result.readyMs = std::max(result.ms, Milliseconds(launched, ready));
   }
-  TerminateProcess(process.hProcess, 0);
-  WaitForSingleObject(process.hProcess, 10000);
+  if (g_watch.shown)
+    PostMessageA(g_watch.shown, exitCommand ? WM_COMMAND : WM_CLOSE, exitCommand ? MAKEWPARAM(exitCommand, 0) : 0, 0);
+  if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+  }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   // The system tidies up after an ended program (its windows, its tray
@@ -186,44 +206,62 @@ class ScratchCopy {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const std::string here = ProgramFolder();
-  const std::string trivial = here + "bench_trivial_window.exe";
   ScratchCopy tidewall(here);
   if (!tidewall.Ok()) {
     std::fprintf(stderr, "bench_startup: cannot copy Tidewall.exe and Ref.dbd from %s\n", here.c_str());
     return 1;
   }
-  const std::string programs[2] = {trivial, tidewall.Exe()};
+  enum { kTrivial, kControls, kTidewall, kPrograms };
+  const std::string programs[kPrograms] = {here + "bench_trivial_window.exe", here + "bench_controls_window.exe",
+                                           tidewall.Exe()};
 
-  for (const std::string& exe : programs) {
-    const Start warm = TimeStart(exe);
+  const auto timeStart = [&](int which) {
+    return TimeStart(programs[which], which == kTidewall ? IDM_ExitProgram1 : 0);
+  };
+  for (int which = 0; which < kPrograms; ++which) {
+    const Start warm = timeStart(which);
     if (!warm.ok) {
       std::fprintf(stderr, "bench_startup: %s\n", warm.error.c_str());
       return 1;
     }
   }
-  std::vector<double> times[2];
-  std::printf("Launch to visible window, %d rounds (ms)\n%-8s %12s %12s\n", rounds, "round", "trivial", "Tidewall");
+  std::vector<double> times[kPrograms];
+  std::vector<double> ready;
+  std::printf("Launch to visible window, %d rounds (ms)\n%-8s %12s %12s %12s %12s\n", rounds, "round", "trivial",
+              "controls", "Tidewall", "ready");
   for (int round = 0; round < rounds; ++round) {
-    double ms[2] = {};
-    for (int turn = 0; turn < 2; ++turn) {
-      const int which = (round + turn) % 2;
-      const Start start = TimeStart(programs[which]);
+    double ms[kPrograms] = {};
+    double tidewallReady = 0;
+    for (int turn = 0; turn < kPrograms; ++turn) {
+      const int which = (round + turn) % kPrograms;
+      const Start start = timeStart(which);
       if (!start.ok) {
         std::fprintf(stderr, "bench_startup: %s\n", start.error.c_str());
         return 1;
       }
       ms[which] = start.ms;
       times[which].push_back(start.ms);
+      if (which == kTidewall) {
+        tidewallReady = start.readyMs;
+        ready.push_back(start.readyMs);
+      }
     }
-    std::printf("%-8d %12.1f %12.1f\n", round + 1, ms[0], ms[1]);
+    std::printf("%-8d %12.1f %12.1f %12.1f %12.1f\n", round + 1, ms[kTrivial], ms[kControls], ms[kTidewall],
+                tidewallReady);
   }
-  const double trivialMedian = Median(times[0]);
-  const double tidewallMedian = Median(times[1]);
-  const double trivialBest = *std::min_element(times[0].begin(), times[0].end());
-  const double tidewallBest = *std::min_element(times[1].begin(), times[1].end());
-  std::printf("%-8s %12.1f %12.1f\n", "best", trivialBest, tidewallBest);
-  std::printf("%-8s %12.1f %12.1f\n", "median", trivialMedian, tidewallMedian);
-  std::printf("ratio of the best: %.2f\n", tidewallBest / trivialBest);
-  std::printf("ratio Tidewall / trivial window (medians): %.2f\n", tidewallMedian / trivialMedian);
+  double best[kPrograms], median[kPrograms];
+  for (int i = 0; i < kPrograms; ++i) {
+    best[i] = *std::min_element(times[i].begin(), times[i].end());
+    median[i] = Median(times[i]);
+  }
+  const double readyBest = *std::min_element(ready.begin(), ready.end());
+  const double readyMedian = Median(ready);
+  std::printf("%-8s %12.1f %12.1f %12.1f %12.1f\n", "best", best[kTrivial], best[kControls], best[kTidewall], readyBest);
+  std::printf("%-8s %12.1f %12.1f %12.1f %12.1f\n", "median", median[kTrivial], median[kControls], median[kTidewall],
+              readyMedian);
+  std::printf("ratio of the best: %.2f\n", best[kTidewall] / best[kTrivial]);
+  std::printf("ratio Tidewall / trivial window (medians): %.2f\n", median[kTidewall] / median[kTrivial]);
+  std::printf("ratio common controls window / trivial window (medians): %.2f\n", median[kControls] / median[kTrivial]);
+  std::printf("ratio Tidewall ready / trivial window (medians): %.2f\n", readyMedian / median[kTrivial]);
   return 0;
 }

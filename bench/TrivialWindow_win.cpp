@@ -1,7 +1,12 @@
 // The yardstick of the start-up benchmark: the smallest Win32 program that
 // shows a window. It registers a class, shows one window and pumps messages
-// until it is closed or ended.
+// until it is closed or ended. Built a second time (bench_controls_window)
+// with Tidewall's manifest and the common controls it asks for, it shows
+// what those alone cost before any window of Tidewall's own.
 #include <windows.h>
+#ifdef TW_COMMON_CONTROLS
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -16,6 +21,10 @@ LRESULT CALLBACK TrivialProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+#ifdef TW_COMMON_CONTROLS
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+#endif
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = &TrivialProc;
   windowClass.hInstance = instance;
