@@ -1,6 +1,7 @@
 // Tidewall.exe reaches sound, the file dialogs, version resources, the URL
-// cache, the socket library's name look-ups and the sniffer's sockets through delay imports made from our own lists of
-// their functions. A
+// cache, the socket library's name look-ups, the sniffer's sockets, the
+// shell, the theme call and the gradient painter through delay imports made
+// from our own lists of their functions. A
 // name or argument size wrong there links fine and fails only at the first
 // call, so each listed function is called here once, through the same kind
 // of import, with arguments that make it return at once.
@@ -11,6 +12,9 @@
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <wininet.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <uxtheme.h>
 
 namespace {
 
@@ -74,6 +78,60 @@ TEST(DelayImports, EveryListedFunctionIsReachedAndReturns) {
   if (getaddrinfo("localhost", nullptr, &hints, &found) == 0) freeaddrinfo(found);
   EXPECT_EQ(closesocket(udp), 0);
   EXPECT_EQ(WSACleanup(), 0);
+}
+
+// The folder dialog ends as soon as it is up.
+int CALLBACK CloseAtOnce(HWND dialog, UINT message, LPARAM, LPARAM) {
+  if (message == BFFM_INITIALIZED) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  return 0;
+}
+
+TEST(DelayImports, TheShellThemeAndGradientFunctionsAreReachedAndReturn) {
+  SHSTOCKICONINFO stock{};
+  stock.cbSize = sizeof stock;
+  SHGetStockIconInfo(SIID_FOLDER, SHGSI_ICONLOCATION, &stock);
+  SHFILEINFOA info{};
+  EXPECT_NE(SHGetFileInfoA("x.txt", FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_TYPENAME),
+            0u);
+  LPITEMIDLIST desktop = nullptr;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &desktop), S_OK);
+  char path[MAX_PATH] = {};
+  EXPECT_TRUE(SHGetPathFromIDListA(desktop, path));
+  CoTaskMemFree(desktop);
+  BROWSEINFOA browse{};
+  browse.lpfn = &CloseAtOnce;
+  if (LPITEMIDLIST chosen = SHBrowseForFolderA(&browse)) CoTaskMemFree(chosen);
+  // A file that is not there: each call fails without a window.
+  const char missing[] = "C:\\tidewall-delay-import-test\\missing.exe\0";
+  EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", missing, nullptr, nullptr, SW_HIDE)), 32);
+  SHELLEXECUTEINFOA execute{};
+  execute.cbSize = sizeof execute;
+  execute.fMask = SEE_MASK_FLAG_NO_UI;
+  execute.lpFile = missing;
+  EXPECT_FALSE(ShellExecuteExA(&execute));
+  SHFILEOPSTRUCTA operation{};
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = missing;  // ends in two NULs
+  operation.fFlags = FOF_NO_UI;
+  EXPECT_NE(SHFileOperationA(&operation), 0);
+  NOTIFYICONDATAA icon{};
+  icon.cbSize = sizeof icon;
+  icon.uID = 0x7D;
+  EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &icon));
+
+  EXPECT_NE(SetWindowTheme(nullptr, L"", L""), S_OK);
+
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  TRIVERTEX corners[2] = {{0, 0, 0, 0, 0, 0}, {4, 4, 0xFF00, 0xFF00, 0xFF00, 0}};
+  GRADIENT_RECT rect{0, 1};
+  EXPECT_TRUE(GradientFill(memory, corners, 2, &rect, 1, GRADIENT_FILL_RECT_H));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace
