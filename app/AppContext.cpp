@@ -1,5 +1,7 @@
 #include "app/AppContext.h"
 
+#include <system_error>
+
 #include "routines/OsVersionName.h"
 
 namespace tw {
@@ -32,6 +34,10 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
   ReportHeader.OperatingSystem = DetectOSVersion(platform.system);
 }
 
+TAppContext::~TAppContext() {
+  if (signatureLoad_ && signatureLoad_->worker.joinable()) signatureLoad_->worker.join();
+}
+
 void TAppContext::LoadSettings() { tw::LoadSettings(MyIni, Options, FileRemovalMode); }
 
 void TAppContext::ApplySettings() {
@@ -47,7 +53,35 @@ void TAppContext::ApplySettings() {
 
 bool TAppContext::ArchiveExists() { return platform.files.Attributes(ArchivePath()).has_value(); }
 
-void TAppContext::LoadSignatures() { LoadSignatureSet(ArchivePath(), Signatures, MainDb); }
+void TAppContext::StartLoadingSignatures() {
+  if (signatureLoad_) return;
+  auto load = std::make_unique<SignatureLoad>();
+  SignatureLoad& into = *load;
+  try {
+    into.worker = std::thread([&into, archive = ArchivePath()] {
+      try {
+        LoadSignatureSet(archive, into.set, into.mainDb);
+      } catch (...) {
+        into.failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return;  // no worker: LoadSignatures reads the archive itself
+  }
+  signatureLoad_ = std::move(load);
+}
+
+void TAppContext::LoadSignatures() {
+  if (!signatureLoad_) {
+    LoadSignatureSet(ArchivePath(), Signatures, MainDb);
+    return;
+  }
+  const std::unique_ptr<SignatureLoad> load = std::move(signatureLoad_);
+  load->worker.join();
+  Signatures = std::move(load->set);
+  MainDb = std::move(load->mainDb);
+  if (load->failure) std::rethrow_exception(load->failure);
+}
 
 void TAppContext::LoadIgnoreList() { IgnoreList.LoadIgnoreList(MyIni, Signatures.ProcessDb); }
 

@@ -10,8 +10,10 @@
 // Start-up runs the steps below in order; each may throw, and the caller
 // runs each on its own, so a damaged archive still leaves the settings, the
 // ignore list and the quarantine working.
+#include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/AssociationTables.h"
 #include "app/HijackList.h"
@@ -61,6 +63,7 @@ class TAppContext {
   // executable's folder. Makes MyIni and the association tables.
   TAppContext(TAppSystem system, Prompter& prompter, LinkSettings links = DefaultLinkSettings(),
               std::string appPath = {});
+  ~TAppContext();
   TAppContext(const TAppContext&) = delete;
   TAppContext& operator=(const TAppContext&) = delete;
 
@@ -73,7 +76,12 @@ class TAppContext {
   void ApplySettings();
   std::string ArchivePath() const { return AppPath + kArchiveFileName; }
   bool ArchiveExists();
-  // The seven members; the tables loaded before a failure keep their lines.
+  // Starts reading the seven members on a worker, so that the archive is read
+  // while the window is made; LoadSignatures then takes what it read.
+  void StartLoadingSignatures();
+  // The seven members, from the worker when one was started (waiting for
+  // it), else read now; the tables loaded before a failure keep their lines
+  // and the failure is thrown on.
   void LoadSignatures();
   // Section "Ignore" into the ignore list.
   void LoadIgnoreList();
@@ -122,6 +130,16 @@ class TAppContext {
   TOperateProcess OperateProcess;
   // What every registry fix saves before it deletes or overwrites (Bak\).
   TBackups Backups;
+
+ private:
+  // A load started by StartLoadingSignatures, into tables of its own until taken.
+  struct SignatureLoad {
+    SignatureSet set;
+    SignatureTable mainDb;
+    std::exception_ptr failure;
+    std::thread worker;
+  };
+  std::unique_ptr<SignatureLoad> signatureLoad_;
 };
 
 }  // namespace tw

@@ -46,6 +46,8 @@ void PaintBannerPicture(HDC dc, const RECT& r) {
 
 }  // namespace
 
+const TStockIcon TForm1::kBannerIcons[2] = {{SIID_WORLD, 15}, {SIID_HELP, 25}};
+
 void TForm1::CreateBanner() {
   TPanel::Style style;
   style.background = kBannerBlue;
@@ -73,9 +75,9 @@ void TForm1::CreateBanner() {
   TViewControl::Style picture;
   picture.handCursor = true;
   picture.iconSize = Scale(16);
-  picture.icon = services_.dataModule.Icon({SIID_WORLD, 15}, Scale(16));
+  picture.icon = services_.dataModule.Icon(kBannerIcons[0], Scale(16));
   Image19_.Create(banner, IDC_Image19, picture, 0, 0, Scale(18), Scale(18));
-  picture.icon = services_.dataModule.Icon({SIID_HELP, 25}, Scale(16));
+  picture.icon = services_.dataModule.Icon(kBannerIcons[1], Scale(16));
   Image20_.Create(banner, IDC_Image20, picture, 0, 0, Scale(18), Scale(18));
 
   TViewControl::Style link;

@@ -107,9 +107,21 @@ HICON CreateIconFromPicture(const Picture& picture) {
   return icon;
 }
 
+namespace {
+// The program icon at `size`: the program's own icon resource (the same
+// picture, drawn at build time) when the running program has one, else drawn now.
+HICON ProgramIcon(int size) {
+  if (FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), RT_GROUP_ICON))
+    if (HICON icon = static_cast<HICON>(
+            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)))
+      return icon;
+  return CreateIconFromPicture(DrawProgramIcon(size));
+}
+}  // namespace
+
 TDataModuleMain::TDataModuleMain(int dpi, TIconCache& icons) : icons_(icons), smallSize_(MulDiv(16, dpi, 96)) {
-  programSmall_ = CreateIconFromPicture(DrawProgramIcon(smallSize_));
-  programLarge_ = CreateIconFromPicture(DrawProgramIcon(MulDiv(32, dpi, 96)));
+  programSmall_ = ProgramIcon(smallSize_);
+  programLarge_ = ProgramIcon(MulDiv(32, dpi, 96));
   // Every slot exists from the start, so indexes hold; a slot stays blank
   // until it is first asked for.
   imageListMain_ = ImageList_Create(smallSize_, smallSize_, ILC_COLOR32 | ILC_MASK, ImageListCount, 8);
@@ -145,6 +157,12 @@ HICON TDataModuleMain::SmallIcon(int slot) {
   if (slot < 0 || slot >= ImageListCount) return programSmall_;
   HICON icon = icons_.Icon(kStockIcons[static_cast<size_t>(slot)], smallSize_);
   return icon ? icon : programSmall_;
+}
+
+void TDataModuleMain::Prefetch(const std::vector<int>& slots, std::vector<std::pair<TStockIcon, int>> others) {
+  for (int slot : slots)
+    if (slot >= 0 && slot < ImageListCount) others.emplace_back(kStockIcons[static_cast<size_t>(slot)], smallSize_);
+  icons_.Prefetch(std::move(others));
 }
 
 int TDataModuleMain::UseImage(int slot) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/IconCache_win.h"
 #include "app/art/Pictures.h"
@@ -45,6 +47,9 @@ class TDataModuleMain {
   HICON SmallIcon(int slot);
   // A system picture at `size` pixels, through the same cache.
   HICON Icon(TStockIcon icon, int size) { return icons_.Icon(icon, size); }
+  // Starts fetching the small pictures of `slots` and the pictures of
+  // `others` (picture and size) on a worker (TIconCache::Prefetch).
+  void Prefetch(const std::vector<int>& slots, std::vector<std::pair<TStockIcon, int>> others);
 
   HICON ProgramIconSmall() const { return programSmall_; }
   HICON ProgramIconLarge() const { return programLarge_; }

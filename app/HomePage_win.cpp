@@ -34,6 +34,12 @@ constexpr const char* kValueCaptions[3] = {"Database file last updated:", "Refer
 
 }  // namespace
 
+std::vector<TStockIcon> THomePage::LinkIcons() {
+  std::vector<TStockIcon> icons;
+  for (const HomeLink& link : kHomeLinks) icons.push_back({link.stockIcon, link.libraryIndex});
+  return icons;
+}
+
 THomePage::~THomePage() {
   for (HICON icon : {normalButton_, pressedButton_})
     if (icon) DestroyIcon(icon);
@@ -49,29 +55,29 @@ TPageText THomePage::Text() {
 
 void THomePage::Shown() {
   // The values as the signature tables give them now.
-  SetWindowTextA(Label11_, context_.DefinitionCountText().c_str());
-  SetWindowTextA(Label12_, context_.DatabaseDateText().c_str());
+  Label11_.SetText(context_.DefinitionCountText());
+  Label12_.SetText(context_.DatabaseDateText());
 }
 
 void THomePage::CreateControls() {
   HWND parent = hwnd_;
-  const HINSTANCE instance = frame_.Instance();
   const TFonts& fonts = Fonts();
+  // The value lines are drawn by the program's own light controls: the
+  // system's static control costs several times as much to make.
+  TViewControl::Style text;
+  text.color = GetSysColor(COLOR_WINDOWTEXT);
+  text.textFormat = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+  text.font = fonts.bold;
   for (int i = 0; i < 3; ++i) {
-    valueCaptions_[i] =
-        CreateWindowExA(0, "STATIC", kValueCaptions[i], WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                        parent, nullptr, instance, nullptr);
-    SetControlFont(valueCaptions_[i], fonts.bold);
+    text.text = kValueCaptions[i];
+    valueCaptions_[i].Create(parent, 0, text, 0, 0, 0, 0);
   }
-  auto value = [&](int id, const char* text) {
-    HWND label = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    SetControlFont(label, fonts.ui);
-    return label;
-  };
-  Label12_ = value(IDC_Label12, "");
-  Label11_ = value(IDC_Label11, "");
-  Label13_ = value(IDC_Label13, kProgramVersion);
+  text.font = fonts.ui;
+  text.text = "";
+  Label12_.Create(parent, IDC_Label12, text, 0, 0, 0, 0);
+  Label11_.Create(parent, IDC_Label11, text, 0, 0, 0, 0);
+  text.text = kProgramVersion;
+  Label13_.Create(parent, IDC_Label13, text, 0, 0, 0, 0);
 
   TPanel::Style box;
   box.background = RGB(255, 255, 255);
@@ -79,48 +85,45 @@ void THomePage::CreateControls() {
   box_.Create(parent, 0, box, WS_VISIBLE);
   box_.OnMouseMove = [this] { HomeBackgroundMouseMove(); };
 
+  // The pressed look is drawn when a button is first pressed.
   normalButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), false));
-  pressedButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), true));
   for (int i = 0; i < 3; ++i) {
     HomeGroup& group = groups_[i];
-    HICON homeIcon = SharedIcons().Icon({kHomeLinks[i].stockIcon, kHomeLinks[i].libraryIndex}, Scale(32));
-
-    TViewControl::Style button;
-    button.icon = normalButton_;
-    button.iconSize = Scale(44);
-    button.handCursor = true;
-    group.button.Create(box_.Handle(), 0, button, 0, 0, 0, 0);
-
-    TViewControl::Style icon;
-    icon.icon = homeIcon;
-    icon.iconSize = Scale(32);
-    icon.handCursor = true;
-    group.icon.Create(box_.Handle(), 0, icon, 0, 0, 0, 0);
-
-    TViewControl::Style caption;
-    caption.text = kHomeLinks[i].caption;
-    caption.font = fonts.caption;
-    caption.color = kSkyBlue;
-    caption.handCursor = true;
-    caption.tabStop = true;
-    caption.textFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-    group.caption.Create(box_.Handle(), 0, caption, 0, 0, 0, 0);
-
-    TViewControl::Style line;
-    line.text = kHomeLinks[i].explanation;
-    line.font = fonts.ui;
-    line.color = RGB(90, 90, 90);
-    line.handCursor = true;
-    line.textFormat = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-    group.explanation.Create(box_.Handle(), 0, line, 0, 0, 0, 0);
-
-    for (TViewControl* control : {&group.button, &group.icon, &group.caption, &group.explanation}) {
-      control->OnMouseMove = [this, i] { HomeGroupMouseMove(i); };
-      control->OnMouseButton = [this, i](bool down) { HomeGroupMouseButton(i, down); };
-      control->OnClick = [this, i] { HomeGroupClick(i); };
-      frame_.SetControlHint(control->Handle(), kHomeLinks[i].explanation);
-    }
+    group.icon = SharedIcons().Icon(LinkIcons()[i], Scale(32));
+    TViewControl::Style link;
+    link.text = kHomeLinks[i].caption;  // the control's name for the keyboard and readers
+    link.color = kSkyBlue;
+    link.handCursor = true;
+    link.tabStop = true;
+    link.paint = [this, i](HDC dc, const RECT& r) { PaintGroup(i, dc, r); };
+    group.link.Create(box_.Handle(), 0, link, 0, 0, 0, 0);
+    group.link.OnMouseMove = [this, i] { HomeGroupMouseMove(i); };
+    group.link.OnMouseButton = [this, i](bool down) { HomeGroupMouseButton(i, down); };
+    group.link.OnClick = [this, i] { HomeGroupClick(i); };
+    frame_.SetControlHint(group.link.Handle(), kHomeLinks[i].explanation);
   }
+}
+
+void THomePage::PaintGroup(int index, HDC dc, const RECT& r) {
+  const HomeGroup& group = groups_.at(index);
+  const TFonts& fonts = Fonts();
+  const HICON button = group.pressed && pressedButton_ ? pressedButton_ : normalButton_;
+  if (button) DrawIconEx(dc, Scale(18), Scale(16), button, Scale(44), Scale(44), 0, nullptr, DI_NORMAL);
+  if (group.icon) DrawIconEx(dc, Scale(76), Scale(22), group.icon, Scale(32), Scale(32), 0, nullptr, DI_NORMAL);
+  SetBkMode(dc, TRANSPARENT);
+  const int textLeft = Scale(124);
+  const int textRight = std::max<int>(textLeft, r.right - Scale(12));
+  HGDIOBJ old = SelectObject(dc, fonts.caption);
+  SetTextColor(dc, group.link.Color());
+  RECT caption{textLeft, Scale(8), textRight, Scale(42)};
+  UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+  if (SendMessageA(group.link.Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) format |= DT_HIDEPREFIX;
+  DrawTextA(dc, kHomeLinks[index].caption, -1, &caption, format);
+  SelectObject(dc, fonts.ui);
+  SetTextColor(dc, RGB(90, 90, 90));
+  RECT line{textLeft, Scale(44), textRight, Scale(66)};
+  DrawTextA(dc, kHomeLinks[index].explanation, -1, &line, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
 }
 
 void THomePage::Layout(int width, int height) {
@@ -140,10 +143,10 @@ void THomePage::Layout(int width, int height) {
   SelectObject(dc, old);
   ReleaseDC(hwnd_, dc);
   const int lineHeight = metrics.tmHeight + Scale(6);
-  HWND values[3] = {Label12_, Label11_, Label13_};
+  HWND values[3] = {Label12_.Handle(), Label11_.Handle(), Label13_.Handle()};
   for (int i = 0; i < 3; ++i) {
     const int y = margin + i * lineHeight;
-    MoveWindow(valueCaptions_[i], margin, y, captionWidth + Scale(4), lineHeight, TRUE);
+    MoveWindow(valueCaptions_[i].Handle(), margin, y, captionWidth + Scale(4), lineHeight, TRUE);
     MoveWindow(values[i], margin + captionWidth + Scale(12), y, std::max(0, static_cast<int>(r.right) - margin * 2 - captionWidth),
                lineHeight, TRUE);
   }
@@ -154,27 +157,22 @@ void THomePage::Layout(int width, int height) {
   MoveWindow(box_.Handle(), margin, boxTop, r.right - 2 * margin, std::max(boxHeight, Scale(60)), TRUE);
   const int boxWidth = r.right - 2 * margin;
   for (int i = 0; i < 3; ++i) {
-    HomeGroup& group = groups_[i];
     const int y = Scale(12) + i * rowHeight;
-    MoveWindow(group.button.Handle(), Scale(16), y + Scale(14), Scale(48), Scale(48), TRUE);
-    MoveWindow(group.icon.Handle(), Scale(74), y + Scale(20), Scale(36), Scale(36), TRUE);
-    const int textLeft = Scale(124);
-    const int textWidth = std::max(0, boxWidth - textLeft - Scale(12));
-    MoveWindow(group.caption.Handle(), textLeft, y + Scale(8), textWidth, Scale(34), TRUE);
-    MoveWindow(group.explanation.Handle(), textLeft, y + Scale(44), textWidth, Scale(22), TRUE);
+    MoveWindow(groups_[i].link.Handle(), 1, y, std::max(0, boxWidth - 2), Scale(76), TRUE);
   }
 }
 
-void THomePage::HomeGroupMouseMove(int group) { groups_.at(group).caption.SetColor(context_.HighlightColor); }
+void THomePage::HomeGroupMouseMove(int group) { groups_.at(group).link.SetColor(context_.HighlightColor); }
 
 void THomePage::HomeBackgroundMouseMove() {
-  for (HomeGroup& group : groups_) group.caption.SetColor(kSkyBlue);
+  for (HomeGroup& group : groups_) group.link.SetColor(kSkyBlue);
 }
 
 void THomePage::HomeGroupMouseButton(int group, bool down) {
   HomeGroup& g = groups_.at(group);
+  if (down && !pressedButton_) pressedButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), true));
   g.pressed = down;
-  g.button.SetIcon(down ? pressedButton_ : normalButton_);
+  if (g.link.Handle()) InvalidateRect(g.link.Handle(), nullptr, FALSE);
 }
 
 void THomePage::HomeGroupClick(int group) {

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <array>
+#include <vector>
 
 #include "app/Controls_win.h"
+#include "app/IconCache_win.h"
 #include "app/Page_win.h"
 #include "app/Panel_win.h"
 
@@ -16,6 +18,9 @@ class THomePage final : public TPage {
  public:
   THomePage(TAppContext& context, TWinFrame& frame, int index) : TPage(context, frame, index) {}
   ~THomePage() override;
+
+  // The system pictures of the three links, shown at 32 pixels (scaled).
+  static std::vector<TStockIcon> LinkIcons();
 
   bool OwnHeading() const override { return true; }
   void Shown() override;
@@ -27,24 +32,28 @@ class THomePage final : public TPage {
   void HomeGroupMouseButton(int group, bool down);
   void HomeGroupClick(int group);
 
-  COLORREF CaptionColor(int group) const { return groups_.at(group).caption.Color(); }
+  COLORREF CaptionColor(int group) const { return groups_.at(group).link.Color(); }
   bool ButtonPressed(int group) const { return groups_.at(group).pressed; }
   HWND Value(int id) const { return GetDlgItem(hwnd_, id); }
 
  private:
+  // A link group is one control that draws its round button, its picture,
+  // its caption (in the control's colour) and its explanation line.
   struct HomeGroup {
-    TViewControl button, icon, caption, explanation;
+    TViewControl link;
+    HICON icon = nullptr;  // owned by the shared icons
     bool pressed = false;
   };
 
   void CreateControls() override;
+  void PaintGroup(int group, HDC dc, const RECT& r);
   void Layout(int width, int height) override;
   COLORREF Background() const override;
 
   TPanel box_;
   std::array<HomeGroup, 3> groups_;
-  HWND valueCaptions_[3] = {};
-  HWND Label11_ = nullptr, Label12_ = nullptr, Label13_ = nullptr;
+  std::array<TViewControl, 3> valueCaptions_;
+  TViewControl Label11_, Label12_, Label13_;
   HICON normalButton_ = nullptr, pressedButton_ = nullptr;
 };
 

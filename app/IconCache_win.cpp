@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tw {
@@ -73,11 +75,39 @@ HICON LoadShellIcon(TStockIcon icon, int size) {
 }
 
 TIconCache::~TIconCache() {
+  TakePrefetched();
   for (auto& [key, icon] : icons_)
     if (icon) DestroyIcon(icon);
 }
 
+void TIconCache::Prefetch(std::vector<std::pair<TStockIcon, int>> wanted) {
+  TakePrefetched();
+  std::vector<std::pair<TStockIcon, int>> missing;
+  std::set<Key> seen;
+  for (const auto& [icon, size] : wanted) {
+    const Key key{icon.stockId, icon.libraryIndex, size};
+    if (!icons_.count(key) && seen.insert(key).second) missing.emplace_back(icon, size);
+  }
+  if (missing.empty()) return;
+  try {
+    prefetch_ = std::thread([this, missing = std::move(missing)] {
+      for (const auto& [icon, size] : missing)
+        prefetched_.emplace_back(Key{icon.stockId, icon.libraryIndex, size}, loader_(icon, size));
+    });
+  } catch (const std::system_error&) {
+    // No worker: each icon is fetched when first asked for, as without a prefetch.
+  }
+}
+
+void TIconCache::TakePrefetched() {
+  if (!prefetch_.joinable()) return;
+  prefetch_.join();
+  for (auto& [key, icon] : prefetched_) icons_.emplace(key, icon);
+  prefetched_.clear();
+}
+
 HICON TIconCache::Icon(TStockIcon icon, int size) {
+  TakePrefetched();
   const auto key = std::make_tuple(icon.stockId, icon.libraryIndex, size);
   auto found = icons_.find(key);
   if (found == icons_.end()) found = icons_.emplace(key, loader_(icon, size)).first;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/ControlIds.h"
+#include "app/HomePage_win.h"
 #include "app/Navigation.h"
 #include "app/PageTable_win.h"
 #include "app/WinBoundary_win.h"
@@ -21,10 +22,9 @@ constexpr UINT_PTR kTimer3 = 3;  // start-up show or hide, once, 100 ms
 constexpr UINT_PTR kCloseTimer = 4;  // a close waiting for a page to stop
 // Posted by the hand-over when a worker queued a call.
 constexpr UINT kServeHandOver = WM_APP + 0x51;
-// Adding the tray icon waits until the window is up, posted so that it runs as
-// soon as the message loop starts (before any input or timer): the shell can
-// take a tenth of a second to answer it.
-constexpr UINT kShowTrayIcon = WM_APP + 0x52;
+// The rest of the start-up once the window is up (FinishStart), posted so that
+// it runs as soon as the message loop starts, before any input or timer.
+constexpr UINT kFinishStart = WM_APP + 0x52;
 constexpr int kBannerHeight = 75;
 constexpr int kNavigationWidth = 193;
 
@@ -75,7 +75,19 @@ TForm1::~TForm1() {
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
 }
 
+void TForm1::PrefetchIcons(TDataModuleMain& dataModule, int dpi) {
+  std::vector<int> slots;
+  for (const NavigationGroup& group : NavigationGroups(std::string()))
+    for (const NavigationItem& item : group.items) slots.push_back(item.imageIndex);
+  std::vector<std::pair<TStockIcon, int>> others;
+  for (const TStockIcon& icon : kBannerIcons) others.emplace_back(icon, MulDiv(16, dpi, 96));
+  for (const TStockIcon& icon : THomePage::LinkIcons()) others.emplace_back(icon, MulDiv(32, dpi, 96));
+  dataModule.Prefetch(slots, std::move(others));
+}
+
 bool TForm1::Create() {
+  // The archive is read while the window is made.
+  context_->StartLoadingSignatures();
   HDC screen = GetDC(nullptr);
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
@@ -130,8 +142,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kServeHandOver:
       handOver_.Serve();
       return 0;
-    case kShowTrayIcon:
-      TrayIcon1_.SetVisible(true);
+    case kFinishStart:
+      FinishStart();
       return 0;
     case WM_COMMAND:
       // The frame's own menus, short-cuts and navigation items: the pages'
@@ -246,11 +258,6 @@ void TForm1::CreateControls() {
   };
 
   PageControl1_.Create(hwnd_, IDC_PageControl1, fonts_.title, PageTitleHeight());
-
-  TrayIcon1_.Create(instance_, hwnd_, services_.dataModule.ProgramIconSmall(), "Tidewall", PMMain_);
-  TrayIcon1_.OnClick = [this] { TrayIcon1Click(); };
-
-  SetTimer(hwnd_, kTimer1, 3000, nullptr);
 }
 
 void TForm1::CreateMenus() {
@@ -280,29 +287,42 @@ void TForm1::CreateMenus() {
 
 void TForm1::FormCreate() {
   // Each start-up step runs on its own: a refused settings write or a damaged
-  // archive stops that step alone, and every page is still made.
+  // archive stops that step alone, and every page is still made. What the
+  // pages and the first sight of the window need comes now; the rest follows
+  // as the first message of the loop, once the window is up.
   InitMainWindow();
   CreatePages();
-  PostMessageA(hwnd_, kShowTrayIcon, 0, 0);
   ShowPage(kHomePage);
+  PostMessageA(hwnd_, kFinishStart, 0, 0);
 }
 
 void TForm1::InitMainWindow() {
   TAppContext& context = *context_;
   Guarded([&] { context.LoadSettings(); });
-  // A refused write (read-only program folder) ends this apply silently.
-  Guarded([&] {
-    context.ApplySettings();
-    SetHint("Done");
-  });
   if (!context.ArchiveExists()) {
     // No signatures: the program ends once the message loop runs, silently.
     terminateRequested_ = true;
     services_.terminate();
   }
+  // Read on a worker since the window was begun.
   Guarded([&] { context.LoadSignatures(); });
   Guarded([&] { context.LoadIgnoreList(); });
   SetNavigationColours();
+}
+
+void TForm1::FinishStart() {
+  if (startFinished_) return;
+  startFinished_ = true;
+  TAppContext& context = *context_;
+  // A refused write (read-only program folder) ends this apply silently.
+  Guarded([&] {
+    context.ApplySettings();
+    SetHint("Done");
+  });
+  TrayIcon1_.Create(instance_, hwnd_, services_.dataModule.ProgramIconSmall(), "Tidewall", PMMain_);
+  TrayIcon1_.OnClick = [this] { TrayIcon1Click(); };
+  TrayIcon1_.SetVisible(true);
+  SetTimer(hwnd_, kTimer1, 3000, nullptr);
 }
 
 void TForm1::CreatePages() {

@@ -53,6 +53,10 @@ class TForm1 final : public TWinFrame {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
+  // Starts fetching the system icons of the window's first sight (the
+  // navigation bar, the banner, the home page) on a worker, so that they are
+  // read while the window is made.
+  static void PrefetchIcons(TDataModuleMain& dataModule, int dpi);
   // Creates the window (running FormCreate). False when the window could not be made.
   bool Create();
   HWND Handle() const { return hwnd_; }
@@ -108,6 +112,10 @@ class TForm1 final : public TWinFrame {
   // Lifecycle handlers.
   void FormCreate();
   void InitMainWindow();
+  // The start-up work the first sight of the window does not need, run as
+  // the first message of the loop. Runs once; later calls do nothing.
+  void FinishStart();
+  bool StartFinished() const { return startFinished_; }
   void FormActivate();
   void FormCloseQuery();
   void FormResize();
@@ -167,6 +175,8 @@ class TForm1 final : public TWinFrame {
   void CreateControls();
   void CreateMenus();
   void CreateBanner();
+  // The banner's "Live Update" and "Help" pictures.
+  static const TStockIcon kBannerIcons[2];
   void CreatePages();
   void DestroyPages();
   void LayoutBanner();
@@ -184,6 +194,7 @@ class TForm1 final : public TWinFrame {
   int dpi_ = 96;
   bool terminateRequested_ = false;
   bool activated_ = false;
+  bool startFinished_ = false;
   // A close waits for a page that cannot stop at once (a scan unwinding).
   bool closePending_ = false;
 

@@ -41,18 +41,21 @@ HWND CreateApplicationWindow(HINSTANCE instance) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   CheckSingleInstance();
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  tw::TDataModuleMain dataModule(dpi);
+  // The first window's icons are read on a worker while the window is made.
+  tw::TForm1::PrefetchIcons(dataModule, dpi);
+
   INITCOMMONCONTROLSEX controls{sizeof controls,
                                 ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  HWND application = CreateApplicationWindow(instance);
 
   tw::Win32Platform platform;
   tw::WinPrompter prompter;
   tw::WinSoundOutput sound;
-  HDC screen = GetDC(nullptr);
-  tw::TDataModuleMain dataModule(GetDeviceCaps(screen, LOGPIXELSY));
-  ReleaseDC(nullptr, screen);
 
   const auto processes = tw::CreateWin32Processes();
   const auto urlCache = tw::CreateWin32UrlCache();
@@ -66,6 +69,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                             prompter,
                                             sound, dataModule, tw::DefaultLinkSettings(), std::string(),
                                             [] { PostQuitMessage(0); }});
+  HWND application = CreateApplicationWindow(instance);
   if (!form.Create()) return 1;
   prompter.SetOwner(form.Handle());
 

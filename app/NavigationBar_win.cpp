@@ -56,11 +56,21 @@ HWND TRzGroupBar::Create(HWND parent, int id, IconSource icons, int dpi) {
   hwnd_ = CreateWindowExA(0, kGroupBarClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, 0, 0, 0, 0, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), this);
+  return hwnd_;
+}
+
+void TRzGroupBar::CreateTooltip(LPARAM firstMove) {
+  // Made when the mouse first comes over the bar: a window of its own that
+  // the start of the program need not wait for.
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, nullptr,
                              nullptr);
+  if (!tooltip_) return;
   SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(320));
-  return hwnd_;
+  UpdateTooltips();
+  // The move that made it reaches it as the later ones do.
+  MSG move{hwnd_, WM_MOUSEMOVE, 0, firstMove, 0, {}};
+  SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
 void TRzGroupBar::SetGroups(std::vector<NavigationGroup> groups) {
@@ -214,6 +224,7 @@ LRESULT TRzGroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Paint(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_MOUSEMOVE: {
+      if (!tooltip_) CreateTooltip(lParam);
       const int slot = SlotAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (slot != hot_) {
         hot_ = slot;

@@ -61,6 +61,7 @@ class TRzGroupBar {
   int SlotAt(POINT p) const;
   void Activate(int slot);
   void MoveFocus(int delta);
+  void CreateTooltip(LPARAM firstMove);
   void UpdateTooltips();
   int Scale(int v) const { return MulDiv(v, dpi_, 96); }
 

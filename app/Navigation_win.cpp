@@ -25,6 +25,9 @@ void TForm1::ShowPage(int index) {
 }
 
 void TForm1::EnterPage(int index) {
+  // A page is filled from the whole start (another program's message can
+  // come before the loop's first).
+  FinishStart();
   if (TPage* page = pages_.at(index).get())
     page->Enter();
   else
@@ -32,6 +35,7 @@ void TForm1::EnterPage(int index) {
 }
 
 bool TForm1::RunPageAction(int index, PageAction action) {
+  FinishStart();
   TPage* page = pages_.at(index).get();
   if (!page) return false;
   if (action != PageAction::Refresh) return page->RunAction(action);

@@ -118,23 +118,33 @@ HWND TPageControl::Create(HWND parent, int id, HFONT titleFont, int titleHeight)
   outer.background = GetSysColor(COLOR_BTNFACE);
   hwnd_ = container_.Create(parent, id, outer, WS_VISIBLE);
   container_.OnResize = [this] { Resize(); };
-  for (int i = 0; i < kPageCount; ++i) {
+  titleFont_ = titleFont;
+  titleHeight_ = titleHeight;
+  return hwnd_;
+}
+
+TPanel& TPageControl::PagePanel(int index) const {
+  std::unique_ptr<TPanel>& page = pages_.at(static_cast<size_t>(index));
+  if (!page) {
     TPanel::Style style;
     // The home and options pages lay out headings of their own.
-    if (i != kHomePage && i != kOptionsPage) style.title = Pages()[i].title;
-    style.titleFont = titleFont;
-    style.titleHeight = titleHeight;
-    pages_[i] = std::make_unique<TPanel>();
-    pages_[i]->Create(hwnd_, IDC_TabSheet1 + i, style);
+    if (index != kHomePage && index != kOptionsPage) style.title = Pages()[index].title;
+    style.titleFont = titleFont_;
+    style.titleHeight = titleHeight_;
+    page = std::make_unique<TPanel>();
+    page->Create(hwnd_, IDC_TabSheet1 + index, style);
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    MoveWindow(page->Handle(), 0, 0, r.right, r.bottom, FALSE);
   }
-  return hwnd_;
+  return *page;
 }
 
 void TPageControl::SetActivePageIndex(int index) {
   if (index < 0 || index >= kPageCount || index == active_) return;
   const int previous = active_;
   active_ = index;
-  ShowWindow(pages_[index]->Handle(), SW_SHOW);
+  ShowWindow(Page(index), SW_SHOW);
   if (previous >= 0) {
     // Focus inside the page that goes away would be lost with it.
     HWND focus = GetFocus();
@@ -146,7 +156,8 @@ void TPageControl::SetActivePageIndex(int index) {
 void TPageControl::Resize() {
   RECT r;
   GetClientRect(hwnd_, &r);
-  for (auto& page : pages_) MoveWindow(page->Handle(), 0, 0, r.right, r.bottom, TRUE);
+  for (auto& page : pages_)
+    if (page) MoveWindow(page->Handle(), 0, 0, r.right, r.bottom, TRUE);
 }
 
 }  // namespace tw

@@ -51,11 +51,12 @@ class TPanel {
 
 class TPageControl {
  public:
-  // Creates the container and its twenty pages, all hidden but the active one.
+  // Creates the container. Each of the twenty pages is made, hidden, when it
+  // is first asked for.
   HWND Create(HWND parent, int id, HFONT titleFont, int titleHeight);
   HWND Handle() const { return hwnd_; }
-  HWND Page(int index) const { return pages_.at(index)->Handle(); }
-  TPanel& PagePanel(int index) { return *pages_.at(index); }
+  HWND Page(int index) const { return PagePanel(index).Handle(); }
+  TPanel& PagePanel(int index) const;
   int ActivePageIndex() const { return active_; }
   void SetActivePageIndex(int index);
   // Fits the pages to the container.
@@ -64,7 +65,9 @@ class TPageControl {
  private:
   HWND hwnd_ = nullptr;
   TPanel container_;
-  std::array<std::unique_ptr<TPanel>, kPageCount> pages_;
+  HFONT titleFont_ = nullptr;
+  int titleHeight_ = 0;
+  mutable std::array<std::unique_ptr<TPanel>, kPageCount> pages_;
   int active_ = -1;
 };
 

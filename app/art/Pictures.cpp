@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace tw {
@@ -16,6 +15,9 @@ Rgba Mix(Rgba x, Rgba y, double t) {
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 Rgba Colour(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+// The length of (x, y). std::hypot guards against overflow, which values this
+// small never need, at many times the cost.
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 // Paints `top` over `bottom`.
 Rgba Over(Rgba top, Rgba bottom) {
   const double a = top.a + bottom.a * (1 - top.a);
@@ -26,7 +28,9 @@ Rgba Over(Rgba top, Rgba bottom) {
 
 // Renders a shader over the unit square (u, v in 0..1, v downwards), 4 x 4
 // samples per pixel so the edges come out smooth at every size.
-Picture Render(int size, const std::function<Rgba(double u, double v)>& shader) {
+// The shader is a template parameter so that its 16 calls per pixel are inlined.
+template <class Shader>
+Picture Render(int size, const Shader& shader) {
   Picture picture{size, std::vector<uint32_t>(static_cast<size_t>(size) * size)};
   constexpr int kSamples = 4;
   for (int y = 0; y < size; ++y) {
@@ -82,15 +86,15 @@ Picture DrawProgramIcon(int size) {
 Picture DrawRoundButton(int size, bool pressed) {
   return Render(size, [pressed](double u, double v) {
     const double cx = 0.5, cy = pressed ? 0.52 : 0.5;
-    const double d = std::hypot(u - cx, v - cy);
-    const Rgba shadow = Colour(0, 0, 0, pressed ? 0.0 : std::clamp((0.5 - std::hypot(u - 0.52, v - 0.55)) * 8, 0.0, 0.25));
+    const double d = Length(u - cx, v - cy);
+    const Rgba shadow = Colour(0, 0, 0, pressed ? 0.0 : std::clamp((0.5 - Length(u - 0.52, v - 0.55)) * 8, 0.0, 0.25));
     if (d > 0.46) return shadow;
     if (d > 0.42) return Over(Colour(255, 255, 255), shadow);
     const Rgba top = pressed ? Colour(41, 90, 180) : Colour(96, 170, 255);
     const Rgba bottom = pressed ? Colour(30, 66, 140) : Colour(49, 106, 197);
     Rgba c = Mix(top, bottom, std::clamp((v - cy + 0.42) / 0.84, 0.0, 1.0));
     // A glossy highlight on the upper half.
-    const double gloss = std::hypot((u - cx) / 0.34, (v - (cy - 0.2)) / 0.2);
+    const double gloss = Length((u - cx) / 0.34, (v - (cy - 0.2)) / 0.2);
     if (gloss < 1 && !pressed) c = Mix(c, Colour(255, 255, 255), 0.35 * (1 - gloss));
     // A white arrow pointing right.
     const double x = u - cx + 0.04, y = v - cy;

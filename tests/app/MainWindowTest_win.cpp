@@ -49,8 +49,9 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { folder_ = std::make_unique<testing::ProgramFolder>(); }
 
-  // Creates the main window over the folder; `profiles` replaces the real INI files.
-  void Start(ProfileFile* profiles = nullptr) {
+  // Creates the main window over the folder and, unless `finish` is false,
+  // runs the messages that finish the start; `profiles` replaces the real INI files.
+  void Start(ProfileFile* profiles = nullptr, bool finish = true) {
     form_.reset();
     Platform real = win32_.Get();
     Platform platform{real.registry, profiles ? *profiles : real.profiles, real.files, shell_, real.system};
@@ -59,6 +60,10 @@ class MainWindowTest : public ::testing::Test {
         FormServices{TAppSystem{platform, *processes_, *urlCache_, *searcher_, *services_, *netTables_, *nameLookup_}, prompter_, sound_, dataModule_,
                      DefaultLinkSettings(), folder_->Path(), [this] { ++terminateRequests_; }});
     ASSERT_TRUE(form_->Create());
+    // The rest of the start comes with the first messages, as in the program.
+    if (finish) {
+      ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
+    }
   }
   // A start whose window stays up (it would otherwise hide itself to the
   // tray 100 ms after its first activation).
@@ -119,7 +124,22 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
-  Start();
+  // Before the window is shown: the home page with the archive's values and
+  // the signature tables loaded; the settings file, the tray icon and the
+  // status text come with the loop's first message.
+  Start(nullptr, /*finish=*/false);
+  SignatureSet set;
+  SignatureTable mainDb;
+  LoadSignatureSet(folder_->Path() + "Ref.dbd", set, mainDb);
+  EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
+  EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), DefinitionCount(mainDb));
+  EXPECT_EQ(TextOf(HomeValue(IDC_Label12)), DatabaseDate(mainDb));
+  EXPECT_EQ(TextOf(HomeValue(IDC_Label13)), "v1.98");
+  EXPECT_EQ(form_->Context().Signatures.ProcessDb.size(), set.ProcessDb.size());
+  EXPECT_EQ(IniText(), "(missing)");
+  EXPECT_FALSE(form_->TrayIcon1().Visible());
+  ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
+
   EXPECT_EQ(IniText(),
             "[Main]\r\nAutorun=0\r\nRun_NoAction=1\r\nRun_QuickScan=0\r\nAutoUpdate=0\r\nAlarm=1\r\nMinToTray=1\r\n"
             "StartupMin=1\r\nReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=0\r\n");
@@ -132,20 +152,9 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
   EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
   EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_NoAction)));
   EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveToQuarantine);
-
-  EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
-  SignatureSet set;
-  SignatureTable mainDb;
-  LoadSignatureSet(folder_->Path() + "Ref.dbd", set, mainDb);
-  EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), DefinitionCount(mainDb));
-  EXPECT_EQ(TextOf(HomeValue(IDC_Label12)), DatabaseDate(mainDb));
-  EXPECT_EQ(TextOf(HomeValue(IDC_Label13)), "v1.98");
-  EXPECT_EQ(form_->Context().Signatures.ProcessDb.size(), set.ProcessDb.size());
   EXPECT_EQ(form_->HintText(), "Done");
   EXPECT_NE(form_->WebAddressPanelText().find(DefaultLinkSettings().WebAddressCaption), std::string::npos);
-  // The tray icon is added once the message loop runs, after the window is up.
-  EXPECT_FALSE(form_->TrayIcon1().Visible());
-  EXPECT_TRUE(PumpUntil([&] { return form_->TrayIcon1().Visible(); }, 2000));
+  EXPECT_TRUE(form_->TrayIcon1().Visible());
   EXPECT_EQ(form_->TrayIcon1().Hint(), "Tidewall");
   EXPECT_EQ(terminateRequests_, 0);
 }
