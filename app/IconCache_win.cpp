@@ -12,8 +12,8 @@ namespace {
 
 // The shell's library and the names of its icon groups, in the order
 // ExtractIconEx counts them: the library's index N is the Nth group. The
-// library is loaded in this process already (the program links it), so an
-// icon is read from memory at exactly the size wanted instead of the file
+// library is loaded in this process already (the stock-icon call just before
+// reached it), so an icon is read from memory at exactly the size wanted instead of the file
 // being opened and searched again for every icon.
 class ShellLibrary {
  public:
@@ -91,8 +91,12 @@ void TIconCache::Prefetch(std::vector<std::pair<TStockIcon, int>> wanted) {
   if (missing.empty()) return;
   try {
     prefetch_ = std::thread([this, missing = std::move(missing)] {
-      for (const auto& [icon, size] : missing)
-        prefetched_.emplace_back(Key{icon.stockId, icon.libraryIndex, size}, loader_(icon, size));
+      try {
+        for (const auto& [icon, size] : missing)
+          prefetched_.emplace_back(Key{icon.stockId, icon.libraryIndex, size}, loader_(icon, size));
+      } catch (...) {
+        // What was not fetched is fetched when first asked for.
+      }
     });
   } catch (const std::system_error&) {
     // No worker: each icon is fetched when first asked for, as without a prefetch.

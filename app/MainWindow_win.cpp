@@ -313,16 +313,18 @@ void TForm1::InitMainWindow() {
 void TForm1::FinishStart() {
   if (startFinished_) return;
   startFinished_ = true;
+  // The tray icon first: the apply below may show a message, during which
+  // the first activation's timers can already send the window to the tray.
+  TrayIcon1_.Create(instance_, hwnd_, services_.dataModule.ProgramIconSmall(), "Tidewall", PMMain_);
+  TrayIcon1_.OnClick = [this] { TrayIcon1Click(); };
+  TrayIcon1_.SetVisible(true);
+  SetTimer(hwnd_, kTimer1, 3000, nullptr);
   TAppContext& context = *context_;
   // A refused write (read-only program folder) ends this apply silently.
   Guarded([&] {
     context.ApplySettings();
     SetHint("Done");
   });
-  TrayIcon1_.Create(instance_, hwnd_, services_.dataModule.ProgramIconSmall(), "Tidewall", PMMain_);
-  TrayIcon1_.OnClick = [this] { TrayIcon1Click(); };
-  TrayIcon1_.SetVisible(true);
-  SetTimer(hwnd_, kTimer1, 3000, nullptr);
 }
 
 void TForm1::CreatePages() {

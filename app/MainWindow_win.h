@@ -82,7 +82,6 @@ class TForm1 final : public TWinFrame {
   int ActivePageIndex() const { return PageControl1_.ActivePageIndex(); }
   std::string HintText() const;  // panel 0 of HintBar
   std::string WebAddressPanelText() const;  // panel 1
-  HWND PagePanel(int index) const { return PageControl1_.Page(index); }
   TRzGroupBar& NavigationBar() { return RzGroupBar1_; }
   TTrayIcon& TrayIcon1() { return TrayIcon1_; }
   HMENU PMMain() const { return PMMain_; }

@@ -52,6 +52,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                 ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HWND application = CreateApplicationWindow(instance);
 
   tw::Win32Platform platform;
   tw::WinPrompter prompter;
@@ -69,7 +70,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                             prompter,
                                             sound, dataModule, tw::DefaultLinkSettings(), std::string(),
                                             [] { PostQuitMessage(0); }});
-  HWND application = CreateApplicationWindow(instance);
   if (!form.Create()) return 1;
   prompter.SetOwner(form.Handle());
 

@@ -87,6 +87,8 @@ int CALLBACK CloseAtOnce(HWND dialog, UINT message, LPARAM, LPARAM) {
 }
 
 TEST(DelayImports, TheShellThemeAndGradientFunctionsAreReachedAndReturn) {
+  // The folder dialog asks for COM, as the program's thread has it.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   SHSTOCKICONINFO stock{};
   stock.cbSize = sizeof stock;
   SHGetStockIconInfo(SIID_FOLDER, SHGSI_ICONLOCATION, &stock);
@@ -132,6 +134,7 @@ TEST(DelayImports, TheShellThemeAndGradientFunctionsAreReachedAndReturn) {
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 }  // namespace

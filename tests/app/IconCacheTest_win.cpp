@@ -76,6 +76,36 @@ TEST(IconCache, FetchesEachPictureAndSizeOnceAndKeepsFailures) {
   for (const auto& [key, count] : loader.calls) EXPECT_EQ(count, 1);
 }
 
+// The first window's icons are fetched on a worker: once each, pictures held
+// already or asked for twice included, and taken by the first ask.
+TEST(IconCache, PrefetchFetchesOnAWorkerOnceAndTheFirstAskTakesIt) {
+  CountingLoader loader;
+  TIconCache cache(loader.Function());
+  const HICON held = cache.Icon({SIID_FIND, 24}, 16);
+  cache.Prefetch({{{SIID_FIND, 24}, 16},
+                  {{SIID_SHIELD, 100}, 16},
+                  {{SIID_SHIELD, 100}, 16},
+                  {{SIID_SHIELD, 100}, 32},
+                  {{SIID_HELP}, 16}});
+  const HICON shield = cache.Icon({SIID_SHIELD, 100}, 16);
+  EXPECT_NE(shield, nullptr);
+  EXPECT_EQ(loader.total, 4);
+  EXPECT_EQ(cache.Icon({SIID_FIND, 24}, 16), held);
+  EXPECT_EQ(cache.Icon({SIID_SHIELD, 100}, 16), shield);
+  EXPECT_NE(cache.Icon({SIID_SHIELD, 100}, 32), nullptr);
+  EXPECT_EQ(cache.Icon({SIID_HELP}, 16), nullptr);
+  EXPECT_EQ(loader.total, 4) << "the prefetched pictures, the failed one included, are not fetched again";
+  for (const auto& [key, count] : loader.calls) EXPECT_EQ(count, 1);
+
+  // A prefetch nothing asks for ends with the cache, its icons with it.
+  CountingLoader other;
+  {
+    TIconCache unused(other.Function());
+    unused.Prefetch({{{SIID_WORLD, 15}, 16}});
+  }
+  EXPECT_EQ(other.total, 1);
+}
+
 TEST(ImageListMain, FetchesOnlyTheSlotsAskedForAndKeepsEveryIndex) {
   CountingLoader loader;
   TIconCache cache(loader.Function());
