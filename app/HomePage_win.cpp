@@ -89,7 +89,7 @@ void THomePage::CreateControls() {
   normalButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), false));
   for (int i = 0; i < 3; ++i) {
     HomeGroup& group = groups_[i];
-    group.icon = SharedIcons().Icon(LinkIcons()[i], Scale(32));
+    group.icon = SharedIcons().Icon({kHomeLinks[i].stockIcon, kHomeLinks[i].libraryIndex}, Scale(32));
     TViewControl::Style link;
     link.text = kHomeLinks[i].caption;  // the control's name for the keyboard and readers
     link.color = kSkyBlue;
