@@ -72,15 +72,22 @@ void TAppContext::StartLoadingSignatures() {
 }
 
 void TAppContext::LoadSignatures() {
+  std::exception_ptr failure;
   if (!signatureLoad_) {
-    LoadSignatureSet(ArchivePath(), Signatures, MainDb);
-    return;
+    try {
+      LoadSignatureSet(ArchivePath(), Signatures, MainDb);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  } else {
+    const std::unique_ptr<SignatureLoad> load = std::move(signatureLoad_);
+    load->worker.join();
+    Signatures = std::move(load->set);
+    MainDb = std::move(load->mainDb);
+    failure = load->failure;
   }
-  const std::unique_ptr<SignatureLoad> load = std::move(signatureLoad_);
-  load->worker.join();
-  Signatures = std::move(load->set);
-  MainDb = std::move(load->mainDb);
-  if (load->failure) std::rethrow_exception(load->failure);
+  IndexSignatures();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TAppContext::LoadIgnoreList() { IgnoreList.LoadIgnoreList(MyIni, Signatures.ProcessDb); }

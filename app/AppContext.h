@@ -35,6 +35,7 @@
 #include "scanner/Quarantine.h"
 #include "scanner/ScanReport.h"
 #include "scanner/UOperateProcess.h"
+#include "signatures/ClassifyIndex.h"
 #include "signatures/SignatureSet.h"
 
 namespace tw {
@@ -81,8 +82,10 @@ class TAppContext {
   void StartLoadingSignatures();
   // The seven members, from the worker when one was started (waiting for
   // it), else read now; the tables loaded before a failure keep their lines
-  // and the failure is thrown on.
+  // and the failure is thrown on. ProcessIndex is made over what was loaded.
   void LoadSignatures();
+  // ProcessIndex over Signatures.ProcessDb as it stands (tables set by hand).
+  void IndexSignatures() { ProcessIndex = TClassifyIndex(Signatures.ProcessDb); }
   // Section "Ignore" into the ignore list.
   void LoadIgnoreList();
 
@@ -111,6 +114,8 @@ class TAppContext {
   // The signature tables and "Main.db".
   SignatureSet Signatures;
   SignatureTable MainDb;
+  // Signatures.ProcessDb as the file scan searches it.
+  TClassifyIndex ProcessIndex;
 
   // Text of the item under the mouse and of running stages: RGB(49,106,197) as a COLORREF.
   unsigned HighlightColor = 0xC56A31;

@@ -288,8 +288,9 @@ void TForm1::CreateMenus() {
 void TForm1::FormCreate() {
   // Each start-up step runs on its own: a refused settings write or a damaged
   // archive stops that step alone, and every page is still made. What the
-  // pages and the first sight of the window need comes now; the rest follows
-  // as the first message of the loop, once the window is up.
+  // first sight of the window needs comes now; the rest (the signature
+  // tables among it) follows as the first message of the loop, once the
+  // window is up.
   InitMainWindow();
   CreatePages();
   ShowPage(kHomePage);
@@ -304,22 +305,25 @@ void TForm1::InitMainWindow() {
     terminateRequested_ = true;
     services_.terminate();
   }
-  // Read on a worker since the window was begun.
-  Guarded([&] { context.LoadSignatures(); });
-  Guarded([&] { context.LoadIgnoreList(); });
   SetNavigationColours();
 }
 
 void TForm1::FinishStart() {
   if (startFinished_) return;
   startFinished_ = true;
+  // The signature tables, read on a worker since the window was begun, and
+  // what rests on them; the page on screen then shows their values.
+  TAppContext& context = *context_;
+  Guarded([&] { context.LoadSignatures(); });
+  Guarded([&] { context.LoadIgnoreList(); });
+  const int active = ActivePageIndex();
+  if (TPage* page = active >= 0 ? pages_.at(active).get() : nullptr) Guarded([&] { page->Shown(); });
   // The tray icon first: the apply below may show a message, during which
   // the first activation's timers can already send the window to the tray.
   TrayIcon1_.Create(instance_, hwnd_, services_.dataModule.ProgramIconSmall(), "Tidewall", PMMain_);
   TrayIcon1_.OnClick = [this] { TrayIcon1Click(); };
   TrayIcon1_.SetVisible(true);
   SetTimer(hwnd_, kTimer1, 3000, nullptr);
-  TAppContext& context = *context_;
   // A refused write (read-only program folder) ends this apply silently.
   Guarded([&] {
     context.ApplySettings();

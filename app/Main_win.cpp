@@ -51,7 +51,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof controls,
                                 ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   HWND application = CreateApplicationWindow(instance);
 
   tw::Win32Platform platform;
@@ -79,6 +78,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShowWindow(form.Handle(), SW_SHOWNORMAL);
     UpdateWindow(form.Handle());
   }
+  // Nothing before the show needs COM (the shell calls an activation may
+  // make take it for themselves).
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -183,13 +183,12 @@ class Command {
   void RunScan(const std::string& folder) {
     Platform& platform = context_.platform;
     ConsoleScanFrame frame(context_.IgnoreList);
-    const TClassifyIndex processIndex(context_.Signatures.ProcessDb);
     c_.prompter.Folder = folder;
     // The view outlives the driver, whose end may still refresh it.
     ConsoleScanView view(c_.progress);
     TScanDriver driver(ScanContext{
         ScanSystem{platform.registry, platform.files, context_.searcher, context_.processes, context_.urlCache},
-        c_.prompter, view, frame, c_.handOver, context_.Signatures, processIndex, context_.AppPath,
+        c_.prompter, view, frame, c_.handOver, context_.Signatures, context_.ProcessIndex, context_.AppPath,
         context_.ScanList});
     view.Watch(driver.Page());
     switch (line_.ScanType) {

@@ -24,11 +24,11 @@ int StageOfBox(int id) {
 }  // namespace
 
 TScanDriverPage::TScanDriverPage(TAppContext& context, TWinFrame& frame, int index)
-    : TPage(context, frame, index), processIndex_(context.Signatures.ProcessDb) {
+    : TPage(context, frame, index) {
   Platform& platform = context.platform;
   driver_ = std::make_unique<TScanDriver>(
       ScanContext{ScanSystem{platform.registry, platform.files, context.searcher, context.processes, context.urlCache},
-                  context.prompter, *this, *this, frame.HandOver(), context.Signatures, processIndex_,
+                  context.prompter, *this, *this, frame.HandOver(), context.Signatures, context.ProcessIndex,
                   context.AppPath, context.ScanList});
   // The default scan type, as start-up sets it.
   driver_->ApplyScanType();

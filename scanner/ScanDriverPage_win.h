@@ -77,7 +77,6 @@ class TScanDriverPage final : public TPage, public ScanView, public ScanFrame {
   template <class Handler>
   void Run(Handler handler);
 
-  TClassifyIndex processIndex_;
   std::unique_ptr<TScanDriver> driver_;
   int running_ = 0;
 

@@ -64,11 +64,13 @@ class Win32Shell final : public Shell {
  public:
   intptr_t Open(const std::string& target) override {
     RequireNoNulPath(target);
+    ComScope com;  // the shell may hand the opening to a COM handler
     return reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   }
 
   bool ShowProperties(const std::string& path) override {
     RequireNoNulPath(path);
+    ComScope com;
     SHELLEXECUTEINFOA info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;

@@ -124,21 +124,28 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
-  // Before the window is shown: the home page with the archive's values and
-  // the signature tables loaded; the settings file, the tray icon and the
+  // Before the window is shown: the home page; the signature tables with
+  // the archive's values on it, the settings file, the tray icon and the
   // status text come with the loop's first message.
   Start(nullptr, /*finish=*/false);
-  SignatureSet set;
-  SignatureTable mainDb;
-  LoadSignatureSet(folder_->Path() + "Ref.dbd", set, mainDb);
   EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
-  EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), DefinitionCount(mainDb));
-  EXPECT_EQ(TextOf(HomeValue(IDC_Label12)), DatabaseDate(mainDb));
   EXPECT_EQ(TextOf(HomeValue(IDC_Label13)), "v1.98");
-  EXPECT_EQ(form_->Context().Signatures.ProcessDb.size(), set.ProcessDb.size());
   EXPECT_EQ(IniText(), "(missing)");
   EXPECT_FALSE(form_->TrayIcon1().Visible());
   ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
+
+  SignatureSet set;
+  SignatureTable mainDb;
+  LoadSignatureSet(folder_->Path() + "Ref.dbd", set, mainDb);
+  EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), DefinitionCount(mainDb));
+  EXPECT_EQ(TextOf(HomeValue(IDC_Label12)), DatabaseDate(mainDb));
+  EXPECT_EQ(form_->Context().Signatures.ProcessDb.size(), set.ProcessDb.size());
+  // The file scan's index is made over the loaded table.
+  for (const std::string& line : {set.ProcessDb.front(), set.ProcessDb.back()}) {
+    const std::string name = "c:\\" + line.substr(0, line.find('='));
+    EXPECT_EQ(form_->Context().ProcessIndex.Classify(name), ClassifyName(name, set.ProcessDb)) << name;
+    EXPECT_NE(ClassifyName(name, set.ProcessDb), "(Unknown)") << name;
+  }
 
   EXPECT_EQ(IniText(),
             "[Main]\r\nAutorun=0\r\nRun_NoAction=1\r\nRun_QuickScan=0\r\nAutoUpdate=0\r\nAlarm=1\r\nMinToTray=1\r\n"

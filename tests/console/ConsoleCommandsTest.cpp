@@ -46,6 +46,7 @@ class ConsoleCommandsTest : public ::testing::Test {
       if (archiveDamaged) throw EZLBArchiveError(kCorrupted);
       loaded.Signatures = signatures;
       loaded.MainDb = {"Date=2026-12-13", "Count=3"};
+      loaded.IndexSignatures();
     };
   }
 

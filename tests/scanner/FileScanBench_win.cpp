@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *cache, *searcher, *services, *netTables, *nameLookup}, prompter,
                           tw::DefaultLinkSettings(), std::string(temp) + "twbenchapp\\");
   context.Signatures = signatures;
+  context.IndexSignatures();
   tw::TScanList& scanList = context.ScanList;
   tw::test::TestWinFrame frame;
   HWND window = frame.Window();

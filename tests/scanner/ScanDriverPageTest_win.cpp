@@ -240,13 +240,13 @@ class ScanPageWinTest : public ::testing::Test {
     signatures.SiteDb = {"ads.example=Ads Network"};
     CreatePage(signatures);
   }
-  // The context and the page over these signatures (the page builds its
-  // classification index when it is made).
+  // The context and the page over these signatures.
   void CreatePage(const SignatureSet& signatures) {
     page.reset();
     context = std::make_unique<TAppContext>(TAppSystem{platform.Get(), *processes, *cache, searcher, *services, *netTables, *nameLookup}, prompter,
                                             DefaultLinkSettings(), appPath);
     context->Signatures = signatures;
+    context->IndexSignatures();
     page = std::make_unique<TScanDriverPage>(*context, frame, kScanPage);
     frame.Place(*page);
   }
