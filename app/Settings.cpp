@@ -60,8 +60,13 @@ void DeriveFileRemovalMode(const OptionControls& controls, int& fileRemovalMode)
 }
 
 void LoadSettings(const IniFile& ini, OptionControls& controls, int& fileRemovalMode) {
-  for (const PreferenceInfo& info : Preferences())
-    controls.SetChecked(info.preference, ini.ReadBool(kMainSection, info.key, info.defaultValue));
+  // One read of the section for all ten keys (each read is a trip to the file).
+  const std::vector<std::string> section = ini.ReadSectionValues(kMainSection);
+  for (const PreferenceInfo& info : Preferences()) {
+    const std::optional<std::string> text = SectionValue(section, info.key);
+    int32_t value = 0;
+    controls.SetChecked(info.preference, text && ParseIniInteger(*text, value) ? value != 0 : info.defaultValue);
+  }
   DeriveFileRemovalMode(controls, fileRemovalMode);
 }
 

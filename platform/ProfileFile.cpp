@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "common/Text.h"
+
 namespace tw {
 
 std::string LockRefusedMessage(const std::string& file) {
@@ -17,9 +19,30 @@ void CheckProfileWrite(std::string_view section, std::string_view key, std::stri
   if (breaksLines(value)) throw ProfileError("Invalid value for key " + std::string(key) + " (holds a line break)");
 }
 
-bool ParseIniInteger(std::string_view text, int32_t& value) {
+namespace {
+std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+std::optional<std::string> SectionValue(const std::vector<std::string>& lines, std::string_view key) {
+  const std::string_view wanted = TrimBlanks(key);
+  for (const std::string& line : lines) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string_view text(line);
+    if (!AsciiEqualsNoCase(TrimBlanks(text.substr(0, equals)), wanted)) continue;
+    std::string_view value = TrimBlanks(text.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return std::string(value);
+  }
+  return std::nullopt;
+}
+
+bool ParseIniInteger(std::string_view text, int32_t& value) {
+  text = TrimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';

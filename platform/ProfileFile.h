@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -98,5 +99,12 @@ void CheckProfileWrite(std::string_view section, std::string_view key, std::stri
 
 // Parses an INI integer as IniFile::ReadInteger does; false when it is no number.
 bool ParseIniInteger(std::string_view text, int32_t& value);
+
+// The value of `key` among a section's "key=value" lines (ReadSectionValues),
+// read as ReadString reads it from the file: the first line of that key (in
+// any letter case), spaces around it trimmed and one pair of enclosing
+// double quotes taken off; nullopt when no line has the key. One section
+// read then serves many keys.
+std::optional<std::string> SectionValue(const std::vector<std::string>& lines, std::string_view key);
 
 }  // namespace tw

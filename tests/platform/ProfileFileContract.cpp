@@ -40,10 +40,14 @@ TEST_P(ProfileFileContract, WritesReadBackInFileOrder) {
 
 TEST_P(ProfileFileContract, ReadsAHandWrittenFileAsTheSystemDoes) {
   P().files.WriteLines(file_, {"[Main]", "  Spaced  =  value with blanks  ", "Quoted=\"in quotes\"",
-                               "", "a=b=c", "[Ignore]", "c:\\x.exe="});
+                               "", "a=b=c", "SPACED=second", "[Ignore]", "c:\\x.exe="});
   EXPECT_EQ(Ini().ReadString(file_, "Main", "Spaced", "?"), "value with blanks");
   EXPECT_EQ(Ini().ReadString(file_, "Main", "Quoted", "?"), "in quotes");
   EXPECT_EQ(Ini().ReadString(file_, "Main", "a", "?"), "b=c");  // the key ends at the first "="
+  // One read of the section answers each key as its own read does.
+  const auto section = Ini().ReadSection(file_, "Main");
+  for (const char* key : {"Spaced", "quoted", "a", "Missing"})
+    EXPECT_EQ(SectionValue(section, key).value_or("?"), Ini().ReadString(file_, "Main", key, "?")) << key;
   EXPECT_EQ(Ini().ReadSection(file_, "Ignore"), std::vector<std::string>{"c:\\x.exe="});
   Ini().DeleteKey(file_, "Main", "quoted");
   EXPECT_EQ(Ini().ReadString(file_, "Main", "Quoted", "?"), "?");
