@@ -49,28 +49,31 @@ void PaintBannerPicture(HDC dc, const RECT& r) {
 const TStockIcon TForm1::kBannerIcons[2] = {{SIID_WORLD, 15}, {SIID_HELP, 25}};
 
 void TForm1::CreateBanner() {
+  // The logo and the product name are drawn with the picture: controls of
+  // their own would cost more to make than they give.
   TPanel::Style style;
   style.background = kBannerBlue;
-  style.paint = &PaintBannerPicture;
+  style.paint = [this](HDC dc, const RECT& r) {
+    PaintBannerPicture(dc, r);
+    // The logo: 40 pixels, centred in a 42-pixel square at (16, 17).
+    const int inset = (Scale(42) - Scale(40)) / 2;
+    DrawIconEx(dc, Scale(16) + inset, Scale(17) + inset, services_.dataModule.ProgramIconLarge(), Scale(40), Scale(40), 0,
+               nullptr, DI_NORMAL);
+    RECT name = BannerNameRect();
+    HGDIOBJ old = SelectObject(dc, bannerFont_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    DrawTextA(dc, "Tidewall", -1, &name, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+  };
+  style.handAt = [this](POINT at) {
+    const RECT name = BannerNameRect();
+    return PtInRect(&name, at) != FALSE;
+  };
   banner_.Create(hwnd_, IDC_Banner, style, WS_VISIBLE);
   // Over the picture itself both links are bold without underline.
   banner_.OnMouseMove = [this] { BannerPictureMouseMove(); };
   HWND banner = banner_.Handle();
-
-  TViewControl::Style logo;
-  logo.icon = services_.dataModule.ProgramIconLarge();
-  logo.iconSize = Scale(40);
-  logo_.Create(banner, 0, logo, Scale(16), Scale(17), Scale(42), Scale(42));
-  logo_.OnMouseMove = [this] { BannerPictureMouseMove(); };
-
-  TViewControl::Style name;
-  name.text = "Tidewall";
-  name.font = bannerFont_;
-  name.color = RGB(255, 255, 255);
-  name.handCursor = true;
-  name.textFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-  productName_.Create(banner, 0, name, Scale(66), Scale(20), Scale(160), Scale(36));
-  productName_.OnMouseMove = [this] { BannerPictureMouseMove(); };
 
   TViewControl::Style picture;
   picture.handCursor = true;
@@ -99,6 +102,8 @@ void TForm1::CreateBanner() {
   SetControlHint(Label14_.Handle(), "Check for the newest definitions.");
   SetControlHint(Label23_.Handle(), "Help and support.");
 }
+
+RECT TForm1::BannerNameRect() const { return {Scale(66), Scale(20), Scale(66 + 160), Scale(20 + 36)}; }
 
 void TForm1::LayoutBanner() {
   RECT r;

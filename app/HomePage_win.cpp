@@ -62,16 +62,12 @@ void THomePage::Shown() {
 void THomePage::CreateControls() {
   HWND parent = hwnd_;
   const TFonts& fonts = Fonts();
-  // The value lines are drawn by the program's own light controls: the
-  // system's static control costs several times as much to make.
+  // The values are the program's own light controls (the system's static
+  // control costs several times as much to make); their captions are drawn
+  // by the page.
   TViewControl::Style text;
   text.color = GetSysColor(COLOR_WINDOWTEXT);
   text.textFormat = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-  text.font = fonts.bold;
-  for (int i = 0; i < 3; ++i) {
-    text.text = kValueCaptions[i];
-    valueCaptions_[i].Create(parent, 0, text, 0, 0, 0, 0);
-  }
   text.font = fonts.ui;
   text.text = "";
   Label12_.Create(parent, IDC_Label12, text, 0, 0, 0, 0);
@@ -146,7 +142,7 @@ void THomePage::Layout(int width, int height) {
   HWND values[3] = {Label12_.Handle(), Label11_.Handle(), Label13_.Handle()};
   for (int i = 0; i < 3; ++i) {
     const int y = margin + i * lineHeight;
-    MoveWindow(valueCaptions_[i].Handle(), margin, y, captionWidth + Scale(4), lineHeight, TRUE);
+    captionRects_[i] = {margin, y, margin + captionWidth + Scale(4), y + lineHeight};
     MoveWindow(values[i], margin + captionWidth + Scale(12), y, std::max(0, static_cast<int>(r.right) - margin * 2 - captionWidth),
                lineHeight, TRUE);
   }
@@ -160,6 +156,23 @@ void THomePage::Layout(int width, int height) {
     const int y = Scale(12) + i * rowHeight;
     MoveWindow(groups_[i].link.Handle(), 1, y, std::max(0, boxWidth - 2), Scale(76), TRUE);
   }
+}
+
+bool THomePage::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
+  if (message != WM_PAINT) return false;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd_, &paint);
+  HGDIOBJ old = SelectObject(dc, Fonts().bold);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  for (int i = 0; i < 3; ++i) {
+    RECT r = captionRects_[i];
+    DrawTextA(dc, kValueCaptions[i], -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  SelectObject(dc, old);
+  EndPaint(hwnd_, &paint);
+  result = 0;
+  return true;
 }
 
 void THomePage::HomeGroupMouseMove(int group) { groups_.at(group).link.SetColor(context_.HighlightColor); }

@@ -48,11 +48,13 @@ class THomePage final : public TPage {
   void CreateControls() override;
   void PaintGroup(int group, HDC dc, const RECT& r);
   void Layout(int width, int height) override;
+  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   COLORREF Background() const override;
 
   TPanel box_;
   std::array<HomeGroup, 3> groups_;
-  std::array<TViewControl, 3> valueCaptions_;
+  // The value lines' captions are drawn by the page itself, in these places.
+  std::array<RECT, 3> captionRects_{};
   TViewControl Label11_, Label12_, Label13_;
   HICON normalButton_ = nullptr, pressedButton_ = nullptr;
 };

@@ -179,6 +179,8 @@ class TForm1 final : public TWinFrame {
   void CreatePages();
   void DestroyPages();
   void LayoutBanner();
+  // Where the banner draws the product name.
+  RECT BannerNameRect() const;
   void SetNavigationColours();
   void OpenWithShell(const std::string& target);
   void PopupPM1();
@@ -207,7 +209,7 @@ class TForm1 final : public TWinFrame {
   // Frame.
   HWND HintBar_ = nullptr;
   TPanel banner_;
-  TViewControl bannerPicture_, logo_, productName_, Image19_, Label14_, Image20_, Label23_;
+  TViewControl Image19_, Label14_, Image20_, Label23_;
   TRzGroupBar RzGroupBar1_;
   TPageControl PageControl1_;
   HMENU PMMain_ = nullptr, PM1_ = nullptr;

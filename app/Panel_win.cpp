@@ -93,6 +93,15 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (OnMouseMove) OnMouseMove();
       return 0;
+    case WM_SETCURSOR: {
+      POINT at{};
+      if (LOWORD(lParam) == HTCLIENT && style_.handAt && GetCursorPos(&at) && ScreenToClient(hwnd_, &at) &&
+          style_.handAt(at)) {
+        SetCursor(LoadCursor(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      return DefWindowProcA(hwnd_, message, wParam, lParam);
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       HDC dc = reinterpret_cast<HDC>(wParam);

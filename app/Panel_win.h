@@ -24,6 +24,7 @@ class TPanel {
     int titleHeight = 0;     // height of the band the title takes
     bool border = false;     // a thin frame in the title colour
     std::function<void(HDC, const RECT&)> paint;  // a picture instead of the plain background
+    std::function<bool(POINT)> handAt;  // where (client point) the mouse shows a hand
     // Off for panels holding a group box: the box draws no background of its
     // own, so the panel must paint beneath it.
     bool clipChildren = true;
