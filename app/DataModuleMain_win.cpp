@@ -122,10 +122,16 @@ HICON ProgramIcon(int size) {
 TDataModuleMain::TDataModuleMain(int dpi, TIconCache& icons) : icons_(icons), smallSize_(MulDiv(16, dpi, 96)) {
   programSmall_ = ProgramIcon(smallSize_);
   programLarge_ = ProgramIcon(MulDiv(32, dpi, 96));
-  // Every slot exists from the start, so indexes hold; a slot stays blank
-  // until it is first asked for.
-  imageListMain_ = ImageList_Create(smallSize_, smallSize_, ILC_COLOR32 | ILC_MASK, ImageListCount, 8);
-  ImageList_SetImageCount(imageListMain_, ImageListCount);
+}
+
+HIMAGELIST TDataModuleMain::ImageListMain() {
+  if (!imageListMain_) {
+    // Every slot exists from the start, so indexes hold; a slot stays blank
+    // until it is first asked for.
+    imageListMain_ = ImageList_Create(smallSize_, smallSize_, ILC_COLOR32 | ILC_MASK, ImageListCount, 8);
+    ImageList_SetImageCount(imageListMain_, ImageListCount);
+  }
+  return imageListMain_;
 }
 
 TDataModuleMain::~TDataModuleMain() {
@@ -144,7 +150,7 @@ int TDataModuleMain::FileTypeImage(std::string_view command) {
   if (known == typeSlots_.end()) {
     int slot = -1;
     if (HICON icon = GetFileTypeIcon(command, true)) {
-      slot = ImageList_ReplaceIcon(imageListMain_, -1, icon);
+      slot = ImageList_ReplaceIcon(ImageListMain(), -1, icon);
       DestroyIcon(icon);
     }
     known = typeSlots_.emplace(type, slot).first;
@@ -167,7 +173,7 @@ void TDataModuleMain::Prefetch(const std::vector<int>& slots, std::vector<std::p
 
 int TDataModuleMain::UseImage(int slot) {
   if (slot >= 0 && slot < ImageListCount && !filled_[static_cast<size_t>(slot)]) {
-    ImageList_ReplaceIcon(imageListMain_, slot, SmallIcon(slot));
+    ImageList_ReplaceIcon(ImageListMain(), slot, SmallIcon(slot));
     filled_[static_cast<size_t>(slot)] = true;
   }
   return slot;

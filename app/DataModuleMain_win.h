@@ -32,8 +32,9 @@ class TDataModuleMain {
   // The small images of the lists and tool buttons: ImageListCount slots by
   // fixed index. A slot shows its picture once a view has asked UseImage
   // for it; the picture is fetched then, the first time, so pictures no view
-  // shows are never fetched.
-  HIMAGELIST ImageListMain() const { return imageListMain_; }
+  // shows are never fetched. The list itself is made at the first ask (the
+  // common controls library is not needed before the window shows).
+  HIMAGELIST ImageListMain();
   // Readies a slot of ImageListMain for showing and gives it back; a
   // negative index (no image) comes back as it is.
   int UseImage(int slot);

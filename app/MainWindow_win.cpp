@@ -53,6 +53,7 @@ TForm1::TForm1(HINSTANCE instance, FormServices services)
     TViewControl::RegisterClass(instance);
     TPanel::RegisterClass(instance);
     TRzGroupBar::RegisterClass(instance);
+    TStatusBar::RegisterClass(instance);
     registered = true;
   }
   // The alarm: asynchronous, played once, from the WAV held in memory.
@@ -237,14 +238,10 @@ void TForm1::CreateFonts() {
 }
 
 void TForm1::CreateControls() {
-  HintBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hwnd_,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_HintBar)), instance_, nullptr);
-  SetControlFont(HintBar_, fonts_.ui);
-  int parts[2] = {Scale(700), Scale(900)};
-  SendMessageA(HintBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
-  SendMessageA(HintBar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(kIdleHint));
-  const std::string web = "\t" + services_.links.WebAddressCaption;  // a tab centres the text
-  SendMessageA(HintBar_, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(web.c_str()));
+  HintBar_.Create(hwnd_, IDC_HintBar, fonts_.ui);
+  HintBar_.SetParts({Scale(700), Scale(900)});
+  HintBar_.SetText(0, kIdleHint);
+  HintBar_.SetText(1, "\t" + services_.links.WebAddressCaption);  // a tab centres the text
 
   CreateMenus();
   CreateBanner();
@@ -410,25 +407,11 @@ void TForm1::Timer1Timer() {
   if (current.empty() || current == "Done") SetHint(kIdleHint);
 }
 
-void TForm1::SetHint(const std::string& text) {
-  SendMessageA(HintBar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
+void TForm1::SetHint(const std::string& text) { HintBar_.SetText(0, text); }
 
-std::string TForm1::HintText() const {
-  const auto length = LOWORD(SendMessageA(HintBar_, SB_GETTEXTLENGTHA, 0, 0));
-  std::string text(length + 1u, '\0');
-  SendMessageA(HintBar_, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(length);
-  return text;
-}
+std::string TForm1::HintText() const { return HintBar_.Text(0); }
 
-std::string TForm1::WebAddressPanelText() const {
-  const auto length = LOWORD(SendMessageA(HintBar_, SB_GETTEXTLENGTHA, 1, 0));
-  std::string text(length + 1u, '\0');
-  SendMessageA(HintBar_, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(length);
-  return text;
-}
+std::string TForm1::WebAddressPanelText() const { return HintBar_.Text(1); }
 
 void TForm1::SetNavigationEnabled(bool enabled) { EnableWindow(RzGroupBar1_.Handle(), enabled); }
 
@@ -453,13 +436,10 @@ bool TForm1::PreTranslateMessage(MSG& msg) {
 void TForm1::FormResize() {
   RECT client;
   GetClientRect(hwnd_, &client);
-  SendMessageA(HintBar_, WM_SIZE, 0, 0);
   // Panel 0 is 700 wide and panel 1 200; a narrower window narrows panel 0.
-  int parts[2] = {std::max<int>(Scale(100), std::min<int>(Scale(700), client.right - Scale(200))), -1};
-  SendMessageA(HintBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
-  RECT bar;
-  GetWindowRect(HintBar_, &bar);
-  const int barHeight = bar.bottom - bar.top;
+  HintBar_.SetParts({std::max<int>(Scale(100), std::min<int>(Scale(700), client.right - Scale(200))), -1});
+  const int barHeight = HintBar_.Height();
+  MoveWindow(HintBar_.Handle(), 0, client.bottom - barHeight, client.right, barHeight, TRUE);
   const int top = Scale(kBannerHeight);
   const int left = Scale(kNavigationWidth);
   MoveWindow(banner_.Handle(), 0, 0, client.right, top, TRUE);

@@ -22,6 +22,7 @@
 #include "app/OutsideLinks.h"
 #include "app/Page_win.h"
 #include "app/Panel_win.h"
+#include "app/StatusBar_win.h"
 #include "app/TrayIcon_win.h"
 #include "app/sound/WavPlayer.h"
 #include "common/Prompter.h"
@@ -207,7 +208,7 @@ class TForm1 final : public TWinFrame {
   HFONT bannerFont_ = nullptr, bannerLinkFont_ = nullptr, bannerLinkHotFont_ = nullptr;
 
   // Frame.
-  HWND HintBar_ = nullptr;
+  TStatusBar HintBar_;
   TPanel banner_;
   TViewControl Image19_, Label14_, Image20_, Label23_;
   TRzGroupBar RzGroupBar1_;

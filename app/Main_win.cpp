@@ -48,9 +48,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // The first window's icons are read on a worker while the window is made.
   tw::TForm1::PrefetchIcons(dataModule, dpi);
 
-  INITCOMMONCONTROLSEX controls{sizeof controls,
-                                ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
   HWND application = CreateApplicationWindow(instance);
 
   tw::Win32Platform platform;
@@ -79,8 +76,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     UpdateWindow(form.Handle());
   }
   // Nothing before the show needs COM (the shell calls an activation may
-  // make take it for themselves).
+  // make take it for themselves) or the common controls, which the pages'
+  // lists, tool bars and tooltips are (the library loads here, after the
+  // show, through its delay import).
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -1,6 +1,7 @@
 // Tidewall.exe reaches sound, the file dialogs, version resources, the URL
 // cache, the socket library's name look-ups, the sniffer's sockets, the
-// shell, the theme call and the gradient painter through delay imports made
+// shell, the theme call, the gradient painter and the common controls
+// through delay imports made
 // from our own lists of their functions. A
 // name or argument size wrong there links fine and fails only at the first
 // call, so each listed function is called here once, through the same kind
@@ -9,6 +10,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <wininet.h>
@@ -135,6 +137,22 @@ TEST(DelayImports, TheShellThemeAndGradientFunctionsAreReachedAndReturn) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   if (SUCCEEDED(com)) CoUninitialize();
+}
+
+TEST(DelayImports, TheCommonControlsFunctionsAreReachedAndReturn) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  EXPECT_TRUE(InitCommonControlsEx(&controls));
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(ImageList_SetImageCount(list, 2));
+  HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
+  EXPECT_EQ(ImageList_ReplaceIcon(list, 0, icon), 0);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(ImageList_AddMasked(list, bitmap, RGB(255, 0, 255)), 2);
+  DeleteObject(bitmap);
+  EXPECT_TRUE(ImageList_Destroy(list));
 }
 
 }  // namespace
