@@ -75,12 +75,6 @@ void THomePage::CreateControls() {
   text.text = kProgramVersion;
   Label13_.Create(parent, IDC_Label13, text, 0, 0, 0, 0);
 
-  TPanel::Style box;
-  box.background = RGB(255, 255, 255);
-  box.border = true;
-  box_.Create(parent, 0, box, WS_VISIBLE);
-  box_.OnMouseMove = [this] { HomeBackgroundMouseMove(); };
-
   // The pressed look is drawn when a button is first pressed.
   normalButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), false));
   for (int i = 0; i < 3; ++i) {
@@ -92,7 +86,7 @@ void THomePage::CreateControls() {
     link.handCursor = true;
     link.tabStop = true;
     link.paint = [this, i](HDC dc, const RECT& r) { PaintGroup(i, dc, r); };
-    group.link.Create(box_.Handle(), 0, link, 0, 0, 0, 0);
+    group.link.Create(parent, 0, link, 0, 0, 0, 0);
     group.link.OnMouseMove = [this, i] { HomeGroupMouseMove(i); };
     group.link.OnMouseButton = [this, i](bool down) { HomeGroupMouseButton(i, down); };
     group.link.OnClick = [this, i] { HomeGroupClick(i); };
@@ -150,29 +144,58 @@ void THomePage::Layout(int width, int height) {
   const int boxTop = margin + 3 * lineHeight + Scale(14);
   const int rowHeight = Scale(84);
   const int boxHeight = std::min<int>(3 * rowHeight + Scale(24), r.bottom - boxTop - margin);
-  MoveWindow(box_.Handle(), margin, boxTop, r.right - 2 * margin, std::max(boxHeight, Scale(60)), TRUE);
+  const RECT box{margin, boxTop, r.right - margin, boxTop + std::max(boxHeight, Scale(60))};
+  if (!EqualRect(&box, &box_)) {
+    box_ = box;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
   const int boxWidth = r.right - 2 * margin;
   for (int i = 0; i < 3; ++i) {
-    const int y = Scale(12) + i * rowHeight;
-    MoveWindow(groups_[i].link.Handle(), 1, y, std::max(0, boxWidth - 2), Scale(76), TRUE);
+    const int y = boxTop + Scale(12) + i * rowHeight;
+    MoveWindow(groups_[i].link.Handle(), margin + 1, y, std::max(0, boxWidth - 2), Scale(76), TRUE);
   }
 }
 
-bool THomePage::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
-  if (message != WM_PAINT) return false;
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(hwnd_, &paint);
-  HGDIOBJ old = SelectObject(dc, Fonts().bold);
+void THomePage::PaintBackground(HDC dc) {
+  // The page, the white box behind the links with its thin frame, and the
+  // value lines' captions.
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  SetDCBrushColor(dc, kPageBackground);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  HPEN pen = CreatePen(PS_SOLID, 1, kSkyBlue);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  Rectangle(dc, box_.left, box_.top, box_.right, box_.bottom);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  HGDIOBJ oldFont = SelectObject(dc, Fonts().bold);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   for (int i = 0; i < 3; ++i) {
     RECT r = captionRects_[i];
     DrawTextA(dc, kValueCaptions[i], -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
-  SelectObject(dc, old);
-  EndPaint(hwnd_, &paint);
-  result = 0;
-  return true;
+  SelectObject(dc, oldFont);
+}
+
+bool THomePage::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_ERASEBKGND:
+    case WM_PRINTCLIENT:
+      // The light controls on the page draw this behind themselves.
+      PaintBackground(reinterpret_cast<HDC>(wParam));
+      result = message == WM_ERASEBKGND ? 1 : 0;
+      return true;
+    case WM_MOUSEMOVE: {
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (PtInRect(&box_, at)) HomeBackgroundMouseMove();
+      return false;
+    }
+    default:
+      return false;
+  }
 }
 
 void THomePage::HomeGroupMouseMove(int group) { groups_.at(group).link.SetColor(context_.HighlightColor); }

@@ -10,7 +10,6 @@
 #include "app/Controls_win.h"
 #include "app/IconCache_win.h"
 #include "app/Page_win.h"
-#include "app/Panel_win.h"
 
 namespace tw {
 
@@ -51,9 +50,11 @@ class THomePage final : public TPage {
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   COLORREF Background() const override;
 
-  TPanel box_;
+  void PaintBackground(HDC dc);
+
+  RECT box_{};  // the white box behind the links
   std::array<HomeGroup, 3> groups_;
-  // The value lines' captions are drawn by the page itself, in these places.
+  // The value lines' captions are drawn by the page, in these places.
   std::array<RECT, 3> captionRects_{};
   TViewControl Label11_, Label12_, Label13_;
   HICON normalButton_ = nullptr, pressedButton_ = nullptr;

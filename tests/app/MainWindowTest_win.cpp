@@ -398,7 +398,13 @@ TEST_F(MainWindowTest, HomeLinksHighlightPressAndAct) {
   EXPECT_EQ(Home().CaptionColor(0), highlight);
   EXPECT_EQ(Home().CaptionColor(1), sky);
   EXPECT_EQ(Home().CaptionColor(2), highlight);
-  Home().HomeBackgroundMouseMove();
+  // Onto the box's background, below the last group.
+  HWND last = FindWindowExA(Home().Handle(), nullptr, nullptr, "Infection Defender");
+  ASSERT_NE(last, nullptr);
+  RECT r;
+  GetWindowRect(last, &r);
+  MapWindowPoints(nullptr, Home().Handle(), reinterpret_cast<POINT*>(&r), 2);
+  SendMessageA(Home().Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 4, r.bottom + 4));
   for (int g = 0; g < 3; ++g) EXPECT_EQ(Home().CaptionColor(g), sky);
 
   Home().HomeGroupMouseButton(1, true);
