@@ -75,28 +75,23 @@ void TForm1::CreateBanner() {
   banner_.OnMouseMove = [this] { BannerPictureMouseMove(); };
   HWND banner = banner_.Handle();
 
-  TViewControl::Style picture;
-  picture.handCursor = true;
-  picture.iconSize = Scale(16);
-  picture.icon = services_.dataModule.Icon(kBannerIcons[0], Scale(16));
-  Image19_.Create(banner, IDC_Image19, picture, 0, 0, Scale(18), Scale(18));
-  picture.icon = services_.dataModule.Icon(kBannerIcons[1], Scale(16));
-  Image20_.Create(banner, IDC_Image20, picture, 0, 0, Scale(18), Scale(18));
-
+  // Each link is one control: its picture in an 18-pixel square, then its caption.
   TViewControl::Style link;
   link.font = bannerLinkFont_;
   link.color = RGB(255, 255, 255);
   link.handCursor = true;
   link.tabStop = true;
+  link.iconSize = Scale(16);
+  link.textLeft = Scale(20);
   link.text = "Live &Update";
-  Label14_.Create(banner, IDC_Label14, link, 0, 0, Scale(100), Scale(18));
+  link.icon = services_.dataModule.Icon(kBannerIcons[0], Scale(16));
+  Label14_.Create(banner, IDC_Label14, link, 0, 0, Scale(124), Scale(18));
   link.text = "&Help";
-  Label23_.Create(banner, IDC_Label23, link, 0, 0, Scale(100), Scale(18));
+  link.icon = services_.dataModule.Icon(kBannerIcons[1], Scale(16));
+  Label23_.Create(banner, IDC_Label23, link, 0, 0, Scale(124), Scale(18));
 
   Label14_.OnClick = [this] { Label14Click(); };
-  Image19_.OnClick = [this] { Image19Click(); };
   Label23_.OnClick = [this] { Label23Click(); };
-  Image20_.OnClick = [this] { Image20Click(); };
   Label14_.OnMouseMove = [this] { BannerLinkMouseMove(0); };
   Label23_.OnMouseMove = [this] { BannerLinkMouseMove(1); };
   SetControlHint(Label14_.Handle(), "Check for the newest definitions.");
@@ -110,11 +105,9 @@ void TForm1::LayoutBanner() {
   GetClientRect(hwnd_, &r);
   const int width = r.right;
   // Kept at the right edge: pictures at width - 130, captions at width - 110.
-  const int imageX = width - Scale(130), labelX = width - Scale(110);
-  MoveWindow(Image19_.Handle(), imageX, Scale(17), Scale(18), Scale(18), TRUE);
-  MoveWindow(Label14_.Handle(), labelX, Scale(17), Scale(104), Scale(18), TRUE);
-  MoveWindow(Image20_.Handle(), imageX, Scale(41), Scale(18), Scale(18), TRUE);
-  MoveWindow(Label23_.Handle(), labelX, Scale(41), Scale(104), Scale(18), TRUE);
+  const int x = width - Scale(130);
+  MoveWindow(Label14_.Handle(), x, Scale(17), Scale(20 + 104), Scale(18), TRUE);
+  MoveWindow(Label23_.Handle(), x, Scale(41), Scale(20 + 104), Scale(18), TRUE);
 }
 
 void TForm1::BannerLinkMouseMove(int link) {
@@ -127,9 +120,7 @@ void TForm1::BannerPictureMouseMove() {
 }
 
 void TForm1::Label14Click() { OpenWithShell(context_->AppPath + "Uplinker.exe"); }
-void TForm1::Image19Click() { OpenWithShell(context_->AppPath + "Uplinker.exe"); }
 void TForm1::Label23Click() { PopupPM1(); }
-void TForm1::Image20Click() { PopupPM1(); }
 
 void TForm1::PopupPM1() {
   POINT p;

@@ -6,9 +6,7 @@ enum ControlId : int {
   IDC_PageControl1 = 101,
   IDC_NavigationBar = 102,
   IDC_Banner = 103,
-  IDC_Image19 = 104,  // banner: the update link's picture and caption, the help link's
-  IDC_Label14 = 105,
-  IDC_Image20 = 106,
+  IDC_Label14 = 105,  // banner: the update link (picture and caption), the help link
   IDC_Label23 = 107,
   IDC_TabSheet1 = 3000,  // the pages of PageControl1: IDC_TabSheet1 + page index
 

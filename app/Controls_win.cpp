@@ -171,10 +171,16 @@ void TViewControl::Paint(HDC target) {
   PaintParentBackground(hwnd_, dc);
   if (style_.paint) {
     style_.paint(dc, r);
-  } else if (style_.icon) {
+  } else if (style_.icon && !style_.textLeft) {
     const int size = style_.iconSize ? style_.iconSize : GetSystemMetrics(SM_CXICON);
     DrawIconEx(dc, (r.right - size) / 2, (r.bottom - size) / 2, style_.icon, size, size, 0, nullptr, DI_NORMAL);
   } else {
+    if (style_.icon) {
+      // The icon in a square at the left, the text after it.
+      const int size = style_.iconSize ? style_.iconSize : GetSystemMetrics(SM_CXSMICON);
+      DrawIconEx(dc, (r.bottom - size) / 2, (r.bottom - size) / 2, style_.icon, size, size, 0, nullptr, DI_NORMAL);
+      r.left = style_.textLeft;
+    }
     HGDIOBJ oldFont = SelectObject(dc, style_.font ? style_.font : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, style_.color);

@@ -15,8 +15,9 @@ class TViewControl {
     std::string text;           // drawn with DrawText ("&&" shows one "&")
     HFONT font = nullptr;
     COLORREF color = RGB(0, 0, 0);
-    HICON icon = nullptr;       // drawn instead of text when set (not owned)
+    HICON icon = nullptr;       // drawn instead of text when set (not owned)...
     int iconSize = 0;           // 0: the icon's own size
+    int textLeft = 0;           // ...or, with this set, beside the text starting here
     std::function<void(HDC, const RECT&)> paint;  // custom picture, instead of text or icon
     bool handCursor = false;
     bool tabStop = false;       // takes the focus with Tab; Enter or Space clicks

@@ -157,9 +157,7 @@ class TForm1 final : public TWinFrame {
   void GetHelp1Click();
   void CheckUpdate1Click();
   void Label14Click();
-  void Image19Click();
   void Label23Click();
-  void Image20Click();
   void UserManual1Click();
   void HomePage2Click();
   void ContactUs2Click();
@@ -210,7 +208,7 @@ class TForm1 final : public TWinFrame {
   // Frame.
   TStatusBar HintBar_;
   TPanel banner_;
-  TViewControl Image19_, Label14_, Image20_, Label23_;
+  TViewControl Label14_, Label23_;
   TRzGroupBar RzGroupBar1_;
   TPageControl PageControl1_;
   HMENU PMMain_ = nullptr, PM1_ = nullptr;

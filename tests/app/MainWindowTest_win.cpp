@@ -479,10 +479,9 @@ TEST_F(MainWindowTest, MenusInOrderAndBannerLinksAtTheRightEdge) {
       MapWindowPoints(nullptr, banner, reinterpret_cast<POINT*>(&r), 2);
       return static_cast<int>(r.left);
     };
-    EXPECT_EQ(left(IDC_Image19), client.right - MulDiv(130, dpi, 96)) << width;
-    EXPECT_EQ(left(IDC_Image20), client.right - MulDiv(130, dpi, 96)) << width;
-    EXPECT_EQ(left(IDC_Label14), client.right - MulDiv(110, dpi, 96)) << width;
-    EXPECT_EQ(left(IDC_Label23), client.right - MulDiv(110, dpi, 96)) << width;
+    // Each link's picture starts its control; the caption follows 20 pixels on.
+    EXPECT_EQ(left(IDC_Label14), client.right - MulDiv(130, dpi, 96)) << width;
+    EXPECT_EQ(left(IDC_Label23), client.right - MulDiv(130, dpi, 96)) << width;
   }
 }
 
