@@ -131,6 +131,7 @@ void TForm1::PopupPM1() {
     GetWindowRect(Label23_.Handle(), &r);
     p = {r.left, r.bottom};
   }
+  CreateMenus();
   const UINT command = TrackPopupMenu(PM1_, TPM_RETURNCMD | TPM_LEFTBUTTON, p.x, p.y, 0, hwnd_, nullptr);
   if (command) HandleCommand(static_cast<int>(command));
 }

@@ -75,8 +75,6 @@ void THomePage::CreateControls() {
   text.text = kProgramVersion;
   Label13_.Create(parent, IDC_Label13, text, 0, 0, 0, 0);
 
-  // The pressed look is drawn when a button is first pressed.
-  normalButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), false));
   for (int i = 0; i < 3; ++i) {
     HomeGroup& group = groups_[i];
     group.icon = SharedIcons().Icon({kHomeLinks[i].stockIcon, kHomeLinks[i].libraryIndex}, Scale(32));
@@ -97,6 +95,9 @@ void THomePage::CreateControls() {
 void THomePage::PaintGroup(int index, HDC dc, const RECT& r) {
   const HomeGroup& group = groups_.at(index);
   const TFonts& fonts = Fonts();
+  // The buttons are drawn when first painted, the pressed look when a button
+  // is first pressed.
+  if (!normalButton_) normalButton_ = CreateIconFromPicture(DrawRoundButton(Scale(44), false));
   const HICON button = group.pressed && pressedButton_ ? pressedButton_ : normalButton_;
   if (button) DrawIconEx(dc, Scale(18), Scale(16), button, Scale(44), Scale(44), 0, nullptr, DI_NORMAL);
   if (group.icon) DrawIconEx(dc, Scale(76), Scale(22), group.icon, Scale(32), Scale(32), 0, nullptr, DI_NORMAL);

@@ -243,7 +243,6 @@ void TForm1::CreateControls() {
   HintBar_.SetText(0, kIdleHint);
   HintBar_.SetText(1, "\t" + services_.links.WebAddressCaption);  // a tab centres the text
 
-  CreateMenus();
   CreateBanner();
 
   RzGroupBar1_.Create(hwnd_, IDC_NavigationBar, [this](int image) { return services_.dataModule.SmallIcon(image); },
@@ -258,6 +257,7 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateMenus() {
+  if (PMMain_) return;
   PMMain_ = CreatePopupMenu();
   AppendMenuA(PMMain_, MF_STRING, IDM_MainForm1, "Show");
   AppendMenuA(PMMain_, MF_SEPARATOR, 0, nullptr);
@@ -315,8 +315,10 @@ void TForm1::FinishStart() {
   Guarded([&] { context.LoadIgnoreList(); });
   const int active = ActivePageIndex();
   if (TPage* page = active >= 0 ? pages_.at(active).get() : nullptr) Guarded([&] { page->Shown(); });
-  // The tray icon first: the apply below may show a message, during which
-  // the first activation's timers can already send the window to the tray.
+  // The menus and short-cuts, then the tray icon: the apply below may show a
+  // message, during which the first activation's timers can already send the
+  // window to the tray.
+  CreateMenus();
   TrayIcon1_.Create(instance_, hwnd_, services_.dataModule.ProgramIconSmall(), "Tidewall", PMMain_);
   TrayIcon1_.OnClick = [this] { TrayIcon1Click(); };
   TrayIcon1_.SetVisible(true);
