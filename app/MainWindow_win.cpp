@@ -124,7 +124,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         TrayIcon1MinimizeToTray();
         return 0;
       }
-      FormResize();
+      // The first show sends the size the window was made with: laid out already.
+      if (LOWORD(lParam) != laidOut_.cx || HIWORD(lParam) != laidOut_.cy) FormResize();
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -448,6 +449,7 @@ void TForm1::FormResize() {
   LayoutBanner();
   MoveWindow(RzGroupBar1_.Handle(), 0, top, left, client.bottom - top - barHeight, TRUE);
   MoveWindow(PageControl1_.Handle(), left, top, client.right - left, client.bottom - top - barHeight, TRUE);
+  laidOut_ = {client.right, client.bottom};
 }
 
 void TForm1::OpenWithShell(const std::string& target) {

@@ -119,6 +119,7 @@ class TForm1 final : public TWinFrame {
   void FormActivate();
   void FormCloseQuery();
   void FormResize();
+  SIZE laidOut_{-1, -1};  // the client size FormResize last laid out
   void Timer1Timer();
   void Timer2Timer();
   void Timer3Timer();

@@ -26,6 +26,14 @@ HWND TStatusBar::Create(HWND parent, int id, HFONT font) {
   hwnd_ = CreateWindowExA(0, kStatusBarClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), this);
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  // Room for the text and the parts' frames, never lower than the grip.
+  height_ = std::max<int>(metrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 5, GetSystemMetrics(SM_CYHSCROLL));
   return hwnd_;
 }
 
@@ -47,17 +55,6 @@ void TStatusBar::SetText(size_t part, const std::string& text) {
 }
 
 std::string TStatusBar::Text(size_t part) const { return part < texts_.size() ? texts_[part] : std::string(); }
-
-int TStatusBar::Height() const {
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
-  // Room for the text and the parts' frames, never lower than the grip.
-  return std::max<int>(metrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 5, GetSystemMetrics(SM_CYHSCROLL));
-}
 
 RECT TStatusBar::PartRect(size_t part, const RECT& client) const {
   const int left = part == 0 ? 0 : std::min<int>(edges_[part - 1] < 0 ? client.right : edges_[part - 1], client.right);

@@ -19,7 +19,7 @@ class TStatusBar {
   void SetText(size_t part, const std::string& text);
   std::string Text(size_t part) const;
   // The height the font asks for.
-  int Height() const;
+  int Height() const { return height_; }
 
   static void RegisterClass(HINSTANCE instance);
 
@@ -33,6 +33,7 @@ class TStatusBar {
 
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
+  int height_ = 0;
   std::vector<int> edges_{-1};
   std::vector<std::string> texts_{std::string()};
 };
