@@ -1,6 +1,6 @@
 // Tidewall.exe reaches sound, the file dialogs, version resources, the URL
 // cache, the socket library's name look-ups, the sniffer's sockets, the
-// shell, the theme call, the gradient painter and the common controls
+// shell, the theme call, the gradient painter, the common controls and COM
 // through delay imports made
 // from our own lists of their functions. A
 // name or argument size wrong there links fine and fails only at the first
@@ -137,6 +137,18 @@ TEST(DelayImports, TheShellThemeAndGradientFunctionsAreReachedAndReturn) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   if (SUCCEEDED(com)) CoUninitialize();
+}
+
+TEST(DelayImports, TheComFunctionsAreReachedAndReturn) {
+  const HRESULT com = CoInitialize(nullptr);
+  ASSERT_TRUE(SUCCEEDED(com));
+  IShellLinkA* link = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                             reinterpret_cast<void**>(&link)),
+            S_OK);
+  link->Release();
+  CoTaskMemFree(nullptr);
+  CoUninitialize();
 }
 
 TEST(DelayImports, TheCommonControlsFunctionsAreReachedAndReturn) {
