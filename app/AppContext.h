@@ -78,7 +78,7 @@ class TAppContext {
   std::string ArchivePath() const { return AppPath + kArchiveFileName; }
   bool ArchiveExists();
   // Starts reading the seven members on a worker, so that the archive is read
-  // while the window is made; LoadSignatures then takes what it read.
+  // while the window first paints; LoadSignatures then takes what it read.
   void StartLoadingSignatures();
   // The seven members, from the worker when one was started (waiting for
   // it), else read now; the tables loaded before a failure keep their lines

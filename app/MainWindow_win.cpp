@@ -87,8 +87,6 @@ void TForm1::PrefetchIcons(TDataModuleMain& dataModule, int dpi) {
 }
 
 bool TForm1::Create() {
-  // The archive is read while the window is made.
-  context_->StartLoadingSignatures();
   HDC screen = GetDC(nullptr);
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
@@ -287,8 +285,8 @@ void TForm1::FormCreate() {
   // Each start-up step runs on its own: a refused settings write or a damaged
   // archive stops that step alone, and every page is still made. What the
   // first sight of the window needs comes now; the rest (the signature
-  // tables among it) follows as the first message of the loop, once the
-  // window is up.
+  // tables among it, read on a worker from the show) follows as the first
+  // message of the loop.
   InitMainWindow();
   CreatePages();
   ShowPage(kHomePage);
@@ -309,7 +307,7 @@ void TForm1::InitMainWindow() {
 void TForm1::FinishStart() {
   if (startFinished_) return;
   startFinished_ = true;
-  // The signature tables, read on a worker since the window was begun, and
+  // The signature tables, read on a worker since the window showed, and
   // what rests on them; the page on screen then shows their values.
   TAppContext& context = *context_;
   Guarded([&] { context.LoadSignatures(); });

@@ -73,6 +73,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Showing activates the window; its first activation then decides (by
     // the settings) whether it stays or goes to the tray.
     ShowWindow(form.Handle(), SW_SHOWNORMAL);
+    // The signature archive is read on a worker while the window paints and
+    // the libraries below load; the first message takes the tables. (Read
+    // while the window is made, it slowed the making more than it gained.)
+    form.Context().StartLoadingSignatures();
     UpdateWindow(form.Handle());
   }
   // Nothing before the show needs COM (the shell calls an activation may

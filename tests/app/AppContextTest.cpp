@@ -1,4 +1,4 @@
-// The signature archive read on a worker while the window is made: the
+// The signature archive read on a worker while the window first paints: the
 // context takes the tables whole, or those read before a fault and then the
 // fault, as a load on the spot would give them.
 #include <gtest/gtest.h>
