@@ -54,7 +54,8 @@ void TAppContext::ApplySettings() {
 bool TAppContext::ArchiveExists() { return platform.files.Attributes(ArchivePath()).has_value(); }
 
 void TAppContext::StartLoadingSignatures() {
-  if (signatureLoad_) return;
+  // One load at a time, and none once the tables were taken.
+  if (signatureLoad_ || signaturesTaken_) return;
   auto load = std::make_unique<SignatureLoad>();
   SignatureLoad& into = *load;
   try {
@@ -72,6 +73,7 @@ void TAppContext::StartLoadingSignatures() {
 }
 
 void TAppContext::LoadSignatures() {
+  signaturesTaken_ = true;
   std::exception_ptr failure;
   if (!signatureLoad_) {
     try {

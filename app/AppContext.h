@@ -137,6 +137,7 @@ class TAppContext {
   TBackups Backups;
 
  private:
+  bool signaturesTaken_ = false;  // LoadSignatures ran
   // A load started by StartLoadingSignatures, into tables of its own until taken.
   struct SignatureLoad {
     SignatureSet set;

@@ -314,6 +314,7 @@ void TForm1::FinishStart() {
   Guarded([&] { context.LoadIgnoreList(); });
   const int active = ActivePageIndex();
   if (TPage* page = active >= 0 ? pages_.at(active).get() : nullptr) Guarded([&] { page->Shown(); });
+  if (scanPageAtFinish_) Guarded([&] { ShowPage(kScanPage); });
   // The menus and short-cuts, then the tray icon: the apply below may show a
   // message, during which the first activation's timers can already send the
   // window to the tray.
@@ -358,7 +359,13 @@ void TForm1::FormActivate() {
   const OptionControls& options = context_->Options;
   if (options.Checked(Preference::AutoUpdate)) OpenWithShell(context_->AppPath + "Uplinker.exe");
   if (options.Checked(Preference::Autorun) && options.Checked(Preference::Run_QuickScan)) {
-    ShowPage(kScanPage);
+    // The scan page is built once the start is finished: the first
+    // activation comes inside the first show, before the common controls
+    // its controls need are set up.
+    if (startFinished_)
+      ShowPage(kScanPage);
+    else
+      scanPageAtFinish_ = true;
     SetTimer(hwnd_, kTimer2, 500, nullptr);
   }
 }

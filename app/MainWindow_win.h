@@ -195,6 +195,7 @@ class TForm1 final : public TWinFrame {
   int dpi_ = 96;
   bool terminateRequested_ = false;
   bool activated_ = false;
+  bool scanPageAtFinish_ = false;  // the first activation asked for the scan page
   bool startFinished_ = false;
   // A close waits for a page that cannot stop at once (a scan unwinding).
   bool closePending_ = false;

@@ -338,6 +338,18 @@ TEST_F(MainWindowTest, FirstActivationRunsTheStartupActionsOnce) {
   EXPECT_EQ(shell_.opened.size(), 1u);
 }
 
+TEST_F(MainWindowTest, AStartupScanAskedInsideTheFirstShowWaitsForTheStartToFinish) {
+  WriteIni("[Main]\r\nAutorun=1\r\nRun_QuickScan=1\r\nRun_NoAction=0\r\nStartupMin=0\r\n");
+  Start(nullptr, /*finish=*/false);
+  // As in the program: the first activation before the loop's first message.
+  ShowWindow(form_->Handle(), SW_SHOW);
+  SetForegroundWindow(form_->Handle());
+  // The scan page's controls need the libraries set up after the show.
+  EXPECT_FALSE(form_->PageAs<TScanDriverPage>(kScanPage).Built());
+  ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return form_->ActivePageIndex() == kScanPage; }, 5000));
+}
+
 TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
   struct Case {
     int command;
