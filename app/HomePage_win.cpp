@@ -164,13 +164,9 @@ void THomePage::PaintBackground(HDC dc) {
   GetClientRect(hwnd_, &client);
   SetDCBrushColor(dc, kPageBackground);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  HPEN pen = CreatePen(PS_SOLID, 1, kSkyBlue);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  Rectangle(dc, box_.left, box_.top, box_.right, box_.bottom);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
+  FillRect(dc, &box_, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetDCBrushColor(dc, kSkyBlue);
+  FrameRect(dc, &box_, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   HGDIOBJ oldFont = SelectObject(dc, Fonts().bold);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

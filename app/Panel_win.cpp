@@ -47,13 +47,8 @@ void TPanel::PaintBackground(HDC dc) {
   else
     FillRect(dc, &r, brush_);
   if (style_.border) {
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(166, 202, 240));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
+    SetDCBrushColor(dc, RGB(166, 202, 240));
+    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   }
   if (!style_.title.empty() && style_.titleHeight > 0) {
     const int margin = style_.titleHeight / 3;

@@ -39,6 +39,7 @@ HWND TStatusBar::Create(HWND parent, int id, HFONT font) {
 
 void TStatusBar::SetParts(std::vector<int> rightEdges) {
   if (rightEdges.empty()) rightEdges.push_back(-1);
+  if (rightEdges == edges_) return;
   edges_ = std::move(rightEdges);
   texts_.resize(edges_.size());
   if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
