@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ControlIds.h"
 #include "app/MainWindow_win.h"
+#include "pagekit/ControlIds.h"
 
 namespace tw {
 namespace {

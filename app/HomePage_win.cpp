@@ -4,12 +4,12 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "app/ControlIds.h"
-#include "app/art/Pictures.h"
 #include "app/HomePage_win.h"
-#include "app/DataModuleMain_win.h"
-#include "app/IconCache_win.h"
-#include "app/Navigation.h"
+#include "pagekit/ControlIds.h"
+#include "pagekit/DataModuleMain_win.h"
+#include "pagekit/IconCache_win.h"
+#include "pagekit/Navigation.h"
+#include "pagekit/art/Pictures.h"
 
 namespace tw {
 namespace {

@@ -7,9 +7,9 @@
 #include <array>
 #include <vector>
 
-#include "app/Controls_win.h"
-#include "app/IconCache_win.h"
-#include "app/Page_win.h"
+#include "pagekit/Controls_win.h"
+#include "pagekit/IconCache_win.h"
+#include "pagekit/Page_win.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 // The tray icon's menu, the balloons and the links that leave the program:
 // help file, home page, support and recommendation mails, the updater.
-#include "app/ControlIds.h"
 #include "app/MainWindow_win.h"
+#include "pagekit/ControlIds.h"
 
 namespace tw {
 void TForm1::TrayIcon1Click() { TTrayIcon::ShowMainForm(hwnd_); }

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "app/ControlIds.h"
 #include "app/HomePage_win.h"
-#include "app/Navigation.h"
 #include "app/PageTable_win.h"
-#include "app/WinBoundary_win.h"
-#include "app/art/Pictures.h"
 #include "app/sound/WavSynth.h"
+#include "pagekit/ControlIds.h"
+#include "pagekit/Navigation.h"
+#include "pagekit/WinBoundary_win.h"
+#include "pagekit/art/Pictures.h"
 
 namespace tw {
 namespace {

@@ -14,18 +14,18 @@
 #include <memory>
 #include <string>
 
-#include "app/AppContext.h"
-#include "app/Controls_win.h"
-#include "app/DataModuleMain_win.h"
-#include "app/Navigation.h"
 #include "app/NavigationBar_win.h"
-#include "app/OutsideLinks.h"
-#include "app/Page_win.h"
-#include "app/Panel_win.h"
-#include "app/StatusBar_win.h"
 #include "app/TrayIcon_win.h"
 #include "app/sound/WavPlayer.h"
 #include "common/Prompter.h"
+#include "pagekit/AppContext.h"
+#include "pagekit/Controls_win.h"
+#include "pagekit/DataModuleMain_win.h"
+#include "pagekit/Navigation.h"
+#include "pagekit/OutsideLinks.h"
+#include "pagekit/Page_win.h"
+#include "pagekit/Panel_win.h"
+#include "pagekit/StatusBar_win.h"
 #include "platform/Platform.h"
 
 namespace tw {

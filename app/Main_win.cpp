@@ -5,11 +5,11 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "app/DataModuleMain_win.h"
 #include "app/MainWindow_win.h"
-#include "app/WinBoundary_win.h"
-#include "app/WinPrompter_win.h"
 #include "app/sound/WavPlayer_win.h"
+#include "pagekit/DataModuleMain_win.h"
+#include "pagekit/WinBoundary_win.h"
+#include "pagekit/WinPrompter_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace {

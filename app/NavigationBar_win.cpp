@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "app/Controls_win.h"
-#include "app/WinBoundary_win.h"
+#include "pagekit/Controls_win.h"
+#include "pagekit/WinBoundary_win.h"
 
 namespace tw {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 
 namespace tw {
 

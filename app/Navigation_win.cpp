@@ -3,8 +3,8 @@
 // entry does (fill when empty, a message when there is nothing to show).
 #include <windows.h>
 
-#include "app/ControlIds.h"
 #include "app/MainWindow_win.h"
+#include "pagekit/ControlIds.h"
 
 namespace tw {
 

@@ -4,11 +4,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/ControlIds.h"
 #include "app/OptionsPage_win.h"
-#include "app/DataModuleMain_win.h"
-#include "app/art/Pictures.h"
-#include "scanner/IgnoreList.h"
+#include "pagekit/ControlIds.h"
+#include "pagekit/DataModuleMain_win.h"
+#include "pagekit/IgnoreList.h"
+#include "pagekit/art/Pictures.h"
 
 namespace tw {
 namespace {

@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "app/Controls_win.h"
-#include "app/Page_win.h"
-#include "app/Panel_win.h"
+#include "pagekit/Controls_win.h"
+#include "pagekit/Page_win.h"
+#include "pagekit/Panel_win.h"
 #include "scanner/IgnoreListPanel_win.h"
 
 namespace tw {

@@ -1,17 +1,17 @@
 #include "app/PageTable_win.h"
 
 #include "app/HomePage_win.h"
-#include "app/Navigation.h"
 #include "app/OptionsPage_win.h"
 #include "browser/BrowserExtensionsPage_win.h"
 #include "browser/BrowserSettingsPage_win.h"
 #include "browser/CookieManagerPage_win.h"
 #include "browser/HelperObjectsPage_win.h"
-#include "browser/HijackPage_win.h"
+#include "browser/HijackScanPage_win.h"
 #include "immunizer/ImmunizerPage_win.h"
+#include "pagekit/Navigation.h"
 #include "proctools/ActivePortsPage_win.h"
-#include "proctools/ProcessManagerPage_win.h"
 #include "proctools/NetSnifferPage_win.h"
+#include "proctools/ProcessManagerPage_win.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -19,7 +19,7 @@
 #include "systools/FileAssociationsPage_win.h"
 #include "systools/InstalledSoftwarePage_win.h"
 #include "systools/ShellExtensionsPage_win.h"
-#include "systools/StartupPage_win.h"
+#include "systools/StartupManagerPage_win.h"
 
 namespace tw {
 
@@ -32,7 +32,7 @@ std::unique_ptr<TPage> Make(TAppContext& context, TWinFrame& frame, int index) {
 
 std::span<const TPageEntry> PageTable() {
   static const TPageEntry table[kPageCount] = {
-      {kStartupPage, "startup", Make<TStartupPage>},
+      {kStartupPage, "startup", Make<TStartupManagerPage>},
       {kProcessPage, "processes", Make<TProcessManagerPage>},
       {kServicePage, "services", Make<TServiceManagerPage>},
       {kUnusedPage, nullptr, Make<TTitlePage>},
@@ -45,7 +45,7 @@ std::span<const TPageEntry> PageTable() {
       {kHomePage, "home", Make<THomePage>},
       {kScanResultsPage, "results", Make<TScanResultsPage>},
       {kSoftwarePage, "software", Make<TInstalledSoftwarePage>},
-      {kHijackPage, "hijack", Make<THijackPage>},
+      {kHijackPage, "hijack", Make<THijackScanPage>},
       {kShellExtensionPage, "shellext", Make<TShellExtensionsPage>},
       {kBrowserSettingsPage, "browser", Make<TBrowserSettingsPage>},
       {kOptionsPage, "ignore", Make<TOptionsPage>},

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/Page_win.h"
+#include "pagekit/Page_win.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "app/WinBoundary_win.h"
+#include "pagekit/WinBoundary_win.h"
 
 namespace tw {
 namespace {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlIds.h"
+#include "pagekit/ControlIds.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "browser/ServerRegistration.h"
 #include "common/Busy.h"
+#include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
 #include "routines/RegistryRoutines.h"
 #include "routines/ShellRoutines.h"
-#include "systools/RegistryFixes.h"
 
 namespace tw {
 

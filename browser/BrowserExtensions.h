@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
 #include "browser/IESweeper.h"
+#include "pagekit/AppContext.h"
 
 namespace tw {
 

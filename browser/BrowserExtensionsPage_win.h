@@ -5,8 +5,8 @@
 // routes each event to the handler of that name.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
 #include "browser/BrowserExtensions.h"
+#include "pagekit/ListPage_win.h"
 
 namespace tw {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "pagekit/RegistryFixes.h"
 #include "routines/Backups.h"
-#include "systools/RegistryFixes.h"
 
 namespace tw {
 

@@ -13,8 +13,8 @@
 #include <array>
 #include <string>
 
-#include "app/AppContext.h"
-#include "app/PageText.h"
+#include "pagekit/AppContext.h"
+#include "pagekit/PageText.h"
 
 namespace tw {
 

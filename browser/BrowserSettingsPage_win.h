@@ -7,9 +7,9 @@
 
 #include <array>
 
-#include "app/Page_win.h"
-#include "app/Panel_win.h"
 #include "browser/BrowserSettings.h"
+#include "pagekit/Page_win.h"
+#include "pagekit/Panel_win.h"
 
 namespace tw {
 

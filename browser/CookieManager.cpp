@@ -3,7 +3,7 @@
 #include "common/DateTimeText.h"
 #include "common/ListSort.h"
 #include "routines/ShellRoutines.h"
-#include "scanner/ScanDriver.h"
+#include "routines/SystemFolders.h"
 
 namespace tw {
 

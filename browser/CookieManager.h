@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/PageText.h"
+#include "pagekit/AppContext.h"
+#include "pagekit/PageText.h"
 #include "platform/UrlCache.h"
 
 namespace tw {

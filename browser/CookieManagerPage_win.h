@@ -4,8 +4,8 @@
 // TCookieManager's rows.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
 #include "browser/CookieManager.h"
+#include "pagekit/ListPage_win.h"
 
 namespace tw {
 

@@ -3,9 +3,9 @@
 #include "browser/ServerRegistration.h"
 #include "common/Busy.h"
 #include "common/Text.h"
+#include "pagekit/RegistryFixes.h"
 #include "routines/ShellRoutines.h"
 #include "signatures/SignatureTables.h"
-#include "systools/RegistryFixes.h"
 
 namespace tw {
 

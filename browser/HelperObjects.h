@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "pagekit/AppContext.h"
 
 namespace tw {
 

@@ -6,8 +6,8 @@
 // to the handler of that name.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
 #include "browser/HelperObjects.h"
+#include "pagekit/ListPage_win.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 #include "platform/FileSystem.h"
 
 namespace tw {

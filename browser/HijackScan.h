@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/Frame.h"
-#include "scanner/ScanReport.h"
+#include "pagekit/AppContext.h"
+#include "pagekit/Frame.h"
+#include "pagekit/ScanReport.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
 #include "browser/IESweeper.h"
 
-#include "systools/RegistryFixes.h"
+#include "pagekit/RegistryFixes.h"
 
 namespace tw {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/PageText.h"
 #include "common/DateTimeText.h"
 #include "common/HandOver.h"
 #include "console/ConsolePrompter.h"
+#include "pagekit/AppContext.h"
+#include "pagekit/PageText.h"
 
 namespace tw {
 

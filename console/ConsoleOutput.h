@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/PageText.h"
-#include "scanner/Findings.h"
+#include "pagekit/Findings.h"
+#include "pagekit/PageText.h"
 #include "scanner/ScanPage.h"
 
 namespace tw {

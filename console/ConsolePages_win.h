@@ -4,8 +4,8 @@
 // text. A page builds windows only when it is shown, which never happens here.
 #include <memory>
 
-#include "app/Page_win.h"
 #include "console/ConsoleCommands.h"
+#include "pagekit/Page_win.h"
 
 namespace tw {
 

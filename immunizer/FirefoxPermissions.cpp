@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "common/Text.h"
+#include "routines/SystemFolders.h"
 
 namespace tw {
 namespace {
 
-constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char kCookieType[] = "cookie";
 
 struct TPermission {
@@ -40,16 +40,6 @@ std::optional<int> DecimalOf(std::string_view text) {
 
 std::string PermissionLine(std::string_view host, int permission) {
   return "host\t" + std::string(kCookieType) + "\t" + std::to_string(permission) + "\t" + std::string(host);
-}
-
-std::string ShellFolder(Registry& registry, const char* name) {
-  const OpenedKey key = registry.OpenKey(RegRoot::CurrentUser, kShellFoldersKey, RegAccess::Read);
-  if (!key) return {};
-  try {
-    return key->ReadString(name);
-  } catch (const RegistryError&) {
-    return {};
-  }
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ bool TPermissionFile::SetCookiePermission(std::string_view host, std::optional<i
 
 TFirefoxProfile FindFirefoxProfile(Platform& platform) {
   TFirefoxProfile profile;
-  const std::string appData = ShellFolder(platform.registry, "AppData");
+  const std::string appData = UserShellFolder(platform.registry, "AppData");
   if (appData.empty()) return profile;
   const std::string firefox = appData + "\\Mozilla\\Firefox\\";
   const std::string ini = firefox + "profiles.ini";

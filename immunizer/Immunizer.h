@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
 #include "immunizer/ImmunityStore.h"
 #include "immunizer/ImmunizerEntries.h"
+#include "pagekit/AppContext.h"
 
 namespace tw {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/IconCache_win.h"
+#include "pagekit/IconCache_win.h"
 
 namespace tw {
 

@@ -11,9 +11,9 @@
 
 #include <array>
 
-#include "app/Controls_win.h"
-#include "app/ListPage_win.h"
 #include "immunizer/Immunizer.h"
+#include "pagekit/Controls_win.h"
+#include "pagekit/ListPage_win.h"
 
 namespace tw {
 

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "proctools/ActivePorts.h"
 
 namespace tw {

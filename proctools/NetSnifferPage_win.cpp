@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/WinBoundary_win.h"
+#include "pagekit/WinBoundary_win.h"
 
 namespace tw {
 

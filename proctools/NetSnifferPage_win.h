@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "platform/memory/MemoryPacketCapture.h"
 #include "proctools/NetSniffer.h"
 

@@ -13,14 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "pagekit/FilterRuleTexts.h"
 #include "proctools/PacketDecoder.h"
 
 namespace tw {
-
-// The rule's field and mode, in the order the rule controls list them.
-inline constexpr const char* kRuleFields[] = {"协议", "源地址", "目的地址", "源端口", "目的端口", "内容"};
-inline constexpr const char* kRuleModes[] = {"排除", "包含"};
-inline constexpr std::string_view kContentField = "内容";
 
 // The rule a mode and a field make with a value; the content field takes no
 // value in its rule (the value is its content text).

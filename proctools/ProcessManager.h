@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/OutsideLinks.h"
 #include "common/ListSort.h"
 #include "common/Prompter.h"
+#include "pagekit/OutsideLinks.h"
+#include "pagekit/Quarantine.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
-#include "scanner/Quarantine.h"
 #include "signatures/SignatureTables.h"
 
 namespace tw {

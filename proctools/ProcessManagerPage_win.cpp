@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Controls_win.h"
+#include "pagekit/Controls_win.h"
 
 namespace tw {
 

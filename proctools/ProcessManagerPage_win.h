@@ -7,7 +7,7 @@
 // list follows the selection, by mouse or keyboard.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "proctools/ProcessManager.h"
 
 namespace tw {

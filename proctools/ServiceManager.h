@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "app/HijackList.h"
 #include "common/ListSort.h"
 #include "common/Prompter.h"
+#include "pagekit/HijackList.h"
+#include "pagekit/Quarantine.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "proctools/ServiceControl.h"
 #include "routines/Backups.h"
-#include "scanner/Quarantine.h"
 
 namespace tw {
 

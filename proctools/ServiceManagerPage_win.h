@@ -7,7 +7,7 @@
 // serving the window's messages.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "proctools/ServiceManager.h"
 
 namespace tw {

@@ -1,12 +1,11 @@
 // The cookie stage: the browser's cookie files, one text file per cookie set;
 // a cookie whose host line contains a listed site is a "Tracking Cookie".
 #include "common/Text.h"
+#include "routines/SystemFolders.h"
 #include "scanner/ScanDriver.h"
 
 namespace tw {
 namespace {
-
-constexpr const char kShellFolders[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // A cookie file is a few kilobytes; anything far larger is no cookie file
 // and is not read.
@@ -39,16 +38,6 @@ std::vector<std::string> CookieLines(FileSystem& files, const std::string& path)
 }
 
 }  // namespace
-
-std::string GetCookieFolder(Registry& registry) {
-  try {
-    auto key = registry.OpenKey(RegRoot::CurrentUser, kShellFolders, RegAccess::Read);
-    if (!key) return "";
-    return key->ReadString("Cookies");
-  } catch (...) {
-    return "";
-  }
-}
 
 void TScanDriver::RunCookieStage() {
   FileSystem& files = context_.system.files;

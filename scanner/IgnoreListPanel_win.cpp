@@ -1,6 +1,6 @@
 #include "scanner/IgnoreListPanel_win.h"
 
-#include "app/pages/PageView_win.h"
+#include "pagekit/PageView_win.h"
 
 namespace tw {
 

@@ -7,8 +7,8 @@
 #include <commctrl.h>
 
 #include "common/Prompter.h"
+#include "pagekit/IgnoreList.h"
 #include "platform/ProfileFile.h"
-#include "scanner/IgnoreList.h"
 #include "signatures/SignatureTables.h"
 
 namespace tw {

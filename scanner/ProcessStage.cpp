@@ -2,8 +2,8 @@
 // against the process table; spyware and viruses become "Running Process"
 // findings, one per window.
 #include "common/Text.h"
+#include "pagekit/UOperateProcess.h"
 #include "scanner/ScanDriver.h"
-#include "scanner/UOperateProcess.h"
 #include "signatures/SignatureTables.h"
 
 namespace tw {

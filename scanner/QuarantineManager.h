@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/Prompter.h"
+#include "pagekit/Quarantine.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
-#include "scanner/Quarantine.h"
 #include "signatures/SignatureTables.h"
 
 namespace tw {

@@ -4,7 +4,7 @@
 // TQuarantineManager's rows and routes every event to the handler of that name.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "scanner/QuarantineManager.h"
 
 namespace tw {

@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/HandOver.h"
 #include "common/Prompter.h"
+#include "pagekit/Findings.h"
 #include "platform/FileSearch.h"
 #include "platform/FileSystem.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/UrlCache.h"
-#include "scanner/Findings.h"
-#include "common/HandOver.h"
 #include "scanner/ScanPage.h"
 #include "signatures/ClassifyIndex.h"
 #include "signatures/SignatureSet.h"
@@ -80,10 +80,6 @@ struct ScanContext {
   // The results list, shared with the results page.
   TScanList& scanList;
 };
-
-// The cookie folder of the current user, without a trailing backslash; ""
-// when the key or the value is missing (or the value is no text).
-std::string GetCookieFolder(Registry& registry);
 
 // Progress within a stage that walks n items, for item i counted from 0: a
 // stage of one item shows it as done.

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 
 namespace tw {
 namespace {

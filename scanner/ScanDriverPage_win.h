@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Page_win.h"
+#include "pagekit/Page_win.h"
 #include "scanner/ScanDriver.h"
 
 namespace tw {

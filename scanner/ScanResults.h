@@ -20,16 +20,16 @@
 #include "common/DateTimeText.h"
 #include "common/ListSort.h"
 #include "common/Prompter.h"
+#include "pagekit/Findings.h"
+#include "pagekit/IgnoreList.h"
+#include "pagekit/Quarantine.h"
+#include "pagekit/ScanReport.h"
+#include "pagekit/UOperateProcess.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
 #include "platform/UrlCache.h"
 #include "routines/Backups.h"
-#include "scanner/Findings.h"
-#include "scanner/IgnoreList.h"
-#include "scanner/Quarantine.h"
-#include "scanner/ScanReport.h"
-#include "scanner/UOperateProcess.h"
 
 namespace tw {
 

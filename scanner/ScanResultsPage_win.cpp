@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 
 namespace tw {
 

@@ -5,7 +5,7 @@
 // every event to the handler of that name.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "scanner/ScanResults.h"
 
 namespace tw {

@@ -1,9 +1,9 @@
 #include "systools/FileAssociations.h"
 
 #include "common/Text.h"
+#include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
 #include "routines/ShellRoutines.h"
-#include "systools/RegistryFixes.h"
 #include "systools/StartupManager.h"
 
 namespace tw {

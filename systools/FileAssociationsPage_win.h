@@ -4,7 +4,7 @@
 // TFileAssociations' rows and routes each event to the handler of that name.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "systools/FileAssociations.h"
 
 namespace tw {

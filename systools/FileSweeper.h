@@ -1,7 +1,7 @@
 #pragma once
 // The file sweeper: the user picks a file and Windows deletes it at the next
 // start, before anything can load it again.
-#include "app/AppContext.h"
+#include "pagekit/AppContext.h"
 
 namespace tw {
 

@@ -5,9 +5,9 @@
 
 #include "common/ListSort.h"
 #include "common/Text.h"
+#include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
 #include "routines/ShellRoutines.h"
-#include "systools/RegistryFixes.h"
 #include "systools/StartupManager.h"
 
 namespace tw {

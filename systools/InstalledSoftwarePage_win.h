@@ -6,7 +6,7 @@
 // home page ask for through the page table.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "systools/InstalledSoftware.h"
 
 namespace tw {

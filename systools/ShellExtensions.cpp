@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "systools/RegistryFixes.h"
+#include "pagekit/RegistryFixes.h"
 
 namespace tw {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "pagekit/AppContext.h"
 
 namespace tw {
 

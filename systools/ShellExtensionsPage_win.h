@@ -4,7 +4,7 @@
 // handler of that name.
 #include <windows.h>
 
-#include "app/ListPage_win.h"
+#include "pagekit/ListPage_win.h"
 #include "systools/ShellExtensions.h"
 
 namespace tw {

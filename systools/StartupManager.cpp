@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "common/Text.h"
+#include "pagekit/Quarantine.h"
 #include "routines/CommandPath.h"
 #include "routines/FileRoutines.h"
 #include "routines/RegistryRoutines.h"
 #include "routines/ShellRoutines.h"
-#include "scanner/Quarantine.h"
 
 namespace tw {
 

@@ -8,19 +8,19 @@
 #include <map>
 #include <set>
 
-#include "app/ControlIds.h"
-#include "app/DataModuleMain_win.h"
 #include "app/HomePage_win.h"
 #include "app/MainWindow_win.h"
-#include "app/Navigation.h"
 #include "app/OptionsPage_win.h"
 #include "app/PageTable_win.h"
+#include "pagekit/ControlIds.h"
+#include "pagekit/DataModuleMain_win.h"
+#include "pagekit/Navigation.h"
 #include "platform/memory/MemoryFileSystem.h"
 #include "platform/memory/MemoryProfileFile.h"
 #include "platform/memory/MemoryShell.h"
+#include "platform/win32/Win32Platform.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
-#include "platform/win32/Win32Platform.h"
 #include "tests/app/ProgramRunner_win.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/ControlIds.h"
-#include "app/Navigation.h"
+#include "pagekit/ControlIds.h"
+#include "pagekit/Navigation.h"
 #include "signatures/SignatureSet.h"
 #include "tests/app/ProgramRunner_win.h"
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/Navigation.h"
 #include "browser/BrowserExtensionsPage_win.h"
 #include "browser/HelperObjectsPage_win.h"
 #include "browser/ServerRegistration.h"
+#include "pagekit/Navigation.h"
 #include "routines/ShellRoutines.h"
 #include "tests/support/RealAppTest_win.h"
 #include "tests/support/WinTestKit_win.h"

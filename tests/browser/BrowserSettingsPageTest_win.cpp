@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Navigation.h"
 #include "browser/BrowserSettingsPage_win.h"
+#include "pagekit/Navigation.h"
 #include "tests/support/RealAppTest_win.h"
 
 namespace tw {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Navigation.h"
 #include "browser/CookieManagerPage_win.h"
+#include "pagekit/Navigation.h"
 #include "tests/support/RealAppTest_win.h"
 
 namespace tw {

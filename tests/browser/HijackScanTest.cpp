@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {

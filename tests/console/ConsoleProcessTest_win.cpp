@@ -24,11 +24,12 @@
 #include <set>
 #include <sstream>
 
-#include "app/AppContext.h"
 #include "common/Text.h"
+#include "pagekit/AppContext.h"
 #include "platform/win32/Win32Platform.h"
 #include "routines/Backups.h"
 #include "routines/OsVersionName.h"
+#include "routines/SystemFolders.h"
 #include "scanner/ScanDriver.h"
 #include "signatures/SignatureSet.h"
 #include "tests/app/ProgramRunner_win.h"
@@ -194,7 +195,7 @@ class RunningProgram {
   PROCESS_INFORMATION info_{};
 };
 
-class ConsoleProgramTest : public ::testing::Test {
+class ConsoleProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SignatureTable mainDb;
@@ -205,7 +206,7 @@ class ConsoleProgramTest : public ::testing::Test {
   std::unique_ptr<Registry> registry = CreateWin32Registry();
 };
 
-TEST_F(ConsoleProgramTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
+TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   ProgramFolder folder(true, "TidewallCmd.exe");
   const std::string data = test::ScratchFolder();
 
@@ -329,7 +330,7 @@ TEST_F(ConsoleProgramTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
 // Two programs quarantining files of the same names at the same moment: each
 // name is chosen and written under the register's lock, so no line of one
 // overwrites the other's and every file can be found and restored.
-TEST_F(ConsoleProgramTest, TwoProgramsQuarantiningAtOnceLoseNoLine) {
+TEST_F(ConsoleProcessTest, TwoProgramsQuarantiningAtOnceLoseNoLine) {
   ProgramFolder folder(true, "TidewallCmd.exe");
   const std::vector<std::string> names = ThreatNames(signatures, 16);
   ASSERT_EQ(names.size(), 16u);
@@ -368,7 +369,7 @@ std::string TreeText(Registry& registry, RegRoot root, const std::string& path) 
   return WriteRegFile(ExportKeyTree(registry, root, path));
 }
 
-TEST_F(ConsoleProgramTest, ARemovedKeyComesBackThroughBackupsRestore) {
+TEST_F(ConsoleProcessTest, ARemovedKeyComesBackThroughBackupsRestore) {
   using namespace std::string_literals;
   ProgramFolder folder(true, "TidewallCmd.exe");
   const std::string hijackLine = signatures.HijackDb.front();
@@ -421,7 +422,7 @@ TEST_F(ConsoleProgramTest, ARemovedKeyComesBackThroughBackupsRestore) {
 
 // A TCP socket of ours listening on 127.0.0.1 is a row of "list ports" (under
 // Wine from the IP Helper table: Wine's SNMP agent has no TCP table).
-TEST_F(ConsoleProgramTest, ListsPortsWithOurListeningSocket) {
+TEST_F(ConsoleProcessTest, ListsPortsWithOurListeningSocket) {
   WSADATA data{};
   ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
   const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -453,7 +454,7 @@ TEST_F(ConsoleProgramTest, ListsPortsWithOurListeningSocket) {
 // The Website Immunizer over the shipped tables, as a program: its list
 // holds the harmful hosts, and applying it puts each in the user's
 // Restricted Sites zone.
-TEST_F(ConsoleProgramTest, ImmunizesTheShippedHarmfulWebsites) {
+TEST_F(ConsoleProcessTest, ImmunizesTheShippedHarmfulWebsites) {
   const char* domain =
       "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\flexytalk.net";
   // The host's zone, as an earlier run may have left it, goes before and after.
@@ -479,7 +480,7 @@ TEST_F(ConsoleProgramTest, ImmunizesTheShippedHarmfulWebsites) {
   EXPECT_NE(after.out.find("Website Immunizer,Immunized,flexytalk.net\r\n"), std::string::npos);
 }
 
-TEST_F(ConsoleProgramTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
+TEST_F(ConsoleProcessTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
   {
     // A damaged archive: the reader's own message.
     ProgramFolder folder(true, "TidewallCmd.exe");

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Navigation.h"
 #include "immunizer/FirefoxPermissions.h"
 #include "immunizer/ImmunizerPage_win.h"
+#include "pagekit/Navigation.h"
 #include "tests/support/RealAppTest_win.h"
 #include "tests/support/WinTestKit_win.h"
 

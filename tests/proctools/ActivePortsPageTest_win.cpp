@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 #include "proctools/ActivePortsPage_win.h"
 #include "tests/support/RealAppTest_win.h"
 #include "tests/support/WinTestKit_win.h"
@@ -19,7 +19,7 @@ namespace {
 
 using test::ListRows;
 
-class PortsPageTest : public test::RealAppTest {
+class ActivePortsPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     WSADATA data{};
@@ -61,7 +61,7 @@ class PortsPageTest : public test::RealAppTest {
   std::unique_ptr<TActivePortsPage> page;
 };
 
-TEST_F(PortsPageTest, ListsOurListeningSocketsWithTheirMeaning) {
+TEST_F(ActivePortsPageTest, ListsOurListeningSocketsWithTheirMeaning) {
   page->Enter();
   const auto tcp = Row("TCP", tcpPort);
   ASSERT_EQ(tcp.size(), 7u) << "no row of our listening socket";

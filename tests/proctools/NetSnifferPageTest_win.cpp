@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 #include "platform/memory/MemoryPacketCapture.h"
 #include "proctools/NetSnifferPage_win.h"
 #include "tests/proctools/PacketBuilder.h"
@@ -38,9 +38,9 @@ std::string Text(HWND window) {
   return text;
 }
 
-using RealSnifferPageTest = test::RealAppTest;
+using RealNetSnifferPageTest = test::RealAppTest;
 
-TEST_F(RealSnifferPageTest, StartOnTheRealSocketsEitherCapturesOrSaysWhyAndShowsNoRows) {
+TEST_F(RealNetSnifferPageTest, StartOnTheRealSocketsEitherCapturesOrSaysWhyAndShowsNoRows) {
   TNetSnifferPage page(context, frame, kSnifferPage);
   frame.Place(page);
   page.StartCapture1Click();
@@ -61,7 +61,7 @@ TEST_F(RealSnifferPageTest, StartOnTheRealSocketsEitherCapturesOrSaysWhyAndShows
   EXPECT_TRUE(page.Text().Rows.empty());
 }
 
-class SnifferPageTest : public test::RealAppTest {
+class NetSnifferPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     fake.SetAddresses({"192.168.1.20"});
@@ -81,7 +81,7 @@ class SnifferPageTest : public test::RealAppTest {
   std::unique_ptr<TNetSnifferPage> page;
 };
 
-TEST_F(SnifferPageTest, PacketsFillTheGridAndAClickedRowShowsItsDump) {
+TEST_F(NetSnifferPageTest, PacketsFillTheGridAndAClickedRowShowsItsDump) {
   page->StartCapture1Click();
   ASSERT_TRUE(page->Sniffer().Capturing());
   EXPECT_FALSE(ToolButtonEnabled(page->ToolBar(), 0));
@@ -112,7 +112,7 @@ TEST_F(SnifferPageTest, PacketsFillTheGridAndAClickedRowShowsItsDump) {
 
 // The grid starts a new round after its last row: the selected row then
 // holds another packet, and the hex view shows that one.
-TEST_F(SnifferPageTest, TheHexViewFollowsTheSelectedRowIntoTheNextRound) {
+TEST_F(NetSnifferPageTest, TheHexViewFollowsTheSelectedRowIntoTheNextRound) {
   page->StartCapture1Click();
   fake.Deliver(0, MakePacket(kDns));
   ASSERT_EQ(GridRows().size(), 2u);
@@ -129,7 +129,7 @@ TEST_F(SnifferPageTest, TheHexViewFollowsTheSelectedRowIntoTheNextRound) {
   page->StopCapture1Click();
 }
 
-TEST_F(SnifferPageTest, TheFilterControlsMakeTheRule) {
+TEST_F(NetSnifferPageTest, TheFilterControlsMakeTheRule) {
   // The rule controls hold the words of the rule, as UTF-8 text.
   char item[64] = {};
   SendMessageA(page->FieldBox(), CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(item));
@@ -236,7 +236,7 @@ class Flood {
   std::vector<ULONGLONG> waits_;
 };
 
-TEST_F(SnifferPageTest, AFloodOf20000PacketsASecondLeavesTheWindowAnswering) {
+TEST_F(NetSnifferPageTest, AFloodOf20000PacketsASecondLeavesTheWindowAnswering) {
   page->StartCapture1Click();
   ASSERT_TRUE(page->Sniffer().Capturing());
   Flood flood(fake);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 #include "platform/win32/Win32Platform.h"
 #include "proctools/ProcessManagerPage_win.h"
 #include "signatures/SignatureSet.h"

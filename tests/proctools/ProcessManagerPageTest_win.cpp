@@ -9,8 +9,8 @@
 
 #include <atomic>
 
-#include "app/Navigation.h"
 #include "common/Text.h"
+#include "pagekit/Navigation.h"
 #include "proctools/ProcessManagerPage_win.h"
 #include "tests/support/RealAppTest_win.h"
 #include "tests/support/WinTestKit_win.h"
@@ -36,7 +36,7 @@ int CellImage(HWND list, int row, int column) {
   return ListView_GetItem(list, &item) ? item.iImage : -2;
 }
 
-class ProcessPageTest : public test::RealAppTest {
+class ProcessManagerPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     program = app + "bin\\spyhelper.exe";
@@ -86,7 +86,7 @@ class ProcessPageTest : public test::RealAppTest {
   PROCESS_INFORMATION helper{};
 };
 
-TEST_F(ProcessPageTest, ListsOurProcessWithItsModulesAndEndsItByIdentifier) {
+TEST_F(ProcessManagerPageTest, ListsOurProcessWithItsModulesAndEndsItByIdentifier) {
   EXPECT_EQ(MenuItems(page->PMProcess()),
             (std::vector<std::string>{"&Terminate Process", "Delete File", "-", "Refresh", "-", "File Property",
                                       "&Open Directory"}));
@@ -139,7 +139,7 @@ TEST_F(ProcessPageTest, ListsOurProcessWithItsModulesAndEndsItByIdentifier) {
   EXPECT_EQ(frame.hints.back(), "Done");
 }
 
-TEST_F(ProcessPageTest, DeleteFileAsksThenEndsTheProcessAndQuarantinesItsFile) {
+TEST_F(ProcessManagerPageTest, DeleteFileAsksThenEndsTheProcessAndQuarantinesItsFile) {
   page->Refresh();
   SelectOurRow();
   prompter.Answer(PromptAnswer::No);

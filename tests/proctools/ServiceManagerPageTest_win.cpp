@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 #include "platform/win32/Win32Platform.h"
 #include "proctools/ServiceManagerPage_win.h"
 #include "tests/support/RealAppTest_win.h"
@@ -26,7 +26,7 @@ std::string ProgramFolder() {
   return file.substr(0, file.find_last_of('\\') + 1);
 }
 
-class ServicePageTest : public test::RealAppTest {
+class ServiceManagerPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     program = app + "svc\\tw_testservice.exe";
@@ -79,7 +79,7 @@ class ServicePageTest : public test::RealAppTest {
   std::string key, program;
 };
 
-TEST_F(ServicePageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
+TEST_F(ServiceManagerPageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
   EXPECT_EQ(MenuItems(page->PMService()),
             (std::vector<std::string>{"&Start Service", "Sto&p Service", "Remove Service", "-", "Refresh", "-",
                                       "Auto_Start", "Manual_Start", "Disabled"}));
@@ -124,7 +124,7 @@ TEST_F(ServicePageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
   EXPECT_EQ(context.Backups.List().size(), 1u);
 }
 
-TEST_F(ServicePageTest, RemoveDeletesTheServiceAfterABackupAndQuarantinesItsProgram) {
+TEST_F(ServiceManagerPageTest, RemoveDeletesTheServiceAfterABackupAndQuarantinesItsProgram) {
   page->Refresh();
   SelectOurRow();
   page->StartService1Click();

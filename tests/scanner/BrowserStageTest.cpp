@@ -1,4 +1,5 @@
 // The cookie folder, the cookie stage and the browser activity stage.
+#include "routines/SystemFolders.h"
 #include "tests/scanner/ScanFixture.h"
 
 namespace tw::test {

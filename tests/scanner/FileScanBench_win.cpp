@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Navigation.h"
 #include "bench/RandomWord.h"
+#include "pagekit/Navigation.h"
 #include "platform/win32/Win32Platform.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "tests/support/SilentPrompter.h"

@@ -1,5 +1,5 @@
 // The process list and its terminate operations, and the process stage.
-#include "scanner/UOperateProcess.h"
+#include "pagekit/UOperateProcess.h"
 #include "tests/scanner/ScanFixture.h"
 
 namespace tw::test {

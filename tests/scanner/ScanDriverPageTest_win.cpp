@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Navigation.h"
 #include "common/PathKey.h"
 #include "common/Text.h"
+#include "pagekit/Navigation.h"
+#include "pagekit/UOperateProcess.h"
 #include "platform/win32/Win32Platform.h"
+#include "routines/SystemFolders.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
-#include "scanner/UOperateProcess.h"
 #include "signatures/SignatureSet.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"
@@ -230,7 +231,7 @@ class PacedSearcher final : public FileSearcher {
 
 constexpr char kHijackId[] = "{7E1D2C3B-5A49-4F6E-9D8C-0B1A2F3E4D5C}";
 
-class ScanPageWinTest : public ::testing::Test {
+class ScanDriverPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     appPath = ScratchFolder() + "app\\";
@@ -289,7 +290,7 @@ class ScanPageWinTest : public ::testing::Test {
   std::unique_ptr<TScanDriverPage> page;
 };
 
-TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
+TEST_F(ScanDriverPageTest, FullScanFindsEveryPlantedTrace) {
   const std::string root = ScratchFolder();
   // A running program under a listed spyware name.
   RunningHelper spy(root + "bin\\", "evilspy.exe", "Planted spyware window");
@@ -357,7 +358,7 @@ TEST_F(ScanPageWinTest, FullScanFindsEveryPlantedTrace) {
 // With the shipped signature archive, a clean system (a fresh Wine prefix)
 // gives no finding at all, even when every file of the Windows folder is
 // classified: no false positives among the system's own files.
-TEST_F(ScanPageWinTest, CleanSystemGivesNoFindingsWithTheShippedSignatures) {
+TEST_F(ScanDriverPageTest, CleanSystemGivesNoFindingsWithTheShippedSignatures) {
   SignatureTable mainDb;
   SignatureSet signatures;
   LoadSignatureSet(ProgramFolder() + "Ref.dbd", signatures, mainDb);
@@ -378,7 +379,7 @@ TEST_F(ScanPageWinTest, CleanSystemGivesNoFindingsWithTheShippedSignatures) {
 // A script the browser cached from a host the shipped tables know as harmful
 // is reported with what kind of site it came from; a cached page of a widely
 // used site is not.
-TEST_F(ScanPageWinTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
+TEST_F(ScanDriverPageTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
   SignatureTable mainDb;
   SignatureSet signatures;
   LoadSignatureSet(ProgramFolder() + "Ref.dbd", signatures, mainDb);
@@ -412,7 +413,7 @@ TEST_F(ScanPageWinTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
   EXPECT_EQ(row.InfectionEntry, harmful);
 }
 
-TEST_F(ScanPageWinTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
+TEST_F(ScanDriverPageTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
   const std::string root = ScratchFolder();
   // Forty folders of twenty files, the first of each a listed name.
   for (int folder = 0; folder < 40; ++folder) {
@@ -445,7 +446,7 @@ TEST_F(ScanPageWinTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
 
 // ---- The whole round: scan, report, remove with quarantine, restore ----
 
-TEST_F(ScanPageWinTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
+TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   const std::string root = ScratchFolder();
   RunningHelper spy(root + "bin\\", "evilspy.exe", "Planted spyware to remove");
   ASSERT_TRUE(spy.Window());

@@ -6,7 +6,7 @@
 namespace tw::test {
 namespace {
 
-class ScanPageTest : public ScanFixture {};
+class ScanDriverTest : public ScanFixture {};
 
 TEST(StagePercentTest, DividesByTheLastIndexAndShowsASingleItemAsDone) {
   struct Case {
@@ -16,7 +16,7 @@ TEST(StagePercentTest, DividesByTheLastIndexAndShowsASingleItemAsDone) {
   for (const Case& c : cases) EXPECT_EQ(StagePercent(c.i, c.n), c.percent) << c.i << " of " << c.n;
 }
 
-TEST_F(ScanPageTest, ScanTypesSetTheStageBoxesAndAskForAFolderOnce) {
+TEST_F(ScanDriverTest, ScanTypesSetTheStageBoxesAndAskForAFolderOnce) {
   struct Case {
     const char* name;
     void (TScanDriver::*click)();
@@ -44,7 +44,7 @@ TEST_F(ScanPageTest, ScanTypesSetTheStageBoxesAndAskForAFolderOnce) {
   }
 }
 
-TEST_F(ScanPageTest, QuickScanUnchecksTheFileStageAndAChosenFolderIsNotAskedAgain) {
+TEST_F(ScanDriverTest, QuickScanUnchecksTheFileStageAndAChosenFolderIsNotAskedAgain) {
   prompter.Folder("D:\\Data");
   Driver().RB1Click();
   Driver().RB3Click();
@@ -55,7 +55,7 @@ TEST_F(ScanPageTest, QuickScanUnchecksTheFileStageAndAChosenFolderIsNotAskedAgai
   EXPECT_TRUE(prompter.Spent());
 }
 
-TEST_F(ScanPageTest, FolderLinkAlwaysAsksAndNeverChecksTheBox) {
+TEST_F(ScanDriverTest, FolderLinkAlwaysAsksAndNeverChecksTheBox) {
   prompter.Folder("D:\\One");
   prompter.Folder(std::nullopt);
   Driver().Label39Click();
@@ -66,14 +66,14 @@ TEST_F(ScanPageTest, FolderLinkAlwaysAsksAndNeverChecksTheBox) {
   EXPECT_EQ(prompter.boxes.size(), 0u);
 }
 
-TEST_F(ScanPageTest, CheckingTheFileBoxWithoutAFolderAsksAndCancelUnchecks) {
+TEST_F(ScanDriverTest, CheckingTheFileBoxWithoutAFolderAsksAndCancelUnchecks) {
   prompter.Folder(std::nullopt);
   Driver().SetStageChecked(kFileStage, true);
   EXPECT_FALSE(Page().Checked[kFileStage]);
   EXPECT_TRUE(prompter.Spent());
 }
 
-TEST_F(ScanPageTest, NoStageChosenShowsTheWarningAndChangesNothing) {
+TEST_F(ScanDriverTest, NoStageChosenShowsTheWarningAndChangesNothing) {
   results.Add({kFileInfection, "x", "High", "c:\\x.exe", 40, false});
   OnlyStages({});
   Driver().BitBtn1Click();
@@ -86,7 +86,7 @@ TEST_F(ScanPageTest, NoStageChosenShowsTheWarningAndChangesNothing) {
   EXPECT_FALSE(Driver().Scanning());
 }
 
-TEST_F(ScanPageTest, ScanWithoutFileStageEndsOnTheResultsPageReadyForTheNext) {
+TEST_F(ScanDriverTest, ScanWithoutFileStageEndsOnTheResultsPageReadyForTheNext) {
   signatures.ProcessDb = {"spy.exe=#Spy Thing"};
   processes.AddProcess(7, "spy.exe");
   processes.AddWindow(7);
@@ -113,7 +113,7 @@ TEST_F(ScanPageTest, ScanWithoutFileStageEndsOnTheResultsPageReadyForTheNext) {
             (std::vector<bool>{true, true, true, true, false}));
 }
 
-TEST_F(ScanPageTest, AlarmSoundsOnlyWithFindingsAndTheSettingOn) {
+TEST_F(ScanDriverTest, AlarmSoundsOnlyWithFindingsAndTheSettingOn) {
   struct Case {
     bool spyware, alarmOn;
     int alarms;
@@ -132,7 +132,7 @@ TEST_F(ScanPageTest, AlarmSoundsOnlyWithFindingsAndTheSettingOn) {
   }
 }
 
-TEST_F(ScanPageTest, TotalBarGivesEachChosenStageOneHundred) {
+TEST_F(ScanDriverTest, TotalBarGivesEachChosenStageOneHundred) {
   processes.AddProcess(1, "a.exe");
   processes.AddWindow(1);
   processes.AddWindow(1);
@@ -149,7 +149,7 @@ TEST_F(ScanPageTest, TotalBarGivesEachChosenStageOneHundred) {
 
 // "Skip Scan" clicked while a stage serves its window messages: the findings
 // so far stay, the scan goes on with the next stage and completes once.
-TEST_F(ScanPageTest, SkipEndsOnlyTheRunningStage) {
+TEST_F(ScanDriverTest, SkipEndsOnlyTheRunningStage) {
   struct Case {
     int stage;
     int skipAtPump;  // counted within the whole scan
@@ -187,7 +187,7 @@ TEST_F(ScanPageTest, SkipEndsOnlyTheRunningStage) {
   }
 }
 
-TEST_F(ScanPageTest, SkipFlagsHoldUntilTheNextScan) {
+TEST_F(ScanDriverTest, SkipFlagsHoldUntilTheNextScan) {
   signatures.HijackDb = {"{A}=A"};
   p.registry.CreateKey(RegRoot::CurrentUser, "Software\\{A}");
   OnlyStages({kRegistryStage});

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 #include "platform/win32/Win32Platform.h"
 #include "scanner/IgnoreListPanel_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
@@ -50,7 +50,7 @@ using test::ToolButtonEnabled;
 std::string MenuItemText(HMENU menu, int position) { return test::MenuItems(menu).at(position); }
 void ClickToolButton(HWND toolBar, int index) { test::PressToolButton(toolBar, index); }
 
-class ResultsPagesTest : public test::RealAppTest {
+class ScanResultsPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
@@ -102,7 +102,7 @@ class ResultsPagesTest : public test::RealAppTest {
   std::unique_ptr<TIgnorePanel> ignorePanel;
 };
 
-TEST_F(ResultsPagesTest, ResultsListShowsTheFindingsAndTheMenuFollowsTheHighlightedRow) {
+TEST_F(ScanResultsPageTest, ResultsListShowsTheFindingsAndTheMenuFollowsTheHighlightedRow) {
   HWND list = results->ScanList();
   EXPECT_EQ(ColumnCaption(list, 0), "        Infection Type");
   EXPECT_EQ(ColumnCaption(list, 3), "Infection Entry");
@@ -152,7 +152,7 @@ TEST_F(ResultsPagesTest, ResultsListShowsTheFindingsAndTheMenuFollowsTheHighligh
   EXPECT_EQ(ListText(list, 0, 0), "Running Process");
 }
 
-TEST_F(ResultsPagesTest, RemoveQuarantinesRealFilesKeepsBothOfOneNameAndRestoresThem) {
+TEST_F(ScanResultsPageTest, RemoveQuarantinesRealFilesKeepsBothOfOneNameAndRestoresThem) {
   CreateDirectoryA((victims + "a").c_str(), nullptr);
   CreateDirectoryA((victims + "b").c_str(), nullptr);
   WriteFile(victims + "a\\x.exe", "first");
@@ -207,7 +207,7 @@ TEST_F(ResultsPagesTest, RemoveQuarantinesRealFilesKeepsBothOfOneNameAndRestores
   EXPECT_EQ(ListView_GetItemCount(quaList), 0);
 }
 
-TEST_F(ResultsPagesTest, DeleteModeAndTheReportFile) {
+TEST_F(ScanResultsPageTest, DeleteModeAndTheReportFile) {
   context.FileRemovalMode = kFileRemovalDelete;
   context.Options.SetChecked(Preference::ReConfirm, false);
   WriteFile(victims + "x.exe", "x");
@@ -231,7 +231,7 @@ TEST_F(ResultsPagesTest, DeleteModeAndTheReportFile) {
   EXPECT_TRUE(Register().empty());
 }
 
-TEST_F(ResultsPagesTest, IgnoreListFromTheResultsToTheOptionsPanel) {
+TEST_F(ScanResultsPageTest, IgnoreListFromTheResultsToTheOptionsPanel) {
   AddFinding(kFileInfection, victims + "trusted.exe", "(Unknown)");
   ShowRows();
   test::CheckListRow(results->ScanList(), 0, TRUE);

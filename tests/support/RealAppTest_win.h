@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/AppContext.h"
+#include "pagekit/AppContext.h"
 #include "platform/win32/Win32Platform.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"

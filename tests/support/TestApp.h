@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/Frame.h"
+#include "pagekit/AppContext.h"
+#include "pagekit/Frame.h"
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryNameLookup.h"
 #include "platform/memory/MemoryNetTables.h"

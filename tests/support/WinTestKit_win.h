@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Page_win.h"
+#include "pagekit/Page_win.h"
 
 namespace tw::test {
 

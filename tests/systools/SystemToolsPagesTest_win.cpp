@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Navigation.h"
+#include "pagekit/Navigation.h"
 #include "platform/win32/Win32Platform.h"
 #include "routines/ShellRoutines.h"
 #include "systools/FileAssociationsPage_win.h"

@@ -2,7 +2,7 @@
 // as an .ico file (app/resources/Tidewall.ico is made with it).
 #include <cstdio>
 
-#include "app/art/IconFile.h"
+#include "pagekit/art/IconFile.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,0 +1,151 @@
+#pragma once
+// What the pages share for the whole run, owned by the frame (the main
+// window, or the console program) and handed to every page by reference:
+// the system, the prompter, the program folder and its settings file, the
+// signature tables, the live settings, the sort state, the association
+// tables, the report header, the hijack list and the spyware models that
+// several pages show (the findings, the ignore list, the quarantine), and
+// the registry backups every fix saves into.
+//
+// Start-up runs the steps below in order; each may throw, and the caller
+// runs each on its own, so a damaged archive still leaves the settings, the
+// ignore list and the quarantine working.
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/ListSort.h"
+#include "common/Prompter.h"
+#include "pagekit/AssociationTables.h"
+#include "pagekit/Findings.h"
+#include "pagekit/HijackList.h"
+#include "pagekit/IgnoreList.h"
+#include "pagekit/Options.h"
+#include "pagekit/OutsideLinks.h"
+#include "pagekit/Quarantine.h"
+#include "pagekit/ScanReport.h"
+#include "pagekit/UOperateProcess.h"
+#include "platform/FileSearch.h"
+#include "platform/NameLookup.h"
+#include "platform/NetTables.h"
+#include "platform/PacketCapture.h"
+#include "platform/Platform.h"
+#include "platform/Processes.h"
+#include "platform/Services.h"
+#include "platform/UrlCache.h"
+#include "routines/Backups.h"
+#include "signatures/ClassifyIndex.h"
+#include "signatures/SignatureSet.h"
+
+namespace tw {
+
+inline constexpr const char kProgramVersion[] = "v1.98";
+inline constexpr const char kApplicationTitle[] = "Tidewall Pro";
+inline constexpr const char kArchiveFileName[] = "Ref.dbd";
+inline constexpr const char kApplySettingsTitle[] = "Apply Settings";
+
+// The system as the program reads and changes it.
+struct TAppSystem {
+  Platform platform;
+  Processes& processes;
+  UrlCache& urlCache;
+  FileSearcher& searcher;
+  Services& services;
+  NetTables& netTables;
+  NameLookup& nameLookup;
+  // The net sniffer's raw sockets; none where nothing captures (the console).
+  PacketCapture* capture = nullptr;
+};
+
+class TAppContext {
+ public:
+  // `appPath` is the program folder ending in "\"; "" for the running
+  // executable's folder. Makes MyIni and the association tables.
+  TAppContext(TAppSystem system, Prompter& prompter, LinkSettings links = DefaultLinkSettings(),
+              std::string appPath = {});
+  ~TAppContext();
+  TAppContext(const TAppContext&) = delete;
+  TAppContext& operator=(const TAppContext&) = delete;
+
+  // Start-up steps.
+  // Section "Main" into Options and FileRemovalMode.
+  void LoadSettings();
+  // "Apply Settings": section "Main" and the autostart value from Options. A
+  // refused change of the autostart entry is shown to the user (titled
+  // kApplySettingsTitle), then thrown on like any refused write.
+  void ApplySettings();
+  std::string ArchivePath() const { return AppPath + kArchiveFileName; }
+  bool ArchiveExists();
+  // Starts reading the seven members on a worker, so that the archive is read
+  // while the window first paints; LoadSignatures then takes what it read.
+  void StartLoadingSignatures();
+  // The seven members, from the worker when one was started (waiting for
+  // it), else read now; the tables loaded before a failure keep their lines
+  // and the failure is thrown on. ProcessIndex is made over what was loaded.
+  void LoadSignatures();
+  // ProcessIndex over Signatures.ProcessDb as it stands (tables set by hand).
+  void IndexSignatures() { ProcessIndex = TClassifyIndex(Signatures.ProcessDb); }
+  // Section "Ignore" into the ignore list.
+  void LoadIgnoreList();
+
+  // The home page's values from "Main.db": "" while it is not loaded.
+  std::string DefinitionCountText() const;
+  std::string DatabaseDateText() const;
+
+  // The system.
+  Platform platform;
+  Processes& processes;
+  UrlCache& urlCache;
+  FileSearcher& searcher;
+  Services& services;
+  NetTables& netTables;
+  NameLookup& nameLookup;
+  PacketCapture* capture;
+  Prompter& prompter;
+  LinkSettings Links;
+
+  // The program folder.
+  std::string ExePath;
+  std::string AppPath;  // ends in "\"
+  IniFile MyIni;
+  AssociationTables Associations;
+
+  // The signature tables and "Main.db".
+  SignatureSet Signatures;
+  SignatureTable MainDb;
+  // Signatures.ProcessDb as the file scan searches it.
+  TClassifyIndex ProcessIndex;
+
+  // Text of the item under the mouse and of running stages: RGB(49,106,197) as a COLORREF.
+  unsigned HighlightColor = 0xC56A31;
+  // The live settings (the options page's controls) and what derives from them.
+  OptionControls Options;
+  int FileRemovalMode = kRemoveToQuarantine;
+  // SortColumn / SortDescending: one state for every report list.
+  TListSortState SortState;
+  TScanReportHeader ReportHeader;
+
+  THijackList HijackList;
+  // The spyware scan's models, shared by the scan, results, Quarantine
+  // Manager and Ignore Manager pages.
+  TScanList ScanList;
+  TIgnoreList IgnoreList;
+  TQuarantine Quarantine;
+  TOperateProcess OperateProcess;
+  // What every registry fix saves before it deletes or overwrites (Bak\).
+  TBackups Backups;
+
+ private:
+  bool signaturesTaken_ = false;  // LoadSignatures ran
+  // A load started by StartLoadingSignatures, into tables of its own until taken.
+  struct SignatureLoad {
+    SignatureSet set;
+    SignatureTable mainDb;
+    std::exception_ptr failure;
+    std::thread worker;
+  };
+  std::unique_ptr<SignatureLoad> signatureLoad_;
+};
+
+}  // namespace tw

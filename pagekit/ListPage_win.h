@@ -1,0 +1,103 @@
+#pragma once
+// The list-page piece: a page whose work area is one report list over its
+// logic's rows, with the flat tool bar above it (ending in "Quick Guide"
+// where the page has one), an optional check box per row, a pop-up menu
+// whose items the page enables before it opens and on every click into the
+// list, the keyboard (menu key, Delete, Enter, Ctrl+A where the page names a
+// command for them) and the shared column sort. The list is virtual: it asks
+// the rows for each cell it draws, so 100,000 rows fill at once.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+#include "pagekit/ListRows.h"
+#include "pagekit/PageView_win.h"
+#include "pagekit/Page_win.h"
+
+namespace tw {
+
+struct TMenuItemInfo {
+  int command;          // 0 for a separator
+  const char* caption;
+};
+
+struct TListPageLayout {
+  std::vector<TListColumn> columns;
+  bool checkBoxes = false;
+  bool gridLines = false;
+  // Columns after the first may show an image (TListRows::SubItemImage).
+  bool subItemImages = false;
+  std::vector<TToolButtonInfo> toolButtons;
+  std::vector<TMenuItemInfo> menu;
+  // Commands the keyboard runs; 0 for none.
+  int deleteCommand = 0;     // Delete
+  int enterCommand = 0;      // Enter and a double click
+  int selectAllCommand = 0;  // Ctrl+A
+};
+
+class TListPage : public TPage {
+ public:
+  TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageLayout layout);
+  ~TListPage() override;
+
+  TPageText Text() override;
+  void Shown() override { ShowRows(); }
+
+  HWND List() const { return list_; }
+  HWND ToolBar() const { return toolBar_; }
+  HMENU Menu() const { return menu_; }
+  // Runs a tool button's or menu item's command, as a click would.
+  void RunCommand(int command);
+
+ protected:
+  // The list shows the rows again: their number, texts, checks and the selection.
+  void ShowRows();
+  int SelectedRow() const;
+  void SelectRow(int row);
+  void EnableMenuItem(int command, bool enabled);
+  void EnableToolButton(int command, bool enabled);
+
+  // The menu items and tool buttons show the logic's enabled state.
+  virtual void ApplyMenuState() {}
+  // The menu opens: the logic decides the enabled state, which is then shown.
+  virtual void MenuPopup() { ApplyMenuState(); }
+  // A click into the list (by default what opening the menu does).
+  virtual void ListClick() { MenuPopup(); }
+  // A tool button or menu item.
+  virtual void ListCommand(int command) = 0;
+  // A click on a column header (0 = the first column).
+  virtual void ColumnClick(int) {}
+  // The highlighted row changed (-1: none).
+  virtual void SelectionChanged(int) {}
+  // The row the logic holds as highlighted, shown after ShowRows; -1 for none.
+  virtual int ModelSelection() const { return -1; }
+  // The list's top within the page (below the tool bar); pages with more
+  // controls place them in Layout after calling this.
+  int ListTop() const { return listTop_; }
+
+  void CreateControls() override;
+  void Layout(int width, int height) override;
+  void Command(int id, int code, HWND control) override;
+  LRESULT Notify(NMHDR& header) override;
+  void ContextMenu(HWND control, POINT screen) override;
+
+  TListRows& rows_;
+
+ private:
+  void AnswerDisplayInfo(NMLVDISPINFOA& info);
+  void ToggleCheck(int row);
+  void CreateStateImages();
+
+  TListPageLayout layout_;
+  HWND toolBar_ = nullptr;
+  HWND list_ = nullptr;
+  HMENU menu_ = nullptr;
+  HIMAGELIST toolImages_ = nullptr;
+  HIMAGELIST stateImages_ = nullptr;
+  int listTop_ = 0;
+  int quickGuide_ = 0;
+  std::string cellText_;
+};
+
+}  // namespace tw

@@ -1,0 +1,233 @@
+#include "pagekit/Quarantine.h"
+
+#include <unordered_set>
+
+#include "common/Text.h"
+#include "routines/FileRoutines.h"
+
+namespace tw {
+
+namespace {
+
+// ShellFileOperation's operation numbers.
+constexpr int kShellMove = 0;
+constexpr int kShellDelete = 2;
+
+// Length of the root of an absolute path: "C:\" (3) or "\\server\share\";
+// 0 when the path has no such root.
+size_t RootLength(std::string_view path) {
+  if (path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+      path[1] == ':' && path[2] == '\\')
+    return 3;
+  if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+    const size_t server = path.find('\\', 2);
+    if (server == std::string_view::npos || server == 2) return 0;
+    const size_t share = path.find('\\', server + 1);
+    if (share == std::string_view::npos || share == server + 1) return 0;
+    return share + 1;
+  }
+  return 0;
+}
+
+// A name the register can hold as a key and read back unchanged: no "=" or
+// control character, nothing the profile reader trims or takes for a
+// comment or a section.
+std::string RegisterSafeName(std::string_view name) {
+  std::string safe(name);
+  for (char& c : safe)
+    if (c == '=' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  if (!safe.empty() && (safe.front() == ';' || safe.front() == '[' || safe.front() == ' ')) safe = "_" + safe;
+  while (!safe.empty() && safe.back() == ' ') safe.back() = '_';
+  return safe;
+}
+
+// "x.exe" and n -> "x(n).exe"; a name without an extension gets "(n)" at the end.
+std::string NumberedName(const std::string& name, int n) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) dot = name.size();
+  std::string numbered(name, 0, dot);
+  numbered.append("(").append(std::to_string(n)).append(")");
+  numbered.append(name, dot, std::string::npos);
+  return numbered;
+}
+
+}  // namespace
+
+std::string FailureSummary(const std::vector<std::string>& failures) {
+  constexpr size_t kNamed = 15;
+  std::string text;
+  for (size_t i = 0; i < failures.size() && i < kNamed; ++i) text += (i ? "\r\n" : "") + failures[i];
+  if (failures.size() > kNamed) text += "\r\n(and " + std::to_string(failures.size() - kNamed) + " more)";
+  return text;
+}
+
+bool IsPlainFilePath(std::string_view path) {
+  const size_t root = RootLength(path);
+  if (root == 0 || root == path.size()) return false;
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' || c == '/')
+      return false;
+  }
+  if (path.find(':', 2) != std::string_view::npos) return false;  // streams and second drives
+  std::string_view rest = path.substr(root);
+  while (true) {
+    const size_t slash = rest.find('\\');
+    const std::string_view step = rest.substr(0, slash);
+    if (step.empty() || step == "." || step == "..") return false;
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return true;
+}
+
+std::string FolderOf(std::string_view path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string FileNameOf(std::string_view path) {
+  const size_t slash = path.rfind('\\');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string OriginalFileName(const TQuarantineEntry& entry) {
+  if (entry.OriginalPath.empty() || entry.OriginalPath.back() == '\\') return entry.StoredName;
+  return FileNameOf(entry.OriginalPath);
+}
+
+std::string OriginalFullPath(const TQuarantineEntry& entry) {
+  if (entry.OriginalPath.empty() || entry.OriginalPath.back() == '\\') return entry.OriginalPath + entry.StoredName;
+  return entry.OriginalPath;
+}
+
+TQuarantine::TQuarantine(FileSystem& files, IniFile& ini, std::string appPath)
+    : files_(files), ini_(ini), appPath_(std::move(appPath)) {}
+
+std::string TQuarantine::PathOf(std::string_view storedName) const {
+  return Folder() + "\\" + std::string(storedName);
+}
+
+std::vector<TQuarantineEntry> TQuarantine::ReadRegister() const {
+  std::vector<TQuarantineEntry> entries;
+  for (const std::string& line : ini_.ReadSectionValues(kQuarantineSection)) {
+    const size_t eq = line.find('=');
+    TQuarantineEntry entry;
+    entry.StoredName = line.substr(0, eq);
+    if (eq != std::string::npos) entry.OriginalPath = line.substr(eq + 1);
+    if (!entry.StoredName.empty()) entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+bool TQuarantine::EnsureFolder(std::string folder) {
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  const size_t root = RootLength(folder + "\\");
+  if (root == 0) return false;
+  if (root > folder.size()) return files_.FolderExists(folder + "\\");  // a drive or share root
+  // Make each missing step from the root down.
+  size_t at = root;
+  while (at <= folder.size()) {
+    size_t slash = folder.find('\\', at);
+    if (slash == std::string::npos) slash = folder.size();
+    const std::string step = folder.substr(0, slash);
+    if (!files_.FolderExists(step)) {
+      if (files_.Attributes(step)) return false;  // a file stands in the way
+      files_.CreateFolder(step);
+      if (!files_.FolderExists(step)) return false;
+    }
+    at = slash + 1;
+  }
+  return true;
+}
+
+bool TQuarantine::IsStoredNameSafe(std::string_view storedName) const {
+  return storedName.find('\\') == std::string_view::npos && IsPlainFilePath(PathOf(storedName));
+}
+
+std::optional<std::string> TQuarantine::FreeName(const std::string& wanted) const {
+  std::unordered_set<std::string> keys;
+  for (const TQuarantineEntry& entry : ReadRegister()) keys.insert(AsciiLower(entry.StoredName));
+  const std::string base = RegisterSafeName(wanted);
+  for (int n = 1; n < 100000; ++n) {
+    const std::string candidate = n == 1 ? base : NumberedName(base, n);
+    if (!keys.count(AsciiLower(candidate)) && !files_.Attributes(PathOf(candidate))) return candidate;
+  }
+  return std::nullopt;
+}
+
+QuarantineResult TQuarantine::QuarantineFile(const std::string& path, std::string* storedName) {
+  if (!IsPlainFilePath(path)) return QuarantineResult::NotAFile;
+  const std::string inside = AsciiLower(Folder() + "\\");
+  if (AsciiLower(path).starts_with(inside)) return QuarantineResult::InQuarantine;
+  const auto attributes = files_.Attributes(path);
+  if (!attributes) return QuarantineResult::NotFound;
+  if (*attributes & FileAttr::Directory) return QuarantineResult::NotAFile;
+  if (!EnsureFolder(Folder())) return QuarantineResult::NoFolder;
+
+  // The line is written before the move: a file in the folder without its
+  // line would be lost to the user, while a line without its file only shows
+  // as missing. The register keeps the original folder; a renamed file keeps
+  // its whole path. Choosing the name and writing its line is one change
+  // under the register's lock, so another program quarantining a file of the
+  // same name at the same time takes another name.
+  const std::string name = FileNameOf(path);
+  std::optional<std::string> stored;
+  try {
+    const auto held = ini_.Lock();
+    stored = FreeName(name);
+    if (!stored) return QuarantineResult::MoveFailed;
+    ini_.WriteString(kQuarantineSection, *stored, *stored == name ? FolderOf(path) : path);
+  } catch (const ProfileError&) {
+    return QuarantineResult::RegisterFailed;
+  }
+  const std::string target = PathOf(*stored);
+  ShellFileOperation(files_, path, target, kShellMove);
+  // The shell may answer 0 when the user stopped it, and an error when it
+  // copied the file to another drive but could not delete the original:
+  // believe the files only.
+  const bool arrived = files_.FileExists(target);
+  const bool stayed = files_.Attributes(path).has_value();
+  if (arrived) {
+    if (storedName) *storedName = *stored;
+    return stayed ? QuarantineResult::CopyLeft : QuarantineResult::Moved;
+  }
+  try {
+    ini_.DeleteKey(kQuarantineSection, *stored);
+  } catch (const ProfileError&) {
+    // The line stays and shows as missing; the file is untouched.
+  }
+  return QuarantineResult::MoveFailed;
+}
+
+RestoreResult TQuarantine::Restore(const TQuarantineEntry& entry) {
+  if (!IsStoredNameSafe(entry.StoredName)) return RestoreResult::Failed;
+  const std::string source = PathOf(entry.StoredName);
+  if (!files_.FileExists(source)) return RestoreResult::Missing;
+  std::string target = OriginalFullPath(entry);
+  // A hand-written line may name the folder without its backslash.
+  if (!entry.OriginalPath.empty() && entry.OriginalPath.back() != '\\' && files_.FolderExists(entry.OriginalPath))
+    target = entry.OriginalPath + "\\" + entry.StoredName;
+  if (!IsPlainFilePath(target)) return RestoreResult::Failed;
+  if (files_.Attributes(target)) return RestoreResult::TargetTaken;
+  if (!EnsureFolder(FolderOf(target))) return RestoreResult::Failed;
+  const int code = ShellFileOperation(files_, source, target, kShellMove);
+  if (code != 0 || !files_.FileExists(target) || files_.Attributes(source)) return RestoreResult::Failed;
+  ini_.DeleteKey(kQuarantineSection, entry.StoredName);
+  return RestoreResult::Restored;
+}
+
+bool TQuarantine::Delete(const TQuarantineEntry& entry) {
+  // A hand-written key must not lead the delete out of the folder.
+  if (!IsStoredNameSafe(entry.StoredName)) return false;
+  const std::string path = PathOf(entry.StoredName);
+  if (files_.Attributes(path)) {
+    if (!files_.FileExists(path)) return false;
+    ShellFileOperation(files_, path, "", kShellDelete);
+    if (files_.Attributes(path)) return false;
+  }
+  ini_.DeleteKey(kQuarantineSection, entry.StoredName);
+  return true;
+}
+
+}  // namespace tw
