@@ -34,9 +34,23 @@ inline constexpr int Minimized = 2;
 inline constexpr int Maximized = 3;
 }  // namespace ShowMode
 
-// RunAndWaitFor's answer when the program had not ended within the time
-// limit (exit codes are never negative; -1 means it could not be started).
+// The answers of RunAndWait and RunAndWaitFor that are no exit code (exit
+// codes are never negative): the program could not be started; it had not
+// ended within the time limit; it asks to run as administrator and the user
+// said No when Windows asked for consent.
+inline constexpr int64_t kRunNotStarted = -1;
 inline constexpr int64_t kRunTimedOut = -2;
+inline constexpr int64_t kRunCancelled = -3;
+
+// A command line cut into the program and what follows it, the way Windows
+// reads it: a quoted program ends at its closing quote, an unquoted one at
+// the first blank. Starting a program through the shell (which is how a
+// program that asks for elevation is started) needs the two apart.
+struct ProgramCommand {
+  std::string program;
+  std::string arguments;
+};
+ProgramCommand SplitProgramCommand(std::string_view commandLine);
 
 // What a shortcut (.lnk) file points at, as far as it could be read: each
 // step of reading runs only when the ones before it succeeded, and `result`
@@ -76,7 +90,9 @@ class Shell {
   // The file's version resource; nullptr when it has none or cannot be read.
   virtual std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) = 0;
   // Starts the command line in a new console with the show mode and waits for
-  // the program to end; its exit code, or -1 when it could not be started.
+  // the program to end; its exit code, or kRunNotStarted. A program that
+  // asks to run as administrator is started through the shell, so that
+  // Windows asks the user for consent; kRunCancelled when the user refuses.
   // The whole command line is passed on, whatever its length. While it
   // waits, the calling thread's messages are served (its windows stay
   // responsive), so a caller guards its own handlers against re-entry.

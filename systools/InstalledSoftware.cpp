@@ -93,8 +93,17 @@ void TInstalledSoftware::PMSoftPopup() { Menu.RowActions = SelectedRow() != null
 void TInstalledSoftware::Uninstall1Click() {
   const TSoftRow* row = SelectedRow();
   if (!row) return;
-  // The exit code tells nothing dependable: the list shows what is left.
-  RunAndWait(context_.platform.shell, UninstallCommandLine(row->UninstallCommand), ShowMode::Normal);
+  const std::string commandLine = UninstallCommandLine(row->UninstallCommand);
+  // An exit code tells nothing dependable (the list shows what is left), but
+  // an uninstaller that never ran must not look like one that did.
+  const int64_t result = RunAndWait(context_.platform.shell, commandLine, ShowMode::Normal);
+  if (result == kRunNotStarted)
+    context_.prompter.Message("The uninstaller could not be started:\n" + commandLine, kUninstallTitle,
+                              PromptIcon::Error, PromptButtons::Ok);
+  else if (result == kRunCancelled)
+    context_.prompter.Message("The uninstall was cancelled: the uninstaller runs only as administrator, and "
+                              "Windows was not given consent to start it so.",
+                              kUninstallTitle, PromptIcon::Warning, PromptButtons::Ok);
   Refresh5Click();
 }
 

@@ -14,6 +14,7 @@ namespace tw {
 inline constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 inline constexpr char kSoftwareColumn[] = "Installed Software";
 inline constexpr char kRemoveEntryTitle[] = "Remove Installation Entry";
+inline constexpr char kUninstallTitle[] = "Uninstall";
 inline constexpr int kSoftwareRowImage = 33;
 
 struct TSoftRow {

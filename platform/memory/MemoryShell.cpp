@@ -75,11 +75,17 @@ int64_t MemoryShell::RunAndWait(const std::string& commandLine, int showMode) {
 
 int64_t MemoryShell::RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) {
   RequireNoNulPath(commandLine);
+  for (const auto& [program, code] : programs_) {
+    if (commandLine.compare(0, program.size(), program) != 0) continue;
+    const bool elevated = elevated_.count(program) != 0;
+    runs.push_back({commandLine, showMode, timeLimitMs, elevated});
+    if (elevated && !ConsentToElevation) return kRunCancelled;
+    if (OnRun) OnRun(commandLine);
+    return code;
+  }
   runs.push_back({commandLine, showMode, timeLimitMs});
   if (OnRun) OnRun(commandLine);
-  for (const auto& [program, code] : programs_)
-    if (commandLine.compare(0, program.size(), program) == 0) return code;
-  return -1;
+  return kRunNotStarted;
 }
 
 std::string MemoryShell::BrowseForFolder(const std::string& caption) {

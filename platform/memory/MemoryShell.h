@@ -4,6 +4,7 @@
 // of started programs and the folder picker's choice.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ class MemoryShell final : public Shell {
   void SetProgram(const std::string& program, int64_t exitCode) { programs_[program] = exitCode; }
   // A program that never ends by itself: RunAndWaitFor gives kRunTimedOut.
   void SetHangingProgram(const std::string& program) { programs_[program] = kRunTimedOut; }
+  // A program whose manifest asks for an administrator: Windows asks the
+  // user first, and it runs (exiting with `exitCode`) only when the user
+  // consents (`ConsentToElevation`); otherwise the start is kRunCancelled.
+  void SetElevatedProgram(const std::string& program, int64_t exitCode) {
+    programs_[program] = exitCode;
+    elevated_.insert(program);
+  }
+  bool ConsentToElevation = true;
   void SetFolderChoice(std::string folder) { folderChoice_ = std::move(folder); }
   // Runs with the command line of each program started, before its exit
   // code is given: a test plays what the program does meanwhile (a server
@@ -45,6 +54,7 @@ class MemoryShell final : public Shell {
     std::string commandLine;
     int showMode;
     uint32_t timeLimitMs = 0;  // 0: waited without limit
+    bool askedForElevation = false;
   };
   std::vector<std::string> opened;
   std::vector<std::string> propertiesShown;
@@ -57,6 +67,7 @@ class MemoryShell final : public Shell {
   std::map<int, std::string> folders_;
   std::map<std::string, ShortcutInfo> shortcuts_;  // by upper-cased path
   std::map<std::string, int64_t> programs_;
+  std::set<std::string> elevated_;
   std::string folderChoice_;
 };
 

@@ -9,6 +9,10 @@
 namespace tw {
 namespace {
 
+// CreateProcess's answer for a program whose manifest asks for an
+// administrator (MinGW's headers lack the name).
+constexpr DWORD kErrorElevationRequired = 740;
+
 // COM for the calling thread while the object lives (if it was not on yet).
 class ComScope {
  public:
@@ -158,6 +162,15 @@ class Win32Shell final : public Shell {
   // (INFINITE: without limit).
   static int64_t Run(const std::string& commandLine, int showMode, DWORD timeLimitMs) {
     RequireNoNulPath(commandLine);
+    HANDLE processHandle = nullptr;
+    if (const int64_t refused = Start(commandLine, showMode, processHandle); refused != 0) return refused;
+    const int64_t code = Wait(processHandle, timeLimitMs);
+    CloseHandle(processHandle);
+    return code;
+  }
+
+  // The started program's process in `process` and 0, or why it did not start.
+  static int64_t Start(const std::string& commandLine, int showMode, HANDLE& process) {
     // CreateProcess may write into the command line: a private copy of the
     // whole text, however long (the system refuses what it cannot take).
     std::string line = commandLine;
@@ -166,10 +179,35 @@ class Win32Shell final : public Shell {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showMode);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &process))
-      return -1;
+    PROCESS_INFORMATION started{};
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
+                       nullptr, nullptr, &startup, &started)) {
+      CloseHandle(started.hThread);
+      process = started.hProcess;
+      return 0;
+    }
+    if (GetLastError() != kErrorElevationRequired) return kRunNotStarted;
+    // The program's manifest asks for an administrator: only the shell can
+    // start it, and Windows asks the user for consent first.
+    const ProgramCommand command = SplitProgramCommand(commandLine);
+    ComScope com;
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    info.hwnd = GetActiveWindow();
+    info.lpVerb = "runas";
+    info.lpFile = command.program.c_str();
+    info.lpParameters = command.arguments.empty() ? nullptr : command.arguments.c_str();
+    info.nShow = showMode;
+    if (!ShellExecuteExA(&info)) return GetLastError() == ERROR_CANCELLED ? kRunCancelled : kRunNotStarted;
+    if (!info.hProcess) return kRunNotStarted;
+    process = info.hProcess;
+    return 0;
+  }
+
+  // Waits for the process to end; its exit code, or kRunTimedOut after
+  // ending a program still running at the time limit.
+  static int64_t Wait(HANDLE process, DWORD timeLimitMs) {
     // Waiting goes on serving this thread's messages: a program that sends to
     // every top-level window (installers and uninstallers do) would otherwise
     // hang until our window answered, and the window would stop painting.
@@ -181,7 +219,7 @@ class Win32Shell final : public Shell {
     };
     bool timedOut = false;
     for (;;) {
-      const DWORD woken = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, remaining(), QS_ALLINPUT);
+      const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, remaining(), QS_ALLINPUT);
       if (woken == WAIT_TIMEOUT) {
         timedOut = true;
         break;
@@ -192,7 +230,7 @@ class Win32Shell final : public Shell {
         if (message.message == WM_QUIT) {
           // The loop above ours must still see the request to end.
           PostQuitMessage(static_cast<int>(message.wParam));
-          WaitForSingleObject(process.hProcess, remaining());
+          WaitForSingleObject(process, remaining());
           break;
         }
         TranslateMessage(&message);
@@ -200,16 +238,12 @@ class Win32Shell final : public Shell {
       }
     }
     if (timedOut) {
-      TerminateProcess(process.hProcess, 1);
-      WaitForSingleObject(process.hProcess, 5000);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, 5000);
       return kRunTimedOut;
     }
     DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(process, &code);
     return code;
   }
 };

@@ -13,6 +13,30 @@ TEST_P(ShellContract, RunAndWaitGivesTheExitCodeOrMinusOne) {
   EXPECT_EQ(P().shell.RunAndWait("\"C:\\no such folder\\no such program.exe\"", ShowMode::Hide), -1);
 }
 
+// The program a command line names, as Windows reads it: how a program that
+// needs an administrator is handed to the shell.
+TEST(SplitProgramCommand, CutsWhereWindowsReadsTheProgramsEnd) {
+  struct Case {
+    const char* line;
+    const char* program;
+    const char* arguments;
+  };
+  const Case cases[] = {
+      {"\"C:\\Program Files\\A\\un.exe\" /S /x", "C:\\Program Files\\A\\un.exe", "/S /x"},
+      {"MsiExec.exe /X{B}", "MsiExec.exe", "/X{B}"},
+      {"  C:\\a\\un.exe", "C:\\a\\un.exe", ""},
+      {"\"C:\\a b\\un.exe\"", "C:\\a b\\un.exe", ""},
+      {"\"C:\\unclosed quote /S", "C:\\unclosed quote /S", ""},
+      {"\"\" /S", "", "/S"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    const ProgramCommand command = SplitProgramCommand(c.line);
+    EXPECT_EQ(command.program, c.program) << c.line;
+    EXPECT_EQ(command.arguments, c.arguments) << c.line;
+  }
+}
+
 TEST_P(ShellContract, RunAndWaitForEndsAProgramThatOutlivesItsTimeLimit) {
   EXPECT_EQ(P().shell.RunAndWaitFor(Target().ExitingProgram(7), ShowMode::Hide, 30000), 7);
   EXPECT_EQ(P().shell.RunAndWaitFor("\"C:\\no such folder\\no such program.exe\"", ShowMode::Hide, 30000), -1);

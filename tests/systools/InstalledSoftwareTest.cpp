@@ -90,6 +90,54 @@ TEST_F(InstalledSoftwareTest, UninstallRunsTheSelectedEntrysUninstallerThenRefre
   EXPECT_FALSE(soft.Menu.RowActions);
 }
 
+// An uninstaller that never ran is told, never passed over as if it had run;
+// one that asks for an administrator is started so that Windows asks the
+// user, and a refused consent is told as a cancel. The list is read again
+// each time.
+TEST_F(InstalledSoftwareTest, UninstallTellsAnUninstallerThatDidNotRun) {
+  struct Case {
+    const char* name;
+    void (*plant)(MemoryShell&);
+    bool consent;
+    bool askedForElevation;
+    const char* box;  // the start of the message shown; nullptr: none
+  };
+  const Case cases[] = {
+      {"runs", [](MemoryShell& shell) { shell.SetProgram("\"C:\\A\\un.exe\"", 3); }, true, false, nullptr},
+      {"missing", [](MemoryShell&) {}, true, false, "The uninstaller could not be started:\n\"C:\\A\\un.exe\" /S"},
+      {"elevated, consent given",
+       [](MemoryShell& shell) { shell.SetElevatedProgram("\"C:\\A\\un.exe\"", 0); }, true, true, nullptr},
+      {"elevated, consent refused",
+       [](MemoryShell& shell) { shell.SetElevatedProgram("\"C:\\A\\un.exe\"", 0); }, false, true,
+       "The uninstall was cancelled: the uninstaller runs only as administrator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TTestApp fresh;
+    TInstalledSoftware page{fresh.context};
+    OpenedKey key = fresh.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine,
+                                                                      std::string(kUninstallKey) + "\\A");
+    key->WriteString("DisplayName", "Alpha");
+    key->WriteString("UninstallString", "\"C:\\A\\un.exe\" /S");
+    c.plant(fresh.platform.shell);
+    fresh.platform.shell.ConsentToElevation = c.consent;
+    page.Refresh5Click();
+    page.Selected = 0;
+    page.Uninstall1Click();
+    ASSERT_EQ(fresh.platform.shell.runs.size(), 1u);
+    EXPECT_EQ(fresh.platform.shell.runs[0].askedForElevation, c.askedForElevation);
+    if (!c.box) {
+      EXPECT_TRUE(fresh.prompter.boxes.empty());
+    } else {
+      ASSERT_EQ(fresh.prompter.boxes.size(), 1u);
+      EXPECT_EQ(fresh.prompter.boxes[0].text.rfind(c.box, 0), 0u) << fresh.prompter.boxes[0].text;
+      EXPECT_EQ(fresh.prompter.boxes[0].caption, "Uninstall");
+    }
+    EXPECT_EQ(page.SoftList.size(), 1u);  // read again, the entry still there
+    EXPECT_EQ(page.Selected, -1);
+  }
+}
+
 TEST_F(InstalledSoftwareTest, RemoveEntryAsksAndTellsARefusal) {
   Entry("A", {{"DisplayName", "Alpha"}, {"UninstallString", "a.exe"}});
   Entry("B", {{"DisplayName", "Beta"}, {"UninstallString", "b.exe"}});
