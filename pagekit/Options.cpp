@@ -84,7 +84,9 @@ void ApplySettings(IniFile& ini, Registry& registry, const std::string& exePath,
   if (controls.Checked(Preference::Autorun)) {
     auto run = registry.CreateKey(RegRoot::CurrentUser, kAutostartKey);
     if (!run) throw refused(run.status);
-    run->WriteString(kAutostartValue, exePath);
+    // Quoted: at logon Windows reads an unquoted path with blanks as the
+    // shorter names first ("C:\Program.exe" for "C:\Program Files\...").
+    run->WriteString(kAutostartValue, "\"" + exePath + "\"");
     return;
   }
   auto reader = registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read);

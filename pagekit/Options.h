@@ -77,7 +77,7 @@ void DeriveFileRemovalMode(const OptionControls& controls, int& fileRemovalMode)
 void LoadSettings(const IniFile& ini, OptionControls& controls, int& fileRemovalMode);
 
 // Apply Settings: writes the ten keys in the fixed order, derives
-// FileRemovalMode, then writes the autostart value (the executable's path)
+// FileRemovalMode, then writes the autostart value (the executable's path, quoted)
 // when "Autorun" is checked or deletes it when present. A refused write
 // throws and ends the apply at that step; what was written stays written. A
 // refused change of the autostart key throws a RegistryError whose message

@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
             "ReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=1\r\n");
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, sizeof exe);
-  EXPECT_EQ(AutostartValue(), std::string(exe));
+  EXPECT_EQ(AutostartValue(), std::string("\"").append(exe).append("\""));
 
   // Unsaved changes act at once and "Restore Settings" takes them back.
   Click(IDC_CH_Alarm);

@@ -122,12 +122,15 @@ TEST_F(OptionsTest, AutostartValueFollowsAutorunOnEveryApply) {
   ASSERT_TRUE(AutostartValue());
   EXPECT_EQ(AutostartValue()->type, RegType::String);
   auto key = platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read);
-  EXPECT_EQ(key->ReadString(kAutostartValue), kExe);
+  EXPECT_EQ(key->ReadString(kAutostartValue), std::string("\"") + kExe + "\"");
 
-  // The program moved: the next apply writes the new path.
+  // The program moved: the next apply writes the new path over an older,
+  // unquoted one.
+  key = platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Change);
+  key->WriteString(kAutostartValue, kExe);
   ApplySettings(ini, platform.registry, "D:\\Tools\\Tidewall.exe", controls, removalMode);
   EXPECT_EQ(platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read)->ReadString(kAutostartValue),
-            "D:\\Tools\\Tidewall.exe");
+            "\"D:\\Tools\\Tidewall.exe\"");
 
   controls.SetChecked(Preference::Autorun, false);
   Apply();
