@@ -1,6 +1,8 @@
 #include "immunizer/FirefoxPermissions.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string_view>
 
 #include "common/Text.h"
 #include "routines/SystemFolders.h"
@@ -98,6 +100,25 @@ bool TPermissionFile::SetCookiePermission(std::string_view host, std::optional<i
   return true;
 }
 
+namespace {
+
+// Whether `folder` (absolute, "\" separators, ending in "\") lies within
+// `root` without a "." or ".." step that could lead out of it.
+bool LiesWithin(const std::string& folder, std::string root) {
+  if (root.empty()) return false;
+  if (root.back() != '\\') root += '\\';
+  if (folder.size() <= root.size() || AsciiLower(folder.substr(0, root.size())) != AsciiLower(root)) return false;
+  for (size_t start = root.size(); start < folder.size();) {
+    const size_t end = folder.find('\\', start);
+    const std::string_view step = std::string_view(folder).substr(start, end - start);
+    if (step == "." || step == ".." || step.find(':') != std::string_view::npos) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 TFirefoxProfile FindFirefoxProfile(Platform& platform) {
   TFirefoxProfile profile;
   const std::string appData = UserShellFolder(platform.registry, "AppData");
@@ -108,9 +129,18 @@ TFirefoxProfile FindFirefoxProfile(Platform& platform) {
   std::string folder = platform.profiles.ReadString(ini, "Profile0", "Path", "");
   if (folder.empty()) return profile;
   std::replace(folder.begin(), folder.end(), '/', '\\');
-  if (platform.profiles.ReadString(ini, "Profile0", "IsRelative", "1") != "0") folder = firefox + folder;
+  const bool relative = platform.profiles.ReadString(ini, "Profile0", "IsRelative", "1") != "0";
+  if (relative) folder = firefox + folder;
   if (folder.back() != '\\') folder += '\\';
   profile.Installed = true;
+  const bool inside = relative ? LiesWithin(folder, firefox)
+                               : LiesWithin(folder, platform.shell.SpecialFolder(Csidl::Profile)) ||
+                                     LiesWithin(folder, appData);
+  if (!inside) {
+    profile.Refusal = "The Firefox profile folder " + folder +
+                      " lies outside your user folders: its permission file is left alone.";
+    return profile;
+  }
   profile.PermissionFile = folder + kPermissionFileName;
   return profile;
 }
@@ -122,6 +152,7 @@ bool TFirefoxStore::Open() {
   existed_ = false;
   original_.clear();
   if (!profile_.Installed) return false;
+  if (!profile_.Refusal.empty()) throw std::runtime_error(profile_.Refusal);
   existed_ = platform_.files.FileExists(profile_.PermissionFile);
   if (existed_) {
     original_ = platform_.files.ReadBytes(profile_.PermissionFile, kPermissionFileLimit);

@@ -58,17 +58,25 @@ struct TFirefoxProfile {
   // profiles.ini exists and names a profile folder in section "Profile0".
   bool Installed = false;
   std::string PermissionFile;
+  // Why the profile's folder is left alone ("" when it is not): it lies
+  // outside the user's own folders.
+  std::string Refusal;
 };
 // From the user's application-data folder ("AppData" of the shell folders):
 // the folder Path of "Profile0", relative to the Firefox folder unless
-// IsRelative=0 marks it absolute; "/" separators become "\".
+// IsRelative=0 marks it absolute; "/" separators become "\". Anyone who runs
+// as the user can write profiles.ini, so it must not send an elevated run's
+// writes elsewhere: a relative folder stays inside the Firefox folder, an
+// absolute one inside the user's profile or application-data folder, and
+// neither takes a "." or ".." step; any other folder is refused.
 TFirefoxProfile FindFirefoxProfile(Platform& platform);
 
 class TFirefoxStore final : public TImmunityStore {
  public:
   explicit TFirefoxStore(Platform& platform) : platform_(platform) {}
   // Locates the profile and reads its file (a missing file reads as empty
-  // and is not created).
+  // and is not created); throws with the refusal of a profile folder that is
+  // left alone.
   bool Open() override;
   ImmunityState Read(const TImmunizerEntry& entry) override;
   bool Put(const TImmunizerEntry& entry, bool protect) override;

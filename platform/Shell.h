@@ -24,6 +24,7 @@ inline constexpr int History = 34;
 inline constexpr int Windows = 36;
 inline constexpr int System = 37;
 inline constexpr int ProgramFiles = 38;
+inline constexpr int Profile = 40;
 }  // namespace Csidl
 
 // Show modes of a started program (the SW_* values).

@@ -129,15 +129,49 @@ TEST_F(FirefoxProtecterTest, LoadingCreatesNothingAndApplyKeepsForeignLinesWithA
                                                    Deny("other.example"), Deny("ads.example"), Deny("pixel.example")}));
 }
 
-TEST_F(FirefoxProtecterTest, AnAbsoluteProfilePathIsHonoured) {
-  Install("D:/Firefox Profiles/work", "0");
-  const std::string file = std::string("D:\\Firefox Profiles\\work\\") + kPermissionFileName;
+TEST_F(FirefoxProtecterTest, AnAbsoluteProfilePathInTheUsersFoldersIsHonoured) {
+  app.platform.shell.SetSpecialFolder(Csidl::Profile, "C:\\Users\\me");
+  Install("C:/Users/me/Firefox Profiles/work", "0");
+  const std::string file = std::string("C:\\Users\\me\\Firefox Profiles\\work\\") + kPermissionFileName;
   ASSERT_TRUE(app.platform.files.PutFile(file, Deny("stats.example") + "\r\n"));
   immunizer.SelectCategory(ImmunizerCategory::Firefox);
   EXPECT_EQ(immunizer.SelectedList().LeftCaption, "Status(1 Blocked)");
   immunizer.EnableAllProtection();
   EXPECT_EQ(FileLines(file), (std::vector<std::string>{Deny("stats.example"), Deny("ads.example"),
                                                        Deny("pixel.example")}));
+}
+
+// Anyone running as the user can edit profiles.ini: it must not lead an
+// elevated run's writes (the permission file and its backup) out of the
+// user's own folders. Such a profile is told and left alone.
+TEST_F(FirefoxProtecterTest, AProfileFolderOutsideTheUsersFoldersIsRefused) {
+  app.platform.shell.SetSpecialFolder(Csidl::Profile, "C:\\Users\\me");
+  const struct {
+    const char* path;
+    const char* relative;
+  } cases[] = {
+      {"../../../../../../Windows/System32", "1"},
+      {"Profiles/../../../../Windows", "1"},
+      {"Profiles/C:/Windows", "1"},
+      {"C:/Windows/System32", "0"},
+      {"C:/Users/me/../other/Firefox", "0"},
+      {"C:/Users/me", "0"},
+      {"D:/Firefox Profiles/work", "0"},
+  };
+  const std::string target = std::string("C:\\Windows\\System32\\") + kPermissionFileName;
+  app.platform.files.CreateFolder("C:\\Windows\\System32");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Install(c.path, c.relative);
+    app.prompter.boxes.clear();
+    EXPECT_FALSE(immunizer.Load(ImmunizerCategory::Firefox));
+    ASSERT_EQ(app.prompter.boxes.size(), 1u);
+    EXPECT_NE(app.prompter.boxes[0].text.find("lies outside your user folders"), std::string::npos)
+        << app.prompter.boxes[0].text;
+    immunizer.EnableAllProtection();
+    EXPECT_FALSE(app.platform.files.FileExists(target));
+    EXPECT_FALSE(app.platform.files.FileExists(target + kPermissionBackupSuffix));
+  }
 }
 
 TEST_F(FirefoxProtecterTest, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas) {
