@@ -81,10 +81,10 @@ struct NavigationLine {
   // The item's handler as the product documents it; it names the item in tests.
   const char* handler = nullptr;
   NavigationVerb verb = NavigationVerb::EnterPage;
-  // The page it acts on: a page line's own index for its item.
+  // The page it enters or asks; a page's own item gets its line's index.
   int page = -1;
-  PageAction action = PageAction::Refresh;  // PageAction
-  const char* file = nullptr;               // OpenFile
+  PageAction action = PageAction::Refresh;  // the work it asks for (PageAction)
+  const char* file = nullptr;               // the file it opens (OpenFile)
 };
 
 // A page's line; `View` is only named here, so the line needs no Win32 header.
