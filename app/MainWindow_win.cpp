@@ -168,26 +168,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::HandleCommand(int id) {
+  if (Navigate(id)) return;
   switch (id) {
-    case IDM_RzGroup1Items0: RzGroup1Items0Click(); return;
-    case IDM_RzGroup1Items1: RzGroup1Items1Click(); return;
-    case IDM_RzGroup6Items0: RzGroup6Items0Click(); return;
-    case IDM_RzGroup6Items1: RzGroup6Items1Click(); return;
-    case IDM_RzGroup4Items0: RzGroup4Items0Click(); return;
-    case IDM_RzGroup4Items1: RzGroup4Items1Click(); return;
-    case IDM_RzGroup4Items2: RzGroup4Items2Click(); return;
-    case IDM_RzGroup4Items3: RzGroup4Items3Click(); return;
-    case IDM_RzGroup4Items4: RzGroup4Items4Click(); return;
-    case IDM_RzGroup4Items5: RzGroup4Items5Click(); return;
-    case IDM_RzGroup4Items6: RzGroup4Items6Click(); return;
-    case IDM_RzGroup2Items0: RzGroup2Items0Click(); return;
-    case IDM_RzGroup2Items1: RzGroup2Items1Click(); return;
-    case IDM_RzGroup2Items2: RzGroup2Items2Click(); return;
-    case IDM_RzGroup2Items3: RzGroup2Items3Click(); return;
-    case IDM_RzGroup2Items4: RzGroup2Items4Click(); return;
-    case IDM_RzGroup2Items5: RzGroup2Items5Click(); return;
-    case IDM_RzGroup2Items6: RzGroup2Items6Click(); return;
-    case IDM_RzGroup2Items7: RzGroup2Items7Click(); return;
     case IDM_Help2: Help2Click(); return;
     case IDM_Dictionary1: Dictionary1Click(); return;
     case IDM_MainForm1: MainForm1Click(); return;

@@ -125,26 +125,9 @@ class TForm1 final : public TWinFrame {
   void Timer3Timer();
   void ExitProgram1Click();
 
-  // Navigation.
-  void RzGroup1Items0Click();
-  void RzGroup1Items1Click();
-  void RzGroup6Items0Click();
-  void RzGroup6Items1Click();
-  void RzGroup4Items0Click();
-  void RzGroup4Items1Click();
-  void RzGroup4Items2Click();
-  void RzGroup4Items3Click();
-  void RzGroup4Items4Click();
-  void RzGroup4Items5Click();
-  void RzGroup4Items6Click();
-  void RzGroup2Items0Click();
-  void RzGroup2Items1Click();
-  void RzGroup2Items2Click();
-  void RzGroup2Items3Click();
-  void RzGroup2Items4Click();
-  void RzGroup2Items5Click();
-  void RzGroup2Items6Click();
-  void RzGroup2Items7Click();
+  // Navigation: runs the item of the page table that sends `command`; false
+  // when no item does.
+  bool Navigate(int command);
   void Help2Click();
   void Dictionary1Click();
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pagekit/Navigation.h"
+#include "app/PageTable.h"
 
 namespace tw {
 

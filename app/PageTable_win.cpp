@@ -1,5 +1,9 @@
 #include "app/PageTable_win.h"
 
+#include <array>
+#include <tuple>
+#include <type_traits>
+
 #include "app/HomePage_win.h"
 #include "app/OptionsPage_win.h"
 #include "browser/BrowserExtensionsPage_win.h"
@@ -8,7 +12,6 @@
 #include "browser/HelperObjectsPage_win.h"
 #include "browser/HijackScanPage_win.h"
 #include "immunizer/ImmunizerPage_win.h"
-#include "pagekit/Navigation.h"
 #include "proctools/ActivePortsPage_win.h"
 #include "proctools/NetSnifferPage_win.h"
 #include "proctools/ProcessManagerPage_win.h"
@@ -31,28 +34,12 @@ std::unique_ptr<TPage> Make(TAppContext& context, TWinFrame& frame, int index) {
 }  // namespace
 
 std::span<const TPageEntry> PageTable() {
-  static const TPageEntry table[kPageCount] = {
-      {kStartupPage, "startup", Make<TStartupManagerPage>},
-      {kProcessPage, "processes", Make<TProcessManagerPage>},
-      {kServicePage, "services", Make<TServiceManagerPage>},
-      {kUnusedPage, nullptr, Make<TTitlePage>},
-      {kAssociationPage, "associations", Make<TFileAssociationsPage>},
-      {kPortPage, "ports", Make<TActivePortsPage>},
-      {kExtensionPage, "extensions", Make<TBrowserExtensionsPage>},
-      {kHelperObjectPage, "bho", Make<THelperObjectsPage>},
-      {kCookiePage, "cookies", Make<TCookieManagerPage>},
-      {kSnifferPage, "sniffer", Make<TNetSnifferPage>},
-      {kHomePage, "home", Make<THomePage>},
-      {kScanResultsPage, "results", Make<TScanResultsPage>},
-      {kSoftwarePage, "software", Make<TInstalledSoftwarePage>},
-      {kHijackPage, "hijack", Make<THijackScanPage>},
-      {kShellExtensionPage, "shellext", Make<TShellExtensionsPage>},
-      {kBrowserSettingsPage, "browser", Make<TBrowserSettingsPage>},
-      {kOptionsPage, "ignore", Make<TOptionsPage>},
-      {kScanPage, nullptr, Make<TScanDriverPage>},
-      {kQuarantinePage, "quarantine", Make<TQuarantineManagerPage>},
-      {kImmunizerPage, "immunizer", Make<TImmunizerPage>},
-  };
+  static const auto table = std::apply(
+      [](const auto&... line) {
+        return std::array{
+            TPageEntry{line.index, line.listName, Make<typename std::remove_cvref_t<decltype(line)>::View>}...};
+      },
+      kPageLines);
   return table;
 }
 

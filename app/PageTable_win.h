@@ -1,11 +1,11 @@
 #pragma once
-// The page table: every page of the main window, in page-index order, with
-// the console program's name for its list and the function that makes it.
-// Adding a page = its logic, its view, its line here, its tests.
+// The page table's lines (app/PageTable.h) with the function that makes each
+// line's view, in page-index order.
 #include <memory>
 #include <span>
 #include <string_view>
 
+#include "app/PageTable.h"
 #include "pagekit/Page_win.h"
 
 namespace tw {

@@ -40,26 +40,10 @@ enum ControlId : int {
   IDC_FlagImage = 1227,
   IDC_IgnoreHeading = 1228,
 
-  // Navigation items: WM_COMMAND identifiers, one per handler.
-  IDM_RzGroup1Items0 = 2000,  // Home
-  IDM_RzGroup1Items1,         // Options
-  IDM_RzGroup6Items0,         // Scan Report
-  IDM_RzGroup6Items1,         // Quarantine Manager
-  IDM_RzGroup4Items0,         // Startup Manager
-  IDM_RzGroup4Items1,         // System Service
-  IDM_RzGroup4Items2,         // System Association
-  IDM_RzGroup4Items3,         // Shell Extensions
-  IDM_RzGroup4Items4,         // Browser Settings
-  IDM_RzGroup4Items5,         // BHO/Browser ActiveX
-  IDM_RzGroup4Items6,         // Browser Extensions
-  IDM_RzGroup2Items0,         // Process Manager
-  IDM_RzGroup2Items1,         // Software Uninstaller
-  IDM_RzGroup2Items2,         // Active Ports
-  IDM_RzGroup2Items3,         // Net Sniffer
-  IDM_RzGroup2Items4,         // Process Online Search
-  IDM_RzGroup2Items5,         // Cookie Manager
-  IDM_RzGroup2Items6,         // File Sweeper
-  IDM_RzGroup2Items7,         // Popguard
+  // The navigation items' range; each item's number is in its line of the
+  // page table (app/PageTable.h).
+  IDM_FirstNavigationItem = 2000,
+  IDM_LastNavigationItem = 2099,
 
   // Hidden "Help" menu
   IDM_Help2 = 2100,       // F1

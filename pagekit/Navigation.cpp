@@ -28,50 +28,6 @@ const std::array<PageInfo, kPageCount>& Pages() {
   return pages;
 }
 
-std::vector<NavigationGroup> NavigationGroups(const std::string& lookupSite) {
-  return {
-      {"Summary",
-       false,
-       {
-           {"Home", "View summary and status.", 24, IDM_RzGroup1Items0, "RzGroup1Items0Click"},
-           {"Options", "Program options", 38, IDM_RzGroup1Items1, "RzGroup1Items1Click"},
-       }},
-      {"Spyware Removal",
-       true,
-       {
-           {"Scan Report", "Perform a scan task of your computer.", 32, IDM_RzGroup6Items0, "RzGroup6Items0Click"},
-           {"Quarantine Manager", "Manage quarantined infection files.", 4, IDM_RzGroup6Items1,
-            "RzGroup6Items1Click"},
-       }},
-      {"System Anti-Hijacker",
-       true,
-       {
-           {"Startup Manager", "View/Manage the startup items.", 21, IDM_RzGroup4Items0, "RzGroup4Items0Click"},
-           {"System Service", "View/Manage system service.", 18, IDM_RzGroup4Items1, "RzGroup4Items1Click"},
-           {"System Association", "View/Fix system association.", 28, IDM_RzGroup4Items2, "RzGroup4Items2Click"},
-           {"Shell Extensions", "View/Fix the system shell extensions.", 25, IDM_RzGroup4Items3,
-            "RzGroup4Items3Click"},
-           {"Browser Settings", "Fix the browser settings.", 31, IDM_RzGroup4Items4, "RzGroup4Items4Click"},
-           {"BHO/Browser ActiveX", "View browser help objects and browser ActiveX controls.", 15, IDM_RzGroup4Items5,
-            "RzGroup4Items5Click"},
-           {"Browser Extensions", "View browser extensions.", 37, IDM_RzGroup4Items6, "RzGroup4Items6Click"},
-       }},
-      {"Tools",
-       true,
-       {
-           {"Process Manager", "Manage the running process.", 2, IDM_RzGroup2Items0, "RzGroup2Items0Click"},
-           {"Software Uninstaller", "Uninstall or log-on software.", 33, IDM_RzGroup2Items1, "RzGroup2Items1Click"},
-           {"Active Ports", "View active ports.", 17, IDM_RzGroup2Items2, "RzGroup2Items2Click"},
-           {"Net Sniffer", "Capture internet data packge.", 20, IDM_RzGroup2Items3, "RzGroup2Items3Click"},
-           {"Process Online Search", "Look up a process name on " + lookupSite + " (F3)", 16, IDM_RzGroup2Items4,
-            "RzGroup2Items4Click"},
-           {"Cookie Manager", "Manage Internet Explorer Cookies.", 22, IDM_RzGroup2Items5, "RzGroup2Items5Click"},
-           {"File Sweeper", "Delete locked file on Windows reboot.", 42, IDM_RzGroup2Items6, "RzGroup2Items6Click"},
-           {"Popguard", "Popguard Pop-up Blocker", 43, IDM_RzGroup2Items7, "RzGroup2Items7Click"},
-       }},
-  };
-}
-
 std::span<const QuickGuide> QuickGuides() {
   static const QuickGuide guides[] = {
       {IDM_ToolButton38, kProcessPage, "Quick Guide",

@@ -1,11 +1,11 @@
 #pragma once
-// The frame's fixed tables: the twenty pages of PageControl1, the navigation
-// bar's groups and items, and the quick-guide texts of the tool pages. The
-// Win32 views draw from these tables; the handlers decide what each item does.
+// The frame's fixed tables that the pages share: the twenty pages of
+// PageControl1 (their indexes, which features use to show or ask another
+// page, and their titles) and the quick-guide texts of the tool pages. What
+// each page is made of and how the navigation bar reaches it is the page
+// table's (app/PageTable.h).
 #include <array>
 #include <span>
-#include <string>
-#include <vector>
 
 #include "pagekit/ControlIds.h"
 
@@ -41,24 +41,6 @@ struct PageInfo {
   const char* title;      // heading shown on the page
 };
 const std::array<PageInfo, kPageCount>& Pages();
-
-struct NavigationItem {
-  const char* caption;
-  std::string hint;  // shown as tooltip and in the status bar
-  int imageIndex;    // index into ImageListMain
-  int command;       // WM_COMMAND identifier of its handler
-  const char* handler;
-};
-
-struct NavigationGroup {
-  const char* caption;
-  bool canClose;
-  std::vector<NavigationItem> items;
-};
-
-// The four groups in display order. `lookupSite` names the process look-up
-// site in the hint of "Process Online Search".
-std::vector<NavigationGroup> NavigationGroups(const std::string& lookupSite);
 
 // Highest image index the navigation uses; ImageListMain holds at least this many + 1.
 inline constexpr int kHighestNavigationImage = 43;

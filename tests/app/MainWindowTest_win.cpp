@@ -77,6 +77,12 @@ class MainWindowTest : public ::testing::Test {
     Pump(50);
   }
   void Command(int id) { SendMessageA(form_->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+  // A navigation item, named by its handler, as the bar sends it.
+  void Choose(const char* handler) {
+    const int command = NavigationCommand(handler);
+    ASSERT_NE(command, 0) << handler;
+    Command(command);
+  }
   // The options and home pages, built if they were never shown.
   TOptionsPage& Options() { return dynamic_cast<TOptionsPage&>(form_->BuiltPage(kOptionsPage)); }
   THomePage& Home() { return dynamic_cast<THomePage&>(form_->BuiltPage(kHomePage)); }
@@ -168,7 +174,7 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
 
 TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   StartShown();
-  Command(IDM_RzGroup1Items1);
+  Choose("RzGroup1Items1Click");
   Click(IDC_CH_Alarm);  // off
   Click(IDC_CH_Mtd);
   Options().Label36Click();
@@ -202,7 +208,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_QScan)));
   EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveDelete);
   Show();
-  Command(IDM_RzGroup1Items1);
+  Choose("RzGroup1Items1Click");
   Options().Label36Click();
   Click(IDC_CH_Autorun);
   EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
@@ -213,7 +219,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
 
 TEST_F(MainWindowTest, OptionsAlwaysOpensOnGeneralSettings) {
   StartShown();
-  Command(IDM_RzGroup1Items1);
+  Choose("RzGroup1Items1Click");
   EXPECT_EQ(form_->ActivePageIndex(), kOptionsPage);
   Options().Label41Click();
   EXPECT_EQ(Options().OptionsPanel(), 2);
@@ -224,8 +230,8 @@ TEST_F(MainWindowTest, OptionsAlwaysOpensOnGeneralSettings) {
   EXPECT_EQ(Options().OptionsPanel(), 1);
   EXPECT_EQ(Options().DescriptionText(), "You can control and\rset the action of \rTidewall when it \rstarts up.");
 
-  Command(IDM_RzGroup1Items0);
-  Command(IDM_RzGroup1Items1);
+  Choose("RzGroup1Items0Click");
+  Choose("RzGroup1Items1Click");
   EXPECT_EQ(Options().OptionsPanel(), 0);
   EXPECT_TRUE(IsWindowVisible(Options().OptionsControl(IDC_CH_Min)));
   EXPECT_FALSE(IsWindowVisible(Options().OptionsControl(IDC_CH_Autorun)));
@@ -263,7 +269,7 @@ TEST_F(MainWindowTest, StatusBarDoneReturnsToTheIdleHint) {
 
 TEST_F(MainWindowTest, TabMovesThroughTheWindowsControls) {
   StartShown();
-  Command(IDM_RzGroup1Items1);
+  Choose("RzGroup1Items1Click");
   HWND bar = form_->NavigationBar().Handle();
   SetFocus(bar);
   std::set<HWND> visited;
@@ -352,29 +358,31 @@ TEST_F(MainWindowTest, AStartupScanAskedInsideTheFirstShowWaitsForTheStartToFini
 
 TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
   struct Case {
-    int command;
+    const char* handler;
     int page;  // -1: the page does not change
   };
   const Case cases[] = {
-      {IDM_RzGroup1Items0, 10}, {IDM_RzGroup1Items1, 16}, {IDM_RzGroup6Items0, -1}, {IDM_RzGroup6Items1, 18},
-      {IDM_RzGroup4Items0, 0},  {IDM_RzGroup4Items1, 2},  {IDM_RzGroup4Items2, 4},  {IDM_RzGroup4Items3, 14},
-      {IDM_RzGroup4Items4, 15}, {IDM_RzGroup4Items5, 7},  {IDM_RzGroup4Items6, 6},  {IDM_RzGroup2Items0, 1},
-      {IDM_RzGroup2Items1, 12}, {IDM_RzGroup2Items2, 5},  {IDM_RzGroup2Items3, 9},  {IDM_RzGroup2Items4, -1},
-      {IDM_RzGroup2Items5, 8},  {IDM_RzGroup2Items6, -1}, {IDM_RzGroup2Items7, -1},
+      {"RzGroup1Items0Click", 10}, {"RzGroup1Items1Click", 16}, {"RzGroup6Items0Click", -1},
+      {"RzGroup6Items1Click", 18}, {"RzGroup4Items0Click", 0},  {"RzGroup4Items1Click", 2},
+      {"RzGroup4Items2Click", 4},  {"RzGroup4Items3Click", 14}, {"RzGroup4Items4Click", 15},
+      {"RzGroup4Items5Click", 7},  {"RzGroup4Items6Click", 6},  {"RzGroup2Items0Click", 1},
+      {"RzGroup2Items1Click", 12}, {"RzGroup2Items2Click", 5},  {"RzGroup2Items3Click", 9},
+      {"RzGroup2Items4Click", -1}, {"RzGroup2Items5Click", 8},  {"RzGroup2Items6Click", -1},
+      {"RzGroup2Items7Click", -1},
   };
   StartShown();
   // "File Sweeper" asks for a file, "Process Online Search" for a name: both cancelled here.
   prompter_.OpenFile(std::nullopt);
   prompter_.Input(std::nullopt);
-  std::set<int> commands;
+  std::set<std::string> handlers;
   for (const NavigationGroup& group : form_->NavigationBar().Groups())
-    for (const NavigationItem& item : group.items) commands.insert(item.command);
-  ASSERT_EQ(commands.size(), std::size(cases));
+    for (const NavigationItem& item : group.items) handlers.insert(item.handler);
+  ASSERT_EQ(handlers.size(), std::size(cases));
   for (const Case& c : cases) {
-    EXPECT_TRUE(commands.count(c.command)) << c.command;
-    Command(IDM_RzGroup4Items1);  // start from page 2
-    Command(c.command);
-    EXPECT_EQ(form_->ActivePageIndex(), c.page < 0 ? 2 : c.page) << c.command;
+    EXPECT_TRUE(handlers.count(c.handler)) << c.handler;
+    Choose("RzGroup4Items1Click");  // start from page 2
+    Choose(c.handler);
+    EXPECT_EQ(form_->ActivePageIndex(), c.page < 0 ? 2 : c.page) << c.handler;
   }
   // "Scan Report" before any scan says so, "File Sweeper" asks for its file;
   // "Popguard" starts the blocker beside the program.
@@ -387,7 +395,7 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
   EXPECT_EQ(shell_.opened[0], folder_->Path() + "Popguard.exe");
 
   // From the keyboard: the bar takes the focus, Down twice reaches "Options", Enter opens it.
-  Command(IDM_RzGroup1Items0);
+  Choose("RzGroup1Items0Click");
   HWND bar = form_->NavigationBar().Handle();
   SetFocus(bar);
   SendMessageA(bar, WM_KEYDOWN, VK_DOWN, 0);
@@ -399,6 +407,11 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
   EXPECT_FALSE(form_->NavigationBar().GroupOpened(2));
   form_->NavigationBar().SetGroupOpened(0, false);
   EXPECT_TRUE(form_->NavigationBar().GroupOpened(0));
+  // F3, from anywhere in the window, is "Process Online Search": it asks for a name.
+  prompter_.Input(std::nullopt);
+  MSG key{bar, WM_KEYDOWN, VK_F3, 0, 0, {}};
+  EXPECT_TRUE(form_->PreTranslateMessage(key));
+  EXPECT_TRUE(prompter_.Spent());
 }
 
 TEST_F(MainWindowTest, HomeLinksHighlightPressAndAct) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/PageTable.h"
 #include "pagekit/ControlIds.h"
 #include "pagekit/Navigation.h"
 #include "signatures/SignatureSet.h"
@@ -55,22 +56,14 @@ TEST(ProgramStart, EveryNavigationItemThenExitProgramEndsWithCodeZero) {
   HWND form = program.WaitForWindow("TForm1", 20000);
   ASSERT_NE(form, nullptr) << "no main window";
   HWND pages = GetDlgItem(form, IDC_PageControl1);
-  // Items that enter a page of their own, and that page.
-  const std::pair<int, int> items[] = {
-      {IDM_RzGroup1Items1, kOptionsPage},       {IDM_RzGroup6Items1, kQuarantinePage},
-      {IDM_RzGroup4Items0, kStartupPage},       {IDM_RzGroup4Items1, kServicePage},
-      {IDM_RzGroup4Items2, kAssociationPage},   {IDM_RzGroup4Items3, kShellExtensionPage},
-      {IDM_RzGroup4Items4, kBrowserSettingsPage}, {IDM_RzGroup4Items5, kHelperObjectPage},
-      {IDM_RzGroup4Items6, kExtensionPage},     {IDM_RzGroup2Items0, kProcessPage},
-      {IDM_RzGroup2Items1, kSoftwarePage},      {IDM_RzGroup2Items2, kPortPage},
-      {IDM_RzGroup2Items3, kSnifferPage},       {IDM_RzGroup2Items5, kCookiePage},
-      {IDM_RzGroup1Items0, kHomePage},
-  };
-  for (const auto& [command, page] : items) {
-    SendMessageA(form, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    HWND panel = GetDlgItem(pages, IDC_TabSheet1 + page);
-    EXPECT_TRUE(IsWindowVisible(panel)) << command;
-    EXPECT_NE(FindWindowExA(panel, nullptr, "TwPage", nullptr), nullptr) << "page " << page << " not built";
+  // Each page's own item, as the page table numbers it ("Scan Report" shows
+  // a message instead before any scan).
+  for (const PageLineData& line : kPages) {
+    if (!line.item.caption || line.index == kScanResultsPage) continue;
+    SendMessageA(form, WM_COMMAND, MAKEWPARAM(line.item.command, 0), 0);
+    HWND panel = GetDlgItem(pages, IDC_TabSheet1 + line.index);
+    EXPECT_TRUE(IsWindowVisible(panel)) << line.item.caption;
+    EXPECT_NE(FindWindowExA(panel, nullptr, "TwPage", nullptr), nullptr) << line.item.caption << " not built";
   }
   PostMessageA(form, WM_COMMAND, MAKEWPARAM(IDM_ExitProgram1, 0), 0);
   DWORD code = 1;
