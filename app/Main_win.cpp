@@ -10,7 +10,7 @@
 #include "pagekit/DataModuleMain_win.h"
 #include "pagekit/WinBoundary_win.h"
 #include "pagekit/WinPrompter_win.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32System.h"
 
 namespace {
 
@@ -50,22 +50,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   HWND application = CreateApplicationWindow(instance);
 
-  tw::Win32Platform platform;
+  tw::Win32System system;
   tw::WinPrompter prompter;
   tw::WinSoundOutput sound;
 
-  const auto processes = tw::CreateWin32Processes();
-  const auto urlCache = tw::CreateWin32UrlCache();
-  const auto searcher = tw::CreateWin32FileSearcher();
-  const auto services = tw::CreateWin32Services();
-  const auto netTables = tw::CreateWin32NetTables();
-  const auto nameLookup = tw::CreateWin32NameLookup();
-  const auto capture = tw::CreateWin32PacketCapture();
-  tw::TForm1 form(instance, tw::FormServices{tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services,
-                                                            *netTables, *nameLookup, capture.get()},
-                                            prompter,
-                                            sound, dataModule, tw::DefaultLinkSettings(), std::string(),
-                                            [] { PostQuitMessage(0); }});
+  tw::TForm1 form(instance, tw::FormServices{system.Get(), prompter, sound, dataModule, tw::DefaultLinkSettings(),
+                                            std::string(), [] { PostQuitMessage(0); }});
   if (!form.Create()) return 1;
   prompter.SetOwner(form.Handle());
 

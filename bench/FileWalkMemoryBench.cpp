@@ -91,9 +91,19 @@ Result Walk(long folders, long perFolder) {
   signatures.ProcessDb = {"spy.exe=#Spy Thing"};
   const tw::TClassifyIndex index(signatures.ProcessDb);
   tw::TScanList results;
-  tw::TScanDriver driver(tw::ScanContext{tw::ScanSystem{platform.registry, platform.files, tree, processes, cache},
-                                         prompter, view, frame, handOver, signatures, index, "C:\\Tidewall\\",
-                                         results});
+  tw::TScanDriver driver(tw::ScanContext{.system = {.registry = platform.registry,
+                                                    .files = platform.files,
+                                                    .searcher = tree,
+                                                    .processes = processes,
+                                                    .urlCache = cache},
+                                         .prompter = prompter,
+                                         .view = view,
+                                         .frame = frame,
+                                         .handOver = handOver,
+                                         .signatures = signatures,
+                                         .processIndex = index,
+                                         .appPath = "C:\\Tidewall\\",
+                                         .scanList = results});
   tw::TScanPageModel& page = driver.Page();
   for (bool& checked : page.Checked) checked = false;
   page.Checked[tw::kFileStage] = true;

@@ -10,6 +10,7 @@
 #include "immunizer/Immunizer.h"
 #include "scanner/QuarantineManager.h"
 #include "scanner/ScanDriver.h"
+#include "scanner/ScanInputs.h"
 #include "scanner/ScanResults.h"
 
 namespace tw {
@@ -181,15 +182,11 @@ class Command {
 
   // The scan page's handlers, in the order a user clicks them.
   void RunScan(const std::string& folder) {
-    Platform& platform = context_.platform;
     ConsoleScanFrame frame(context_.IgnoreList);
     c_.prompter.Folder = folder;
     // The view outlives the driver, whose end may still refresh it.
     ConsoleScanView view(c_.progress);
-    TScanDriver driver(ScanContext{
-        ScanSystem{platform.registry, platform.files, context_.searcher, context_.processes, context_.urlCache},
-        c_.prompter, view, frame, c_.handOver, context_.Signatures, context_.ProcessIndex, context_.AppPath,
-        context_.ScanList});
+    TScanDriver driver(ScanContextOf(context_, view, frame, c_.handOver));
     view.Watch(driver.Page());
     switch (line_.ScanType) {
       case ConsoleScanType::Quick: driver.RB3Click(); break;
@@ -225,12 +222,7 @@ class Command {
   // nothing a script removes is gone for good.
   bool RemoveFindings() {
     if (context_.ScanList.Rows.empty()) return true;
-    Platform& platform = context_.platform;
-    TScanResults results(TScanResultsContext{context_.ScanList, context_.SortState, SystemCollation(), c_.prompter,
-                                             platform.files, platform.registry, context_.Backups,
-                                             context_.urlCache, context_.OperateProcess, context_.MyIni,
-                                             context_.Quarantine, context_.IgnoreList, kApplicationTitle,
-                                             context_.ReportHeader, c_.now});
+    TScanResults results(ScanResultsContextOf(context_, c_.now));
     c_.prompter.Reset();
     c_.prompter.KeepInformation = line_.Format == ConsoleFormat::Json;
     c_.prompter.QuestionAnswer = PromptAnswer::Yes;

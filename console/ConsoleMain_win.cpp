@@ -11,7 +11,7 @@
 
 #include "console/ConsoleCommands.h"
 #include "console/ConsolePages_win.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32System.h"
 
 namespace {
 
@@ -50,15 +50,9 @@ int main(int argc, char** argv) {
   int status = tw::kExitError;
   {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    tw::Win32Platform platform;
-    const auto processes = tw::CreateWin32Processes();
-    const auto urlCache = tw::CreateWin32UrlCache();
-    const auto searcher = tw::CreateWin32FileSearcher();
-    const auto services = tw::CreateWin32Services();
-    const auto netTables = tw::CreateWin32NetTables();
-    const auto nameLookup = tw::CreateWin32NameLookup();
+    tw::Win32System system(tw::Win32System::Capture::None);
     tw::TConsolePrompter prompter(std::cout, std::cerr);
-    tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup}, prompter);
+    tw::TAppContext context(system.Get(), prompter);
     // Served by this thread alone, from the scan's wait for its worker.
     tw::THandOver handOver;
     tw::TConsoleFrame frame(handOver, context);

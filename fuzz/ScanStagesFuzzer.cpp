@@ -124,9 +124,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::THandOver handOver;
   tw::TScanList results;
   {
-    tw::TScanDriver driver(tw::ScanContext{tw::ScanSystem{platform.registry, platform.files, searcher, processes, cache},
-                                           prompter, view, frame, handOver, signatures, index, "C:\\Tidewall\\",
-                                           results});
+    tw::TScanDriver driver(tw::ScanContext{.system = {.registry = platform.registry,
+                                                      .files = platform.files,
+                                                      .searcher = searcher,
+                                                      .processes = processes,
+                                                      .urlCache = cache},
+                                           .prompter = prompter,
+                                           .view = view,
+                                           .frame = frame,
+                                           .handOver = handOver,
+                                           .signatures = signatures,
+                                           .processIndex = index,
+                                           .appPath = "C:\\Tidewall\\",
+                                           .scanList = results});
     tw::TScanPageModel& page = driver.Page();
     for (bool& checked : page.Checked) checked = true;
     page.FileFolder = "C:\\Scan";

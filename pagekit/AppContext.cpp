@@ -11,14 +11,7 @@ std::string FolderOfPath(const std::string& path) { return path.substr(0, path.f
 }  // namespace
 
 TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings links, std::string appPath)
-    : platform(system.platform),
-      processes(system.processes),
-      urlCache(system.urlCache),
-      searcher(system.searcher),
-      services(system.services),
-      netTables(system.netTables),
-      nameLookup(system.nameLookup),
-      capture(system.capture),
+    : TAppSystem(system),
       prompter(prompter_),
       Links(std::move(links)),
       ExePath(platform.system.ExePath()),

@@ -26,14 +26,7 @@
 #include "pagekit/Quarantine.h"
 #include "pagekit/ScanReport.h"
 #include "pagekit/UOperateProcess.h"
-#include "platform/FileSearch.h"
-#include "platform/NameLookup.h"
-#include "platform/NetTables.h"
-#include "platform/PacketCapture.h"
-#include "platform/Platform.h"
-#include "platform/Processes.h"
-#include "platform/Services.h"
-#include "platform/UrlCache.h"
+#include "platform/AppSystem.h"
 #include "routines/Backups.h"
 #include "signatures/ClassifyIndex.h"
 #include "signatures/SignatureSet.h"
@@ -45,20 +38,9 @@ inline constexpr const char kApplicationTitle[] = "Tidewall Pro";
 inline constexpr const char kArchiveFileName[] = "Ref.dbd";
 inline constexpr const char kApplySettingsTitle[] = "Apply Settings";
 
-// The system as the program reads and changes it.
-struct TAppSystem {
-  Platform platform;
-  Processes& processes;
-  UrlCache& urlCache;
-  FileSearcher& searcher;
-  Services& services;
-  NetTables& netTables;
-  NameLookup& nameLookup;
-  // The net sniffer's raw sockets; none where nothing captures (the console).
-  PacketCapture* capture = nullptr;
-};
-
-class TAppContext {
+// The system's interfaces are the context's own members (context.platform,
+// context.processes, ...), copied from the TAppSystem it was made over.
+class TAppContext : public TAppSystem {
  public:
   // `appPath` is the program folder ending in "\"; "" for the running
   // executable's folder. Makes MyIni and the association tables.
@@ -93,15 +75,6 @@ class TAppContext {
   std::string DefinitionCountText() const;
   std::string DatabaseDateText() const;
 
-  // The system.
-  Platform platform;
-  Processes& processes;
-  UrlCache& urlCache;
-  FileSearcher& searcher;
-  Services& services;
-  NetTables& netTables;
-  NameLookup& nameLookup;
-  PacketCapture* capture;
   Prompter& prompter;
   LinkSettings Links;
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "pagekit/Navigation.h"
+#include "scanner/ScanInputs.h"
 
 namespace tw {
 namespace {
@@ -25,11 +26,7 @@ int StageOfBox(int id) {
 
 TScanDriverPage::TScanDriverPage(TAppContext& context, TWinFrame& frame, int index)
     : TPage(context, frame, index) {
-  Platform& platform = context.platform;
-  driver_ = std::make_unique<TScanDriver>(
-      ScanContext{ScanSystem{platform.registry, platform.files, context.searcher, context.processes, context.urlCache},
-                  context.prompter, *this, *this, frame.HandOver(), context.Signatures, context.ProcessIndex,
-                  context.AppPath, context.ScanList});
+  driver_ = std::make_unique<TScanDriver>(ScanContextOf(context, *this, *this, frame.HandOver()));
   // The default scan type, as start-up sets it.
   driver_->ApplyScanType();
 }

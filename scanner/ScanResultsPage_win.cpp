@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "pagekit/Navigation.h"
+#include "scanner/ScanInputs.h"
 
 namespace tw {
 
@@ -53,10 +54,7 @@ std::string TScanListRows::Cell(size_t row, int column) const {
 TScanResultsPage::TScanResultsPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, scanRows_, ResultsLayout()),
       scanRows_(context.ScanList),
-      results_(TScanResultsContext{context.ScanList, context.SortState, SystemCollation(), context.prompter,
-                                   context.platform.files, context.platform.registry, context.Backups,
-                                   context.urlCache, context.OperateProcess, context.MyIni, context.Quarantine,
-                                   context.IgnoreList, kApplicationTitle, context.ReportHeader, LocalDateTimeText}) {}
+      results_(ScanResultsContextOf(context, LocalDateTimeText)) {}
 
 void TScanResultsPage::Enter() {
   if (results_.RzGroup6Items0Click() == PageRequest::ShowResults) frame_.ShowPage(index_);

@@ -32,7 +32,8 @@ std::unique_ptr<NameLookup> CreateWin32NameLookup();
 // Raw sockets on the local addresses, for the net sniffer page.
 std::unique_ptr<PacketCapture> CreateWin32PacketCapture();
 
-// All five, owned together, for the program.
+// The Platform bundle's five adapters, owned together (Win32System owns
+// them with the rest of the system).
 class Win32Platform {
  public:
   Win32Platform()

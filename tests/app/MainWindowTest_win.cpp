@@ -18,7 +18,7 @@
 #include "platform/memory/MemoryFileSystem.h"
 #include "platform/memory/MemoryProfileFile.h"
 #include "platform/memory/MemoryShell.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32System.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "tests/app/ProgramRunner_win.h"
@@ -53,11 +53,12 @@ class MainWindowTest : public ::testing::Test {
   // runs the messages that finish the start; `profiles` replaces the real INI files.
   void Start(ProfileFile* profiles = nullptr, bool finish = true) {
     form_.reset();
-    Platform real = win32_.Get();
-    Platform platform{real.registry, profiles ? *profiles : real.profiles, real.files, shell_, real.system};
+    const TAppSystem real = win32_.Get();
+    const Platform platform{real.platform.registry, profiles ? *profiles : real.platform.profiles, real.platform.files,
+                            shell_, real.platform.system};
     form_ = std::make_unique<TForm1>(
         GetModuleHandleA(nullptr),
-        FormServices{TAppSystem{platform, *processes_, *urlCache_, *searcher_, *services_, *netTables_, *nameLookup_}, prompter_, sound_, dataModule_,
+        FormServices{real.With(platform), prompter_, sound_, dataModule_,
                      DefaultLinkSettings(), folder_->Path(), [this] { ++terminateRequests_; }});
     ASSERT_TRUE(form_->Create());
     // The rest of the start comes with the first messages, as in the program.
@@ -106,18 +107,12 @@ class MainWindowTest : public ::testing::Test {
     CloseHandle(file);
   }
   std::optional<std::string> AutostartValue() {
-    auto key = win32_.Get().registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read);
+    auto key = win32_.Get().platform.registry.OpenKey(RegRoot::CurrentUser, kAutostartKey, RegAccess::Read);
     if (!key || !key->ValueExists(kAutostartValue)) return std::nullopt;
     return key->ReadString(kAutostartValue);
   }
 
-  Win32Platform win32_;
-  std::unique_ptr<Processes> processes_ = CreateWin32Processes();
-  std::unique_ptr<UrlCache> urlCache_ = CreateWin32UrlCache();
-  std::unique_ptr<FileSearcher> searcher_ = CreateWin32FileSearcher();
-  std::unique_ptr<Services> services_ = CreateWin32Services();
-  std::unique_ptr<NetTables> netTables_ = CreateWin32NetTables();
-  std::unique_ptr<NameLookup> nameLookup_ = CreateWin32NameLookup();
+  Win32System win32_{Win32System::Capture::None};
   // Openings are only recorded: nothing outside the test starts.
   MemoryFileSystem shellFiles_;
   MemoryShell shell_{shellFiles_};

@@ -71,9 +71,7 @@ class ConsoleCommandsTest : public ::testing::Test {
   test::TTestSystem system;
   std::ostringstream out, err;
   TConsolePrompter prompter{out, err};
-  TAppContext context{TAppSystem{system.platform.Get(), system.processes, system.urlCache, system.searcher,
-                                 system.services, system.netTables, system.nameLookup},
-                      prompter, DefaultLinkSettings(), kAppPath};
+  TAppContext context{system.Get(), prompter, DefaultLinkSettings(), kAppPath};
   THandOver handOver;
   CannedPages pages;
   TConsole console{context, prompter, handOver, pages, out, err, {}};

@@ -27,9 +27,7 @@ TEST(SignatureLoad, ReadOnAWorkerTheTablesComeWholeOrUpToTheFault) {
   test::TTestSystem sys;
   const auto contextOver = [&](const std::string& archive) {
     const std::string folder = archive.substr(0, archive.size() - std::string(kArchiveFileName).size());
-    return std::make_unique<TAppContext>(TAppSystem{sys.platform.Get(), sys.processes, sys.urlCache, sys.searcher,
-                                                    sys.services, sys.netTables, sys.nameLookup},
-                                         sys.prompter, DefaultLinkSettings(), folder);
+    return std::make_unique<TAppContext>(sys.Get(), sys.prompter, DefaultLinkSettings(), folder);
   };
 
   testing::TempFolder whole;

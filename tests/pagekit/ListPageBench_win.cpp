@@ -17,13 +17,7 @@
 
 #include "pagekit/ListPage_win.h"
 #include "pagekit/Navigation.h"
-#include "platform/memory/MemoryFileSearch.h"
-#include "platform/memory/MemoryNameLookup.h"
-#include "platform/memory/MemoryNetTables.h"
-#include "platform/memory/MemoryPlatform.h"
-#include "platform/memory/MemoryProcesses.h"
-#include "platform/memory/MemoryServices.h"
-#include "platform/memory/MemoryUrlCache.h"
+#include "tests/support/FakeSystem.h"
 #include "tests/support/SilentPrompter.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -76,16 +70,9 @@ int main(int argc, char** argv) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
 
-  tw::MemoryPlatform platform;
-  tw::MemoryProcesses processes;
-  tw::MemoryServices services;
-  tw::MemoryNetTables netTables;
-  tw::MemoryNameLookup nameLookup;
-  tw::MemoryUrlCache urlCache;
-  tw::MemoryFileSearcher searcher(platform.files);
+  tw::test::TFakeSystem system;
   tw::test::SilentPrompter prompter;
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), processes, urlCache, searcher, services, netTables, nameLookup}, prompter,
-                          tw::DefaultLinkSettings(), "C:\\Tidewall\\");
+  tw::TAppContext context(system.Get(), prompter, tw::DefaultLinkSettings(), "C:\\Tidewall\\");
   tw::test::TestWinFrame frame;
   NumberedRows model(rows);
   BenchPage page(context, frame, model);

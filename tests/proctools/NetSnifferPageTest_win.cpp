@@ -75,9 +75,7 @@ class NetSnifferPageTest : public test::RealAppTest {
   }
 
   MemoryPacketCapture fake;
-  TAppContext fakeContext{
-      TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup, &fake}, prompter,
-      DefaultLinkSettings(), app};
+  TAppContext fakeContext{win32.Get().With(&fake), prompter, DefaultLinkSettings(), app};
   std::unique_ptr<TNetSnifferPage> page;
 };
 

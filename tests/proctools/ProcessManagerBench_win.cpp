@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pagekit/Navigation.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32System.h"
 #include "proctools/ProcessManagerPage_win.h"
 #include "signatures/SignatureSet.h"
 #include "tests/support/SilentPrompter.h"
@@ -86,17 +86,9 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu programs started in %.1f s\n", started.size(), Since(startAll) / 1000);
 
-  tw::Win32Platform platform;
-  const auto processes = tw::CreateWin32Processes();
-  const auto urlCache = tw::CreateWin32UrlCache();
-  const auto searcher = tw::CreateWin32FileSearcher();
-  const auto services = tw::CreateWin32Services();
-  const auto netTables = tw::CreateWin32NetTables();
-  const auto nameLookup = tw::CreateWin32NameLookup();
+  tw::Win32System system(tw::Win32System::Capture::None);
   tw::test::SilentPrompter prompter;
-  tw::TAppContext context(
-      tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup}, prompter,
-      tw::DefaultLinkSettings(), tw::test::ScratchFolder());
+  tw::TAppContext context(system.Get(), prompter, tw::DefaultLinkSettings(), tw::test::ScratchFolder());
   const std::string archive = ProgramFolder() + "Ref.dbd";
   tw::SignatureTable mainDb;
   if (GetFileAttributesA(archive.c_str()) != INVALID_FILE_ATTRIBUTES)

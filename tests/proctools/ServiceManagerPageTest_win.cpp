@@ -48,12 +48,12 @@ class ServiceManagerPageTest : public test::RealAppTest {
   void TearDown() override {
     page.reset();
     try {
-      services->Stop(key);
+      context.services.Stop(key);
     } catch (const ServiceError&) {
     }
-    for (int i = 0; i < 100 && services->QueryStatus(key).state == ServiceState::StopPending; ++i) Sleep(50);
+    for (int i = 0; i < 100 && context.services.QueryStatus(key).state == ServiceState::StopPending; ++i) Sleep(50);
     try {
-      services->Delete(key);
+      context.services.Delete(key);
     } catch (const ServiceError&) {
     }
   }
@@ -116,7 +116,7 @@ TEST_F(ServiceManagerPageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
   EXPECT_EQ(OurRow().at(2), "Stopped");
   page->DISABLED1Click();
   EXPECT_EQ(OurRow().at(3), "Disabled");
-  EXPECT_EQ(services->StartType(key), ServiceStartType::Disabled);
+  EXPECT_EQ(context.services.StartType(key), ServiceStartType::Disabled);
   EXPECT_TRUE(Checked(8));
   EXPECT_FALSE(Checked(7));
   EXPECT_TRUE(prompter.boxes.empty());
@@ -132,7 +132,7 @@ TEST_F(ServiceManagerPageTest, RemoveDeletesTheServiceAfterABackupAndQuarantines
   page->RemoveService1Click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text;
   EXPECT_TRUE(OurRow().empty());
-  EXPECT_EQ(services->QueryStatus(key).state, ServiceState::Unknown);
+  EXPECT_EQ(context.services.QueryStatus(key).state, ServiceState::Unknown);
   EXPECT_EQ(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
   ASSERT_EQ(context.Quarantine.ReadRegister().size(), 1u);
   EXPECT_NE(GetFileAttributesA((context.Quarantine.Folder() + "\\tw_testservice.exe").c_str()),

@@ -22,7 +22,7 @@
 
 #include "bench/RandomWord.h"
 #include "pagekit/Navigation.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32System.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "tests/support/SilentPrompter.h"
 #include "tests/support/WinTestKit_win.h"
@@ -111,16 +111,9 @@ int main(int argc, char** argv) {
   signatures.ProcessDb = ProcessTable(lines);
   MakeTree(root, files, folders, signatures.ProcessDb);
 
-  tw::Win32Platform platform;
-  auto searcher = tw::CreateWin32FileSearcher();
-  auto processes = tw::CreateWin32Processes();
-  auto cache = tw::CreateWin32UrlCache();
-  auto services = tw::CreateWin32Services();
-  auto netTables = tw::CreateWin32NetTables();
-  auto nameLookup = tw::CreateWin32NameLookup();
+  tw::Win32System system(tw::Win32System::Capture::None);
   tw::test::SilentPrompter prompter;
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *cache, *searcher, *services, *netTables, *nameLookup}, prompter,
-                          tw::DefaultLinkSettings(), std::string(temp) + "twbenchapp\\");
+  tw::TAppContext context(system.Get(), prompter, tw::DefaultLinkSettings(), std::string(temp) + "twbenchapp\\");
   context.Signatures = signatures;
   context.IndexSignatures();
   tw::TScanList& scanList = context.ScanList;

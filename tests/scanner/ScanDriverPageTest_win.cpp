@@ -16,7 +16,7 @@
 #include "common/Text.h"
 #include "pagekit/Navigation.h"
 #include "pagekit/UOperateProcess.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32System.h"
 #include "routines/SystemFolders.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanDriverPage_win.h"
@@ -244,8 +244,7 @@ class ScanDriverPageTest : public ::testing::Test {
   // The context and the page over these signatures.
   void CreatePage(const SignatureSet& signatures) {
     page.reset();
-    context = std::make_unique<TAppContext>(TAppSystem{platform.Get(), *processes, *cache, searcher, *services, *netTables, *nameLookup}, prompter,
-                                            DefaultLinkSettings(), appPath);
+    context = std::make_unique<TAppContext>(system.Get().With(searcher), prompter, DefaultLinkSettings(), appPath);
     context->Signatures = signatures;
     context->IndexSignatures();
     page = std::make_unique<TScanDriverPage>(*context, frame, kScanPage);
@@ -275,14 +274,9 @@ class ScanDriverPageTest : public ::testing::Test {
     return found;
   }
 
-  Win32Platform platform;
+  Win32System system{Win32System::Capture::None};
   std::unique_ptr<Registry> registry = CreateWin32Registry();
   PacedSearcher searcher;
-  std::unique_ptr<Processes> processes = CreateWin32Processes();
-  std::unique_ptr<UrlCache> cache = CreateWin32UrlCache();
-  std::unique_ptr<Services> services = CreateWin32Services();
-  std::unique_ptr<NetTables> netTables = CreateWin32NetTables();
-  std::unique_ptr<NameLookup> nameLookup = CreateWin32NameLookup();
   ScriptedPrompter prompter;
   std::string appPath;
   test::TestWinFrame frame;
@@ -397,7 +391,7 @@ TEST_F(ScanDriverPageTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
     ~Entries() {
       for (const std::string& url : urls) cache.DeleteEntry(url);
     }
-  } entries{*cache, {harmful, everyday}};
+  } entries{context->urlCache, {harmful, everyday}};
   ASSERT_FALSE(AddCacheEntry(harmful, "js", "var a;").empty());
   ASSERT_FALSE(AddCacheEntry(everyday, "js", "var b;").empty());
 
@@ -501,7 +495,7 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   EXPECT_TRUE(PumpUntil([&] { return spy.Ended(); }, 10000)) << "the planted program still runs";
   EXPECT_FALSE(registry->KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId));
   EXPECT_FALSE(registry->KeyExists(RegRoot::LocalMachine, std::string("Software\\") + kHijackId, RegView::Bits32));
-  const std::vector<UrlCacheEntry> cached = WalkCache(*cache);
+  const std::vector<UrlCacheEntry> cached = WalkCache(context->urlCache);
   EXPECT_TRUE(std::none_of(cached.begin(), cached.end(), [&](const UrlCacheEntry& entry) { return entry.sourceUrl == url; }));
   const std::string quarantine = appPath + "Quarantine\\";
   const auto read = [](const std::string& path) {

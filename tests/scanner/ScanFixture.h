@@ -71,10 +71,20 @@ class ScanFixture : public ::testing::Test {
   TScanDriver& Driver() {
     if (!driver_) {
       index_ = std::make_unique<TClassifyIndex>(signatures.ProcessDb);
-      driver_ = std::make_unique<TScanDriver>(
-          ScanContext{ScanSystem{p.registry, p.files, fileSearcher ? *fileSearcher : searcher, processes, cache},
-                      prompter, view, frame, handOver,
-                      signatures, *index_, kAppPath, results});
+      driver_ = std::make_unique<TScanDriver>(ScanContext{
+          .system = {.registry = p.registry,
+                     .files = p.files,
+                     .searcher = fileSearcher ? *fileSearcher : searcher,
+                     .processes = processes,
+                     .urlCache = cache},
+          .prompter = prompter,
+          .view = view,
+          .frame = frame,
+          .handOver = handOver,
+          .signatures = signatures,
+          .processIndex = *index_,
+          .appPath = kAppPath,
+          .scanList = results});
       view.page = &driver_->Page();
     }
     return *driver_;

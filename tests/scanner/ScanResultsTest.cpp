@@ -35,9 +35,22 @@ class ScanResultsTest : public ::testing::Test {
 
   TScanResults& Results() {
     if (!results)
-      results = std::make_unique<TScanResults>(TScanResultsContext{
-          list, sort, collation, prompter, p.files, p.registry, backups, cache, operate, ini, quarantine, ignore,
-          "Tidewall", header, [] { return std::string("12/13/2026 7:04:05 PM"); }});
+      results = std::make_unique<TScanResults>(
+          TScanResultsContext{.ScanList = list,
+                              .SortState = sort,
+                              .Collation = collation,
+                              .prompter = prompter,
+                              .files = p.files,
+                              .registry = p.registry,
+                              .backups = backups,
+                              .urlCache = cache,
+                              .operateProcess = operate,
+                              .MyIni = ini,
+                              .quarantine = quarantine,
+                              .ignoreList = ignore,
+                              .ApplicationTitle = "Tidewall",
+                              .ReportHeader = header,
+                              .Now = [] { return std::string("12/13/2026 7:04:05 PM"); }});
     return *results;
   }
   void Add(TFindingRow row) { list.Rows.push_back(std::move(row)); }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pagekit/AppContext.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32System.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -15,20 +15,10 @@ namespace tw::test {
 
 class RealAppTest : public ::testing::Test {
  protected:
-  Win32Platform platform;
-  std::unique_ptr<Processes> processes = CreateWin32Processes();
-  std::unique_ptr<UrlCache> urlCache = CreateWin32UrlCache();
-  std::unique_ptr<FileSearcher> searcher = CreateWin32FileSearcher();
-  std::unique_ptr<Services> services = CreateWin32Services();
-  std::unique_ptr<NetTables> netTables = CreateWin32NetTables();
-  std::unique_ptr<NameLookup> nameLookup = CreateWin32NameLookup();
-  std::unique_ptr<PacketCapture> capture = CreateWin32PacketCapture();
+  Win32System win32;
   ScriptedPrompter prompter;
   std::string app = ScratchFolder();
-  TAppContext context{TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup,
-                                 capture.get()},
-                      prompter,
-                      DefaultLinkSettings(), app};
+  TAppContext context{win32.Get(), prompter, DefaultLinkSettings(), app};
   TestWinFrame frame;
 };
 

@@ -9,14 +9,7 @@
 
 #include "pagekit/AppContext.h"
 #include "pagekit/Frame.h"
-#include "platform/memory/MemoryFileSearch.h"
-#include "platform/memory/MemoryNameLookup.h"
-#include "platform/memory/MemoryNetTables.h"
-#include "platform/memory/MemoryPacketCapture.h"
-#include "platform/memory/MemoryPlatform.h"
-#include "platform/memory/MemoryProcesses.h"
-#include "platform/memory/MemoryServices.h"
-#include "platform/memory/MemoryUrlCache.h"
+#include "tests/support/FakeSystem.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace tw::test {
@@ -43,38 +36,24 @@ class RecordingFrame final : public TFrame {
   THandOver handOver;
 };
 
-// The memory system, with the program's path set before anything reads it.
-struct TTestSystem {
-  static constexpr const char* kAppPath = "C:\\Program Files\\Tidewall\\";
-  TTestSystem() { platform.system.exePath = std::string(kAppPath) + "Tidewall.exe"; }
-
-  MemoryPlatform platform;
-  MemoryProcesses processes;
-  MemoryServices services{&platform.registry};
-  MemoryUrlCache urlCache;
-  MemoryNetTables netTables;
-  MemoryNameLookup nameLookup;
-  MemoryPacketCapture capture;
-  MemoryFileSearcher searcher{platform.files};
+// The fakes and the prompter a test scripts.
+struct TTestSystem : TFakeSystem {
   ScriptedPrompter prompter;
 };
 
 struct TTestApp : TTestSystem {
   RecordingFrame frame;
-  TAppContext context{TAppSystem{platform.Get(), processes, urlCache, searcher, services, netTables, nameLookup, &capture},
-                      prompter, DefaultLinkSettings(),
-                      kAppPath};
+  TAppContext context{Get(), prompter, DefaultLinkSettings(), kAppPath};
 };
 
 // A second context over the same fakes, run by an administrator (its
 // registry grants every right); what it changes, the standard user's
 // context sees.
 inline TAppContext AdminContext(TTestSystem& sys) {
-  return TAppContext{TAppSystem{Platform{sys.platform.registry.Administrator(), sys.platform.profiles,
-                                         sys.platform.files, sys.platform.shell, sys.platform.system},
-                                sys.processes, sys.urlCache, sys.searcher, sys.services, sys.netTables,
-                                sys.nameLookup},
-                     sys.prompter, DefaultLinkSettings(), TTestSystem::kAppPath};
+  const TAppSystem system = sys.Get();
+  const Platform admin{sys.platform.registry.Administrator(), system.platform.profiles, system.platform.files,
+                       system.platform.shell, system.platform.system};
+  return TAppContext{system.With(admin), sys.prompter, DefaultLinkSettings(), TTestSystem::kAppPath};
 }
 
 }  // namespace tw::test

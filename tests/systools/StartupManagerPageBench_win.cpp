@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "pagekit/Navigation.h"
-#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32System.h"
 #include "signatures/SignatureSet.h"
 #include "systools/StartupManagerPage_win.h"
 #include "tests/platform/Win32Target_win.h"
@@ -80,18 +80,11 @@ int main(int argc, char** argv) {
   InitCommonControlsEx(&controls);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-  tw::Win32Platform platform;
+  tw::Win32System system(tw::Win32System::Capture::None);
   tw::testing::Win32Target target;
-  const auto processes = tw::CreateWin32Processes();
-  const auto urlCache = tw::CreateWin32UrlCache();
-  const auto searcher = tw::CreateWin32FileSearcher();
-  const auto services = tw::CreateWin32Services();
-  const auto netTables = tw::CreateWin32NetTables();
-  const auto nameLookup = tw::CreateWin32NameLookup();
   tw::test::SilentPrompter prompter;
   const std::string app = tw::test::ScratchFolder();
-  tw::TAppContext context(tw::TAppSystem{platform.Get(), *processes, *urlCache, *searcher, *services, *netTables, *nameLookup}, prompter,
-                          tw::DefaultLinkSettings(), app);
+  tw::TAppContext context(system.Get(), prompter, tw::DefaultLinkSettings(), app);
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
   std::string archive = exe;
@@ -152,7 +145,7 @@ int main(int argc, char** argv) {
     logicTimes.push_back(Since(start));
 
     start = Clock::now();
-    const std::string windows = platform.Get().system.WindowsDir();
+    const std::string windows = context.platform.system.WindowsDir();
     for (const tw::TStartupRow& row : manager.StartupList)
       tw::MarkerOf(tw::AnalyseStartupCommand(row.Value, windows, context.Signatures.ProcessDb));
     judgeTimes.push_back(Since(start));
@@ -166,8 +159,8 @@ int main(int argc, char** argv) {
     start = Clock::now();
     EnumerateKeys();
     for (const std::string& folder : {userStartup, commonStartup})
-      for (const tw::FileEntry& entry : platform.Get().files.FindFiles(folder + "\\*.lnk"))
-        platform.Get().shell.ReadShortcut(folder + "\\" + entry.name);
+      for (const tw::FileEntry& entry : context.platform.files.FindFiles(folder + "\\*.lnk"))
+        context.platform.shell.ReadShortcut(folder + "\\" + entry.name);
     std::vector<char> section(1 << 20);
     GetPrivateProfileSectionA("Reg_Startup", section.data(), static_cast<DWORD>(section.size()),
                               (app + "Common.ini").c_str());

@@ -347,7 +347,7 @@ TEST_F(StartupManagerPageTest, RemoveDeletesOnlyItsOwnEntryAfterYesAndItsBackupI
   const std::vector<std::string> backups = FilesIn(app + "Bak\\*.reg");
   ASSERT_EQ(backups.size(), 1u);
   const std::string command = std::string(kRegExe) + " import \"" + app + "Bak\\" + backups[0] + "\"";
-  ASSERT_EQ(RunAndWait(platform.Get().shell, command, ShowMode::Hide), 0);
+  ASSERT_EQ(RunAndWait(context.platform.shell, command, ShowMode::Hide), 0);
   EXPECT_EQ(GetValue(HKEY_LOCAL_MACHINE, kRun, "TwMachine"), before);
   EXPECT_TRUE(prompter.Spent());
 }
