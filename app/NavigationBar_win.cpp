@@ -201,6 +201,8 @@ void TRzGroupBar::MoveFocus(int delta) {
 }
 
 LRESULT TRzGroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; ServeSelfDrawn(hwnd_, message, wParam, lParam, [this](HDC dc) { Paint(dc); }, result))
+    return result;
   switch (message) {
     case WM_DESTROY:
       for (HFONT& font : {std::ref(itemFont_), std::ref(hotFont_), std::ref(captionFont_), std::ref(narrowCaptionFont_)}) {
@@ -210,18 +212,6 @@ LRESULT TRzGroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       Layout();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      Paint(dc);
-      EndPaint(hwnd_, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_MOUSEMOVE: {
       if (!tooltip_) CreateTooltip(lParam);
@@ -323,9 +313,6 @@ LRESULT TRzGroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
           break;
       }
-      break;
-    case WM_UPDATEUISTATE:
-      InvalidateRect(hwnd_, nullptr, FALSE);
       break;
     default:
       break;

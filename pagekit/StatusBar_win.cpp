@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pagekit/Controls_win.h"
 #include "pagekit/WinBoundary_win.h"
 
 namespace tw {
@@ -113,13 +114,9 @@ LRESULT CALLBACK TStatusBar::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 
 LRESULT TStatusBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      Paint(dc);
-      EndPaint(hwnd_, &ps);
+    case WM_PAINT:
+      ServePaint(hwnd_, [this](HDC dc) { Paint(dc); });
       return 0;
-    }
     case WM_NCHITTEST: {
       // The grip sizes the window it belongs to.
       POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
