@@ -102,6 +102,7 @@ TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame,
                context.prompter),
       serviceRows_(manager_) {
   manager_.Pause = PumpFor;
+  KeepSelectionIn(manager_.Selected);
 }
 
 void TServiceManagerPage::Refresh() {
