@@ -56,7 +56,9 @@ TScanResultsPage::TScanResultsPage(TAppContext& context, TWinFrame& frame, int i
       results_(TScanResultsContext{context.ScanList, context.SortState, SystemCollation(), context.prompter,
                                    context.platform.files, context.platform.registry, context.Backups,
                                    context.urlCache, context.OperateProcess, context.MyIni, context.Quarantine,
-                                   context.IgnoreList, kApplicationTitle, context.ReportHeader, LocalDateTimeText}) {}
+                                   context.IgnoreList, kApplicationTitle, context.ReportHeader, LocalDateTimeText}) {
+  KeepSelectionIn(context.ScanList.Selected);
+}
 
 void TScanResultsPage::Enter() {
   if (results_.RzGroup6Items0Click() == PageRequest::ShowResults) frame_.ShowPage(index_);
@@ -129,8 +131,6 @@ void TScanResultsPage::CheckBox9Click() {
 }
 
 void TScanResultsPage::ColumnClick(int column) { results_.ScanListColumnClick(column); }
-
-void TScanResultsPage::SelectionChanged(int row) { context_.ScanList.Selected = row; }
 
 void TScanResultsPage::ListCommand(int command) {
   switch (command) {
