@@ -27,14 +27,7 @@ void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to) {
 }  // namespace
 
 void TRzGroupBar::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = &TRzGroupBar::WindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kGroupBarClass;
-  RegisterClassExA(&wc);
+  RegisterWindowClass(instance, kGroupBarClass, &TRzGroupBar::WindowProc, CS_DBLCLKS);
 }
 
 HWND TRzGroupBar::Create(HWND parent, int id, IconSource icons, int dpi) {

@@ -67,13 +67,7 @@ bool ServeSelfDrawn(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
 }
 
 void TViewControl::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &TViewControl::WindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kViewClass;
-  RegisterClassExA(&wc);
+  RegisterWindowClass(instance, kViewClass, &TViewControl::WindowProc);
 }
 
 HWND TViewControl::Create(HWND parent, int id, const Style& style, int x, int y, int width, int height) {

@@ -11,15 +11,8 @@ const char kStatusBarClass[] = "TStatusBar";
 }
 
 void TStatusBar::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &TStatusBar::WindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = kStatusBarClass;
-  RegisterClassExA(&wc);
+  RegisterWindowClass(instance, kStatusBarClass, &TStatusBar::WindowProc, CS_HREDRAW | CS_VREDRAW,
+                      GetSysColorBrush(COLOR_BTNFACE));
 }
 
 HWND TStatusBar::Create(HWND parent, int id, HFONT font) {
