@@ -27,14 +27,7 @@ void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to) {
 }  // namespace
 
 void TRzGroupBar::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = &TRzGroupBar::WindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kGroupBarClass;
-  RegisterClassExA(&wc);
+  RegisterWindowClass(instance, kGroupBarClass, &TRzGroupBar::WindowProc, CS_DBLCLKS);
 }
 
 HWND TRzGroupBar::Create(HWND parent, int id, IconSource icons, int dpi) {
@@ -201,6 +194,8 @@ void TRzGroupBar::MoveFocus(int delta) {
 }
 
 LRESULT TRzGroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; ServeSelfDrawn(hwnd_, message, wParam, lParam, [this](HDC dc) { Paint(dc); }, result))
+    return result;
   switch (message) {
     case WM_DESTROY:
       for (HFONT& font : {std::ref(itemFont_), std::ref(hotFont_), std::ref(captionFont_), std::ref(narrowCaptionFont_)}) {
@@ -210,18 +205,6 @@ LRESULT TRzGroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       Layout();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      Paint(dc);
-      EndPaint(hwnd_, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_MOUSEMOVE: {
       if (!tooltip_) CreateTooltip(lParam);
@@ -323,9 +306,6 @@ LRESULT TRzGroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
           break;
       }
-      break;
-    case WM_UPDATEUISTATE:
-      InvalidateRect(hwnd_, nullptr, FALSE);
       break;
     default:
       break;

@@ -65,7 +65,9 @@ int TExtensionRows::Image(size_t row) const {
 TBrowserExtensionsPage::TBrowserExtensionsPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, extensionRows_, ExtensionLayout()),
       model_(context),
-      extensionRows_(model_, frame) {}
+      extensionRows_(model_, frame) {
+  KeepSelectionIn(model_.Selected);
+}
 
 void TBrowserExtensionsPage::ShowModel() {
   ShowRows();
@@ -106,10 +108,7 @@ void TBrowserExtensionsPage::ApplyMenuState() {
   EnableToolButton(IDM_ToolButton22, rows);
 }
 
-void TBrowserExtensionsPage::SelectionChanged(int row) {
-  model_.Selected = row;
-  ApplyMenuState();
-}
+void TBrowserExtensionsPage::SelectionChanged(int) { ApplyMenuState(); }
 
 void TBrowserExtensionsPage::ColumnClick(int column) { model_.IEExListColumnClick(column); }
 

@@ -45,7 +45,6 @@ class TBrowserExtensionsPage final : public TListPage {
   void ApplyMenuState() override;
   void ColumnClick(int column) override;
   void SelectionChanged(int row) override;
-  int ModelSelection() const override { return model_.Selected; }
   void ShowModel();
 
   TBrowserExtensions model_;

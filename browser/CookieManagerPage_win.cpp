@@ -47,7 +47,9 @@ std::string TCookieListRows::Cell(size_t row, int column) const {
 }
 
 TCookieManagerPage::TCookieManagerPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, cookieRows_, CookieLayout()), model_(context), cookieRows_(model_) {}
+    : TListPage(context, frame, index, cookieRows_, CookieLayout()), model_(context), cookieRows_(model_) {
+  KeepSelectionIn(model_.Selected);
+}
 
 void TCookieManagerPage::Refresh() {
   model_.ListCookies();

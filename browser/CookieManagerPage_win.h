@@ -34,8 +34,6 @@ class TCookieManagerPage final : public TListPage {
   void ListCommand(int command) override;
   void ApplyMenuState() override;
   void ColumnClick(int column) override;
-  void SelectionChanged(int row) override { model_.Selected = row; }
-  int ModelSelection() const override { return model_.Selected; }
 
   TCookieManager model_;
   TCookieListRows cookieRows_;

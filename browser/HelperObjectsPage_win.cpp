@@ -56,7 +56,9 @@ std::string TAddOnRows::Cell(size_t row, int column) const {
 }
 
 THelperObjectsPage::THelperObjectsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, addOnRows_, AddOnLayout()), model_(context), addOnRows_(model_) {}
+    : TListPage(context, frame, index, addOnRows_, AddOnLayout()), model_(context), addOnRows_(model_) {
+  KeepSelectionIn(model_.Selected);
+}
 
 void THelperObjectsPage::CreateControls() {
   TListPage::CreateControls();
@@ -154,10 +156,7 @@ void THelperObjectsPage::Remove1Click() {
   if (done) frame_.SetHint("Done");
 }
 
-void THelperObjectsPage::SelectionChanged(int row) {
-  model_.Selected = row;
-  MenuPopup();
-}
+void THelperObjectsPage::SelectionChanged(int) { MenuPopup(); }
 
 void THelperObjectsPage::ColumnClick(int column) { model_.IEBHOListColumnClick(column); }
 

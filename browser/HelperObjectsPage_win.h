@@ -53,7 +53,6 @@ class THelperObjectsPage final : public TListPage {
   void MenuPopup() override;
   void ColumnClick(int column) override;
   void SelectionChanged(int row) override;
-  int ModelSelection() const override { return model_.Selected; }
   // The rows, the column captions with their count, and the menu's state.
   void ShowModel();
   void SetMenuText(int command, const std::string& text);

@@ -36,14 +36,38 @@ TOffscreenPaint::~TOffscreenPaint() {
   DeleteDC(dc_);
 }
 
+void ServePaint(HWND window, const std::function<void(HDC)>& paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  paint(dc);
+  EndPaint(window, &ps);
+}
+
+bool ServeSelfDrawn(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                    const std::function<void(HDC)>& paint, LRESULT& result) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT:
+      ServePaint(window, paint);
+      result = 0;
+      return true;
+    case WM_PRINTCLIENT:
+      paint(reinterpret_cast<HDC>(wParam));
+      result = 0;
+      return true;
+    case WM_UPDATEUISTATE:
+      InvalidateRect(window, nullptr, FALSE);
+      result = DefWindowProcA(window, message, wParam, lParam);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TViewControl::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &TViewControl::WindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kViewClass;
-  RegisterClassExA(&wc);
+  RegisterWindowClass(instance, kViewClass, &TViewControl::WindowProc);
 }
 
 HWND TViewControl::Create(HWND parent, int id, const Style& style, int x, int y, int width, int height) {
@@ -94,19 +118,9 @@ LRESULT CALLBACK TViewControl::WindowProc(HWND hwnd, UINT message, WPARAM wParam
 }
 
 LRESULT TViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; ServeSelfDrawn(hwnd_, message, wParam, lParam, [this](HDC dc) { Paint(dc); }, result))
+    return result;
   switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      Paint(dc);
-      EndPaint(hwnd_, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
     case WM_SETCURSOR:
       if (style_.handCursor && LOWORD(lParam) == HTCLIENT) {
         SetCursor(LoadCursor(nullptr, IDC_HAND));
@@ -153,9 +167,6 @@ LRESULT TViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SETTEXT:
       style_.text = reinterpret_cast<const char*>(lParam) ? reinterpret_cast<const char*>(lParam) : "";
-      InvalidateRect(hwnd_, nullptr, FALSE);
-      break;
-    case WM_UPDATEUISTATE:
       InvalidateRect(hwnd_, nullptr, FALSE);
       break;
     default:

@@ -76,6 +76,16 @@ class TOffscreenPaint {
   HGDIOBJ oldBitmap_;
 };
 
+// Answers WM_PAINT: `paint` draws on the context BeginPaint hands out.
+void ServePaint(HWND window, const std::function<void(HDC)>& paint);
+
+// What every control that draws itself off screen answers alike: no erasing
+// (its paint covers the whole client), WM_PAINT and WM_PRINTCLIENT through
+// `paint`, and a repaint when the keyboard cues come or go. Whether `message`
+// was one of these; its answer is then in `result`.
+bool ServeSelfDrawn(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                    const std::function<void(HDC)>& paint, LRESULT& result);
+
 // Sets a window's font.
 void SetControlFont(HWND control, HFONT font);
 

@@ -191,7 +191,11 @@ LRESULT TListPage::Notify(NMHDR& header) {
         rows_.SetChecked(static_cast<size_t>(change.iItem),
                          ((change.uNewState & LVIS_STATEIMAGEMASK) >> 12) == kChecked);
       }
-      if ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) SelectionChanged(SelectedRow());
+      if ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) {
+        const int row = SelectedRow();
+        if (selection_) *selection_ = row;
+        SelectionChanged(row);
+      }
       return 0;
     }
     case NM_CLICK: {

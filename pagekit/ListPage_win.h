@@ -68,10 +68,14 @@ class TListPage : public TPage {
   virtual void ListCommand(int command) = 0;
   // A click on a column header (0 = the first column).
   virtual void ColumnClick(int) {}
+  // The logic's highlighted row (-1: none), kept in step with the list's:
+  // set as the highlight moves, before SelectionChanged, and shown again
+  // after ShowRows. A page without one shows no highlight of its own.
+  void KeepSelectionIn(int& selected) { selection_ = &selected; }
   // The highlighted row changed (-1: none).
   virtual void SelectionChanged(int) {}
   // The row the logic holds as highlighted, shown after ShowRows; -1 for none.
-  virtual int ModelSelection() const { return -1; }
+  virtual int ModelSelection() const { return selection_ ? *selection_ : -1; }
   // The list's top within the page (below the tool bar); pages with more
   // controls place them in Layout after calling this.
   int ListTop() const { return listTop_; }
@@ -96,6 +100,7 @@ class TListPage : public TPage {
   HIMAGELIST toolImages_ = nullptr;
   HIMAGELIST stateImages_ = nullptr;
   int listTop_ = 0;
+  int* selection_ = nullptr;
   int quickGuide_ = 0;
   std::string cellText_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the pages' views share: the flat tool bar with captions under
-// 32 x 32 pictures, and report-list helpers.
+// 32 x 32 pictures, report-list helpers, and serving the window while a
+// page's work keeps its thread.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -36,5 +37,11 @@ struct TListColumn {
 // Row helpers: append a row of texts with an image (-1 for none).
 void AddListRow(HWND list, const std::vector<std::string>& texts, int image);
 int SelectedListRow(HWND list);
+
+// Serves the messages waiting on this thread, so that the window goes on
+// answering while a page's work holds the thread. A WM_QUIT is posted again,
+// for the message loop that must still see it, and ends the serving; whether
+// none came.
+bool ServePendingMessages();
 
 }  // namespace tw

@@ -21,15 +21,8 @@ void TPage::Build(HWND panel) {
   if (hwnd_) return;
   dpi_ = frame_.Dpi() > 0 ? frame_.Dpi() : 96;
   const HINSTANCE instance = frame_.Instance();
-  WNDCLASSEXA windowClass{};
-  if (!GetClassInfoExA(instance, kPageClass, &windowClass)) {
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &TPage::WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kPageClass;
-    RegisterClassExA(&windowClass);
-  }
+  if (WNDCLASSEXA known{}; !GetClassInfoExA(instance, kPageClass, &known))
+    RegisterWindowClass(instance, kPageClass, &TPage::WindowProc);
   brush_ = CreateSolidBrush(Background());
   CreateWindowExA(WS_EX_CONTROLPARENT, kPageClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, panel,
                   nullptr, instance, this);

@@ -8,15 +8,7 @@ namespace {
 const char kPanelClass[] = "TPanel";
 }
 
-void TPanel::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &TPanel::WindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kPanelClass;
-  RegisterClassExA(&wc);
-}
+void TPanel::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, kPanelClass, &TPanel::WindowProc); }
 
 HWND TPanel::Create(HWND parent, int id, const Style& style, DWORD extraStyle) {
   style_ = style;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pagekit/Controls_win.h"
 #include "pagekit/WinBoundary_win.h"
 
 namespace tw {
@@ -10,15 +11,8 @@ const char kStatusBarClass[] = "TStatusBar";
 }
 
 void TStatusBar::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &TStatusBar::WindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = kStatusBarClass;
-  RegisterClassExA(&wc);
+  RegisterWindowClass(instance, kStatusBarClass, &TStatusBar::WindowProc, CS_HREDRAW | CS_VREDRAW,
+                      GetSysColorBrush(COLOR_BTNFACE));
 }
 
 HWND TStatusBar::Create(HWND parent, int id, HFONT font) {
@@ -113,13 +107,9 @@ LRESULT CALLBACK TStatusBar::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 
 LRESULT TStatusBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      Paint(dc);
-      EndPaint(hwnd_, &ps);
+    case WM_PAINT:
+      ServePaint(hwnd_, [this](HDC dc) { Paint(dc); });
       return 0;
-    }
     case WM_NCHITTEST: {
       // The grip sizes the window it belongs to.
       POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};

@@ -5,6 +5,18 @@ namespace {
 HWND exceptionOwner = nullptr;
 }
 
+void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure, UINT style, HBRUSH background) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  RegisterClassExA(&wc);
+}
+
 void SetExceptionOwner(HWND mainWindow) noexcept { exceptionOwner = mainWindow; }
 
 void ApplicationEvents1Exception() noexcept {

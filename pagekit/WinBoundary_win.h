@@ -53,6 +53,11 @@ LRESULT RouteWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return Guarded([&] { return (self->*handler)(message, wParam, lParam); }, LRESULT{0});
 }
 
+// Registers a window class of ours whose procedure routes as above: the
+// arrow cursor, and no background unless one is given.
+void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure, UINT style = 0,
+                         HBRUSH background = nullptr);
+
 // Registered by the main window so the handler can touch its caption.
 void SetExceptionOwner(HWND mainWindow) noexcept;
 

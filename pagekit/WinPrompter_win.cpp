@@ -20,6 +20,26 @@ std::string FilterList(const std::string& filter) {
   return list;
 }
 
+enum class FileDialog { Open, Save };
+
+// The open or save dialog over `filter`, the name box holding `initialName`;
+// the path picked. The buffer takes the longest path the dialog may hand back.
+std::optional<std::string> PickFile(HWND owner, FileDialog dialog, const std::string& filter,
+                                    const std::string& initialName, DWORD flags) {
+  std::string list = FilterList(filter);
+  std::vector<char> name(32768, '\0');
+  lstrcpynA(name.data(), initialName.c_str(), static_cast<int>(name.size()));
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = list.c_str();
+  ofn.lpstrFile = name.data();
+  ofn.nMaxFile = static_cast<DWORD>(name.size());
+  ofn.Flags = flags;
+  if (!(dialog == FileDialog::Save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) return std::nullopt;
+  return std::string(name.data());
+}
+
 // The input box: a dialog template built in memory (prompt, edit, OK, Cancel).
 class InputDialog {
  public:
@@ -141,32 +161,12 @@ std::optional<std::string> WinPrompter::PickFolder(const std::string& caption) {
 }
 
 std::optional<std::string> WinPrompter::PickSaveFile(const std::string& defaultName, const std::string& filter) {
-  std::string list = FilterList(filter);
-  std::vector<char> name(32768, '\0');
-  lstrcpynA(name.data(), defaultName.c_str(), static_cast<int>(name.size()));
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
-  ofn.lpstrFilter = list.c_str();
-  ofn.lpstrFile = name.data();
-  ofn.nMaxFile = static_cast<DWORD>(name.size());
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameA(&ofn)) return std::nullopt;
-  return std::string(name.data());
+  return PickFile(owner_, FileDialog::Save, filter, defaultName,
+                  OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
 }
 
 std::optional<std::string> WinPrompter::PickOpenFile(const std::string& filter) {
-  std::string list = FilterList(filter);
-  std::vector<char> name(32768, '\0');
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
-  ofn.lpstrFilter = list.c_str();
-  ofn.lpstrFile = name.data();
-  ofn.nMaxFile = static_cast<DWORD>(name.size());
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameA(&ofn)) return std::nullopt;
-  return std::string(name.data());
+  return PickFile(owner_, FileDialog::Open, filter, "", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
 }
 
 std::optional<std::string> WinPrompter::InputBox(const std::string& caption, const std::string& prompt,

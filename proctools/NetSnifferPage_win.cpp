@@ -58,6 +58,7 @@ TNetSnifferPage::TNetSnifferPage(TAppContext& context, TWinFrame& frame, int ind
       gridRows_(sniffer_, true),
       packetRows_(sniffer_, false) {
   sniffer_.RowsChanged = [this] { RowsChanged(); };
+  KeepSelectionIn(selected_);
 }
 
 TNetSnifferPage::~TNetSnifferPage() {
@@ -204,10 +205,7 @@ void TNetSnifferPage::ApplyFilterClick() {
   frame_.SetHint(sniffer_.FilterRule().empty() ? "No filter" : "Filter: " + sniffer_.FilterRule());
 }
 
-void TNetSnifferPage::SelectionChanged(int row) {
-  selected_ = row;
-  StringGrid1Click();
-}
+void TNetSnifferPage::SelectionChanged(int) { StringGrid1Click(); }
 
 uint64_t TNetSnifferPage::SelectedSerial() const {
   if (selected_ < 0 || static_cast<size_t>(selected_) >= sniffer_.PacketCount()) return 0;

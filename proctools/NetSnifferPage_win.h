@@ -66,7 +66,6 @@ class TNetSnifferPage final : public TListPage {
   void ListCommand(int command) override;
   void ApplyMenuState() override;
   void SelectionChanged(int row) override;
-  int ModelSelection() const override { return selected_; }
   // A packet row was written: the grid shows it at the next redraw.
   void RowsChanged();
   void Redraw();

@@ -61,15 +61,7 @@ TListPageLayout ServiceLayout() {
 void PumpFor(std::chrono::milliseconds time) {
   const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(time.count());
   for (;;) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        return;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    if (!ServePendingMessages()) return;
     const ULONGLONG now = GetTickCount64();
     if (now >= end) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
@@ -110,6 +102,7 @@ TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame,
                context.prompter),
       serviceRows_(manager_) {
   manager_.Pause = PumpFor;
+  KeepSelectionIn(manager_.Selected);
 }
 
 void TServiceManagerPage::Refresh() {

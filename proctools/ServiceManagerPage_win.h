@@ -50,8 +50,6 @@ class TServiceManagerPage final : public TListPage {
   void ApplyMenuState() override;
   void MenuPopup() override;
   void ColumnClick(int column) override;
-  void SelectionChanged(int row) override { manager_.Selected = row; }
-  int ModelSelection() const override { return manager_.Selected; }
   LRESULT Notify(NMHDR& header) override;
   // After a change: the rows again, the menu's state and "Done".
   void Changed();

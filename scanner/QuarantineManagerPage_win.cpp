@@ -49,7 +49,9 @@ TQuarantineManagerPage::TQuarantineManagerPage(TAppContext& context, TWinFrame& 
     : TListPage(context, frame, index, quaRows_, QuarantineLayout()),
       manager_(context.Quarantine, context.platform.files, context.platform.shell, context.Signatures.ProcessDb,
                context.prompter),
-      quaRows_(manager_) {}
+      quaRows_(manager_) {
+  KeepSelectionIn(manager_.Selected);
+}
 
 void TQuarantineManagerPage::Enter() {
   Refresh();

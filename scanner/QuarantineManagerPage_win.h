@@ -46,8 +46,6 @@ class TQuarantineManagerPage final : public TListPage {
   void MenuPopup() override;
   // A click changes nothing until the menu opens.
   void ListClick() override {}
-  void SelectionChanged(int row) override { manager_.Selected = row; }
-  int ModelSelection() const override { return manager_.Selected; }
 
   TQuarantineManager manager_;
   TQuaListRows quaRows_;

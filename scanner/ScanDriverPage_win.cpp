@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "pagekit/Navigation.h"
+#include "pagekit/PageView_win.h"
 #include "scanner/ScanInputs.h"
 
 namespace tw {
@@ -323,18 +324,7 @@ void TScanDriverPage::Refresh() {
   if (!driver_->FileScanRunning()) RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void TScanDriverPage::ProcessMessages() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      // Leave it for the message loop.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+void TScanDriverPage::ProcessMessages() { ServePendingMessages(); }
 
 void TScanDriverPage::Wait(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 

@@ -54,7 +54,9 @@ std::string TScanListRows::Cell(size_t row, int column) const {
 TScanResultsPage::TScanResultsPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, scanRows_, ResultsLayout()),
       scanRows_(context.ScanList),
-      results_(ScanResultsContextOf(context, LocalDateTimeText)) {}
+      results_(ScanResultsContextOf(context, LocalDateTimeText)) {
+  KeepSelectionIn(context.ScanList.Selected);
+}
 
 void TScanResultsPage::Enter() {
   if (results_.RzGroup6Items0Click() == PageRequest::ShowResults) frame_.ShowPage(index_);
@@ -127,8 +129,6 @@ void TScanResultsPage::CheckBox9Click() {
 }
 
 void TScanResultsPage::ColumnClick(int column) { results_.ScanListColumnClick(column); }
-
-void TScanResultsPage::SelectionChanged(int row) { context_.ScanList.Selected = row; }
 
 void TScanResultsPage::ListCommand(int command) {
   switch (command) {

@@ -56,8 +56,6 @@ class TScanResultsPage final : public TListPage {
   void ApplyMenuState() override;
   void MenuPopup() override;
   void ColumnClick(int column) override;
-  void SelectionChanged(int row) override;
-  int ModelSelection() const override { return context_.ScanList.Selected; }
   void PlaceCheckBox();
 
   TScanListRows scanRows_;

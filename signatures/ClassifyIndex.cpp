@@ -8,21 +8,6 @@
 namespace tw {
 namespace {
 
-std::string_view KeyOfLine(std::string_view line) {
-  const size_t eq = line.find('=');
-  return eq == std::string_view::npos ? std::string_view{} : line.substr(0, eq);
-}
-
-std::string_view ValueOfLine(std::string_view line) {
-  const size_t eq = line.rfind('=');
-  return eq == std::string_view::npos ? line : line.substr(eq + 1);
-}
-
-std::string_view FileNamePart(std::string_view name) {
-  const size_t cut = name.find_last_of("\\:");
-  return cut == std::string_view::npos ? name : name.substr(cut + 1);
-}
-
 constexpr int kPieceBits = 18;
 
 uint32_t PieceHash(std::string_view text, size_t at) {
@@ -38,7 +23,7 @@ TClassifyIndex::TClassifyIndex(const SignatureTable& table) : table_(&table) {
   // Distinct non-empty keys, each with the last line that carries it.
   std::unordered_map<std::string_view, size_t> keyIds;
   for (size_t line = 0; line < table.size(); ++line) {
-    const std::string_view key = KeyOfLine(table[line]);
+    const std::string_view key = SignatureKey(table[line]);
     if (key.empty()) continue;
     auto [it, added] = keyIds.emplace(key, keys_.size());
     if (added) keys_.push_back({std::string(key), static_cast<int32_t>(line)});
@@ -143,7 +128,7 @@ bool TClassifyIndex::MayBeInAKey(std::string_view fileName) const {
 
 std::string TClassifyIndex::Answer(int32_t best) const {
   if (best < 0) return "(Unknown)";
-  const std::string_view value = ValueOfLine((*table_)[static_cast<size_t>(best)]);
+  const std::string_view value = SignatureValue((*table_)[static_cast<size_t>(best)]);
   if (value.empty()) return "(Unknown)";
   if (const char* category = CategoryText(value.front())) return category + std::string(value.substr(1));
   return std::string(value);
@@ -151,7 +136,7 @@ std::string TClassifyIndex::Answer(int32_t best) const {
 
 std::string TClassifyIndex::Classify(std::string_view name) const {
   if (!table_ || nodes_.empty()) return "(Unknown)";
-  const std::string_view fileName = FileNamePart(name);
+  const std::string_view fileName = SignatureFileName(name);
   if (fileName.empty() || !MayBeInAKey(fileName)) return "(Unknown)";
   // Every key occurring in the name that also holds the whole file-name part
   // is a match; the last line among all matches decides.

@@ -21,39 +21,17 @@ const char* CategoryText(char category) {
   }
 }
 
-namespace {
-
-// The file-name part: the text after the last "\" or ":" (the whole name when it has neither).
-std::string_view FileNamePart(std::string_view name) {
-  const size_t cut = name.find_last_of("\\:");
-  return cut == std::string_view::npos ? name : name.substr(cut + 1);
-}
-
-// Key: the text before the first "=" (empty when there is none).
-std::string_view KeyView(std::string_view line) {
-  const size_t eq = line.find('=');
-  return eq == std::string_view::npos ? std::string_view{} : line.substr(0, eq);
-}
-
-// Value: the text after the last "=" (the whole line when there is none).
-std::string_view ValueView(std::string_view line) {
-  const size_t eq = line.rfind('=');
-  return eq == std::string_view::npos ? line : line.substr(eq + 1);
-}
-
-}  // namespace
-
 std::string ClassifyName(std::string_view name, const SignatureTable& table) {
-  const std::string_view fileName = FileNamePart(name);
+  const std::string_view fileName = SignatureFileName(name);
   std::string_view match;
   bool matched = false;
   // An empty text occurs in nothing: a name ending in "\" or ":" never matches.
   if (fileName.empty()) return "(Unknown)";
   for (const std::string& line : table) {
-    const std::string_view key = KeyView(line);
+    const std::string_view key = SignatureKey(line);
     if (key.empty() || name.find(key) == std::string_view::npos) continue;
     if (key.find(fileName) == std::string_view::npos) continue;
-    match = ValueView(line);
+    match = SignatureValue(line);
     matched = true;
   }
   if (!matched || match.empty()) return "(Unknown)";

@@ -47,7 +47,9 @@ std::string TFileSListRows::Cell(size_t row, int column) const {
 }
 
 TFileAssociationsPage::TFileAssociationsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, rows_, AssocLayout()), model_(context), rows_(model_) {}
+    : TListPage(context, frame, index, rows_, AssocLayout()), model_(context), rows_(model_) {
+  KeepSelectionIn(model_.Selected);
+}
 
 void TFileAssociationsPage::Changed() {
   ShowRows();

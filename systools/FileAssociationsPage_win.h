@@ -39,8 +39,6 @@ class TFileAssociationsPage final : public TListPage {
   void ListCommand(int command) override;
   void ApplyMenuState() override;
   void MenuPopup() override;
-  void SelectionChanged(int row) override { model_.Selected = row; }
-  int ModelSelection() const override { return model_.Selected; }
   void Changed();
 
   TFileAssociations model_;

@@ -53,7 +53,9 @@ std::string TSoftListRows::Cell(size_t row, int column) const {
 }
 
 TInstalledSoftwarePage::TInstalledSoftwarePage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, softRows_, SoftLayout()), model_(context), softRows_(model_) {}
+    : TListPage(context, frame, index, softRows_, SoftLayout()), model_(context), softRows_(model_) {
+  KeepSelectionIn(model_.Selected);
+}
 
 void TInstalledSoftwarePage::ShowModel() {
   ShowRows();

@@ -48,8 +48,6 @@ class TInstalledSoftwarePage final : public TListPage {
   void ApplyMenuState() override;
   void MenuPopup() override;
   void ColumnClick(int column) override;
-  void SelectionChanged(int row) override { model_.Selected = row; }
-  int ModelSelection() const override { return model_.Selected; }
   void ShowModel();
 
   TInstalledSoftware model_;

@@ -38,7 +38,9 @@ std::string TShellListRows::Cell(size_t row, int column) const {
 }
 
 TShellExtensionsPage::TShellExtensionsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, shellRows_, ShellLayout()), model_(context), shellRows_(model_) {}
+    : TListPage(context, frame, index, shellRows_, ShellLayout()), model_(context), shellRows_(model_) {
+  KeepSelectionIn(model_.Selected);
+}
 
 void TShellExtensionsPage::ToolButton32Click() {
   model_.ToolButton32Click();
@@ -52,10 +54,7 @@ void TShellExtensionsPage::ToolButton33Click() {
   ApplyMenuState();
 }
 
-void TShellExtensionsPage::SelectionChanged(int row) {
-  model_.Selected = row;
-  ApplyMenuState();
-}
+void TShellExtensionsPage::SelectionChanged(int) { ApplyMenuState(); }
 
 void TShellExtensionsPage::ApplyMenuState() { EnableToolButton(IDM_ToolButton33, model_.Selected >= 0); }
 

@@ -34,7 +34,6 @@ class TShellExtensionsPage final : public TListPage {
   void ListCommand(int command) override;
   void ApplyMenuState() override;
   void SelectionChanged(int row) override;
-  int ModelSelection() const override { return model_.Selected; }
 
   TShellExtensions model_;
   TShellListRows shellRows_;

@@ -86,7 +86,9 @@ TStartupManagerPage::TStartupManagerPage(TAppContext& context, TWinFrame& frame,
     : TListPage(context, frame, index, startupRows_, StartupLayout(context.Links)),
       manager_(context.platform, context.Backups, context.MyIni, context.AppPath, context.Signatures.ProcessDb,
                context.prompter),
-      startupRows_(manager_, frame) {}
+      startupRows_(manager_, frame) {
+  KeepSelectionIn(manager_.Selected);
+}
 
 void TStartupManagerPage::Refresh() {
   manager_.Refresh1Click();

@@ -57,8 +57,6 @@ class TStartupManagerPage final : public TListPage {
   void ApplyMenuState() override;
   void MenuPopup() override;
   void ColumnClick(int column) override;
-  void SelectionChanged(int row) override { manager_.Selected = row; }
-  int ModelSelection() const override { return manager_.Selected; }
 
   void OpenForm2(TForm2::Mode mode);
 

@@ -34,14 +34,7 @@ TForm2::TForm2(HINSTANCE instance, HWND owner, HFONT font, int dpi, Handlers han
     : owner_(owner), font_(font), dpi_(dpi), handlers_(std::move(handlers)) {
   static bool registered = false;
   if (!registered) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &TForm2::WindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kClassName;
-    RegisterClassExA(&wc);
+    RegisterWindowClass(instance, kClassName, &TForm2::WindowProc, 0, GetSysColorBrush(COLOR_BTNFACE));
     registered = true;
   }
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;

@@ -28,69 +28,24 @@ constexpr char kButtonId[] = "{7D1E0004-2A3B-4C5D-8E9F-00A0B0C0D0E0}";
 constexpr char kSwitch[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Settings\\";
 constexpr char kMenuEntry[] = "Software\\Microsoft\\Internet Explorer\\MenuExt\\Tw Search";
 
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder = path;
-  return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool KeyExists(HKEY root, const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-
-void SetText(HKEY root, const std::string& path, const char* name, const std::string& text) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                 static_cast<DWORD>(text.size() + 1));
-  RegCloseKey(key);
-}
-
-void SetNumber(HKEY root, const std::string& path, const char* name, DWORD number) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-  RegCloseKey(key);
-}
+using test::ColumnCaption;
+using test::Exists;
+using test::KeyExists;
+using test::ProgramFolder;
+using test::RowWith;
+using test::SelectListRow;
+using test::SetRegNumber;
+using test::SetRegString;
 
 // A class registered machine-wide with its server.
 void RegisterClass(const std::string& id, const std::string& name, const std::string& server) {
-  SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + id, nullptr, name);
-  SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + id + "\\InprocServer32", nullptr, server);
-}
-
-std::string ColumnCaption(HWND list, int column) {
-  char buffer[128] = {};
-  LVCOLUMNA info{};
-  info.mask = LVCF_TEXT;
-  info.pszText = buffer;
-  info.cchTextMax = sizeof buffer;
-  SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
-  return buffer;
-}
-
-int RowWith(HWND list, int column, const std::string& text) {
-  const auto rows = test::ListRows(list);
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i][static_cast<size_t>(column)] == text) return static_cast<int>(i);
-  return -1;
-}
-
-void Select(HWND list, int row) {
-  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SetRegString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + id, nullptr, name);
+  SetRegString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + id + "\\InprocServer32", nullptr, server);
 }
 
 class BrowserPagesTest : public test::RealAppTest {
  protected:
   void SetUp() override {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     // A folder with a blank in its name: the tool must get the name whole.
     folder = app + "Add On\\";
     CreateDirectoryA(folder.c_str(), nullptr);
@@ -103,9 +58,9 @@ class BrowserPagesTest : public test::RealAppTest {
 };
 
 TEST_F(BrowserPagesTest, AnAddOnIsListedSwitchedAndRemovedByTheRegistrationTool) {
-  SetNumber(HKEY_CURRENT_USER,
-            std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats\\") + kAddOnId + "\\iexplore", "Type",
-            1);
+  SetRegNumber(HKEY_CURRENT_USER,
+               std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats\\") + kAddOnId + "\\iexplore",
+               "Type", 1);
   RegisterClass(kAddOnId, "Tw Test Add-on", library);
   THelperObjectsPage page(context, frame, kHelperObjectPage);
   // As the main window does: filled on entry, built when first shown.
@@ -121,7 +76,7 @@ TEST_F(BrowserPagesTest, AnAddOnIsListedSwitchedAndRemovedByTheRegistrationTool)
             (std::vector<std::string>{"Tw Test Add-on", "IE ActiveX Control", library, "(Unknown)", kAddOnId}));
   EXPECT_FALSE(test::ToolButtonEnabled(page.ToolBar(), 1));  // "Remove Item" waits for a row
 
-  Select(page.List(), row);
+  SelectListRow(page.List(), row);
   EXPECT_TRUE(test::ToolButtonEnabled(page.ToolBar(), 1));
   EXPECT_EQ(SendMessageA(page.RadioButton3(), BM_GETCHECK, 0, 0), BST_CHECKED);
   char label[64] = {};
@@ -135,7 +90,7 @@ TEST_F(BrowserPagesTest, AnAddOnIsListedSwitchedAndRemovedByTheRegistrationTool)
   page.Enable1Click();
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kSwitch + std::string(kAddOnId)));
 
-  Select(page.List(), RowWith(page.List(), 4, kAddOnId));
+  SelectListRow(page.List(), RowWith(page.List(), 4, kAddOnId));
   prompter.Answer(PromptAnswer::Yes);
   page.Remove1Click();
   EXPECT_TRUE(Exists(library + ".unregistered"));
@@ -152,14 +107,14 @@ TEST_F(BrowserPagesTest, AnAddOnIsListedSwitchedAndRemovedByTheRegistrationTool)
 TEST_F(BrowserPagesTest, TickedExtensionsGoEachByItsKindAndAFailedOneStaysWithAMessage) {
   const std::string broken = folder + "not a library.dll";
   std::ofstream(broken) << "not a library";
-  SetText(HKEY_CURRENT_USER, kMenuEntry, nullptr, "C:\\search\\menu.htm");
-  SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar", kToolbarId, "");
-  SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar", kBrokenId, "");
+  SetRegString(HKEY_CURRENT_USER, kMenuEntry, nullptr, "C:\\search\\menu.htm");
+  SetRegString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar", kToolbarId, "");
+  SetRegString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar", kBrokenId, "");
   RegisterClass(kToolbarId, "Tw Toolbar", library);
   RegisterClass(kBrokenId, "Tw Broken Toolbar", broken);
   const std::string button = std::string("SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\") + kButtonId;
-  SetText(HKEY_LOCAL_MACHINE, button, "ButtonText", "Tw Button");
-  SetText(HKEY_LOCAL_MACHINE, button, "HotIcon", library + ",1");
+  SetRegString(HKEY_LOCAL_MACHINE, button, "ButtonText", "Tw Button");
+  SetRegString(HKEY_LOCAL_MACHINE, button, "HotIcon", library + ",1");
 
   TBrowserExtensionsPage page(context, frame, kExtensionPage);
   frame.Place(page);

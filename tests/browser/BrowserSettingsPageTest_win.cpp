@@ -24,8 +24,7 @@ class BrowserSettingsPageTest : public test::RealAppTest {
       key->WriteString("Start Page", "http://hijacker.example/start");
       key->DeleteValue("Window Title");
     }
-    page = std::make_unique<TBrowserSettingsPage>(context, frame, kBrowserSettingsPage);
-    frame.Place(*page);
+    page = PlacePage<TBrowserSettingsPage>(kBrowserSettingsPage);
   }
   void TearDown() override {
     for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine}) {
@@ -40,11 +39,7 @@ class BrowserSettingsPageTest : public test::RealAppTest {
     OpenedKey key = context.platform.registry.OpenKey(root, kMain, RegAccess::Read);
     return key && key->ValueExists(name) ? key->ReadString(name) : "(none)";
   }
-  std::string Shown(BrowserBox box) {
-    char text[1024] = {};
-    GetWindowTextA(page->Edit(box), text, sizeof text);
-    return text;
-  }
+  std::string Shown(BrowserBox box) { return test::WindowText(page->Edit(box)); }
 
   std::optional<RegValue> saved[2];
   std::unique_ptr<TBrowserSettingsPage> page;

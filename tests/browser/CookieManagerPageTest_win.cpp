@@ -30,8 +30,7 @@ class CookieManagerPageTest : public test::RealAppTest {
     SystemTimeToFileTime(&expires, &expireTime);
     ASSERT_TRUE(CommitUrlCacheEntryA(kTimed, local, expireTime, modifiedTime, COOKIE_CACHE_ENTRY, nullptr, 0,
                                      nullptr, nullptr));
-    page = std::make_unique<TCookieManagerPage>(context, frame, kCookiePage);
-    frame.Place(*page);
+    page = PlacePage<TCookieManagerPage>(kCookiePage);
   }
   static constexpr const char* kTimed = "Cookie:tester@timed.tidewall.example/";
   // The list's row of a planted cookie; empty when absent.

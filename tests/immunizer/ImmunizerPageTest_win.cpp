@@ -21,31 +21,14 @@
 namespace tw {
 namespace {
 
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder = path;
-  return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-std::string WindowText(HWND window) {
-  char text[256] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
+using test::ProgramFolder;
+using test::WindowText;
 
 // The default value of a key as REG_DWORD; -1 when missing or of another type.
 long long DWordOf(HKEY root, const std::string& path, const char* name) {
   DWORD value = 0, size = sizeof value;
   if (RegGetValueA(root, path.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) return -1;
   return value;
-}
-
-void SetDWord(HKEY root, const std::string& path, const char* name, DWORD value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
 }
 
 double Seconds(std::chrono::steady_clock::duration duration) {
@@ -78,8 +61,6 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
 class ImmunizerPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
     SignatureTable mainDb;
     LoadSignatureSet(ProgramFolder() + "Ref.dbd", context.Signatures, mainDb);
     ASSERT_GT(context.Signatures.CookieDb.size(), 1000u);
@@ -130,7 +111,7 @@ TEST_F(ImmunizerPageTest, TheCookieListLoadsThousandsOfLinesWhileTheWindowAnswer
 
   // A host the user allowed is overwritten only with its line checked, and
   // its backup puts it back.
-  SetDWord(HKEY_CURRENT_USER, second, nullptr, kCookieAllow);
+  test::SetRegNumber(HKEY_CURRENT_USER, second, nullptr, kCookieAllow);
   ASSERT_TRUE(page.Immunizer().Load(ImmunizerCategory::Cookie));
   Check(0, true);
   Check(1, true);
@@ -181,7 +162,7 @@ TEST_F(ImmunizerPageTest, TheCookieListLoadsThousandsOfLinesWhileTheWindowAnswer
 TEST_F(ImmunizerPageTest, TheKillBitJoinsAndLeavesOtherFlagsInTheMachinesKey) {
   const TImmunizerEntry entry = ImmunizerEntries(ImmunizerCategory::Spyware, context.Signatures).at(0);
   const std::string key = kCompatibilityKey + entry.Key;
-  SetDWord(HKEY_LOCAL_MACHINE, key, kCompatibilityValue, 0x1);
+  test::SetRegNumber(HKEY_LOCAL_MACHINE, key, kCompatibilityValue, 0x1);
   frame.Place(page);
   page.Enter();
   EXPECT_EQ(test::ListText(page.List(), 0, 0), "Unimmunized                  " + entry.Name);

@@ -26,8 +26,7 @@ class ActivePortsPageTest : public test::RealAppTest {
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
     context.Signatures.PortDb = {"TCP" + std::to_string(Open(SOCK_STREAM)) + "=$Test trojan"};
     udpPort = Open(SOCK_DGRAM);
-    page = std::make_unique<TActivePortsPage>(context, frame, kPortPage);
-    frame.Place(*page);
+    page = PlacePage<TActivePortsPage>(kPortPage);
   }
   void TearDown() override {
     page.reset();

@@ -27,16 +27,12 @@ using test::ListRows;
 using test::MakePacket;
 using test::MenuItemEnabled;
 using test::PacketFields;
+using test::SelectListRow;
 using test::ToolButtonEnabled;
+using test::WindowText;
 
 const PacketFields kHttp{6, {192, 168, 1, 20}, {93, 184, 216, 34}, 1025, 80, "GET / HTTP/1.0"};
 const PacketFields kDns{17, {10, 0, 0, 7}, {8, 8, 4, 4}, 5353, 53, "query"};
-
-std::string Text(HWND window) {
-  char text[4096] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
 
 using RealNetSnifferPageTest = test::RealAppTest;
 
@@ -65,8 +61,7 @@ class NetSnifferPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
     fake.SetAddresses({"192.168.1.20"});
-    page = std::make_unique<TNetSnifferPage>(fakeContext, frame, kSnifferPage);
-    frame.Place(*page);
+    page = PlacePage<TNetSnifferPage>(fakeContext, kSnifferPage);
   }
   // The grid once its redraw timer has run.
   std::vector<std::vector<std::string>> GridRows() {
@@ -96,13 +91,13 @@ TEST_F(NetSnifferPageTest, PacketsFillTheGridAndAClickedRowShowsItsDump) {
   EXPECT_EQ(rows[1][0], "UDP");
   EXPECT_EQ(rows[2], std::vector<std::string>(7));
 
-  ListView_SetItemState(page->StringGrid1(), 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  EXPECT_EQ(Text(page->Memo1()), std::string("71 75 65 72 79 ").append(9, ' ') + "  |  query\r\n");
-  EXPECT_EQ(Text(page->Memo2()), "query");
+  SelectListRow(page->StringGrid1(), 1);
+  EXPECT_EQ(WindowText(page->Memo1()), std::string("71 75 65 72 79 ").append(9, ' ') + "  |  query\r\n");
+  EXPECT_EQ(WindowText(page->Memo2()), "query");
 
   page->Clear1Click();
   EXPECT_EQ(GridRows(), std::vector<std::vector<std::string>>{std::vector<std::string>(7)});
-  EXPECT_EQ(Text(page->Memo1()), "");
+  EXPECT_EQ(WindowText(page->Memo1()), "");
   page->StopCapture1Click();
   EXPECT_TRUE(ToolButtonEnabled(page->ToolBar(), 0));
   EXPECT_EQ(fake.LiveSockets(), 0);
@@ -114,16 +109,16 @@ TEST_F(NetSnifferPageTest, TheHexViewFollowsTheSelectedRowIntoTheNextRound) {
   page->StartCapture1Click();
   fake.Deliver(0, MakePacket(kDns));
   ASSERT_EQ(GridRows().size(), 2u);
-  ListView_SetItemState(page->StringGrid1(), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  ASSERT_EQ(Text(page->Memo2()), "query");
+  SelectListRow(page->StringGrid1(), 0);
+  ASSERT_EQ(WindowText(page->Memo2()), "query");
 
   // The rest of the round, then the first packet of the next.
   for (size_t i = 1; i < TNetSniffer::kMaxRows; ++i) fake.Deliver(0, MakePacket(kDns));
   GridRows();
-  EXPECT_EQ(Text(page->Memo2()), "");  // its row is gone with the round
+  EXPECT_EQ(WindowText(page->Memo2()), "");  // its row is gone with the round
   fake.Deliver(0, MakePacket(kHttp));
   GridRows();
-  EXPECT_EQ(Text(page->Memo2()), "GET / HTTP/1.0");
+  EXPECT_EQ(WindowText(page->Memo2()), "GET / HTTP/1.0");
   page->StopCapture1Click();
 }
 

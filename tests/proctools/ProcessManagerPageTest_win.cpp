@@ -21,12 +21,7 @@ namespace {
 using test::ListRows;
 using test::MenuItems;
 
-std::string ProgramFolder() {
-  char path[MAX_PATH * 2] = {};
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  const std::string file = path;
-  return file.substr(0, file.find_last_of('\\') + 1);
-}
+using test::ProgramFolder;
 
 int CellImage(HWND list, int row, int column) {
   LVITEMA item{};
@@ -55,8 +50,7 @@ class ProcessManagerPageTest : public test::RealAppTest {
     ASSERT_EQ(WaitForMultipleObjects(2, waitFor, FALSE, 20000), WAIT_OBJECT_0);
     CloseHandle(ready);
     context.Signatures.ProcessDb = {"spyhelper.exe=#Test Spy"};
-    page = std::make_unique<TProcessManagerPage>(context, frame, kProcessPage);
-    frame.Place(*page);
+    page = PlacePage<TProcessManagerPage>(kProcessPage);
   }
   void TearDown() override {
     page.reset();
@@ -76,7 +70,7 @@ class ProcessManagerPageTest : public test::RealAppTest {
   void SelectOurRow() {
     const int row = OurRow();
     ASSERT_GE(row, 0);
-    ListView_SetItemState(page->ProList(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    test::SelectListRow(page->ProList(), row);
     page->Shown();
   }
   bool Ended() const { return WaitForSingleObject(helper.hProcess, 0) == WAIT_OBJECT_0; }

@@ -19,12 +19,7 @@ namespace {
 using test::ListRows;
 using test::MenuItems;
 
-std::string ProgramFolder() {
-  char path[MAX_PATH * 2] = {};
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  const std::string file = path;
-  return file.substr(0, file.find_last_of('\\') + 1);
-}
+using test::ProgramFolder;
 
 class ServiceManagerPageTest : public test::RealAppTest {
  protected:
@@ -42,8 +37,7 @@ class ServiceManagerPageTest : public test::RealAppTest {
     ASSERT_NE(service, nullptr);
     CloseServiceHandle(service);
     CloseServiceHandle(manager);
-    page = std::make_unique<TServiceManagerPage>(context, frame, kServicePage);
-    frame.Place(*page);
+    page = PlacePage<TServiceManagerPage>(kServicePage);
   }
   void TearDown() override {
     page.reset();

@@ -22,20 +22,12 @@
 #include "scanner/ScanDriverPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
 #include "signatures/SignatureSet.h"
+#include "tests/support/RealAppTest_win.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"
 
 namespace tw::test {
 namespace {
-
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const std::string full = path;
-  return full.substr(0, full.find_last_of('\\') + 1);
-}
-
-using test::ScratchFolder;
 
 void MakeFolders(const std::string& path) {
   for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
@@ -231,10 +223,10 @@ class PacedSearcher final : public FileSearcher {
 
 constexpr char kHijackId[] = "{7E1D2C3B-5A49-4F6E-9D8C-0B1A2F3E4D5C}";
 
-class ScanDriverPageTest : public ::testing::Test {
+class ScanDriverPageTest : public RealAppTest {
  protected:
   void SetUp() override {
-    appPath = ScratchFolder() + "app\\";
+    appPath = app + "app\\";
     SignatureSet signatures;
     signatures.ProcessDb = {"evilspy.exe=#Evil Spy", "keylog.dll=$Key Logger", "ok.exe=@Fine"};
     signatures.HijackDb = {"{00000000-0000-0000-0000-000000000000}=Nothing here", std::string(kHijackId) + "=Hijack Bar"};
@@ -244,11 +236,10 @@ class ScanDriverPageTest : public ::testing::Test {
   // The context and the page over these signatures.
   void CreatePage(const SignatureSet& signatures) {
     page.reset();
-    context = std::make_unique<TAppContext>(system.Get().With(searcher), prompter, DefaultLinkSettings(), appPath);
-    context->Signatures = signatures;
-    context->IndexSignatures();
-    page = std::make_unique<TScanDriverPage>(*context, frame, kScanPage);
-    frame.Place(*page);
+    scanContext = std::make_unique<TAppContext>(win32.Get().With(pacedSearcher).With(nullptr), prompter, DefaultLinkSettings(), appPath);
+    scanContext->Signatures = signatures;
+    scanContext->IndexSignatures();
+    page = PlacePage<TScanDriverPage>(*scanContext, kScanPage);
   }
   void TearDown() override { page.reset(); }
 
@@ -256,31 +247,23 @@ class ScanDriverPageTest : public ::testing::Test {
     SendMessageA(page->Handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(page->Control(id)));
   }
-  std::string Text(int id) {
-    char text[512] = {};
-    GetWindowTextA(page->Control(id), text, sizeof text);
-    return text;
-  }
-  bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds = 60000) {
-    return test::PumpUntil(condition, milliseconds);
-  }
+  std::string Text(int id) { return WindowText(page->Control(id)); }
   int ResultsShown() const {
     return static_cast<int>(std::count(frame.shown.begin(), frame.shown.end(), kScanResultsPage));
   }
-  void Ignore(const std::string& path) { context->IgnoreList.AddRow(path, "(Unknown)"); }
+  void Ignore(const std::string& path) { scanContext->IgnoreList.AddRow(path, "(Unknown)"); }
   std::multiset<std::pair<std::string, std::string>> Findings() const {
     std::multiset<std::pair<std::string, std::string>> found;
-    for (const TFindingRow& row : context->ScanList.Rows) found.emplace(row.InfectionType, row.InfectionEntry);
+    for (const TFindingRow& row : scanContext->ScanList.Rows) found.emplace(row.InfectionType, row.InfectionEntry);
     return found;
   }
 
-  Win32System system{Win32System::Capture::None};
   std::unique_ptr<Registry> registry = CreateWin32Registry();
-  PacedSearcher searcher;
-  ScriptedPrompter prompter;
+  PacedSearcher pacedSearcher;
   std::string appPath;
-  test::TestWinFrame frame;
-  std::unique_ptr<TAppContext> context;
+  // The scan's own context, not the fixture's: it lists folders through the
+  // paced searcher and is made again for each set of signatures.
+  std::unique_ptr<TAppContext> scanContext;
   std::unique_ptr<TScanDriverPage> page;
 };
 
@@ -365,9 +348,9 @@ TEST_F(ScanDriverPageTest, CleanSystemGivesNoFindingsWithTheShippedSignatures) {
   Click(IDC_RB1);  // "Full Scan": the four quick stages and the Windows folder
   Click(IDC_Button5);
   ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }, 300000));
-  for (const TFindingRow& row : context->ScanList.Rows)
+  for (const TFindingRow& row : scanContext->ScanList.Rows)
     ADD_FAILURE() << row.InfectionType << " | " << row.ObjectName << " | " << row.InfectionEntry;
-  EXPECT_TRUE(context->ScanList.Rows.empty());
+  EXPECT_TRUE(scanContext->ScanList.Rows.empty());
 }
 
 // A script the browser cached from a host the shipped tables know as harmful
@@ -391,7 +374,7 @@ TEST_F(ScanDriverPageTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
     ~Entries() {
       for (const std::string& url : urls) cache.DeleteEntry(url);
     }
-  } entries{context->urlCache, {harmful, everyday}};
+  } entries{scanContext->urlCache, {harmful, everyday}};
   ASSERT_FALSE(AddCacheEntry(harmful, "js", "var a;").empty());
   ASSERT_FALSE(AddCacheEntry(everyday, "js", "var b;").empty());
 
@@ -400,8 +383,8 @@ TEST_F(ScanDriverPageTest, ShippedSignaturesReportAScriptFromAHarmfulSite) {
   Click(IDC_Button5);
   ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
 
-  ASSERT_EQ(context->ScanList.Rows.size(), 1u);
-  const TFindingRow& row = context->ScanList.Rows[0];
+  ASSERT_EQ(scanContext->ScanList.Rows.size(), 1u);
+  const TFindingRow& row = scanContext->ScanList.Rows[0];
   EXPECT_EQ(row.InfectionType, "File From Restricted Site");
   EXPECT_EQ(row.ObjectName, "Adware download site (Badware risks list)");
   EXPECT_EQ(row.InfectionEntry, harmful);
@@ -421,7 +404,7 @@ TEST_F(ScanDriverPageTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
       PutFile(path, "");
     }
   }
-  searcher.pauseMilliseconds = 2;  // about two seconds for the whole walk
+  pacedSearcher.pauseMilliseconds = 2;  // about two seconds for the whole walk
   prompter.Folder(root);
   Click(IDC_RB2);  // "Custom Scan": nothing checked
   Click(IDC_CheckBox6);
@@ -431,7 +414,7 @@ TEST_F(ScanDriverPageTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
   ASSERT_EQ(ResultsShown(), 0);
   Click(IDC_Button6);
   EXPECT_EQ(ResultsShown(), 1);
-  EXPECT_LT(context->ScanList.Rows.size(), 40u);
+  EXPECT_LT(scanContext->ScanList.Rows.size(), 40u);
   test::Pump(300);
   EXPECT_EQ(ResultsShown(), 1);
   EXPECT_FALSE(page->Driver().FileScanRunning());
@@ -458,14 +441,14 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   Click(IDC_RB1);
   Click(IDC_Button5);
   ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
-  ASSERT_GE(context->ScanList.Rows.size(), 5u);
+  ASSERT_GE(scanContext->ScanList.Rows.size(), 5u);
 
-  TScanList& scanList = context->ScanList;
+  TScanList& scanList = scanContext->ScanList;
   // The result pages over the same context, on the same frame.
-  context->Options.SetChecked(Preference::ReConfirm, true);
-  context->ReportHeader = {"v1.98", "", "Windows 7", "https://www.tidewall.example/", "support@tidewall.example"};
-  TScanResultsPage results(*context, frame, kScanResultsPage);
-  TQuarantineManagerPage quarantinePage(*context, frame, kQuarantinePage);
+  scanContext->Options.SetChecked(Preference::ReConfirm, true);
+  scanContext->ReportHeader = {"v1.98", "", "Windows 7", "https://www.tidewall.example/", "support@tidewall.example"};
+  TScanResultsPage results(*scanContext, frame, kScanResultsPage);
+  TQuarantineManagerPage quarantinePage(*scanContext, frame, kQuarantinePage);
   frame.Place(results);
   results.Shown();
   HWND bar = results.ToolBar();
@@ -490,12 +473,12 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   prompter.Answer(PromptAnswer::Yes);
   click(bar, 0);
   EXPECT_EQ(prompter.boxes.back().text, "Congratulations! You have removed " + std::to_string(rows) + " infections!");
-  EXPECT_TRUE(context->ScanList.Rows.empty());
+  EXPECT_TRUE(scanContext->ScanList.Rows.empty());
 
   EXPECT_TRUE(PumpUntil([&] { return spy.Ended(); }, 10000)) << "the planted program still runs";
   EXPECT_FALSE(registry->KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId));
   EXPECT_FALSE(registry->KeyExists(RegRoot::LocalMachine, std::string("Software\\") + kHijackId, RegView::Bits32));
-  const std::vector<UrlCacheEntry> cached = WalkCache(context->urlCache);
+  const std::vector<UrlCacheEntry> cached = WalkCache(scanContext->urlCache);
   EXPECT_TRUE(std::none_of(cached.begin(), cached.end(), [&](const UrlCacheEntry& entry) { return entry.sourceUrl == url; }));
   const std::string quarantine = appPath + "Quarantine\\";
   const auto read = [](const std::string& path) {
@@ -506,7 +489,7 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   EXPECT_EQ(read(quarantine + "keylog(2).dll"), "planted");
   EXPECT_EQ(read(root + "data\\keylog.dll"), "<missing>");
   EXPECT_EQ(read(cookie), "<missing>");
-  const auto lines0 = context->MyIni.ReadSectionValues(kQuarantineSection);
+  const auto lines0 = scanContext->MyIni.ReadSectionValues(kQuarantineSection);
   EXPECT_NE(std::find(lines0.begin(), lines0.end(), "keylog(2).dll=" + AsciiLower(root) + "data\\keylog.dll"),
             lines0.end());
 
@@ -524,7 +507,7 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   test::CheckListRow(quaList, row, TRUE);
   click(quarantinePage.ToolBar(), 0);
   EXPECT_EQ(read(AsciiLower(root) + "data\\keylog.dll"), "planted");
-  const auto lines1 = context->MyIni.ReadSectionValues(kQuarantineSection);
+  const auto lines1 = scanContext->MyIni.ReadSectionValues(kQuarantineSection);
   EXPECT_EQ(lines1.size(), lines0.size() - 1);
 }
 

@@ -31,18 +31,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string ColumnCaption(HWND list, int column) {
-  char buffer[128] = {};
-  LVCOLUMNA info{};
-  info.mask = LVCF_TEXT;
-  info.pszText = buffer;
-  info.cchTextMax = sizeof buffer;
-  SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
-  return buffer;
-}
-
+using test::ColumnCaption;
+using test::Exists;
 using test::ListText;
 using test::MenuItemEnabled;
 using test::ToolButtonEnabled;
@@ -53,8 +43,6 @@ void ClickToolButton(HWND toolBar, int index) { test::PressToolButton(toolBar, i
 class ScanResultsPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     victims = app + "victims\\";
     CreateDirectoryA(victims.c_str(), nullptr);
     context.Signatures.ProcessDb = {"x.exe=#Spy X"};

@@ -1,8 +1,7 @@
 #pragma once
 // What the Windows tests share: pumping messages until a condition holds,
-// scratch folders, reading a list view's rows and a menu's items as text,
-// pressing tool buttons, and a frame for pages shown on a window of the
-// test's own.
+// scratch folders and the test program's own folder, reading a list view's rows, captions and a menu's items as text, pressing
+// tool buttons, and a frame for pages shown on a window of the test's own.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -48,6 +47,31 @@ inline std::string ScratchFolder() {
   return folder;
 }
 
+// The folder of the running test program, ending in a backslash: the helper
+// programs and the signature archive are built beside it.
+inline std::string ProgramFolder() {
+  char path[MAX_PATH * 2] = {};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  const std::string file = path;
+  return file.substr(0, file.find_last_of('\\') + 1);
+}
+
+inline bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A window's whole text.
+inline std::string WindowText(HWND window) {
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+inline bool KeyExists(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
 inline std::string ListText(HWND list, int row, int column) {
   char text[1024] = {};
   LVITEMA item{};
@@ -68,6 +92,30 @@ inline std::vector<std::vector<std::string>> ListRows(HWND list) {
     rows.push_back(std::move(cells));
   }
   return rows;
+}
+
+// The caption of a report list's column.
+inline std::string ColumnCaption(HWND list, int column) {
+  char buffer[128] = {};
+  LVCOLUMNA info{};
+  info.mask = LVCF_TEXT;
+  info.pszText = buffer;
+  info.cchTextMax = sizeof buffer;
+  SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
+  return buffer;
+}
+
+// The first row whose cell in `column` reads `text`; -1 when none does.
+inline int RowWith(HWND list, int column, const std::string& text) {
+  const auto rows = ListRows(list);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i][static_cast<size_t>(column)] == text) return static_cast<int>(i);
+  return -1;
+}
+
+// Highlights a row as a click on it does.
+inline void SelectListRow(HWND list, int row) {
+  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 // Checks or clears a row's box as the user does from the keyboard: the row

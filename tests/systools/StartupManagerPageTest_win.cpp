@@ -74,7 +74,7 @@ std::string SpecialFolder(int csidl) {
   return std::string(path) + "\\";
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using test::Exists;
 
 std::vector<std::string> FilesIn(const std::string& pattern) {
   std::vector<std::string> names;
@@ -88,11 +88,7 @@ std::vector<std::string> FilesIn(const std::string& pattern) {
   return names;
 }
 
-std::string WindowText(HWND window) {
-  char text[1024] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
+using test::WindowText;
 
 // The pixels of the state picture the list draws for `row`.
 std::vector<COLORREF> StatePicture(HWND list, int row) {
@@ -117,18 +113,11 @@ std::vector<COLORREF> StatePicture(HWND list, int row) {
   return pixels;
 }
 
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const std::string full = path;
-  return full.substr(0, full.find_last_of('\\') + 1);
-}
+using test::ProgramFolder;
 
 class StartupManagerPageTest : public test::RealAppTest {
  protected:
   void SetUp() override {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&controls);
     userStartup = SpecialFolder(CSIDL_STARTUP);
     commonStartup = SpecialFolder(CSIDL_COMMON_STARTUP);
     char windows[MAX_PATH] = {};
@@ -167,8 +156,7 @@ class StartupManagerPageTest : public test::RealAppTest {
   }
 
   void CreatePage() {
-    page = std::make_unique<TStartupManagerPage>(context, frame, kStartupPage);
-    frame.Place(*page);
+    page = PlacePage<TStartupManagerPage>(kStartupPage);
     page->Refresh();
   }
   HWND List() const { return page->StartupList(); }
@@ -181,7 +169,7 @@ class StartupManagerPageTest : public test::RealAppTest {
     return -1;
   }
   bool RowChecked(const std::string& name) const { return ListView_GetCheckState(List(), RowOf(name)) != 0; }
-  void Select(int row) { ListView_SetItemState(List(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }
+  void Select(int row) { test::SelectListRow(List(), row); }
   void Save() {
     test::PressToolButton(page->ToolBar(), 0);
     ASSERT_FALSE(prompter.boxes.empty());

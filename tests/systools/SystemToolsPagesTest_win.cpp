@@ -27,36 +27,15 @@ constexpr char kHandlers[] = "*\\shellex\\ContextMenuHandlers\\TwSpyMenu";
 constexpr char kHandlerId[] = "{0B1C2D3E-0000-4000-8000-00AA00BB00CC}";
 constexpr char kTxtCommand[] = "txtfile\\shell\\open\\command";
 
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder = path;
-  return folder.substr(0, folder.find_last_of('\\') + 1);
-}
+using test::ColumnCaption;
+using test::Exists;
+using test::ProgramFolder;
+using test::RowWith;
+using test::SelectListRow;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string ColumnCaption(HWND list, int column) {
-  char buffer[128] = {};
-  LVCOLUMNA info{};
-  info.mask = LVCF_TEXT;
-  info.pszText = buffer;
-  info.cchTextMax = sizeof buffer;
-  SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
-  return buffer;
-}
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void SetDefault(HKEY root, const std::string& path, const std::string& text) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                 static_cast<DWORD>(text.size() + 1));
-  RegCloseKey(key);
 }
 
 std::string Default(HKEY root, const std::string& path) {
@@ -67,23 +46,8 @@ std::string Default(HKEY root, const std::string& path) {
   return text;
 }
 
-int RowWith(HWND list, int column, const std::string& text) {
-  const auto rows = test::ListRows(list);
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i][static_cast<size_t>(column)] == text) return static_cast<int>(i);
-  return -1;
-}
-
-void Select(HWND list, int row) {
-  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
 class SystemToolsPagesTest : public test::RealAppTest {
  protected:
-  void SetUp() override {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
   // Runs "reg import" of the newest backup, as a user undoing the fix would.
   void ImportNewestBackup() {
     const auto backups = context.Backups.List();
@@ -94,11 +58,10 @@ class SystemToolsPagesTest : public test::RealAppTest {
                          ShowMode::Hide),
               0);
   }
-
 };
 
 TEST_F(SystemToolsPagesTest, AContextMenuHandlerIsListedRemovedAndPutBackFromItsBackup) {
-  SetDefault(HKEY_CLASSES_ROOT, kHandlers, kHandlerId);
+  test::SetRegString(HKEY_CLASSES_ROOT, kHandlers, nullptr, kHandlerId);
   TShellExtensionsPage page(context, frame, kShellExtensionPage);
   frame.Place(page);
   page.Enter();
@@ -109,7 +72,7 @@ TEST_F(SystemToolsPagesTest, AContextMenuHandlerIsListedRemovedAndPutBackFromIts
                                       std::string("\\") + kHandlers}));
   EXPECT_EQ(page.Text().Rows.size(), static_cast<size_t>(ListView_GetItemCount(page.List())));
 
-  Select(page.List(), row);
+  SelectListRow(page.List(), row);
   EXPECT_TRUE(test::ToolButtonEnabled(page.ToolBar(), 1));
   test::PressToolButton(page.ToolBar(), 1);  // "Remove"
   EXPECT_EQ(Default(HKEY_CLASSES_ROOT, kHandlers), "(none)");
@@ -129,7 +92,7 @@ TEST_F(SystemToolsPagesTest, OnACleanSystemNoAssociationIsFlagged) {
 
 TEST_F(SystemToolsPagesTest, AModifiedTextAssociationIsFlaggedRestoredAndPutBackFromItsBackup) {
   const std::string spy = "C:\\spy\\spy.exe %1";
-  SetDefault(HKEY_CLASSES_ROOT, kTxtCommand, spy);
+  test::SetRegString(HKEY_CLASSES_ROOT, kTxtCommand, nullptr, spy);
   TFileAssociationsPage page(context, frame, kAssociationPage);
   frame.Place(page);
   page.Enter();
@@ -140,7 +103,7 @@ TEST_F(SystemToolsPagesTest, AModifiedTextAssociationIsFlaggedRestoredAndPutBack
   EXPECT_EQ(test::ListText(page.List(), 8, 2), "All Right");
   EXPECT_EQ(test::ListText(page.List(), 1, 2), "All Right");
 
-  Select(page.List(), 7);
+  SelectListRow(page.List(), 7);
   page.RunCommand(200);  // "Restore Defaults"
   EXPECT_EQ(Default(HKEY_CLASSES_ROOT, kTxtCommand), "NOTEPAD.EXE %1");
   EXPECT_EQ(test::ListText(page.List(), 7, 2), "All Right");
@@ -181,7 +144,7 @@ TEST_F(SystemToolsPagesTest, UninstallRunsTheEntrysUninstallerAndAnswersItsBroad
   EXPECT_EQ(ColumnCaption(page.List(), 0),
             "Installed Software (Total " + std::to_string(ListView_GetItemCount(page.List())) + ")");
 
-  Select(page.List(), row);
+  SelectListRow(page.List(), row);
   page.Uninstall1Click();
 
   ASSERT_TRUE(Exists(uninstaller + ".ran"));
