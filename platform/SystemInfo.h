@@ -1,7 +1,8 @@
 #pragma once
-// Facts about the running system: its folders, its true version and the
-// running program's own path.
+// Facts about the running system: its folders, its true version, the
+// running program's own path and its environment.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tw {
@@ -29,6 +30,9 @@ class SystemInfo {
   virtual OsVersion Version() = 0;
   // Full path of the running executable.
   virtual std::string ExePath() = 0;
+  // The value of the process's environment variable (names are compared
+  // without regard to case); nothing when it is not set.
+  virtual std::optional<std::string> EnvironmentVariable(const std::string& name) = 0;
   // The calling thread's last-error code.
   virtual void SetLastError(uint32_t code) = 0;
   virtual uint32_t LastError() = 0;

@@ -23,6 +23,32 @@ void CutAt(std::string& text, std::string_view marker) {
 
 }  // namespace
 
+std::string ExpandEnvironmentVariables(std::string_view text, SystemInfo& system) {
+  std::string expanded;
+  expanded.reserve(text.size());
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t open = text.find('%', at);
+    const size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
+    if (close == std::string_view::npos) {
+      expanded.append(text.substr(at));
+      break;
+    }
+    expanded.append(text.substr(at, open - at));
+    const std::string name(text.substr(open + 1, close - open - 1));
+    const std::optional<std::string> value = name.empty() ? std::nullopt : system.EnvironmentVariable(name);
+    if (value) {
+      expanded.append(*value);
+      at = close + 1;
+    } else {
+      // Not a variable: its closing sign may open the next reference.
+      expanded.append(text.substr(open, close - open));
+      at = close;
+    }
+  }
+  return expanded;
+}
+
 std::string TrimAtOrBelow(std::string_view text, char limit) {
   const auto low = [limit](char c) { return static_cast<unsigned char>(c) <= static_cast<unsigned char>(limit); };
   while (!text.empty() && low(text.front())) text.remove_prefix(1);

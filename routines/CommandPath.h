@@ -18,6 +18,11 @@ std::string NormalizeCommandPath(std::string_view command, std::string_view wind
 // The same with the Windows folder the system reports (GetWindowsDir).
 std::string NormalizeCommandPath(std::string_view command, SystemInfo& system);
 
+// Every %NAME% of a variable the process's environment sets replaced by its
+// value, as Windows expands a REG_EXPAND_SZ text: a reference to a variable
+// that is not set stays as it is, and the values are not expanded again.
+std::string ExpandEnvironmentVariables(std::string_view text, SystemInfo& system);
+
 // Removes every byte at or below `limit` from both ends.
 std::string TrimAtOrBelow(std::string_view text, char limit);
 

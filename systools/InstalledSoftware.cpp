@@ -1,5 +1,6 @@
 #include "systools/InstalledSoftware.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -35,18 +36,31 @@ std::string SortText(const TSoftRow& row, int key) {
 
 }  // namespace
 
-std::string UninstallCommandLine(const std::string& command) {
-  if (command.empty() || command.front() == '"') return command;
-  // The program ends at the first ".exe" that ends the text or is followed by a blank.
-  const std::string upper = AsciiUpper(command);
+std::string UninstallCommandLine(const std::string& command, FileSystem& files, SystemInfo& system) {
+  const std::string expanded = ExpandEnvironmentVariables(command, system);
+  if (expanded.empty() || expanded.front() == '"') return expanded;
+  // The program ends at a ".exe" that ends the text or is followed by a
+  // blank: the longest such path that names a file ("C:\my.exe.files\un.exe"
+  // holds two), else the first.
+  const std::string upper = AsciiUpper(expanded);
+  size_t end = std::string::npos;
   for (size_t at = upper.find(".EXE"); at != std::string::npos; at = upper.find(".EXE", at + 1)) {
-    const size_t end = at + 4;
-    if (end != command.size() && command[end] != ' ') continue;
-    const std::string program = command.substr(0, end);
-    if (program.find(' ') == std::string::npos) return command;
-    return "\"" + program + "\"" + command.substr(end);
+    const size_t candidate = at + 4;
+    if (candidate != expanded.size() && expanded[candidate] != ' ') continue;
+    if (end == std::string::npos || files.FileExists(expanded.substr(0, candidate))) end = candidate;
   }
-  return command;
+  // No ".exe" at all ("msiexec /x{...}", "rundll32 a.dll,Entry"): the first word.
+  if (end == std::string::npos) end = std::min(expanded.find(' '), expanded.size());
+  std::string program = expanded.substr(0, end);
+  // A bare program name is one of Windows' own: taken from the system
+  // folder, never searched for beside this program or in the current folder.
+  if (program.find_first_of("\\/:") == std::string::npos) {
+    if (AsciiUpper(program).find('.') == std::string::npos) program += ".exe";
+    program = system.SystemDir() + "\\" + program;
+  }
+  const std::string rest = expanded.substr(end);
+  if (program.find(' ') == std::string::npos) return program + rest;
+  return "\"" + program + "\"" + rest;
 }
 
 void TInstalledSoftware::Refresh5Click() {
@@ -93,7 +107,8 @@ void TInstalledSoftware::PMSoftPopup() { Menu.RowActions = SelectedRow() != null
 void TInstalledSoftware::Uninstall1Click() {
   const TSoftRow* row = SelectedRow();
   if (!row) return;
-  const std::string commandLine = UninstallCommandLine(row->UninstallCommand);
+  const std::string commandLine =
+      UninstallCommandLine(row->UninstallCommand, context_.platform.files, context_.platform.system);
   // An exit code tells nothing dependable (the list shows what is left), but
   // an uninstaller that never ran must not look like one that did.
   const int64_t result = RunAndWait(context_.platform.shell, commandLine, ShowMode::Normal);

@@ -32,10 +32,12 @@ struct TSoftMenuState {
   bool RowActions = false;
 };
 
-// The command line that runs the uninstaller: the entry's command, except
-// that an unquoted program path holding blanks is quoted up to its ".exe",
-// so Windows cannot start "C:\Program.exe" in its place.
-std::string UninstallCommandLine(const std::string& command);
+// The command line that runs the uninstaller: the entry's command with its
+// environment variables expanded, an unquoted program path holding blanks
+// quoted up to the ".exe" that ends the longest path naming a file (so
+// Windows cannot start "C:\Program.exe" in its place), and a bare program
+// name ("MsiExec.exe", "rundll32") taken from the system folder.
+std::string UninstallCommandLine(const std::string& command, FileSystem& files, SystemInfo& system);
 
 class TInstalledSoftware {
  public:

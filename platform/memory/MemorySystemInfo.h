@@ -1,5 +1,8 @@
 #pragma once
 // A system whose folders, version and program path the test sets.
+#include <map>
+
+#include "common/Text.h"
 #include "platform/SystemInfo.h"
 
 namespace tw {
@@ -10,6 +13,13 @@ class MemorySystemInfo final : public SystemInfo {
   std::string SystemDir() override { return systemDir; }
   OsVersion Version() override { return version; }
   std::string ExePath() override { return exePath; }
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override {
+    const std::string key = AsciiUpper(name);
+    if (key == "SYSTEMROOT" || key == "WINDIR") return windowsDir;
+    const auto found = environment.find(key);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  }
   void SetLastError(uint32_t code) override { lastError = code; }
   uint32_t LastError() override { return lastError; }
 
@@ -19,6 +29,17 @@ class MemorySystemInfo final : public SystemInfo {
   OsVersion version{OsPlatform::WindowsNT, 10, 0, 19045, false};
   std::string exePath = "C:\\Program Files\\Tidewall\\Tidewall.exe";
   uint32_t lastError = 0;
+  // Variables by upper-cased name; SystemRoot and windir are the Windows folder.
+  std::map<std::string, std::string> environment = {
+      {"PROGRAMFILES", "C:\\Program Files"},
+      {"PROGRAMFILES(X86)", "C:\\Program Files (x86)"},
+      {"COMMONPROGRAMFILES", "C:\\Program Files\\Common Files"},
+      {"PROGRAMDATA", "C:\\ProgramData"},
+      {"USERPROFILE", "C:\\Users\\me"},
+      {"APPDATA", "C:\\Users\\me\\AppData\\Roaming"},
+      {"LOCALAPPDATA", "C:\\Users\\me\\AppData\\Local"},
+      {"TEMP", "C:\\Users\\me\\AppData\\Local\\Temp"},
+  };
 };
 
 }  // namespace tw

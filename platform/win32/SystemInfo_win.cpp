@@ -24,6 +24,24 @@ std::string GrowingText(Fill fill) {
 class Win32SystemInfo final : public SystemInfo {
  public:
   std::string WindowsDir() override { return GrowingText(GetWindowsDirectoryA); }
+
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override {
+    if (name.find('\0') != std::string::npos) return std::nullopt;
+    std::string value(256, '\0');
+    for (;;) {
+      ::SetLastError(ERROR_SUCCESS);
+      const DWORD length = GetEnvironmentVariableA(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+      if (length == 0) {
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return std::string();
+      }
+      if (length < value.size()) {
+        value.resize(length);
+        return value;
+      }
+      value.resize(length);  // the size asked for, its NUL included
+    }
+  }
   std::string SystemDir() override { return GrowingText(GetSystemDirectoryA); }
 
   OsVersion Version() override {

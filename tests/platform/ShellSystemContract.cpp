@@ -1,4 +1,5 @@
 // The shell and system-info contracts: what the routines above them rely on.
+#include "common/Text.h"
 #include "tests/platform/PlatformTarget.h"
 
 namespace tw::testing {
@@ -89,6 +90,14 @@ TEST_P(SystemInfoContract, FoldersVersionAndProgramPath) {
   EXPECT_GE(version.major, 5u);
   system.SetLastError(50);
   EXPECT_EQ(system.LastError(), 50u);
+}
+
+TEST_P(SystemInfoContract, TheEnvironmentNamesTheWindowsFolderAndNothingForAnUnsetName) {
+  SystemInfo& system = P().system;
+  const std::optional<std::string> root = system.EnvironmentVariable("systemroot");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(AsciiUpper(*root), AsciiUpper(system.WindowsDir()));
+  EXPECT_EQ(system.EnvironmentVariable("TIDEWALL_NO_SUCH_VARIABLE"), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ShellContract, ::testing::ValuesIn(ContractTargets()), TargetName);

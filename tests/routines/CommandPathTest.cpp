@@ -56,4 +56,22 @@ TEST(NormalizeCommandPath, UsesTheReportedWindowsFolder) {
 }
 
 }  // namespace
+TEST(ExpandEnvironmentVariables, ReplacesWhatIsSetAndKeepsTheRest) {
+  MemorySystemInfo system;
+  system.environment["TOOLS"] = "D:\\Tools";
+  system.environment["LOOP"] = "%TOOLS%";
+  const std::pair<const char*, const char*> cases[] = {
+      {"%ProgramFiles%\\A\\un.exe /S", "C:\\Program Files\\A\\un.exe /S"},
+      {"%windir%\\x.exe %SYSTEMROOT%", "C:\\WINDOWS\\x.exe C:\\WINDOWS"},
+      {"%tools%%tools%", "D:\\ToolsD:\\Tools"},
+      {"%NOSUCH%\\a", "%NOSUCH%\\a"},
+      {"100%%TOOLS%", "100%D:\\Tools"},
+      {"50% off %TOOLS%", "50% off D:\\Tools"},
+      {"%LOOP%", "%TOOLS%"},
+      {"%%", "%%"},
+      {"trailing %", "trailing %"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ExpandEnvironmentVariables(text, system), expected) << text;
+}
+
 }  // namespace tw

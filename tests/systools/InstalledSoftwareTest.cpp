@@ -59,18 +59,33 @@ TEST_F(InstalledSoftwareTest, ListsUninstallableEntriesOfBothViewsAndPassesOverO
   EXPECT_EQ(soft.ColumnCaption, "Installed Software (Total 3)");
 }
 
-TEST_F(InstalledSoftwareTest, UninstallCommandLineQuotesOnlyAnUnquotedProgramWithBlanks) {
+// What Windows is asked to run for an entry's command: never a shorter name
+// of a path with blanks, never a program found beside Tidewall.
+TEST_F(InstalledSoftwareTest, UninstallCommandLineNamesTheProgramItMeans) {
+  for (const char* file : {"C:\\my.exe.files\\un.exe", "C:\\Program Files\\My.exe Tools\\un.exe",
+                           "C:\\Program Files\\Both.exe", "C:\\Program Files\\Both.exe Tools\\un.exe"})
+    ASSERT_TRUE(app.platform.files.PutFile(file, "MZ"));
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\Program Files\\App\\uninst.exe", "\"C:\\Program Files\\App\\uninst.exe\""},
       {"C:\\Program Files\\App\\UNINST.EXE /S /x", "\"C:\\Program Files\\App\\UNINST.EXE\" /S /x"},
-      {"C:\\Program Files\\My.exe Tools\\un.exe /S", "\"C:\\Program Files\\My.exe\" Tools\\un.exe /S"},
+      // A folder named like a program: the longest path that names a file.
+      {"C:\\my.exe.files\\un.exe /S", "C:\\my.exe.files\\un.exe /S"},
+      {"C:\\Program Files\\My.exe Tools\\un.exe /S", "\"C:\\Program Files\\My.exe Tools\\un.exe\" /S"},
+      {"C:\\Program Files\\Both.exe Tools\\un.exe /S", "\"C:\\Program Files\\Both.exe Tools\\un.exe\" /S"},
+      {"C:\\Program Files\\Gone.exe Tools\\un.exe /S", "\"C:\\Program Files\\Gone.exe\" Tools\\un.exe /S"},
       {"\"C:\\Program Files\\App\\uninst.exe\" /S", "\"C:\\Program Files\\App\\uninst.exe\" /S"},
-      {"MsiExec.exe /I{C}", "MsiExec.exe /I{C}"},
       {"C:\\App\\un.exe /log C:\\Program Files\\x", "C:\\App\\un.exe /log C:\\Program Files\\x"},
       {"C:\\Program Files\\App\\un.exeX /S", "C:\\Program Files\\App\\un.exeX /S"},
-      {"rundll32 setupapi,InstallHinfSection", "rundll32 setupapi,InstallHinfSection"},
+      // Variables are expanded first.
+      {"%ProgramFiles%\\App\\un.exe /S", "\"C:\\Program Files\\App\\un.exe\" /S"},
+      {"\"%ProgramFiles%\\App\\un.exe\" /S", "\"C:\\Program Files\\App\\un.exe\" /S"},
+      // Windows' own programs come from the system folder.
+      {"MsiExec.exe /I{C}", "C:\\WINDOWS\\system32\\MsiExec.exe /I{C}"},
+      {"msiexec /x{C}", "C:\\WINDOWS\\system32\\msiexec.exe /x{C}"},
+      {"rundll32 setupapi,InstallHinfSection", "C:\\WINDOWS\\system32\\rundll32.exe setupapi,InstallHinfSection"},
   };
-  for (const auto& [command, expected] : cases) EXPECT_EQ(UninstallCommandLine(command), expected) << command;
+  for (const auto& [command, expected] : cases)
+    EXPECT_EQ(UninstallCommandLine(command, app.platform.files, app.platform.system), expected) << command;
 }
 
 TEST_F(InstalledSoftwareTest, UninstallRunsTheSelectedEntrysUninstallerThenRefreshes) {
