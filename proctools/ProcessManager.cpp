@@ -57,22 +57,23 @@ void TProcessManager::Refresh3Click() {
   // Without the privilege other users' processes stay out of the list; a
   // standard user does not hold it, and the list is then what they may read.
   processes_.EnableDebugPrivilege(true);
-  const std::vector<uint32_t> ids = processes_.ProcessIds();
-  if (ids.empty()) {
+  const std::vector<ProcessEntry> snapshot = processes_.Snapshot();
+  if (snapshot.empty()) {
     ModuleList.clear();
     PMProcessPopup();
     Tell("The running processes could not be listed.");
     return;
   }
-  for (const uint32_t id : ids) {
+  for (const ProcessEntry& process : snapshot) {
+    const uint32_t id = process.processId;
     if (IsIdleOrSystemProcess(id)) continue;
     // A process that refuses to be read (or has just ended) is left out.
-    std::optional<std::vector<ModuleEntry>> modules = processes_.Modules(id);
-    if (!modules) continue;
+    ProcessModules modules = processes_.Modules(id);
+    if (modules.access != ProcessAccess::Opened) continue;
     TProcessRow row;
     row.ProcessId = id;
     row.ProcessIdText = std::to_string(id);
-    row.Modules = std::move(*modules);
+    row.Modules = std::move(modules.list);
     if (!row.Modules.empty()) row.Name = row.Modules.front().name;
     row.Size = KilobyteText(row.Modules.empty() ? 0 : row.Modules.front().imageSize);
     row.Analysis = ClassifyName(AsciiLower(row.Name), processDb_);
@@ -132,9 +133,9 @@ bool TProcessManager::EndProcess(const TProcessRow& row) {
   // The identifier may have passed to another program since the list was
   // made; that one is not the user's choice. A process whose program was
   // known must still be that program, readable as it was then.
-  const auto now = processes_.Modules(row.ProcessId);
-  if (!row.Modules.empty() &&
-      (!now || now->empty() || !AsciiEqualsNoCase(now->front().path, row.Modules.front().path))) {
+  const ProcessModules now = processes_.Modules(row.ProcessId);
+  if (!row.Modules.empty() && (now.access != ProcessAccess::Opened || now.list.empty() ||
+                               !AsciiEqualsNoCase(now.list.front().path, row.Modules.front().path))) {
     Tell("The process " + name + " has already ended; nothing was ended.");
     return false;
   }

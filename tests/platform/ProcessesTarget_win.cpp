@@ -22,6 +22,8 @@ class Win32ProcessesTarget final : public ProcessesTarget {
     }
   }
   Processes& Get() override { return *processes_; }
+  Processes* StandardUser() override { return nullptr; }
+  uint32_t StartElevated(std::string&) override { return 0; }
   uint32_t Start(std::string& programPath) override {
     static std::atomic<int> counter{0};
     const std::string base = "Local\\tw-idle-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);

@@ -70,21 +70,24 @@ TEST_F(ProcessManagerTest, ListsTheReadableProcessesButNeverTheKernelsByIdentifi
   Run(20, "C:\\Secret\\other.exe");
   app.processes.RefuseReading(20);
   Run(24, "C:\\Users\\B\\vir.exe");
-  app.processes.NeedsDebugPrivilege(24);  // another user's
+  app.processes.AdministratorOnly(24);  // another user's
   app.processes.AddProcess(4, "System");
   app.processes.SetModules(4, {{"ntoskrnl.exe", "C:\\WINDOWS\\system32\\ntoskrnl.exe", 0x1000, 0}});
 
-  manager.Refresh3Click();
-  EXPECT_TRUE(app.processes.DebugPrivilegeEnabled());
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"sys.exe|8|168 KB|(System Process) Host",
-                                              "spy.exe|12|12 KB|(Spyware/Adware) Spy Thing", "|16|0 KB|(Unknown)",
-                                              "vir.exe|24|12 KB|(Virus/Trojan/Worm) Bad Worm"}));
+  // An administrator holds the privilege.
+  TProcessManager admin(platform, app.processes.Administrator(), app.context.Quarantine,
+                        app.context.Signatures.ProcessDb, app.prompter, app.context.Links);
+  admin.Refresh3Click();
+  EXPECT_TRUE(app.processes.Administrator().DebugPrivilegeEnabled());
+  ASSERT_EQ(admin.ProList.size(), 4u);
+  EXPECT_EQ(admin.ProList[3].Name, "vir.exe");
   EXPECT_TRUE(app.prompter.boxes.empty());
 
-  // A standard user does not hold the privilege: another user's process stays out.
-  app.processes.SetDebugPrivilegeHeld(false);
+  // A standard user does not: another user's process stays out.
   manager.Refresh3Click();
-  EXPECT_EQ(manager.ProList.size(), 3u);
+  EXPECT_FALSE(app.processes.DebugPrivilegeEnabled());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"sys.exe|8|168 KB|(System Process) Host",
+                                              "spy.exe|12|12 KB|(Spyware/Adware) Spy Thing", "|16|0 KB|(Unknown)"}));
 }
 
 TEST_F(ProcessManagerTest, AnEmptyProcessListIsTold) {
