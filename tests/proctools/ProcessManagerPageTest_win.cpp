@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "common/Text.h"
@@ -137,6 +138,20 @@ TEST_F(ProcessManagerPageTest, ListsOurProcessWithItsModulesAndEndsItByIdentifie
   EXPECT_TRUE(ListRows(page->ModuleList()).empty());
   EXPECT_TRUE(prompter.boxes.empty());
   EXPECT_EQ(frame.hints.back(), "Done");
+}
+
+TEST_F(ProcessManagerPageTest, AProcessThatEndedMeanwhileIsToldAndNotCountedAsDone) {
+  page->Refresh();
+  SelectOurRow();
+  ASSERT_TRUE(TerminateProcess(helper.hProcess, 0));
+  ASSERT_EQ(WaitForSingleObject(helper.hProcess, 5000), WAIT_OBJECT_0);
+  page->RunCommand(test::ToolButtonCommand(page->ToolBar(), 1));  // "Kill Process"
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_TRUE(prompter.boxes[0].text.ends_with(" (ID " + std::to_string(helper.dwProcessId) +
+                                               ") has already ended; nothing was ended."))
+      << prompter.boxes[0].text;
+  EXPECT_TRUE(std::find(frame.hints.begin(), frame.hints.end(), "Done") == frame.hints.end());
+  EXPECT_EQ(OurRow(), -1);
 }
 
 TEST_F(ProcessManagerPageTest, DeleteFileAsksThenEndsTheProcessAndQuarantinesItsFile) {
