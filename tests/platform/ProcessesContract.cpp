@@ -88,13 +88,33 @@ TEST_P(ProcessesContract, AnAdministratorSwitchesTheDebugPrivilege) {
   EXPECT_TRUE(P().EnableDebugPrivilege(false));
 }
 
+// Windows refuses to open a process whose security shuts this program out,
+// as it shuts out a program not run as administrator from elevated
+// programs', services' and other users' processes: the adapter answers
+// Refused, not Gone, and the snapshot still lists the process.
+TEST_P(ProcessesContract, AProcessThatShutsThisProgramOutIsListedButRefused) {
+  std::string path;
+  const uint32_t id = target_->StartShutOut(path);
+  ASSERT_NE(id, 0u);
+  const std::vector<ProcessEntry> snapshot = P().Snapshot();
+  EXPECT_TRUE(std::any_of(snapshot.begin(), snapshot.end(), [&](const ProcessEntry& p) {
+    return p.processId == id && AsciiEqualsNoCase(p.exeFile, "tw_testhelper.exe");
+  }));
+  EXPECT_TRUE(P().EnableDebugPrivilege(true));
+  const ProcessModules modules = P().Modules(id);
+  EXPECT_EQ(modules.access, ProcessAccess::Refused);
+  EXPECT_TRUE(modules.list.empty());
+  EXPECT_FALSE(P().Terminate(id));
+  EXPECT_EQ(P().Modules(id).access, ProcessAccess::Refused);  // still running
+}
+
 // What Windows gives a program not run as administrator: an elevated
 // program's (or a service's, or another user's) process is in the snapshot
 // but refuses to be opened, read or ended, which the adapter answers as
 // Refused (OpenProcess fails with access denied), not as Gone. Wine runs
-// every program as root and opens every process, so the real system cannot
-// show the refusal here; the fake does (and the real system would on Windows
-// run without administrator rights).
+// every program as root with every right, so the real system cannot show a
+// standard user here (the refusal itself is shown above); the fake does, and
+// the real system would on Windows run without administrator rights.
 TEST_P(ProcessesContract, AStandardUserSeesAnElevatedProcessButMayNotOpenIt) {
   Processes* user = target_->StandardUser();
   if (!user) GTEST_SKIP() << "Wine runs every program as root: no process refuses this one";

@@ -19,6 +19,9 @@ class ProcessesTarget {
   // Starts the windowless program and waits until it has loaded; its
   // identifier (0 when it could not start) and its program file's full path.
   virtual uint32_t Start(std::string& programPath) = 0;
+  // Starts it so that no program may open it (as a protected process is
+  // started, or one whose security lets no one in), this one included.
+  virtual uint32_t StartShutOut(std::string& programPath) = 0;
   // The same system as a program not run as administrator sees it; nullptr
   // when the target cannot show one (Wine runs every program as root).
   virtual Processes* StandardUser() = 0;
@@ -50,6 +53,11 @@ class MemoryProcessesTarget final : public ProcessesTarget {
   uint32_t StartElevated(std::string& programPath) override {
     const uint32_t id = Start(programPath);
     processes_.AdministratorOnly(id);
+    return id;
+  }
+  uint32_t StartShutOut(std::string& programPath) override {
+    const uint32_t id = Start(programPath);
+    processes_.RefuseReading(id);
     return id;
   }
   uint32_t Start(std::string& programPath) override {
