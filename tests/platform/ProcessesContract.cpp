@@ -91,7 +91,9 @@ TEST_P(ProcessesContract, AnAdministratorSwitchesTheDebugPrivilege) {
 // Windows refuses to open a process whose security shuts this program out,
 // as it shuts out a program not run as administrator from elevated
 // programs', services' and other users' processes: the adapter answers
-// Refused, not Gone, and the snapshot still lists the process.
+// Refused, not Gone, and the snapshot still lists the process. (The debug
+// privilege would let an administrator in on Windows, not under Wine; it is
+// off here.)
 TEST_P(ProcessesContract, AProcessThatShutsThisProgramOutIsListedButRefused) {
   std::string path;
   const uint32_t id = target_->StartShutOut(path);
@@ -100,7 +102,7 @@ TEST_P(ProcessesContract, AProcessThatShutsThisProgramOutIsListedButRefused) {
   EXPECT_TRUE(std::any_of(snapshot.begin(), snapshot.end(), [&](const ProcessEntry& p) {
     return p.processId == id && AsciiEqualsNoCase(p.exeFile, "tw_testhelper.exe");
   }));
-  EXPECT_TRUE(P().EnableDebugPrivilege(true));
+  EXPECT_TRUE(P().EnableDebugPrivilege(false));
   const ProcessModules modules = P().Modules(id);
   EXPECT_EQ(modules.access, ProcessAccess::Refused);
   EXPECT_TRUE(modules.list.empty());

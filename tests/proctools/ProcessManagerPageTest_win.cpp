@@ -157,7 +157,8 @@ TEST_F(ProcessManagerPageTest, AProcessThatEndedMeanwhileIsToldAndNotCountedAsDo
 
 // Under Wine the refusal comes from the process's own security, not from
 // rights this program lacks, so the texts are an administrator's (Wine runs
-// as root): as Windows' protected processes refuse an administrator.
+// as root), as for a protected process on Windows. (Windows would open this
+// one for an administrator, with the debug privilege the page switches on.)
 TEST_F(ProcessManagerPageTest, AProcessThatRefusesToBeOpenedIsListedByNameAndLeftAlone) {
   const test::ShutOutProcess shutOut(program);
   ASSERT_NE(shutOut.Id(), 0u);

@@ -3,6 +3,8 @@
 // program as root, so no process refuses another for want of rights, but one
 // whose own security lets no one in refuses them all, as Windows' elevated
 // and other users' processes refuse a program not run as administrator.
+// (Windows lets an administrator with the debug privilege on open it all the
+// same; Wine does not.)
 #include <windows.h>
 
 #include <atomic>
