@@ -41,9 +41,9 @@ struct ModuleEntry {
 };
 
 // Whether a process could be opened to be read. The snapshot lists every
-// process of the system, but Windows opens a program not run as
-// administrator only its own user's processes that run with no more rights
-// than it has: services, other users' and elevated programs refuse it.
+// process of the system, but a program not run as administrator may open
+// only its own user's processes that run with no more rights than it has:
+// services, other users' and elevated programs refuse it.
 enum class ProcessAccess : uint8_t {
   Opened,   // read; its modules may still be none (it is starting, or a process of the other width)
   Refused,  // it runs, but refuses this program (another user's, elevated or protected)
