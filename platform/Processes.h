@@ -1,9 +1,9 @@
 #pragma once
 // Running programs as the features see them: the desktop's top-level windows
 // with the thread and process that own them, the system's process snapshot,
-// the identifiers of every process, the modules a process has loaded, the
-// full path of the program file a process runs, the debug privilege, and
-// ending a process.
+// the modules a process has loaded (or why they are not to be had), the full
+// path of the program file a process runs, the debug privilege, and ending a
+// process.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +40,22 @@ struct ModuleEntry {
   uint64_t entryPoint = 0;
 };
 
+// Whether a process could be opened to be read. The snapshot lists every
+// process of the system, but a program not run as administrator may open
+// only its own user's processes that run with no more rights than it has:
+// services, other users' and elevated programs refuse it.
+enum class ProcessAccess : uint8_t {
+  Opened,   // read; its modules may still be none (it is starting, or a process of the other width)
+  Refused,  // it runs, but refuses this program (another user's, elevated or protected)
+  Gone,     // no such process: it has ended, or the identifier was never one
+};
+
+struct ProcessModules {
+  ProcessAccess access = ProcessAccess::Gone;
+  // The modules, the program first; empty unless opened.
+  std::vector<ModuleEntry> list;
+};
+
 // The idle process (0) and the system process (4 on every Windows this
 // program runs on) are the kernel's, not programs: they have no modules and
 // refuse to be opened or ended.
@@ -50,17 +66,12 @@ class Processes {
   virtual ~Processes() = default;
   // Every top-level window of the desktop, visible or not.
   virtual std::vector<WindowInfo> TopLevelWindows() = 0;
-  // The running processes, in the snapshot's order.
+  // Every running process, in the snapshot's order, whether this program may
+  // open it or not; empty when the system cannot list them.
   virtual std::vector<ProcessEntry> Snapshot() = 0;
-  // The identifier of every running process, in the system's order; empty
-  // when the system cannot list them. However many there are, all are
-  // listed (the buffer grows until the list fits).
-  virtual std::vector<uint32_t> ProcessIds() = 0;
-  // The modules of the process, the program first, every one of them.
-  // Nothing when the process is gone or refuses to be read; an empty list
-  // when it opened but its modules could not be listed (it is starting, or
-  // it is a process of the other width).
-  virtual std::optional<std::vector<ModuleEntry>> Modules(uint32_t processId) = 0;
+  // The modules of the process, the program first, every one of them, with
+  // whether it could be opened at all.
+  virtual ProcessModules Modules(uint32_t processId) = 0;
   // Switches the debug privilege of this program on or off, which lets an
   // administrator read and end other users' processes. True when the system
   // granted it (a standard user does not hold it).

@@ -1,5 +1,6 @@
 #include "proctools/ProcessManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/Text.h"
@@ -54,27 +55,35 @@ void TProcessManager::Refresh3Click() {
   const uint32_t selectedId = SelectedRow() ? SelectedRow()->ProcessId : 0;
   ProList.clear();
   Selected = -1;
-  // Without the privilege other users' processes stay out of the list; a
-  // standard user does not hold it, and the list is then what they may read.
-  processes_.EnableDebugPrivilege(true);
-  const std::vector<uint32_t> ids = processes_.ProcessIds();
-  if (ids.empty()) {
+  // Without the privilege other users' processes refuse to be read; a
+  // standard user does not hold it, and their rows then say so.
+  administrator_ = processes_.EnableDebugPrivilege(true);
+  const std::vector<ProcessEntry> snapshot = processes_.Snapshot();
+  if (snapshot.empty()) {
     ModuleList.clear();
     PMProcessPopup();
     Tell("The running processes could not be listed.");
     return;
   }
-  for (const uint32_t id : ids) {
+  for (const ProcessEntry& process : snapshot) {
+    const uint32_t id = process.processId;
     if (IsIdleOrSystemProcess(id)) continue;
-    // A process that refuses to be read (or has just ended) is left out.
-    std::optional<std::vector<ModuleEntry>> modules = processes_.Modules(id);
-    if (!modules) continue;
+    ProcessModules modules = processes_.Modules(id);
+    // A process that has ended since the snapshot is not listed.
+    if (modules.access == ProcessAccess::Gone) continue;
     TProcessRow row;
     row.ProcessId = id;
     row.ProcessIdText = std::to_string(id);
-    row.Modules = std::move(*modules);
-    if (!row.Modules.empty()) row.Name = row.Modules.front().name;
-    row.Size = KilobyteText(row.Modules.empty() ? 0 : row.Modules.front().imageSize);
+    row.Readable = modules.access == ProcessAccess::Opened;
+    row.Program = ProgramOf(id, modules);
+    row.Modules = std::move(modules.list);
+    row.Name = row.Modules.empty() ? process.exeFile : row.Modules.front().name;
+    if (row.Readable)
+      row.Size = KilobyteText(row.Modules.empty() ? 0 : row.Modules.front().imageSize);
+    else
+      row.Size = kAccessDenied;
+    // The table knows programs by their file name, which the snapshot has for
+    // every process, readable or not.
     row.Analysis = ClassifyName(AsciiLower(row.Name), processDb_);
     row.Verdict = VerdictOf(row.Analysis);
     if (selectedId != 0 && id == selectedId) Selected = static_cast<int>(ProList.size());
@@ -85,6 +94,12 @@ void TProcessManager::Refresh3Click() {
   else
     ModuleList.clear();
   PMProcessPopup();
+}
+
+std::string TProcessManager::ProgramOf(uint32_t processId, const ProcessModules& modules) {
+  if (!modules.list.empty()) return modules.list.front().path;
+  if (modules.access != ProcessAccess::Opened) return {};
+  return processes_.ImagePath(processId).value_or(std::string());
 }
 
 const TProcessRow* TProcessManager::SelectedRow() const {
@@ -103,6 +118,13 @@ void TProcessManager::ShowProcessModules() {
   ModuleList.clear();
   const TProcessRow* row = SelectedRow();
   if (!row) return;
+  if (!row->Readable) {
+    TModuleRow shown;
+    shown.Path = kAccessDenied;
+    shown.Analysis = administrator_ ? "Protected process" : "Needs administrator rights";
+    ModuleList.push_back(std::move(shown));
+    return;
+  }
   for (const ModuleEntry& module : row->Modules) {
     TModuleRow shown;
     shown.Path = module.path;
@@ -127,52 +149,83 @@ bool TProcessManager::IsSystemFile(const std::string& path) {
   return !file.empty() && GetVersionInfoItem(platform_.shell, file, kCompanyNameItem) == kSystemMaker;
 }
 
+std::string TProcessManager::Named(const TProcessRow& row) {
+  return row.Name.empty() ? "with the ID " + row.ProcessIdText : row.Name + " (ID " + row.ProcessIdText + ")";
+}
+
+void TProcessManager::TellNotReadable(const TProcessRow& row, const std::string& nothingDone,
+                                      const std::string& caption) {
+  // Run as administrator, only a protected process refuses this program.
+  const char* const why =
+      administrator_ ? " refuses to be read, even by an administrator; " : " cannot be read without administrator rights; ";
+  Tell("The process " + Named(row) + why + nothingDone, caption);
+}
+
 bool TProcessManager::EndProcess(const TProcessRow& row) {
-  const std::string name = row.Name.empty() ? "with the ID " + row.ProcessIdText : row.Name + " (ID " + row.ProcessIdText + ")";
+  if (!row.Readable) {
+    TellNotReadable(row, "nothing was ended.");
+    return false;
+  }
   // The identifier may have passed to another program since the list was
-  // made; that one is not the user's choice. A process whose program was
-  // known must still be that program, readable as it was then.
-  const auto now = processes_.Modules(row.ProcessId);
-  if (!row.Modules.empty() &&
-      (!now || now->empty() || !AsciiEqualsNoCase(now->front().path, row.Modules.front().path))) {
-    Tell("The process " + name + " has already ended; nothing was ended.");
+  // made; that one is not the user's choice. The process must still open as
+  // it did then and run the row's program: its file where that was known,
+  // else a program of the snapshot's name.
+  const ProcessModules now = processes_.Modules(row.ProcessId);
+  bool same = now.access == ProcessAccess::Opened;
+  if (same && !row.Program.empty()) {
+    same = AsciiEqualsNoCase(ProgramOf(row.ProcessId, now), row.Program);
+  } else if (same) {
+    const std::vector<ProcessEntry> snapshot = processes_.Snapshot();
+    same = std::any_of(snapshot.begin(), snapshot.end(), [&](const ProcessEntry& process) {
+      return process.processId == row.ProcessId && AsciiEqualsNoCase(process.exeFile, row.Name);
+    });
+  }
+  if (!same) {
+    Tell("The process " + Named(row) + " has already ended; nothing was ended.");
     return false;
   }
   if (processes_.Terminate(row.ProcessId)) return true;
-  Tell("The process " + name + " could not be ended.");
+  Tell("The process " + Named(row) + " could not be ended.");
   return false;
 }
 
-void TProcessManager::erminate1Click() {
+bool TProcessManager::erminate1Click() {
   const TProcessRow* selected = SelectedRow();
-  if (!selected) return;
+  if (!selected) return false;
   const TProcessRow row = *selected;
-  EndProcess(row);
+  const bool ended = EndProcess(row);
   Selected = -1;
   Refresh3Click();
+  return ended;
 }
 
-void TProcessManager::DeleteFile2Click() {
+bool TProcessManager::DeleteFile2Click() {
   const TProcessRow* selected = SelectedRow();
-  if (!selected) return;
+  if (!selected) return false;
   const TProcessRow row = *selected;
-  const std::string file = FileOf(row.File());
+  if (!row.Readable) {
+    TellNotReadable(row, "nothing was removed.", kRemoveFileTitle);
+    return false;
+  }
+  const std::string file = FileOf(row.Program);
   if (file.empty()) {
     Tell("The program file of the selected process is not known; nothing was removed.", kRemoveFileTitle);
-    return;
+    return false;
   }
+  bool moved = false;
   if (prompter_.Message(kRemoveFileQuestion, kRemoveFileTitle, PromptIcon::Question, PromptButtons::YesNo) ==
       PromptAnswer::Yes) {
     // A running program file cannot be moved; a process that stays keeps it.
     if (EndProcess(row)) {
       const QuarantineResult result = quarantine_.QuarantineFile(file);
+      moved = result == QuarantineResult::Moved;
       if (result == QuarantineResult::NotFound)
         Tell("The process was ended, but its file " + Quoted(file) + " was not found.", kRemoveFileTitle);
       else if (result == QuarantineResult::CopyLeft)
         Tell("The process was ended, but its file " + Quoted(file) +
                  " could not be removed. A copy of it is kept in the quarantine.",
              kRemoveFileTitle);
-      else if (result != QuarantineResult::Moved)
+      else if (!moved)
         Tell("The process was ended, but its file " + Quoted(file) +
                  " could not be moved into the quarantine; it was left in its place.",
              kRemoveFileTitle);
@@ -180,19 +233,34 @@ void TProcessManager::DeleteFile2Click() {
   }
   Selected = -1;
   Refresh3Click();
+  return moved;
+}
+
+const TProcessRow* TProcessManager::KnownFileRow() {
+  const TProcessRow* row = SelectedRow();
+  if (!row) return nullptr;
+  if (!row->Readable) {
+    TellNotReadable(*row, "its program file is not known.");
+    return nullptr;
+  }
+  if (row->Program.empty()) {
+    Tell("The program file of the selected process is not known.");
+    return nullptr;
+  }
+  return row;
 }
 
 void TProcessManager::FilePoperty1Click() {
-  const TProcessRow* row = SelectedRow();
-  if (!row || row->File().empty()) return;
-  const std::string file = FileOf(row->File());
+  const TProcessRow* row = KnownFileRow();
+  if (!row) return;
+  const std::string file = FileOf(row->Program);
   if (!ShowFileProperties(platform_.shell, file)) Tell("The properties of " + Quoted(file) + " could not be shown.");
 }
 
 void TProcessManager::OpenFolder2Click() {
-  const TProcessRow* row = SelectedRow();
+  const TProcessRow* row = KnownFileRow();
   if (!row) return;
-  const std::string file = FileOf(row->File());
+  const std::string file = FileOf(row->Program);
   const size_t slash = file.find_last_of('\\');
   if (slash == std::string::npos) return;
   ShellOpen(platform_.shell, file.substr(0, slash + 1));

@@ -6,6 +6,13 @@
 // File" when its version information names Microsoft as the maker), and the
 // page's operations.
 //
+// Every process of the system's snapshot is listed but the kernel's (the
+// idle and the system process). One this program may not open (a service's,
+// another user's or an elevated program's, when it does not run as
+// administrator; a protected one even when it does) keeps the snapshot's
+// name and identifier, and its size and modules read "Access denied"; every
+// operation on it tells why it cannot be done.
+//
 // Every operation acts on the selected row's own process and file: a
 // process is ended by its identifier, and only while that identifier still
 // runs the row's program (an identifier is reused once its process ends);
@@ -28,6 +35,8 @@ namespace tw {
 inline constexpr char kProcessManagerTitle[] = "Process Manager";
 inline constexpr char kRemoveFileTitle[] = "Remove File";
 inline constexpr char kRemoveFileQuestion[] = "Are you sure to remove this file?";
+// What a process that refused to be opened shows where its details would be.
+inline constexpr char kAccessDenied[] = "Access denied";
 inline constexpr char kProcessDictionaryCaption[] = "Process Dictionary";
 inline constexpr char kProcessDictionaryPrompt[] =
     "\"Process Dictionary\" is used to identify the running program.Just input the filename,you will know what is "
@@ -45,17 +54,21 @@ enum class TProcessVerdict {
 TProcessVerdict VerdictOf(std::string_view analysis);
 
 struct TProcessRow {
-  std::string Name;  // the program's file name; "" when its modules could not be listed
+  // The program's file name: its first module's, else the snapshot's.
+  std::string Name;
   uint32_t ProcessId = 0;
   std::string ProcessIdText;
-  std::string Size;  // the program's image in KB: "1234 KB"
+  std::string Size;  // the program's image in KB: "1234 KB"; kAccessDenied when not readable
   std::string Analysis;
   TProcessVerdict Verdict = TProcessVerdict::None;
+  // False when the process refused to be opened: nothing below is known.
+  bool Readable = true;
   // The modules at the latest refresh, the program first.
   std::vector<ModuleEntry> Modules;
-
-  // The program file; "" when unknown.
-  std::string File() const { return Modules.empty() ? std::string() : Modules.front().path; }
+  // The program file: the first module's path, else (a process of the other
+  // width lists none to a 32-bit program) the path the system gives for it;
+  // "" when unknown.
+  std::string Program;
 };
 
 struct TModuleRow {
@@ -92,10 +105,11 @@ class TProcessManager {
   void PMProcessPopup();
   void ShowProcessModules();
   // Ends the selected process by its identifier, then rebuilds the list.
-  void erminate1Click();
+  // True when it was ended.
+  bool erminate1Click();
   // Asks, ends the selected process and moves its program file into the
-  // quarantine; rebuilds the list either way.
-  void DeleteFile2Click();
+  // quarantine; rebuilds the list either way. True when the file was moved.
+  bool DeleteFile2Click();
   void FilePoperty1Click();
   void OpenFolder2Click();
   // "Process Online Search" and F3: asks for a program name and opens its
@@ -106,8 +120,19 @@ class TProcessManager {
 
  private:
   const TProcessRow* SelectedRow() const;
+  // The program file of a process as a row keeps it (see TProcessRow::Program).
+  std::string ProgramOf(uint32_t processId, const ProcessModules& modules);
+  // "spy.exe (ID 8)", or "with the ID 8" for a nameless row.
+  static std::string Named(const TProcessRow& row);
+  // Tells, for an operation on a row that refused to be opened, why it
+  // cannot be done and that `nothingDone` ("nothing was ended.").
+  void TellNotReadable(const TProcessRow& row, const std::string& nothingDone,
+                       const std::string& caption = kProcessManagerTitle);
   // Ends the row's process; false (told) when it could not be ended.
   bool EndProcess(const TProcessRow& row);
+  // The selected row, for an operation on its program file; nullptr (told
+  // when a row is selected) when that file is not known.
+  const TProcessRow* KnownFileRow();
   // A module's path as a file the shell and the file system take.
   std::string FileOf(const std::string& modulePath);
   bool IsSystemFile(const std::string& path);
@@ -119,6 +144,9 @@ class TProcessManager {
   const SignatureTable& processDb_;
   Prompter& prompter_;
   const LinkSettings& links_;
+  // Whether the debug privilege was granted at the latest refresh: then this
+  // program runs as administrator, and a process that refuses it is protected.
+  bool administrator_ = false;
 };
 
 }  // namespace tw

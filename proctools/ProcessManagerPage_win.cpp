@@ -155,11 +155,11 @@ void TProcessManagerPage::Refresh() {
   MenuPopup();
 }
 
-void TProcessManagerPage::Changed() {
+void TProcessManagerPage::Changed(bool done) {
   ShowRows();
   ShowModules();
   MenuPopup();
-  frame_.SetHint("Done");
+  if (done) frame_.SetHint("Done");
 }
 
 bool TProcessManagerPage::RunAction(PageAction action) {
@@ -195,13 +195,11 @@ void TProcessManagerPage::ColumnClick(int column) {
 }
 
 void TProcessManagerPage::erminate1Click() {
-  manager_.erminate1Click();
-  Changed();
+  Changed(manager_.erminate1Click());
 }
 
 void TProcessManagerPage::DeleteFile2Click() {
-  manager_.DeleteFile2Click();
-  Changed();
+  Changed(manager_.DeleteFile2Click());
 }
 
 void TProcessManagerPage::FilePoperty1Click() { manager_.FilePoperty1Click(); }

@@ -69,8 +69,9 @@ class TProcessManagerPage final : public TListPage {
   int ModelSelection() const override { return manager_.Selected; }
   // The module list shows the logic's module rows again.
   void ShowModules();
-  // After an operation: both lists again, the menu's state and "Done".
-  void Changed();
+  // After an operation: both lists again, the menu's state, and "Done" when
+  // it was done.
+  void Changed(bool done);
 
   TProcessManager manager_;
   TProcessListRows processRows_;

@@ -1,6 +1,9 @@
 // The process stage: every top-level window's program file, classified
 // against the process table; spyware and viruses become "Running Process"
-// findings, one per window.
+// findings, one per window. The program file is the snapshot's name, which
+// the system gives every user for every process: nothing is opened or read,
+// so a process that refuses this program (an elevated program's window on a
+// standard user's desktop) is judged as any other.
 #include "common/Text.h"
 #include "pagekit/UOperateProcess.h"
 #include "scanner/ScanDriver.h"

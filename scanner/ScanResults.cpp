@@ -102,8 +102,11 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
   const std::string& type = row.InfectionType;
   const std::string& entry = row.InfectionEntry;
   if (type == kRunningProcess) {
-    c_.operateProcess.KillProcessByName(entry, true);
-    return Outcome::Removed;
+    // One that stays (an elevated program's, which a standard user may not
+    // end, or a protected one) is still a finding.
+    if (c_.operateProcess.KillProcessByName(entry, true)) return Outcome::Removed;
+    failures.push_back("Can not end the process " + Quoted(entry) + "; it is still running.");
+    return Outcome::Failed;
   }
   if (type == kTrackingCookie) {
     // A cookie file the browser holds open is left for the next scan.

@@ -1,6 +1,5 @@
 // Top-level windows through EnumWindows, processes through the tool-help
-// snapshot and EnumProcesses (kernel32's, as Windows 7 and later have it),
-// modules through the tool-help module snapshot, a process's program file
+// snapshot, modules through the tool-help module snapshot, a process's program file
 // through QueryFullProcessImageNameA, the debug privilege through the token,
 // ending a process through OpenProcess / TerminateProcess.
 #include <windows.h>
@@ -109,30 +108,19 @@ class Win32Processes final : public Processes {
     return processes;
   }
 
-  std::vector<uint32_t> ProcessIds() override {
-    // The count the call answers with is only known after it; a list that
-    // fills the buffer may have been cut, so ask again with more room.
-    std::vector<DWORD> ids(1024);
-    for (;;) {
-      DWORD bytes = 0;
-      if (!EnumProcesses(ids.data(), static_cast<DWORD>(ids.size() * sizeof(DWORD)), &bytes)) return {};
-      const size_t count = bytes / sizeof(DWORD);
-      if (count < ids.size()) return std::vector<uint32_t>(ids.begin(), ids.begin() + static_cast<ptrdiff_t>(count));
-      if (ids.size() >= (size_t{1} << 22)) return {};
-      ids.resize(ids.size() * 2);
-    }
-  }
-
-  std::optional<std::vector<ModuleEntry>> Modules(uint32_t processId) override {
+  ProcessModules Modules(uint32_t processId) override {
     // Reading the module list needs these rights only; asking for every
     // right would be refused for processes an administrator may still read.
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, processId);
-    if (!process) return std::nullopt;
+    // An identifier that names no process is an invalid parameter; one that
+    // does, but whose process shuts this program out, is access denied.
+    if (!process) return {GetLastError() == ERROR_ACCESS_DENIED ? ProcessAccess::Refused : ProcessAccess::Gone, {}};
     if (!StillRunning(process)) {
       CloseHandle(process);
-      return std::nullopt;
+      return {ProcessAccess::Gone, {}};
     }
-    std::vector<ModuleEntry> modules;
+    ProcessModules result{ProcessAccess::Opened, {}};
+    std::vector<ModuleEntry>& modules = result.list;
     // The tool-help module list is one call for the whole list; asking the
     // process-status calls module by module walks the other process's
     // loader list again for every module, which under Wine costs about a
@@ -156,7 +144,7 @@ class Win32Processes final : public Processes {
       CloseHandle(snapshot);
     }
     CloseHandle(process);
-    return modules;
+    return result;
   }
 
   bool EnableDebugPrivilege(bool enable) override {

@@ -33,6 +33,7 @@
 #include "scanner/ScanDriver.h"
 #include "signatures/SignatureSet.h"
 #include "tests/app/ProgramRunner_win.h"
+#include "tests/support/ShutOutProcess_win.h"
 #include "tests/support/WinTestKit_win.h"
 
 namespace tw {
@@ -448,6 +449,25 @@ TEST_F(ConsoleProcessTest, ListsPortsWithOurListeningSocket) {
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Json& row) {
     return row["Protocol"] == "TCP" && row["Port"] == port && row["State"] == "LISTENING" &&
            row["Remote Address"] == "0.0.0.0: 0";
+  })) << json.out;
+}
+
+// "list processes" prints the Process Manager page's rows, a process that
+// refuses to be opened among them: by its snapshot name, its size telling why
+// nothing else is known of it.
+TEST_F(ConsoleProcessTest, ListsAProcessThatRefusesToBeOpened) {
+  const test::ShutOutProcess shutOut(testing::TestProgramFolder() + "tw_testhelper.exe");
+  ASSERT_NE(shutOut.Id(), 0u);
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const CmdResult json = RunCmd(folder, "list processes --json");
+  EXPECT_EQ(json.code, 0u) << json.err;
+  const Json listed = Json::parse(json.out);
+  EXPECT_EQ(listed["columns"], (Json{"Process Name", "Process ID", "Size", "Analysis"}));
+  const auto& rows = listed["rows"];
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Json& row) {
+    return row["Process ID"] == std::to_string(shutOut.Id()) &&
+           AsciiEqualsNoCase(row["Process Name"].get<std::string>(), "tw_testhelper.exe") &&
+           row["Size"] == "Access denied";
   })) << json.out;
 }
 

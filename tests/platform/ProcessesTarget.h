@@ -14,10 +14,21 @@ namespace tw::testing {
 class ProcessesTarget {
  public:
   virtual ~ProcessesTarget() = default;
+  // The system as an administrator sees it.
   virtual Processes& Get() = 0;
   // Starts the windowless program and waits until it has loaded; its
   // identifier (0 when it could not start) and its program file's full path.
   virtual uint32_t Start(std::string& programPath) = 0;
+  // Starts it so that no program may open it (as a protected process is
+  // started, or one whose security lets no one in), this one included.
+  virtual uint32_t StartShutOut(std::string& programPath) = 0;
+  // The same system as a program not run as administrator sees it; nullptr
+  // when the target cannot show one (Wine runs every program as root).
+  virtual Processes* StandardUser() = 0;
+  // Starts the program as an administrator would start it elevated (or as a
+  // service would run it): a standard user may not open it. Only for a
+  // target with a standard user.
+  virtual uint32_t StartElevated(std::string& programPath) = 0;
 };
 
 struct ProcessesTargetFactory {
@@ -28,6 +39,7 @@ inline void PrintTo(const ProcessesTargetFactory& factory, std::ostream* out) { 
 
 // The fake, listed as Windows lists a program: the program first, then the
 // system's libraries; the kernel's idle and system processes refuse reading.
+// Get() is an administrator, as Wine's real system is.
 class MemoryProcessesTarget final : public ProcessesTarget {
  public:
   MemoryProcessesTarget() {
@@ -37,6 +49,17 @@ class MemoryProcessesTarget final : public ProcessesTarget {
     processes_.RefuseReading(4);
   }
   Processes& Get() override { return processes_; }
+  Processes* StandardUser() override { return &processes_.StandardUser(); }
+  uint32_t StartElevated(std::string& programPath) override {
+    const uint32_t id = Start(programPath);
+    processes_.AdministratorOnly(id);
+    return id;
+  }
+  uint32_t StartShutOut(std::string& programPath) override {
+    const uint32_t id = Start(programPath);
+    processes_.RefuseReading(id);
+    return id;
+  }
   uint32_t Start(std::string& programPath) override {
     const uint32_t id = nextId_;
     nextId_ += 4;
@@ -49,7 +72,7 @@ class MemoryProcessesTarget final : public ProcessesTarget {
   }
 
  private:
-  MemoryProcesses processes_;
+  MemoryProcesses processes_{MemoryProcesses::User::Administrator};
   uint32_t nextId_ = 0x104;
 };
 

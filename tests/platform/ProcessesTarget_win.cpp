@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Platform.h"
 #include "tests/platform/ProcessesTarget.h"
 #include "tests/platform/Win32Target_win.h"
+#include "tests/support/ShutOutProcess_win.h"
 
 namespace tw::testing {
 namespace {
@@ -22,7 +23,16 @@ class Win32ProcessesTarget final : public ProcessesTarget {
     }
   }
   Processes& Get() override { return *processes_; }
-  uint32_t Start(std::string& programPath) override {
+  Processes* StandardUser() override { return nullptr; }
+  uint32_t StartElevated(std::string&) override { return 0; }
+  uint32_t Start(std::string& programPath) override { return StartWith(programPath, nullptr); }
+  uint32_t StartShutOut(std::string& programPath) override {
+    test::ShutOutSecurity security;
+    return StartWith(programPath, security.Attributes());
+  }
+
+ private:
+  uint32_t StartWith(std::string& programPath, SECURITY_ATTRIBUTES* security) {
     static std::atomic<int> counter{0};
     const std::string base = "Local\\tw-idle-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, (base + "-ready").c_str());
@@ -32,7 +42,7 @@ class Win32ProcessesTarget final : public ProcessesTarget {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     uint32_t id = 0;
-    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+    if (CreateProcessA(nullptr, commandLine.data(), security, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                        &startup, &process)) {
       started_.push_back(process);
       const HANDLE waitFor[] = {ready, process.hProcess};
@@ -42,7 +52,6 @@ class Win32ProcessesTarget final : public ProcessesTarget {
     return id;
   }
 
- private:
   std::unique_ptr<Processes> processes_ = CreateWin32Processes();
   std::vector<PROCESS_INFORMATION> started_;
 };

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "common/Text.h"
 #include "pagekit/Navigation.h"
 #include "proctools/ProcessManagerPage_win.h"
 #include "tests/support/RealAppTest_win.h"
+#include "tests/support/ShutOutProcess_win.h"
 #include "tests/support/WinTestKit_win.h"
 
 namespace tw {
@@ -59,16 +61,16 @@ class ProcessManagerPageTest : public test::RealAppTest {
     CloseHandle(helper.hProcess);
     CloseHandle(helper.hThread);
   }
-  // The list's position of the helper's row; -1 when absent.
-  int OurRow() {
+  // The list's position of the helper's row (or another process's); -1 when absent.
+  int OurRow(uint32_t id = 0) {
     const auto rows = ListRows(page->ProList());
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].at(1) == std::to_string(helper.dwProcessId)) return static_cast<int>(i);
+      if (rows[i].at(1) == std::to_string(id ? id : helper.dwProcessId)) return static_cast<int>(i);
     return -1;
   }
   // As the keyboard would: the list's own selection, then what opening the menu does.
-  void SelectOurRow() {
-    const int row = OurRow();
+  void SelectOurRow(uint32_t id = 0) {
+    const int row = OurRow(id);
     ASSERT_GE(row, 0);
     test::SelectListRow(page->ProList(), row);
     page->Shown();
@@ -131,6 +133,51 @@ TEST_F(ProcessManagerPageTest, ListsOurProcessWithItsModulesAndEndsItByIdentifie
   EXPECT_TRUE(ListRows(page->ModuleList()).empty());
   EXPECT_TRUE(prompter.boxes.empty());
   EXPECT_EQ(frame.hints.back(), "Done");
+}
+
+TEST_F(ProcessManagerPageTest, AProcessThatEndedMeanwhileIsToldAndNotCountedAsDone) {
+  page->Refresh();
+  SelectOurRow();
+  ASSERT_TRUE(TerminateProcess(helper.hProcess, 0));
+  ASSERT_EQ(WaitForSingleObject(helper.hProcess, 5000), WAIT_OBJECT_0);
+  page->RunCommand(test::ToolButtonCommand(page->ToolBar(), 1));  // "Kill Process"
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_TRUE(prompter.boxes[0].text.ends_with(" (ID " + std::to_string(helper.dwProcessId) +
+                                               ") has already ended; nothing was ended."))
+      << prompter.boxes[0].text;
+  EXPECT_TRUE(std::find(frame.hints.begin(), frame.hints.end(), "Done") == frame.hints.end());
+  EXPECT_EQ(OurRow(), -1);
+}
+
+// Under Wine the refusal comes from the process's own security, not from
+// rights this program lacks, so the texts are an administrator's (Wine runs
+// as root), as for a protected process on Windows. (Windows would open this
+// one for an administrator, with the debug privilege the page switches on.)
+TEST_F(ProcessManagerPageTest, AProcessThatRefusesToBeOpenedIsListedByNameAndLeftAlone) {
+  const test::ShutOutProcess shutOut(program);
+  ASSERT_NE(shutOut.Id(), 0u);
+  page->Refresh();
+  const int row = OurRow(shutOut.Id());
+  ASSERT_GE(row, 0);
+  const auto rows = ListRows(page->ProList());
+  EXPECT_TRUE(AsciiEqualsNoCase(rows[row][0], "spyhelper.exe")) << rows[row][0];
+  EXPECT_EQ(rows[row][2], "Access denied");
+  EXPECT_EQ(rows[row][3], "(Spyware/Adware) Test Spy");
+  EXPECT_EQ(CellImage(page->ProList(), row, 3), 7);
+
+  SelectOurRow(shutOut.Id());
+  EXPECT_EQ(ListRows(page->ModuleList()),
+            (std::vector<std::vector<std::string>>{{"Access denied", "", "", "Protected process"}}));
+  page->RunCommand(test::ToolButtonCommand(page->ToolBar(), 1));  // "Kill Process"
+  SelectOurRow(shutOut.Id());
+  page->DeleteFile2Click();
+  const std::string told = " (ID " + std::to_string(shutOut.Id()) + ") refuses to be read, even by an administrator; ";
+  ASSERT_EQ(prompter.boxes.size(), 2u);
+  EXPECT_NE(prompter.boxes[0].text.find(told + "nothing was ended."), std::string::npos) << prompter.boxes[0].text;
+  EXPECT_NE(prompter.boxes[1].text.find(told + "nothing was removed."), std::string::npos) << prompter.boxes[1].text;
+  EXPECT_TRUE(std::find(frame.hints.begin(), frame.hints.end(), "Done") == frame.hints.end());
+  EXPECT_TRUE(shutOut.Running());
+  EXPECT_NE(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ProcessManagerPageTest, DeleteFileAsksThenEndsTheProcessAndQuarantinesItsFile) {

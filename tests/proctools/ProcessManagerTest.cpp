@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -34,33 +36,43 @@ class ProcessManagerTest : public ::testing::Test {
     app.processes.AddProcess(id, name, 0, path);
     app.processes.SetModules(id, {{name, path, size, 0x401000}, {"ntdll.dll", kNtdll, 0x1F0000, 0x7FFA10011000}});
   }
+  // A manager over the same processes as that user sees them.
+  std::unique_ptr<TProcessManager> ManagerAs(MemoryProcesses::User user) {
+    MemoryProcesses& processes =
+        user == MemoryProcesses::User::Standard ? app.processes.StandardUser() : app.processes.Administrator();
+    return std::make_unique<TProcessManager>(platform, processes, app.context.Quarantine,
+                                             app.context.Signatures.ProcessDb, app.prompter, app.context.Links);
+  }
   // "name|id|size|analysis" per row.
-  std::vector<std::string> Rows() const {
+  static std::vector<std::string> RowsOf(const TProcessManager& shown) {
     std::vector<std::string> rows;
-    for (const TProcessRow& r : manager.ProList)
+    for (const TProcessRow& r : shown.ProList)
       rows.push_back(r.Name + "|" + r.ProcessIdText + "|" + r.Size + "|" + r.Analysis);
     return rows;
   }
-  std::vector<std::string> Modules() const {
+  std::vector<std::string> Rows() const { return RowsOf(manager); }
+  static std::vector<std::string> ModulesOf(const TProcessManager& shown) {
     std::vector<std::string> rows;
-    for (const TModuleRow& r : manager.ModuleList)
+    for (const TModuleRow& r : shown.ModuleList)
       rows.push_back(r.Path + "|" + r.Size + "|" + r.Address + "|" + r.Analysis);
     return rows;
   }
-  void Select(uint32_t id) {
-    manager.Selected = -1;
-    for (size_t i = 0; i < manager.ProList.size(); ++i)
-      if (manager.ProList[i].ProcessId == id) manager.Selected = static_cast<int>(i);
-    ASSERT_GE(manager.Selected, 0) << id;
-    manager.ProListClick();
+  std::vector<std::string> Modules() const { return ModulesOf(manager); }
+  static void SelectIn(TProcessManager& shown, uint32_t id) {
+    shown.Selected = -1;
+    for (size_t i = 0; i < shown.ProList.size(); ++i)
+      if (shown.ProList[i].ProcessId == id) shown.Selected = static_cast<int>(i);
+    ASSERT_GE(shown.Selected, 0) << id;
+    shown.ProListClick();
   }
+  void Select(uint32_t id) { SelectIn(manager, id); }
 
   test::TTestApp app;
   Platform platform;
   TProcessManager manager;
 };
 
-TEST_F(ProcessManagerTest, ListsTheReadableProcessesButNeverTheKernelsByIdentifier) {
+TEST_F(ProcessManagerTest, ListsEveryProcessButTheKernelsAndSaysWhichCannotBeRead) {
   // The system process comes last here: it is known by its identifier, not
   // by where the system lists it.
   Run(8, "C:\\WINDOWS\\system32\\sys.exe", 0x2A3FF);
@@ -68,23 +80,139 @@ TEST_F(ProcessManagerTest, ListsTheReadableProcessesButNeverTheKernelsByIdentifi
   Run(12, kSpy);
   app.processes.AddProcess(16, "starting.exe");  // opened, modules not listable yet
   Run(20, "C:\\Secret\\other.exe");
-  app.processes.RefuseReading(20);
+  app.processes.RefuseReading(20);  // protected
   Run(24, "C:\\Users\\B\\vir.exe");
-  app.processes.NeedsDebugPrivilege(24);  // another user's
+  app.processes.AdministratorOnly(24);  // an elevated program, or another user's
   app.processes.AddProcess(4, "System");
   app.processes.SetModules(4, {{"ntoskrnl.exe", "C:\\WINDOWS\\system32\\ntoskrnl.exe", 0x1000, 0}});
 
-  manager.Refresh3Click();
-  EXPECT_TRUE(app.processes.DebugPrivilegeEnabled());
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"sys.exe|8|168 KB|(System Process) Host",
-                                              "spy.exe|12|12 KB|(Spyware/Adware) Spy Thing", "|16|0 KB|(Unknown)",
-                                              "vir.exe|24|12 KB|(Virus/Trojan/Worm) Bad Worm"}));
+  const struct {
+    MemoryProcesses::User user;
+    std::string elevated;  // the row of process 24
+  } cases[] = {
+      {MemoryProcesses::User::Standard, "vir.exe|24|Access denied|(Virus/Trojan/Worm) Bad Worm"},
+      {MemoryProcesses::User::Administrator, "vir.exe|24|12 KB|(Virus/Trojan/Worm) Bad Worm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user == MemoryProcesses::User::Standard ? "standard user" : "administrator");
+    const auto shown = ManagerAs(c.user);
+    shown->Refresh3Click();
+    EXPECT_EQ(RowsOf(*shown), (std::vector<std::string>{"sys.exe|8|168 KB|(System Process) Host",
+                                                        "spy.exe|12|12 KB|(Spyware/Adware) Spy Thing",
+                                                        "starting.exe|16|0 KB|(Unknown)",
+                                                        "other.exe|20|Access denied|(Unknown)", c.elevated}));
+    ASSERT_EQ(shown->ProList.size(), 5u);
+    EXPECT_TRUE(shown->ProList[2].Readable);
+    EXPECT_FALSE(shown->ProList[3].Readable);
+    EXPECT_EQ(shown->ProList[4].Readable, c.user == MemoryProcesses::User::Administrator);
+    EXPECT_EQ(shown->ProList[4].Verdict, TProcessVerdict::Threat);
+  }
+  EXPECT_TRUE(app.processes.Administrator().DebugPrivilegeEnabled());
+  EXPECT_FALSE(app.processes.StandardUser().DebugPrivilegeEnabled());
   EXPECT_TRUE(app.prompter.boxes.empty());
+}
 
-  // A standard user does not hold the privilege: another user's process stays out.
-  app.processes.SetDebugPrivilegeHeld(false);
+// Nothing of a process that refused to be opened is known but its snapshot
+// name and identifier: every operation on its row says why it cannot be done,
+// does nothing and asks nothing.
+TEST_F(ProcessManagerTest, OperationsOnARowThatCannotBeReadSayWhyAndDoNothing) {
+  Program(kSpy, "Spy Soft");
+  Run(12, kSpy);
+  app.processes.AdministratorOnly(12);
+  Run(16, kSpy);
+  app.processes.RefuseReading(16);
+  const struct {
+    MemoryProcesses::User user;
+    uint32_t id;
+    std::string told;  // the text before what was not done
+    std::string moduleAnalysis;
+  } cases[] = {
+      {MemoryProcesses::User::Standard, 12,
+       "The process spy.exe (ID 12) cannot be read without administrator rights; ", "Needs administrator rights"},
+      {MemoryProcesses::User::Standard, 16,
+       "The process spy.exe (ID 16) cannot be read without administrator rights; ", "Needs administrator rights"},
+      // Run as administrator, only a protected process refuses.
+      {MemoryProcesses::User::Administrator, 16,
+       "The process spy.exe (ID 16) refuses to be read, even by an administrator; ", "Protected process"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    app.prompter.boxes.clear();
+    const auto shown = ManagerAs(c.user);
+    shown->Refresh3Click();
+    SelectIn(*shown, c.id);
+    EXPECT_TRUE(shown->MenuEnabled);
+    EXPECT_EQ(ModulesOf(*shown), (std::vector<std::string>{"Access denied|||" + c.moduleAnalysis}));
+
+    shown->FilePoperty1Click();
+    shown->OpenFolder2Click();
+    EXPECT_FALSE(shown->DeleteFile2Click());
+    EXPECT_FALSE(shown->erminate1Click());
+    EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{c.told + "its program file is not known.",
+                                                              c.told + "its program file is not known.",
+                                                              c.told + "nothing was removed.",
+                                                              c.told + "nothing was ended."}));
+    ASSERT_EQ(app.prompter.boxes.size(), 4u);
+    EXPECT_EQ(app.prompter.boxes[2].caption, "Remove File");
+    EXPECT_EQ(app.prompter.boxes[3].caption, "Process Manager");
+  }
+  EXPECT_EQ(app.processes.TerminateCalls(), 0);
+  EXPECT_TRUE(app.platform.shell.propertiesShown.empty());
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+  EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
+}
+
+// A 32-bit program on 64-bit Windows opens the 64-bit processes but lists
+// none of their modules: they are listed by the snapshot's name, their
+// program file is the image path the system gives, and an identifier is
+// still checked before it is ended.
+TEST_F(ProcessManagerTest, AProcessWithoutModulesIsCheckedByItsImagePathOrNameBeforeItEnds) {
+  const std::string wide = "C:\\Program Files\\Wide\\wide.exe";
+  Program(wide, "Wide Soft");
+  app.processes.AddProcess(8, "wide.exe", 0, wide);
+  app.processes.AddProcess(12, "spy.exe");  // nor does it give its image path
   manager.Refresh3Click();
-  EXPECT_EQ(manager.ProList.size(), 3u);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"wide.exe|8|0 KB|(Unknown)",
+                                              "spy.exe|12|0 KB|(Spyware/Adware) Spy Thing"}));
+  Select(8);
+  EXPECT_TRUE(manager.ModuleList.empty());
+  manager.OpenFolder2Click();
+  EXPECT_EQ(app.platform.shell.opened, (std::vector<std::string>{"C:\\Program Files\\Wide\\"}));
+  Select(12);
+  manager.FilePoperty1Click();
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{"The program file of the selected process is not known."}));
+
+  // Both identifiers pass to other programs: neither is ended.
+  Select(8);
+  app.processes.Terminate(8);
+  app.processes.AddProcess(8, "wide.exe", 0, "C:\\Other\\wide.exe");
+  EXPECT_FALSE(manager.erminate1Click());
+  Select(12);
+  app.processes.Terminate(12);
+  app.processes.AddProcess(12, "other.exe");
+  EXPECT_FALSE(manager.erminate1Click());
+  EXPECT_TRUE(app.processes.Running(8));
+  EXPECT_TRUE(app.processes.Running(12));
+  ASSERT_EQ(app.prompter.Texts().size(), 3u);
+  EXPECT_EQ(app.prompter.Texts()[1], "The process wide.exe (ID 8) has already ended; nothing was ended.");
+  EXPECT_EQ(app.prompter.Texts()[2], "The process spy.exe (ID 12) has already ended; nothing was ended.");
+
+  // The programs listed now are ended, and a file the system named is removed.
+  Select(12);
+  EXPECT_TRUE(manager.erminate1Click());
+  app.processes.Terminate(8);
+  app.processes.AddProcess(8, "wide.exe", 0, wide);
+  Run(20, "C:\\Tools\\tool.exe");
+  manager.Refresh3Click();
+  Select(8);
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.DeleteFile2Click());
+  EXPECT_FALSE(app.processes.Running(8));
+  EXPECT_FALSE(app.processes.Running(12));
+  EXPECT_FALSE(app.platform.files.FileExists(wide));
+  EXPECT_EQ(app.prompter.Texts().size(), 4u);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"tool.exe|20|12 KB|(General Software) Tool"});
 }
 
 TEST_F(ProcessManagerTest, AnEmptyProcessListIsTold) {

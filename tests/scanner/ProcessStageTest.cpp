@@ -180,6 +180,32 @@ TEST_F(ProcessStageTest, ReportsSpywareAndVirusesOncePerWindow) {
   EXPECT_EQ(view.pumps, 6);
 }
 
+// The stage judges a program by the name the snapshot gives, which every
+// user gets for every process: one that refuses to be opened (an elevated
+// program's window on the user's desktop) is judged as any other, whoever
+// runs the scan, and nothing is read of it.
+TEST_F(ProcessStageTest, AProcessThatRefusesToBeOpenedIsJudgedByItsSnapshotNameAsAnyOther) {
+  for (const MemoryProcesses::User user : {MemoryProcesses::User::Standard, MemoryProcesses::User::Administrator}) {
+    SCOPED_TRACE(user == MemoryProcesses::User::Standard ? "standard user" : "administrator");
+    processes = MemoryProcesses(user);
+    processes.AddProcess(1, "Spy.exe");
+    processes.AdministratorOnly(1);
+    processes.AddProcess(2, "vir.exe");
+    processes.RefuseReading(2);
+    processes.AddProcess(3, "tool.exe");
+    processes.AdministratorOnly(3);
+    for (const uint32_t id : {1u, 2u, 3u}) processes.AddWindow(id);
+    results.Rows.clear();
+    view.shown.clear();
+    OnlyStages({kProcessStage});
+    Scan();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"spy.exe", "vir.exe"}));
+    EXPECT_EQ(LastBeforeCompletion().processed, "3");
+    EXPECT_EQ(LastBeforeCompletion().found, "2");
+    EXPECT_TRUE(processes.Terminated().empty());
+  }
+}
+
 TEST_F(ProcessStageTest, ProgressStepsOverTheListAndASingleWindowShowsDone) {
   struct Case {
     int windows;

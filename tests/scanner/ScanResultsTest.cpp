@@ -319,6 +319,28 @@ TEST_F(ScanResultsTest, EntriesThatNameNoFileOrKeyTouchNothing) {
   EXPECT_TRUE(p.registry.KeyExists(RegRoot::Users, ".DEFAULT\\Software\\Kept"));
 }
 
+TEST_F(ScanResultsTest, ARunningProcessThatStaysIsReportedNotCountedAndKeepsItsRow) {
+  processes.AddProcess(7, "spy.exe");
+  processes.AdministratorOnly(7);  // an elevated program: a standard user may not end it
+  processes.AddProcess(8, "worm.exe");
+  processes.Protect(8);
+  processes.AddProcess(9, "ad.exe");
+  for (const uint32_t id : {7u, 8u, 9u}) processes.AddWindow(id);
+  Add(Finding(kRunningProcess, "spy.exe"));
+  Add(Finding(kRunningProcess, "worm.exe"));
+  Add(Finding(kRunningProcess, "ad.exe"));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  ASSERT_EQ(prompter.boxes.size(), 2u);
+  EXPECT_NE(prompter.boxes[0].text.find("Can not end the process \"spy.exe\"; it is still running."),
+            std::string::npos);
+  EXPECT_NE(prompter.boxes[0].text.find("Can not end the process \"worm.exe\"; it is still running."),
+            std::string::npos);
+  EXPECT_EQ(prompter.boxes[1].text, kCongratulationsOne);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"spy.exe", "worm.exe"}));
+  EXPECT_EQ(processes.Terminated(), std::vector<uint32_t>{9});
+  EXPECT_TRUE(processes.Running(7));
+}
+
 TEST_F(ScanResultsTest, AFailedMoveIsReportedNotCountedAndKeepsItsRow) {
   p.files.PutFile("c:\\a\\held.exe", "held");
   p.files.PutFile("c:\\a\\free.exe", "free");
