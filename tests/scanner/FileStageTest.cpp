@@ -362,7 +362,7 @@ TEST_F(FileStageTest, SeveralWalkersFindWhatOneFindsInItsOrder) {
   const auto reversed = [](std::vector<FileEntry>& entries) { std::reverse(entries.begin(), entries.end()); };
   const auto byName = [](const std::string& mask) { return std::chrono::microseconds(std::hash<std::string>{}(mask) % 700); };
   // The first folders listed are the slowest: everything after them waits to be collected.
-  int opened = 0;
+  std::atomic<int> opened{0};
   const auto earlySlow = [&](const std::string&) { return std::chrono::microseconds(++opened < 4 ? 20000 : 0); };
   struct Case {
     const char* name;
