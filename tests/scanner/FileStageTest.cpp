@@ -189,7 +189,9 @@ class FileStageTest : public ScanFixture {
           for (int f = 0; f < 6; ++f) {
             const bool spy = f == (a * b + c) % 6;
             listed += spy || f == 5;
-            Put(folder + (spy ? "spy.exe" : (f == 5 ? "vir.dll" : "f" + std::to_string(f) + ".txt")));
+            std::string name = spy ? "spy.exe" : "vir.dll";
+            if (!spy && f < 5) name.assign("f").append(std::to_string(f)).append(".txt");
+            Put(folder + name);
           }
           Put("C:\\Deep\\a" + std::to_string(a) + "\\b" + std::to_string(b) + ".exe");
         }
