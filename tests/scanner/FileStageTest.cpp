@@ -4,7 +4,6 @@
 #include <chrono>
 #include <mutex>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "scanner/FileStage.h"
@@ -103,8 +102,9 @@ class LoopingSearcher final : public FileSearcher {
 };
 
 // Lists each folder in the order `order` puts its entries in, after a pause
-// that `pause` gives each folder, and records which threads listed: a walk
-// over it shows whether the findings follow the listings whatever the timing.
+// that `pause` gives each folder, and records how many folders were being
+// opened at once: a walk over it shows whether the findings follow the
+// listings whatever the timing.
 class PacedSearcher final : public FileSearcher {
  public:
   explicit PacedSearcher(FileSystem& files) : files_(files) {}
@@ -112,16 +112,20 @@ class PacedSearcher final : public FileSearcher {
     std::vector<FileEntry> entries = files_.FindFiles(mask);
     if (entries.empty()) return nullptr;
     if (order) order(entries);
+    {
+      std::lock_guard lock(mutex_);
+      mostAtOnce_ = std::max(mostAtOnce_, ++opening_);
+    }
     if (pause) std::this_thread::sleep_for(pause(mask));
     {
       std::lock_guard lock(mutex_);
-      threads_.insert(std::this_thread::get_id());
+      --opening_;
     }
     return std::make_unique<List>(std::move(entries));
   }
-  size_t Threads() {
+  int MostAtOnce() {
     std::lock_guard lock(mutex_);
-    return threads_.size();
+    return mostAtOnce_;
   }
 
   std::function<void(std::vector<FileEntry>&)> order;
@@ -143,7 +147,8 @@ class PacedSearcher final : public FileSearcher {
   };
   FileSystem& files_;
   std::mutex mutex_;
-  std::set<std::thread::id> threads_;
+  int opening_ = 0;
+  int mostAtOnce_ = 0;
 };
 
 class FileStageTest : public ScanFixture {
@@ -424,7 +429,7 @@ TEST_P(FileStageWalkersTest, ProgressMovesWhileTheWalkGoesOn) {
   EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
   EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [&](int n) { return n > 0 && n < std::stoi(total); }));
   EXPECT_EQ(counts.back(), std::stoi(total));
-  EXPECT_EQ(paced.Threads() > 1, GetParam() > 1);
+  EXPECT_EQ(paced.MostAtOnce() > 1, GetParam() > 1);
 }
 
 }  // namespace
