@@ -207,7 +207,7 @@ void TSearchFileThread::WalkTask(Task& task) {
       if (level.depth >= kMaxDepth) continue;
       std::string folder = level.folder + entry.name + "\\";
       const size_t depth = level.depth + 1;
-      if (idle_ > 0 && Split(task, stretch, folder, depth)) continue;
+      if (idle_ > 0) Split(task, stretch);
       enter(std::move(folder), depth);
       continue;
     }
@@ -239,16 +239,23 @@ void TSearchFileThread::WalkTask(Task& task) {
   Publish(*task.part, stretch, true, levels.empty());
 }
 
-bool TSearchFileThread::Split(Task& task, Stretch& stretch, std::string& folder, size_t depth) {
+// The idle walker takes the rest of the outermost listing, the largest share
+// left and the one that comes last in the order; this walker goes on with
+// the inner ones, into the folder it has just met. Handing over the largest
+// share keeps hand-overs rare, and each costs a wake-up on both sides.
+void TSearchFileThread::Split(Task& task, Stretch& stretch) {
   std::lock_guard lock(mutex_);
-  if (static_cast<int>(tasks_.size()) >= idle_ || parts_ + 2 > kMaxParts) return false;
+  if (static_cast<int>(tasks_.size()) >= idle_ || parts_ + 2 > kMaxParts) return;
   Part& part = *task.part;
   auto inside = std::make_unique<Part>();
   auto rest = std::make_unique<Part>();
-  tasks_.push_back({inside.get(), {}, std::move(folder), depth});
+  Task outer{rest.get(), {}, {}, 0};
+  outer.levels.push_back(std::move(task.levels.front()));
+  task.levels.erase(task.levels.begin());
+  tasks_.push_back(std::move(outer));
   Append(part, std::move(stretch));
   stretch = Stretch{};
-  task.part = rest.get();
+  task.part = inside.get();
   part.pieces.push_back({{}, std::move(inside)});
   part.pieces.push_back({{}, std::move(rest)});
   part.complete = true;
@@ -258,7 +265,6 @@ bool TSearchFileThread::Split(Task& task, Stretch& stretch, std::string& folder,
     collectable_.notify_one();
   }
   taskQueued_.notify_one();
-  return true;
 }
 
 void TSearchFileThread::Append(Part& part, Stretch&& stretch) {

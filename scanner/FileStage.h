@@ -139,8 +139,8 @@ class TSearchFileThread {
     // Levels from the root folder's (1) down to this one.
     size_t depth;
   };
-  // What one walker walks into one part: a folder to enter, or the rest of
-  // listings another walker began.
+  // What one walker walks into one part: the root folder to enter, or the
+  // rest of a listing another walker began.
   struct Task {
     Part* part;
     std::vector<Level> levels;
@@ -152,9 +152,9 @@ class TSearchFileThread {
   // A walker's loop: takes tasks until the walk is over.
   void Work();
   void WalkTask(Task& task);
-  // Hands the rest of the task's listing to itself and the folder `folder`
-  // to an idle walker, when one waits and the parts allow it.
-  bool Split(Task& task, Stretch& stretch, std::string& folder, size_t depth);
+  // Hands the rest of the task's outermost listing to an idle walker, when
+  // one waits and the parts allow it; the task keeps the inner listings.
+  void Split(Task& task, Stretch& stretch);
   // Adds the stretch to the part the collector reads (under the lock).
   static void Append(Part& part, Stretch&& stretch);
   void Publish(Part& part, Stretch& stretch, bool done, bool complete);
