@@ -2,16 +2,20 @@
 // findings list, counters) walks a generated tree of ten thousand and of a
 // million files, with the same ten findings in each; the heap in use is
 // sampled at every hand-over. Bounded means the peak growth does not follow
-// the number of files.
+// the number of files. The stage walks with one walker per core, as the
+// program does.
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
 #include "platform/memory/MemoryUrlCache.h"
+#include "scanner/FileStage.h"
 #include "scanner/ScanDriver.h"
 #include "tests/support/QuietFrame.h"
 #include "tests/support/SilentPrompter.h"
@@ -29,9 +33,12 @@ class GeneratedTree final : public tw::FileSearcher {
  public:
   GeneratedTree(long folders, long perFolder) : folders_(folders), perFolder_(perFolder) {}
 
+  // Walkers open folders in any order: a folder's contents follow from its
+  // name ("V:\\folderN\\*.*"), never from when it is opened.
   std::unique_ptr<tw::FileSearch> Open(const std::string& mask) override {
     const bool root = mask == "V:\\*.*";
-    return std::make_unique<Listing>(root ? folders_ : perFolder_, root, root ? 0 : folderIndex_++, *this);
+    const long folder = root ? 0 : std::atol(mask.c_str() + std::strlen("V:\\folder"));
+    return std::make_unique<Listing>(root ? folders_ : perFolder_, root, folder, *this);
   }
 
  private:
@@ -61,7 +68,6 @@ class GeneratedTree final : public tw::FileSearcher {
   };
 
   long folders_, perFolder_;
-  long folderIndex_ = 0;
 };
 
 class SamplingView final : public tw::ScanView {
@@ -129,6 +135,7 @@ int main() {
   for (const Result* result : {&small, &large})
     std::printf("file stage memory: %s files walked, peak heap growth %zu bytes, %zu findings\n",
                 result->processed.c_str(), result->growth, result->findings);
+  std::printf("walkers: %d\n", tw::TSearchFileThread::WalkerCount(0));
   std::printf("growth ratio 1,000,000 / 10,000 files: %.2f (bounded: about 1, not 100)\n",
               static_cast<double>(large.growth) / static_cast<double>(small.growth ? small.growth : 1));
   return 0;

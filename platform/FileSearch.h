@@ -21,6 +21,9 @@ class FileSearch {
   virtual bool Next(FileEntry& entry) = 0;
 };
 
+// Open may be called from several threads at once (the file stage lists
+// several folders at a time); each search is read by one thread at a time,
+// not always the one that opened it.
 class FileSearcher {
  public:
   virtual ~FileSearcher() = default;

@@ -1,13 +1,22 @@
 #pragma once
-// The file stage's worker: walks one folder with all its sub-folders, depth
-// first in the order the file system returns the entries, and classifies
-// every file's path. The tables are immutable after start-up, so the worker
-// classifies on its own; what the user sees (counters, bars, the entry label,
-// the results list and the ignore test) stays on the user-interface thread,
-// which gets the walked files in batches through the hand-over, a few times a
-// second, with the same counts, findings and order as file by file.
+// The file stage's worker: walks one folder with all its sub-folders and
+// classifies every file's path. A small pool of walkers lists several
+// folders at once (a walk waits on the file system far more than it
+// computes); the worker thread itself collects what they walked back into
+// the order of one depth-first walk, which lists each folder's entries in the
+// order the file system returns them, so the counts, findings and their order
+// never depend on how many walkers there were or how they were scheduled.
+// The tables are immutable after start-up, so every walker classifies on its
+// own; what the user sees (counters, bars, the entry label, the results list
+// and the ignore test) stays on the user-interface thread, which gets the
+// walked files in batches through the hand-over, a few times a second. No
+// walker reaches the user-interface thread: only the collecting worker posts.
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +51,7 @@ struct TFileBatch {
 class TSearchFileThread {
  public:
   struct Settings {
+    // Searched by several walkers at once (see FileSearcher).
     FileSearcher& searcher;
     const TClassifyIndex& processIndex;
     // Paths containing this text (case-sensitive) are counted but never
@@ -53,12 +63,24 @@ class TSearchFileThread {
     // Run on the user-interface thread through the hand-over.
     std::function<void(const TFileBatch&)> checkFiles;
     std::function<void()> finishScan;
+    // Walkers listing folders at once; 0: one per core (WalkerCount).
+    int threads = 0;
   };
 
   // Hand-overs at most this often.
   static constexpr int kBatchMilliseconds = 250;
   // Folders nested deeper than this are passed over.
   static constexpr size_t kMaxDepth = 128;
+  // More walkers stop paying off well before this, and each holds open
+  // searches.
+  static constexpr int kMaxThreads = 8;
+  // Parts of the walk that wait to be collected or to be walked, at most:
+  // what bounds the stage's memory when an early folder is slow to list.
+  static constexpr int kMaxParts = 256;
+
+  // The walkers a `threads` setting asks for: one per core for 0, never more
+  // than kMaxThreads.
+  static int WalkerCount(int threads);
 
   explicit TSearchFileThread(Settings settings);
   // Waits for the thread: the owner serves the hand-over until Ended first.
@@ -79,22 +101,91 @@ class TSearchFileThread {
   void Join();
 
  private:
+  // What a run of the walk adds to a batch, whatever batch it falls in.
+  struct Stretch {
+    int files = 0;
+    // A folder was met within the stretch: "Current Work:" went back to 0.
+    bool restarted = false;
+    // Files after the last folder met (all of them when none), counted up to 99.
+    int sinceFolder = 0;
+    std::vector<TFileCandidate> findings;
+    std::string lastFile;
+
+    bool Empty() const { return files == 0 && !restarted; }
+    void MeetFolder();
+    // `next` is walked right after this stretch.
+    void Append(Stretch&& next);
+    void AddTo(TFileBatch& batch) &&;
+  };
+  // A share of the walk order, walked by one walker: stretches, and the
+  // parts (handed to other walkers) whose order comes in between.
+  struct Part {
+    struct Piece {
+      Stretch stretch;
+      std::unique_ptr<Part> part;  // set: this piece is a part, not a stretch
+    };
+    std::vector<Piece> pieces;
+    // Pieces the collector has taken.
+    size_t taken = 0;
+    // Its walker has added everything: the walk did not stop inside it.
+    bool complete = false;
+  };
+  struct Level {
+    std::string folder;
+    std::unique_ptr<FileSearch> search;
+    // The folder as the findings spell it (lower case), scanned once for all its files.
+    TClassifyIndex::Folder scan;
+    bool inQuarantine;
+    // Levels from the root folder's (1) down to this one.
+    size_t depth;
+  };
+  // What one walker walks into one part: the root folder to enter, or the
+  // rest of a listing another walker began.
+  struct Task {
+    Part* part;
+    std::vector<Level> levels;
+    std::string enter;
+    size_t depth = 0;
+  };
+
   void Walk();
-  // One file: `name` in `folder`, whose whole path is `path`.
-  void Examine(const TClassifyIndex::Folder& folder, const std::string& name, bool inQuarantine,
-               const std::string& path);
+  // A walker's loop: takes tasks until the walk is over.
+  void Work();
+  void WalkTask(Task& task);
+  // Hands the rest of the task's outermost listing to an idle walker, when
+  // one waits and the parts allow it; the task keeps the inner listings.
+  void Split(Task& task, Stretch& stretch);
+  // Adds the stretch to the part the collector reads (under the lock).
+  static void Append(Part& part, Stretch&& stretch);
+  void Publish(Part& part, Stretch& stretch, bool done, bool complete);
+  // Moves what the collector can read, in walk order, into the batch (under
+  // the lock).
+  void Collect();
   // Hands the batch over; unless `last`, only when the one before has been shown.
-  void Flush(const std::string& path, bool last);
+  void Flush(bool last);
+  bool Stopped() const { return !settings_.active || failed_; }
 
   Settings settings_;
   std::thread thread_;
   std::atomic<bool> ended_{false};
   TFileBatch batch_;
-  std::string lower_;
-  int sinceClock_ = 0;
-  int64_t lastFlush_ = 0;
   // Set by the user-interface thread when it has shown the posted batch.
   std::atomic<bool> shown_{true};
+
+  // Shared by the walkers and the collector, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable taskQueued_;
+  std::condition_variable collectable_;
+  std::deque<Task> tasks_;
+  // The parts the collector is inside, outermost first; the last one is
+  // where the walk order stands.
+  std::vector<std::unique_ptr<Part>> reading_;
+  int parts_ = 0;
+  int walkers_ = 0;
+  std::atomic<int> idle_{0};
+  bool frontMoved_ = false;
+  bool finished_ = false;
+  std::atomic<bool> failed_{false};
 };
 
 // The file stage's verdict on an analysis text: spyware or virus.

@@ -212,7 +212,8 @@ void TScanDriver::StartFileStage() {
                                        FileScanActive,
                                        context_.handOver,
                                        [this](const TFileBatch& batch) { CheckFiles(batch); },
-                                       [this] { FinishScan(); }};
+                                       [this] { FinishScan(); },
+                                       FileScanThreads};
   FileScanThread = std::make_unique<TSearchFileThread>(std::move(settings));
   std::string root = page_.FileFolder;
   if (!root.empty() && root.back() != '\\') root += '\\';

@@ -3,8 +3,8 @@
 // (processes, registry, cookies, browser activity, files) run in that order,
 // each adding its findings to the results list and moving the page's shared
 // counters and progress bars. The first four stages run on the
-// user-interface thread; the file stage walks on a worker thread and the scan
-// completes when that worker ends.
+// user-interface thread; the file stage walks on a worker thread (with a few
+// walkers of its own) and the scan completes when that worker ends.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -132,6 +132,8 @@ class TScanDriver {
   bool SkipRegistryStage = false;
   bool SkipActivityStage = false;
   std::atomic<bool> FileScanActive{false};
+  // Folders the file stage lists at once; 0: one per core, at most eight.
+  int FileScanThreads = 0;
 
   // True from "Scan Now" until the completion has run.
   bool Scanning() const { return scanning_; }

@@ -1,6 +1,8 @@
 #pragma once
 // Searches over any FileSystem (the in-memory file tree in tests), one folder
-// listing at a time.
+// listing at a time. Several threads may search at once while nothing
+// changes the tree.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ class MemoryFileSearcher final : public FileSearcher {
   };
 
   FileSystem& files_;
-  int opened_ = 0;
+  std::atomic<int> opened_{0};
 };
 
 }  // namespace tw

@@ -1,28 +1,35 @@
-// Benchmark, not a test: the scan's file stage against a bare FindFirstFile
-// walk of the same tree, measured in the same run. The tree has 20,000 files
-// in 300 folders and the process table 20,000 lines (one file in fifty has a
-// listed name). The stage runs as the program runs it: the scan page's
-// window, its worker thread, the hand-over and the repaints.
-//   bench_filescan [FILES [FOLDERS [LINES [ROUNDS]]]]
+// Benchmark, not a test: the scan's file stage against bare FindFirstFile
+// walks of the same tree, measured in the same run. The tree has 20,000 files
+// in 300 folders (200,000 in 3,000 with "long") and the process table 20,000
+// lines (one file in fifty has a listed name). The stage runs as the program
+// runs it: the scan page's window, its worker and walkers, the hand-over and
+// the repaints; once with one walker, once with one per core (at most eight).
+//   bench_filescan [long] [FILES [FOLDERS [LINES [ROUNDS]]]]
 // Prints the times (median and best of the rounds, which alternate) and the
-// speed ratios against the
-// bare walk: of the whole scan from "Scan Now" to the completion, and of the
-// file stage alone (the same less the start of the scan, the time "Scan Now"
-// takes to set the page up and start the worker).
+// speed ratios of the file stage (the whole scan from "Scan Now" to the
+// completion, less the time "Scan Now" takes to set the page up and start the
+// worker) against the bare walk on one thread and on as many threads as the
+// stage has walkers; checks that both stages report the same findings in the
+// same order, and times a "Skip Scan" in the middle of the walk.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/RandomWord.h"
 #include "pagekit/Navigation.h"
 #include "platform/win32/Win32System.h"
+#include "scanner/FileStage.h"
 #include "scanner/ScanDriverPage_win.h"
 #include "tests/support/SilentPrompter.h"
 #include "tests/support/WinTestKit_win.h"
@@ -89,6 +96,49 @@ long BareWalk(const std::string& folder) {
   return files;
 }
 
+// The same on `threads` threads, each listing one folder at a time and
+// queueing the sub-folders it meets for any of them.
+long BareParallelWalk(const std::string& root, int threads) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> folders{root};
+  int busy = 0;
+  std::atomic<long> files{0};
+  const auto work = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return !folders.empty() || busy == 0; });
+      if (folders.empty()) return;
+      const std::string folder = std::move(folders.back());
+      folders.pop_back();
+      ++busy;
+      lock.unlock();
+      std::vector<std::string> inside;
+      long count = 0;
+      WIN32_FIND_DATAA found;
+      HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &found);
+      if (search != INVALID_HANDLE_VALUE) {
+        do {
+          if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ++count;
+          else if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
+            inside.push_back(folder + found.cFileName + "\\");
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+      }
+      files += count;
+      lock.lock();
+      --busy;
+      for (std::string& next : inside) folders.push_back(std::move(next));
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < threads; ++i) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+  return files;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -99,10 +149,13 @@ double Best(const std::vector<double>& values) { return *std::min_element(values
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int files = argc > 1 ? std::atoi(argv[1]) : 20000;
-  const int folders = argc > 2 ? std::atoi(argv[2]) : 300;
+  const bool longer = argc > 1 && std::strcmp(argv[1], "long") == 0;
+  if (longer) --argc, ++argv;
+  const int files = argc > 1 ? std::atoi(argv[1]) : longer ? 200000 : 20000;
+  const int folders = argc > 2 ? std::atoi(argv[2]) : longer ? 3000 : 300;
   const int lines = argc > 3 ? std::atoi(argv[3]) : 20000;
   const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+  const int walkers = tw::TSearchFileThread::WalkerCount(0);
 
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
@@ -128,17 +181,30 @@ int main(int argc, char** argv) {
   struct ScanTimes {
     double whole, stage;
   };
-  const auto scan = [&]() -> ScanTimes {
-    tw::TScanPageModel& model = page.Driver().Page();
+  // One scan with `threads` walkers; `stopAfter` > 0 clicks "Skip Scan" once
+  // the walk has run that long and returns how long the click took instead.
+  const auto scan = [&](int threads, double stopAfter = 0) -> ScanTimes {
+    tw::TScanDriver& driver = page.Driver();
+    driver.FileScanThreads = threads;
+    tw::TScanPageModel& model = driver.Page();
     for (bool& checked : model.Checked) checked = false;
     model.Checked[tw::kFileStage] = true;
     model.FileFolder = root;
     const auto before = completions();
     const auto start = Clock::now();
-    page.Driver().Button5Click();
+    driver.Button5Click();
     const double setUp = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     MSG msg;
-    while (completions() == before && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    double stopMs = 0;
+    while (completions() == before) {
+      if (stopAfter > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= stopAfter) {
+        const auto click = Clock::now();
+        driver.Button6Click();
+        stopMs = std::chrono::duration<double, std::milli>(Clock::now() - click).count();
+        break;
+      }
+      if (stopAfter > 0 ? PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) == 0 : GetMessageA(&msg, nullptr, 0, 0) <= 0)
+        continue;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
@@ -150,34 +216,64 @@ int main(int argc, char** argv) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+    if (stopAfter > 0) return {stopMs, stopMs};
     return {whole, whole - setUp};
   };
-  const auto bare = [&]() -> double {
+  const auto bare = [&](int threads) -> double {
     const auto start = Clock::now();
-    const long walked = BareWalk(root);
+    const long walked = threads == 1 ? BareWalk(root) : BareParallelWalk(root, threads);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (walked != files) std::printf("bare walk saw %ld files\n", walked);
+    if (walked != files) std::printf("bare walk on %d threads saw %ld files\n", threads, walked);
     return ms;
   };
+  const auto findings = [&] {
+    std::vector<std::string> rows;
+    for (const tw::TFindingRow& row : scanList.Rows) rows.push_back(row.InfectionEntry + "|" + row.ObjectName);
+    return rows;
+  };
 
-  bare();  // warm the directory caches
-  scan();
-  std::vector<double> bareTimes, scanTimes, stageTimes;
+  bare(1);  // warm the directory caches
+  scan(1);
+  const std::vector<std::string> oneWalker = findings();
+  bool same = true;
+  std::vector<double> bareTimes, bareNTimes, stageOneTimes, stageTimes, scanTimes;
   for (int round = 0; round < rounds; ++round) {
-    bareTimes.push_back(bare());
-    const ScanTimes times = scan();
+    bareTimes.push_back(bare(1));
+    bareNTimes.push_back(bare(walkers));
+    stageOneTimes.push_back(scan(1).stage);
+    same = same && findings() == oneWalker;
+    const ScanTimes times = scan(walkers);
+    same = same && findings() == oneWalker;
     scanTimes.push_back(times.whole);
     stageTimes.push_back(times.stage);
   }
-  const double bareMs = Median(bareTimes), scanMs = Median(scanTimes), stageMs = Median(stageTimes);
+  const double bareMs = Median(bareTimes), bareNMs = Median(bareNTimes), stageOneMs = Median(stageOneTimes),
+               stageMs = Median(stageTimes), scanMs = Median(scanTimes);
+  double stopMs = 0;
+  for (int round = 0; round < 3; ++round) stopMs = std::max(stopMs, scan(walkers, stageMs / 2).whole);
+
   std::printf("files %d in %d folders, process table %d lines, %zu findings\n", files, folders, lines,
-              scanList.Rows.size());
-  std::printf("bare FindFirstFile walk: %.1f ms (%.0f files/s)\n", bareMs, files * 1000.0 / bareMs);
-  std::printf("whole scan:              %.1f ms (%.0f files/s)\n", scanMs, files * 1000.0 / scanMs);
-  std::printf("file stage:              %.1f ms (%.0f files/s)\n", stageMs, files * 1000.0 / stageMs);
-  std::printf("speed ratio file stage / bare walk: median %.2f, best %.2f (goal >= 0.80)\n", bareMs / stageMs,
-              Best(bareTimes) / Best(stageTimes));
-  std::printf("speed ratio whole scan / bare walk: median %.2f, best %.2f\n", bareMs / scanMs,
-              Best(bareTimes) / Best(scanTimes));
-  return 0;
+              oneWalker.size());
+  std::printf("walkers: %d (one per core, at most %d)\n", walkers, tw::TSearchFileThread::kMaxThreads);
+  std::printf("bare FindFirstFile walk, 1 thread:  %.1f ms (%.0f files/s)\n", bareMs, files * 1000.0 / bareMs);
+  std::printf("bare FindFirstFile walk, %d threads: %.1f ms (%.0f files/s)\n", walkers, bareNMs,
+              files * 1000.0 / bareNMs);
+  std::printf("file stage, 1 walker:               %.1f ms (%.0f files/s)\n", stageOneMs,
+              files * 1000.0 / stageOneMs);
+  std::printf("file stage, %d walkers:              %.1f ms (%.0f files/s)\n", walkers, stageMs,
+              files * 1000.0 / stageMs);
+  std::printf("whole scan, %d walkers:              %.1f ms (%.0f files/s)\n", walkers, scanMs,
+              files * 1000.0 / scanMs);
+  std::printf("speed ratio file stage (%d walkers) / bare walk (1 thread): median %.2f, best %.2f (goal >= 1.30 on 2 cores)\n",
+              walkers, bareMs / stageMs, Best(bareTimes) / Best(stageTimes));
+  std::printf("speed ratio file stage (%d walkers) / bare walk (%d threads): median %.2f, best %.2f\n", walkers,
+              walkers, bareNMs / stageMs, Best(bareNTimes) / Best(stageTimes));
+  std::printf("speed ratio file stage (1 walker) / bare walk (1 thread): median %.2f, best %.2f\n", bareMs / stageOneMs,
+              Best(bareTimes) / Best(stageOneTimes));
+  std::printf("speed ratio whole scan (%d walkers) / bare walk (1 thread): median %.2f, best %.2f\n", walkers,
+              bareMs / scanMs, Best(bareTimes) / Best(scanTimes));
+  std::printf("\"Skip Scan\" halfway through the walk answered in %.1f ms at most (goal <= 100)\n", stopMs);
+  std::printf("findings of %d walkers: %s\n", walkers,
+              same ? "identical to one walker's, in the same order" : "DIFFERENT from one walker's");
+  return same ? 0 : 1;
 }

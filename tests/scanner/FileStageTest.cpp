@@ -1,6 +1,8 @@
 // The file stage on its worker thread, and the hand-over it uses to reach the
 // user-interface thread (here: the test's thread).
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -71,7 +73,7 @@ class GatedSearcher final : public FileSearcher {
     GatedSearcher& owner_;
   };
   FileSearcher& inner_;
-  int calls_ = 0;
+  std::atomic<int> calls_{0};
 };
 
 // Every folder lists a sub-folder "loop" that leads back to itself, and one file.
@@ -99,10 +101,68 @@ class LoopingSearcher final : public FileSearcher {
   uint32_t loopAttributes_;
 };
 
+// Lists each folder in the order `order` puts its entries in, after a pause
+// that `pause` gives each folder, and records how many folders were being
+// opened at once: a walk over it shows whether the findings follow the
+// listings whatever the timing.
+class PacedSearcher final : public FileSearcher {
+ public:
+  explicit PacedSearcher(FileSystem& files) : files_(files) {}
+  std::unique_ptr<FileSearch> Open(const std::string& mask) override {
+    std::vector<FileEntry> entries = files_.FindFiles(mask);
+    if (entries.empty()) return nullptr;
+    if (order) order(entries);
+    {
+      std::lock_guard lock(mutex_);
+      mostAtOnce_ = std::max(mostAtOnce_, ++opening_);
+    }
+    if (pause) std::this_thread::sleep_for(pause(mask));
+    {
+      std::lock_guard lock(mutex_);
+      --opening_;
+    }
+    return std::make_unique<List>(std::move(entries));
+  }
+  int MostAtOnce() {
+    std::lock_guard lock(mutex_);
+    return mostAtOnce_;
+  }
+
+  std::function<void(std::vector<FileEntry>&)> order;
+  std::function<std::chrono::microseconds(const std::string& mask)> pause;
+
+ private:
+  class List final : public FileSearch {
+   public:
+    explicit List(std::vector<FileEntry> entries) : entries_(std::move(entries)) {}
+    bool Next(FileEntry& entry) override {
+      if (next_ == entries_.size()) return false;
+      entry = entries_[next_++];
+      return true;
+    }
+
+   private:
+    std::vector<FileEntry> entries_;
+    size_t next_ = 0;
+  };
+  FileSystem& files_;
+  std::mutex mutex_;
+  int opening_ = 0;
+  int mostAtOnce_ = 0;
+};
+
 class FileStageTest : public ScanFixture {
  protected:
   void SetUp() override {
     signatures.ProcessDb = {"spy.exe=#Spy Thing", "vir.dll=$Worm", "ok.exe=@Host", "tool.exe=%Tool"};
+  }
+  // The walkers of the scans the test runs (the driver is made later, so
+  // that a test can choose its searcher first).
+  int walkers = 1;
+  // The driver, walking with this many walkers.
+  TScanDriver& Walkers(int threads) {
+    Driver().FileScanThreads = threads;
+    return Driver();
   }
   void Put(const std::string& path) { ASSERT_TRUE(p.files.PutFile(path, "MZ")); }
   void PlantTree() {
@@ -117,12 +177,50 @@ class FileStageTest : public ScanFixture {
     Put("C:\\Tidewall\\Quarantine\\spy.exe");
   }
   void ScanFolder(const std::string& folder) {
+    Walkers(walkers);
     OnlyStages({kFileStage}, folder);
     Scan();
   }
+  // A tree of folders within folders, with files before, between and after
+  // the sub-folders, some folders empty and some listed ones among the files.
+  // Returns how many listed files it put outside the quarantine.
+  size_t PlantDeepTree() {
+    size_t listed = 1;  // zz\spy.exe
+    for (int a = 0; a < 6; ++a)
+      for (int b = 0; b < 5; ++b)
+        for (int c = 0; c < (a + b) % 4; ++c) {
+          const std::string folder = "C:\\Deep\\a" + std::to_string(a) + "\\b" + std::to_string(b) + "\\c" +
+                                     std::to_string(c) + "\\";
+          for (int f = 0; f < 6; ++f) {
+            const bool spy = f == (a * b + c) % 6;
+            listed += spy || f == 5;
+            std::string name = spy ? "spy.exe" : "vir.dll";
+            if (!spy && f < 5) name.assign("f").append(std::to_string(f)).append(".txt");
+            Put(folder + name);
+          }
+          Put("C:\\Deep\\a" + std::to_string(a) + "\\b" + std::to_string(b) + ".exe");
+        }
+    for (int a = 0; a < 6; ++a) Put("C:\\Deep\\a" + std::to_string(a) + "\\m\\tool.exe");
+    EXPECT_TRUE(p.files.CreateFolder("C:\\Deep\\empty"));
+    Put("C:\\Deep\\a0.exe");
+    Put("C:\\Deep\\zz\\spy.exe");
+    Put("C:\\Tidewall\\Quarantine\\in\\spy.exe");
+    return listed;
+  }
 };
 
-TEST_F(FileStageTest, ReportsListedFilesOutsideTheQuarantineAndTheIgnoreList) {
+// The same tests for one walker and for several.
+class FileStageWalkersTest : public FileStageTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    FileStageTest::SetUp();
+    walkers = GetParam();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Walkers, FileStageWalkersTest, ::testing::Values(1, 4), ::testing::PrintToStringParamName());
+
+TEST_P(FileStageWalkersTest, ReportsListedFilesOutsideTheQuarantineAndTheIgnoreList) {
   PlantTree();
   ScanFolder("C:\\");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"c:\\data\\hidden\\spy.exe", "c:\\data\\spy.exe",
@@ -152,7 +250,7 @@ TEST_F(FileStageTest, ReportsListedFilesOutsideTheQuarantineAndTheIgnoreList) {
 
 // The quarantine test is a plain text test on the whole path: the folder's
 // name may also run on into a file's name.
-TEST_F(FileStageTest, NothingUnderTheQuarantineFolderNameIsClassified) {
+TEST_P(FileStageWalkersTest, NothingUnderTheQuarantineFolderNameIsClassified) {
   for (const char* path : {"C:\\Tidewall\\Quarantine\\spy.exe", "C:\\Tidewall\\Quarantine\\deep\\spy.exe",
                            "C:\\Tidewall\\Quarantinespy.exe", "C:\\Tidewall\\spy.exe", "C:\\Other\\Quarantine\\spy.exe"})
     Put(path);
@@ -160,7 +258,7 @@ TEST_F(FileStageTest, NothingUnderTheQuarantineFolderNameIsClassified) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"c:\\other\\quarantine\\spy.exe", "c:\\tidewall\\spy.exe"}));
 }
 
-TEST_F(FileStageTest, FolderIsWalkedWithOneSeparatorWhateverItsEnding) {
+TEST_P(FileStageWalkersTest, FolderIsWalkedWithOneSeparatorWhateverItsEnding) {
   Put("C:\\Data\\Spy.exe");
   for (const char* folder : {"C:\\Data", "C:\\Data\\"}) {
     ScanFolder(folder);
@@ -180,7 +278,7 @@ TEST_F(FileStageTest, SkipEndsTheWalkAfterTheCurrentFileAndCompletesOnce) {
   gated.gateAt = 14;
   gated.release = [&] { return !Driver().FileScanActive; };
   OnlyStages({kFileStage}, "C:\\");
-  Driver().BitBtn1Click();
+  Walkers(walkers).BitBtn1Click();
   EXPECT_TRUE(Driver().Scanning());  // "Scan Now" returned at once
   while (!gated.reached) handOver.Serve();
   Driver().Button6Click();
@@ -192,7 +290,7 @@ TEST_F(FileStageTest, SkipEndsTheWalkAfterTheCurrentFileAndCompletesOnce) {
   EXPECT_FALSE(Page().SkipVisible);
 }
 
-TEST_F(FileStageTest, SkipAtAnyMomentCompletesExactlyOnce) {
+TEST_P(FileStageWalkersTest, SkipAtAnyMomentCompletesExactlyOnce) {
   for (int folder = 0; folder < 20; ++folder)
     for (int file = 0; file < 15; ++file)
       Put("C:\\Tree\\f" + std::to_string(folder) + "\\" + (file % 5 == 0 ? "spy" : "a") + std::to_string(file) +
@@ -206,7 +304,7 @@ TEST_F(FileStageTest, SkipAtAnyMomentCompletesExactlyOnce) {
   for (int run = 0; run < 40; ++run) {
     const int shown = frame.resultsShown;
     OnlyStages({kFileStage}, "C:\\Tree");
-    Driver().BitBtn1Click();
+    Walkers(walkers).BitBtn1Click();
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     for (int i = static_cast<int>(rng() % 4); i > 0; --i) handOver.Serve();
     Driver().Button6Click();
@@ -219,7 +317,7 @@ TEST_F(FileStageTest, SkipAtAnyMomentCompletesExactlyOnce) {
   }
 }
 
-TEST_F(FileStageTest, LinksBackToAnEnclosingFolderCannotMakeTheWalkEndless) {
+TEST_P(FileStageWalkersTest, LinksBackToAnEnclosingFolderCannotMakeTheWalkEndless) {
   struct Case {
     uint32_t loopAttributes;
     int files;
@@ -235,7 +333,8 @@ TEST_F(FileStageTest, LinksBackToAnEnclosingFolderCannotMakeTheWalkEndless) {
     bool finished = false;
     TClassifyIndex index(signatures.ProcessDb);
     TSearchFileThread worker({looping, index, "C:\\Tidewall\\Quarantine", active, handOver,
-                              [&](const TFileBatch& batch) { files += batch.files; }, [&] { finished = true; }});
+                              [&](const TFileBatch& batch) { files += batch.files; }, [&] { finished = true; },
+                              GetParam()});
     worker.RootFolder = "C:\\L\\";
     worker.Start();
     handOver.ServeUntil([&] { return worker.Ended(); });
@@ -244,7 +343,7 @@ TEST_F(FileStageTest, LinksBackToAnEnclosingFolderCannotMakeTheWalkEndless) {
   }
 }
 
-TEST_F(FileStageTest, ClosingDuringTheWalkStopsTheWorkerWithoutTouchingThePage) {
+TEST_P(FileStageWalkersTest, ClosingDuringTheWalkStopsTheWorkerWithoutTouchingThePage) {
   PlantTree();
   GatedSearcher gated(searcher);
   fileSearcher = &gated;
@@ -252,12 +351,85 @@ TEST_F(FileStageTest, ClosingDuringTheWalkStopsTheWorkerWithoutTouchingThePage) 
   std::atomic<bool>* active = nullptr;
   gated.release = [&] { return !*active; };
   OnlyStages({kFileStage}, "C:\\");
-  active = &Driver().FileScanActive;
+  active = &Walkers(walkers).FileScanActive;
   Driver().BitBtn1Click();
   while (!gated.reached) handOver.Serve();
   DestroyDriver();
   EXPECT_EQ(frame.resultsShown, 0);
   EXPECT_EQ(frame.navigation, (std::vector<bool>{false}));
+}
+
+// Several walkers finish folders out of order; the findings, counts and the
+// last position shown still come out as one walker's, whatever the listing
+// order and however long each folder takes to list.
+TEST_F(FileStageTest, SeveralWalkersFindWhatOneFindsInItsOrder) {
+  const size_t listed = PlantDeepTree();
+  PacedSearcher paced(p.files);
+  fileSearcher = &paced;
+  const auto reversed = [](std::vector<FileEntry>& entries) { std::reverse(entries.begin(), entries.end()); };
+  const auto byName = [](const std::string& mask) { return std::chrono::microseconds(std::hash<std::string>{}(mask) % 700); };
+  // The first folders listed are the slowest: everything after them waits to be collected.
+  std::atomic<int> opened{0};
+  const auto earlySlow = [&](const std::string&) { return std::chrono::microseconds(++opened < 4 ? 20000 : 0); };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<FileEntry>&)> order;
+    std::function<std::chrono::microseconds(const std::string&)> pause;
+  } cases[] = {
+      {"as listed", {}, {}},
+      {"reversed", reversed, {}},
+      {"paced by name", {}, byName},
+      {"reversed, paced by name", reversed, byName},
+      {"first folders slow", {}, earlySlow},
+  };
+  struct Outcome {
+    std::vector<std::string> entries;
+    std::string processed, found, entry;
+    int current;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto walk = [&](int threads) {
+    opened = 0;
+    walkers = threads;
+    ScanFolder("C:\\");
+    const Shown& last = LastBeforeCompletion();
+    return Outcome{Entries(), last.processed, last.found, last.entry, last.current};
+  };
+  for (const Case& c : cases) {
+    paced.order = c.order;
+    paced.pause = c.pause;
+    const Outcome one = walk(1);
+    ASSERT_EQ(one.entries.size(), listed) << c.name;
+    for (int threads : {2, 3, 8})
+      for (int run = 0; run < 3; ++run) {
+        const Outcome several = walk(threads);
+        EXPECT_EQ(several.entries, one.entries) << c.name << ", " << threads << " walkers";
+        EXPECT_TRUE(several == one) << c.name << ", " << threads << " walkers: " << several.processed << " files, at "
+                                    << several.entry << " " << several.current;
+      }
+  }
+}
+
+// Batches reach the page while the walk goes on, their counts only grow, and
+// several walkers really list at once.
+TEST_P(FileStageWalkersTest, ProgressMovesWhileTheWalkGoesOn) {
+  ASSERT_GT(PlantDeepTree(), 0u);
+  PacedSearcher paced(p.files);
+  fileSearcher = &paced;
+  ScanFolder("C:\\");
+  const std::string total = LastBeforeCompletion().processed;
+  // About a hundred folders: a walk long enough for a hand-over before the
+  // last, with any number of walkers.
+  paced.pause = [&](const std::string&) { return std::chrono::microseconds(5000 * GetParam()); };
+  view.shown.clear();
+  ScanFolder("C:\\");
+  std::vector<int> counts;
+  for (const Shown& shown : view.shown)
+    if (shown.currentL == "File Scanner") counts.push_back(std::stoi(shown.processed));
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [&](int n) { return n > 0 && n < std::stoi(total); }));
+  EXPECT_EQ(counts.back(), std::stoi(total));
+  EXPECT_EQ(paced.MostAtOnce() > 1, GetParam() > 1);
 }
 
 }  // namespace
