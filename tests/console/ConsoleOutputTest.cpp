@@ -18,7 +18,7 @@ std::vector<std::string> Keys(const json& object) {
 const TOutputInfo kInfo{"v1.98", "2026-12-13", "6485"};
 
 TFindingRow Finding(const char* type, const char* risk, const char* object, const char* entry) {
-  return TFindingRow{type, object, risk, entry, 0, false};
+  return TFindingRow{type, object, risk, entry, 0, false, {}};
 }
 
 TEST(ConsoleOutputTest, AFindingIsOneLineOfFourTabSeparatedFields) {
