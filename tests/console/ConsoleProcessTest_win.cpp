@@ -249,7 +249,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
       return parts;
     }();
     ASSERT_EQ(fields.size(), 4u) << line;
-    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false});
+    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}});
   }
   const std::string lower = AsciiLower(data);
   std::multiset<std::pair<std::string, std::string>> entries;
