@@ -108,6 +108,7 @@ std::string Bits32LayoutPath(RegRoot root, std::string_view path) {
 }
 
 bool ViewsKeptApart(RegRoot root, std::string_view path) {
+  // The layout only ever puts a part in.
   return Bits32LayoutPath(root, path).size() != NormalizeKeyPath(path).size();
 }
 

@@ -8,9 +8,9 @@
 // reads every key but may change only its own (HKEY_CURRENT_USER, its key
 // under HKEY_USERS, the user's part of HKEY_CLASSES_ROOT); machine-wide keys
 // (HKEY_LOCAL_MACHINE, HKEY_CURRENT_CONFIG, the machine's classes,
-// HKEY_USERS\.DEFAULT and other users) refuse to be opened for changing, created beneath or deleted. An
-// administrator may change everything. A key opened for reading refuses
-// every write.
+// HKEY_USERS\.DEFAULT and other users) refuse to be opened for changing,
+// created beneath or deleted. An administrator may change everything. A key
+// opened for reading refuses every write.
 //
 // Views, as 64-bit Windows 7 and later keep them (Bits32LayoutPath): the
 // 32-bit view of HKEY_LOCAL_MACHINE\Software is Software\WOW6432Node, except

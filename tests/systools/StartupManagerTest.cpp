@@ -350,6 +350,7 @@ TEST_F(StartupManagerTest, TheMachineKeysAreListedInBothViewsEachWithItsView) {
                         "Legacy|C:\\legacy.exe|" + machine + "Run\\" + other + "|on",
                         "Once|C:\\once.exe|" + machine + "RunOnce\\" + other + "|on",
                     }));
+  ASSERT_NE(Row("Legacy"), nullptr);
   EXPECT_EQ(Row("Legacy")->Key, (RegPlace{RegRoot::LocalMachine, kRun, kOtherView}));
 
   // "View Entry" goes where the registry editor shows the 32-bit view.
