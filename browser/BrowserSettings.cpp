@@ -216,6 +216,12 @@ bool TBrowserSettings::Save() {
   return true;
 }
 
+std::string TBrowserSettings::OtherViewText(BrowserBox box) const {
+  const std::optional<std::string>& other = Box(box).OtherView;
+  if (!other) return {};
+  return std::string("In the ") + (ResolveView(kOtherView) == RegView::Bits32 ? "32" : "64") + "-bit view: " + *other;
+}
+
 TPageText TBrowserSettings::Text() const {
   std::vector<std::pair<std::string, std::string>> fields;
   for (int box = 0; box < kBrowserBoxCount; ++box) {

@@ -92,6 +92,10 @@ class TBrowserSettings {
   // needed writing); otherwise the user has been told what was not saved.
   bool Save();
 
+  // What the other registry view holds for the box, for the box's hint:
+  // "In the 32-bit view: ..."; "" when it holds the same or nothing.
+  std::string OtherViewText(BrowserBox box) const;
+
   // The boxes as label/value rows; after a box of the machine's keys whose
   // value differs in the other view, a row for that view ("Default Page
   // (32-bit view)").

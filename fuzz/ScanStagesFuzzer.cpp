@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string prefix = place;
         if (full.size() > prefix.size() && tw::AsciiEqualsNoCase(full.substr(0, prefix.size()), prefix)) {
           const std::string key = full.substr(prefix.size());
-          named = key.find('\\') == std::string::npos && entry == prefix + key + tw::ViewSuffix(row.Place.view);
+          named = named || (key.find('\\') == std::string::npos && entry == prefix + key + tw::ViewSuffix(row.Place.view));
         }
       }
       if (!named) Fail("registry finding names no single key", entry);

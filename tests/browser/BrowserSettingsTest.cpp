@@ -161,6 +161,9 @@ TEST_F(BrowserSettingsTest, TheMachinesValuesOfTheOtherViewAreShownAndRepaired) 
   EXPECT_EQ(rows[0], (std::vector<std::string>{"IE Version", "8.00"}));
   EXPECT_EQ(rows[3], (std::vector<std::string>{"Default Page", "http://good.example/"}));
   EXPECT_EQ(rows[4], (std::vector<std::string>{"Default Page" + other, "http://hijacker.example/"}));
+  EXPECT_EQ(settings.OtherViewText(BrowserBox::DefaultPage),
+            "In the " + other.substr(2, 6) + " view: http://hijacker.example/");
+  EXPECT_EQ(settings.OtherViewText(BrowserBox::Version), "");
 
   settings.SetText(BrowserBox::DefaultPage, "http://good.example/");  // as typed: unchanged
   settings.UseDefault(BrowserBox::DefaultPage);
