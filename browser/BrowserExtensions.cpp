@@ -1,7 +1,5 @@
 #include "browser/BrowserExtensions.h"
 
-#include <utility>
-
 #include "browser/ServerRegistration.h"
 #include "common/Busy.h"
 #include "pagekit/RegistryFixes.h"
@@ -29,29 +27,31 @@ TBrowserExtensions::TBrowserExtensions(TAppContext& context) : MySweeper(context
   MySweeper.OnMenuExtension = [this](const std::string& text, const std::string& target) {
     AddMenuExtensionRow(text, target);
   };
-  MySweeper.OnToolbar = [this](const std::string& classId) { AddToolbarRow(classId); };
-  MySweeper.OnExtension = [this](const std::string& classId) { AddToolButtonRow(classId); };
+  MySweeper.OnToolbar = [this](const std::string& classId, RegView view) { AddToolbarRow(classId, view); };
+  MySweeper.OnExtension = [this](const std::string& classId, RegView view) { AddToolButtonRow(classId, view); };
 }
 
 void TBrowserExtensions::AddMenuExtensionRow(const std::string& menuText, const std::string& target) {
-  IEExList.push_back({menuText, kNoClassId, target, kMenuExtensionType});
+  IEExList.push_back({menuText, kNoClassId, target, kMenuExtensionType, false,
+                      {RegRoot::CurrentUser, std::string(kMenuExtensionKey) + "\\" + menuText}});
   context_.HijackList.Append(kMenuExtensionType, menuText, -1, kExtensionHijackImage);
 }
 
-void TBrowserExtensions::AddToolbarRow(const std::string& classId) {
-  const std::string name = MySweeper.ClassDescription(classId);
+void TBrowserExtensions::AddToolbarRow(const std::string& classId, RegView view) {
+  const std::string name = MySweeper.ClassDescription(classId, view) + ViewSuffix(view);
   // The short form is "" when the server file is gone, which is how removal
   // knows to delete the toolbar's value instead.
   const std::string server =
-      ExpandSystemRoot(MySweeper.InprocServerPath(classId), context_.platform.system.WindowsDir());
+      ExpandSystemRoot(MySweeper.InprocServerPath(classId, view), context_.platform.system.WindowsDir());
   const std::string shortPath = server.empty() ? std::string() : context_.platform.files.ShortPath(server);
-  IEExList.push_back({name, classId, shortPath, kToolbarType});
+  IEExList.push_back({name, classId, shortPath, kToolbarType, false, {RegRoot::LocalMachine, kToolbarKey, view}});
   context_.HijackList.Append(kToolbarType, name, 0, kExtensionHijackImage, classId);
 }
 
-void TBrowserExtensions::AddToolButtonRow(const std::string& classId) {
-  const std::string text = MySweeper.ExtensionText(classId);
-  IEExList.push_back({text, classId, MySweeper.ExtensionHotIcon(classId), kToolButtonType});
+void TBrowserExtensions::AddToolButtonRow(const std::string& classId, RegView view) {
+  const std::string text = MySweeper.ExtensionText(classId, view) + ViewSuffix(view);
+  IEExList.push_back({text, classId, MySweeper.ExtensionHotIcon(classId, view), kToolButtonType, false,
+                      {RegRoot::LocalMachine, std::string(kToolButtonKey) + "\\" + classId, view}});
   context_.HijackList.Append(kToolButtonType, text, 0, kExtensionHijackImage, classId);
 }
 
@@ -78,52 +78,45 @@ void TBrowserExtensions::Tell(const std::string& text) {
 
 bool TBrowserExtensions::Remove(const TExtensionRow& row) {
   const std::string what = row.ItemType + ": " + row.ItemName;
-  if (row.ItemType == kToolButtonType)
-    return RemoveRegistryKey(context_, FullKeyName(RegRoot::LocalMachine, std::string(kToolButtonKey) + "\\" + row.ClassId),
-                             kBrowserExtensionsTitle, what, kBrowserExtensionsTitle);
-  if (row.ItemType == kMenuExtensionType)
-    return RemoveRegistryKey(context_,
-                             FullKeyName(RegRoot::CurrentUser, std::string(kMenuExtensionKey) + "\\" + row.ItemName),
-                             kBrowserExtensionsTitle, what, kBrowserExtensionsTitle);
+  if (row.ItemType == kToolButtonType || row.ItemType == kMenuExtensionType)
+    return RemoveRegistryKey(context_, row.Key, kBrowserExtensionsTitle, what, kBrowserExtensionsTitle);
   if (row.ItemType != kToolbarType) return false;
   if (!row.FilePath.empty()) {
     // The server takes its own entries away as it unregisters: the toolbar's
     // value and its class are saved before it runs.
-    if (!SaveToolbar(row.ClassId, what)) return false;
+    if (!SaveToolbar(row, what)) return false;
     const UnregisterResult result = UnregisterServer(context_.platform, row.FilePath);
     if (result != UnregisterResult::Done) Tell(UnregisterFailureText(row.FilePath, result));
     return result == UnregisterResult::Done;
   }
-  const std::string keyName = FullKeyName(RegRoot::LocalMachine, kToolbarKey);
   try {
-    const RegStatus status = DeleteRegValueByPath(context_.platform.registry, context_.Backups, keyName, row.ClassId,
-                                                  kBrowserExtensionsTitle, what);
+    const RegStatus status = DeleteRegValue(context_.platform.registry, context_.Backups, row.Key, row.ClassId,
+                                            kBrowserExtensionsTitle, what);
     if (status == RegStatus::Ok || status == RegStatus::Missing) return true;
-    Tell(RegistryChangeFailure(keyName, status));
+    Tell(RegistryChangeFailure(row.Key.FullName(), status));
   } catch (const BackupError& error) {
     Tell(error.what());
   }
   return false;
 }
 
-bool TBrowserExtensions::SaveToolbar(const std::string& classId, const std::string& what) {
+bool TBrowserExtensions::SaveToolbar(const TExtensionRow& row, const std::string& what) {
   Registry& registry = context_.platform.registry;
-  const std::string classKey = "CLSID\\" + classId;
-  for (const auto& [root, path] : {std::pair{RegRoot::LocalMachine, std::string(kToolbarKey)},
-                                   std::pair{RegRoot::ClassesRoot, classKey}}) {
-    const OpenedKey key = registry.OpenKey(root, path, RegAccess::Change);
+  // The class the toolbar names is registered in the toolbar's own view.
+  const RegPlace classKey{RegRoot::ClassesRoot, "CLSID\\" + row.ClassId, row.Key.view};
+  for (const RegPlace& place : {row.Key, classKey}) {
+    const OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Change, place.view);
     if (!key && key.status != RegStatus::Missing) {
-      Tell(RegistryChangeFailure(FullKeyName(root, path), key.status));
+      Tell(RegistryChangeFailure(place.FullName(), key.status));
       return false;
     }
   }
   try {
-    if (const OpenedKey toolbars = registry.OpenKey(RegRoot::LocalMachine, kToolbarKey, RegAccess::Read);
-        toolbars && toolbars->ReadValue(classId))
-      context_.Backups.SaveValue(RegRoot::LocalMachine, kToolbarKey, RegView::Native, classId, kBrowserExtensionsTitle,
-                                 what);
-    if (registry.KeyExists(RegRoot::ClassesRoot, classKey))
-      context_.Backups.SaveKey(RegRoot::ClassesRoot, classKey, RegView::Native, kBrowserExtensionsTitle, what);
+    if (const OpenedKey toolbars = registry.OpenKey(row.Key.root, row.Key.path, RegAccess::Read, row.Key.view);
+        toolbars && toolbars->ReadValue(row.ClassId))
+      context_.Backups.SaveValue(row.Key.root, row.Key.path, row.Key.view, row.ClassId, kBrowserExtensionsTitle, what);
+    if (registry.KeyExists(classKey.root, classKey.path, classKey.view))
+      context_.Backups.SaveKey(classKey.root, classKey.path, classKey.view, kBrowserExtensionsTitle, what);
   } catch (const BackupError& error) {
     Tell(error.what());
     return false;

@@ -27,6 +27,10 @@ struct TExtensionRow {
   std::string FilePath;  // the menu target, the toolbar's short server path, the button's "HotIcon"
   std::string ItemType;  // one of the three kinds above
   bool Checked = false;
+  // A menu entry's or a button's key, or the toolbars' key (the toolbar is
+  // its value named ClassId), in the view it was found in; a row of the
+  // other view shows that view's suffix after its name.
+  RegPlace Key;
 };
 
 class TBrowserExtensions {
@@ -59,10 +63,10 @@ class TBrowserExtensions {
 
  private:
   void AddMenuExtensionRow(const std::string& menuText, const std::string& target);
-  void AddToolbarRow(const std::string& classId);
-  void AddToolButtonRow(const std::string& classId);
+  void AddToolbarRow(const std::string& classId, RegView view);
+  void AddToolButtonRow(const std::string& classId, RegView view);
   bool Remove(const TExtensionRow& row);
-  bool SaveToolbar(const std::string& classId, const std::string& what);
+  bool SaveToolbar(const TExtensionRow& row, const std::string& what);
   void Tell(const std::string& text);
 
   TAppContext& context_;

@@ -43,13 +43,26 @@ constexpr Target kTargets[] = {
     {RegRoot::LocalMachine, kSearchKey, "SearchAssistant", BrowserBox::SearchPage},
 };
 
-// The value as it is now; nothing when it (or its key) does not exist or
-// cannot be read.
-std::optional<RegValue> CurrentValue(Registry& registry, const Target& target) {
-  OpenedKey key = registry.OpenKey(target.root, target.key, RegAccess::Read, RegView::Native);
+// The value as it is now in the view; nothing when it (or its key) does not
+// exist or cannot be read.
+std::optional<RegValue> CurrentValue(Registry& registry, const Target& target, RegView view) {
+  OpenedKey key = registry.OpenKey(target.root, target.key, RegAccess::Read, view);
   if (!key) return std::nullopt;
   return key->ReadValue(target.value);
 }
+
+// The machine's values a box shows; those of the other view are shown too
+// where they differ from the build's own view's.
+struct MachineText {
+  BrowserBox box;
+  const char* key;
+  const char* value;
+};
+constexpr MachineText kMachineTexts[] = {
+    {BrowserBox::DefaultPage, kMainKey, "Default_Page_URL"},
+    {BrowserBox::DefaultSearchPage, kMainKey, "Default_Search_URL"},
+    {BrowserBox::Version, kMainKey, "Wizard_Version"},
+};
 
 bool HoldsText(const std::optional<RegValue>& value, const std::string& text) {
   if (!value || (value->type != RegType::String && value->type != RegType::ExpandString)) return false;
@@ -129,6 +142,18 @@ void TBrowserSettings::Read() {
   set(BrowserBox::DefaultSearchPage, defaultSearch);
   set(BrowserBox::Version, version);
   // The caption is never read: its box keeps what it holds.
+
+  // 32-bit and 64-bit browsers read their own views of the machine's keys;
+  // a hijacker may have changed either one.
+  for (TBrowserBox& box : boxes_) box.OtherView.reset();
+  for (const MachineText& text : kMachineTexts) {
+    const std::vector<RegView> views = ReadViews(registry, RegRoot::LocalMachine, text.key);
+    if (views.size() < 2) continue;
+    OpenedKey key = registry.OpenKey(RegRoot::LocalMachine, text.key, RegAccess::Read, views[1]);
+    if (!key || !key->ValueExists(text.value)) continue;
+    std::string other = ReadTextOrEmpty(*key, text.value);
+    if (other != At(text.box).Hint) At(text.box).OtherView = std::move(other);
+  }
 }
 
 void TBrowserSettings::SetText(BrowserBox box, std::string text) {
@@ -156,34 +181,45 @@ bool TBrowserSettings::Save() {
   for (const Target& target : kTargets) {
     const TBrowserBox& box = Box(target.box);
     if (!box.Changed) continue;
-    const std::optional<RegValue> current = CurrentValue(registry, target);
-    if (HoldsText(current, box.Text) || (!current && box.Text.empty())) continue;
-    const std::string keyName = FullKeyName(target.root, target.key);
-    std::string failure;
-    try {
-      OpenedKey key = registry.CreateKey(target.root, target.key, RegView::Native);
-      if (!key) {
-        failure = RegistryChangeFailure(keyName, key.status);
-      } else {
-        context_.Backups.SaveValue(target.root, target.key, RegView::Native, target.value, kBrowserSettingsCaption,
-                                   Label(target.box));
-        const bool expand = current && current->type == RegType::ExpandString;
-        key->WriteString(target.value, box.Text, expand ? RegType::ExpandString : RegType::String);
-        ++written;
-        continue;
+    for (const RegView view : ReadViews(registry, target.root, target.key)) {
+      const std::optional<RegValue> current = CurrentValue(registry, target, view);
+      if (HoldsText(current, box.Text) || (!current && box.Text.empty())) continue;
+      // The other view is repaired where it holds the value; a browser of
+      // that view without it reads the defaults, so none is made there.
+      if (view != RegView::Native && !current) continue;
+      const std::string keyName = FullKeyName(target.root, target.key, view);
+      std::string failure;
+      try {
+        OpenedKey key = registry.CreateKey(target.root, target.key, view);
+        if (!key) {
+          failure = RegistryChangeFailure(keyName, key.status);
+        } else {
+          context_.Backups.SaveValue(target.root, target.key, view, target.value, kBrowserSettingsCaption,
+                                     Label(target.box));
+          const bool expand = current && current->type == RegType::ExpandString;
+          key->WriteString(target.value, box.Text, expand ? RegType::ExpandString : RegType::String);
+          ++written;
+          continue;
+        }
+      } catch (const BackupError& error) {
+        failure = error.what();
+      } catch (const RegistryError& error) {
+        failure = error.what();
       }
-    } catch (const BackupError& error) {
-      failure = error.what();
-    } catch (const RegistryError& error) {
-      failure = error.what();
+      std::string text = "\"";
+      text.append(target.value).append("\"").append(ViewSuffix(view)).append(" could not be saved.\n");
+      text.append(failure).append("\n\n").append(SavedBeforeText(written));
+      context_.prompter.Message(text, kBrowserSettingsCaption, PromptIcon::Warning, PromptButtons::Ok);
+      return false;
     }
-    std::string text = "\"";
-    text.append(target.value).append("\" could not be saved.\n").append(failure).append("\n\n");
-    text.append(SavedBeforeText(written));
-    context_.prompter.Message(text, kBrowserSettingsCaption, PromptIcon::Warning, PromptButtons::Ok);
-    return false;
   }
   return true;
+}
+
+std::string TBrowserSettings::OtherViewText(BrowserBox box) const {
+  const std::optional<std::string>& other = Box(box).OtherView;
+  if (!other) return {};
+  return std::string("In the ") + (ResolveView(kOtherView) == RegView::Bits32 ? "32" : "64") + "-bit view: " + *other;
 }
 
 TPageText TBrowserSettings::Text() const {
@@ -191,7 +227,8 @@ TPageText TBrowserSettings::Text() const {
   for (int box = 0; box < kBrowserBoxCount; ++box) {
     std::string label = Label(static_cast<BrowserBox>(box));
     label.pop_back();  // the colon
-    fields.emplace_back(std::move(label), boxes_[box].Text);
+    fields.emplace_back(label, boxes_[box].Text);
+    if (boxes_[box].OtherView) fields.emplace_back(label + ViewSuffix(kOtherView), *boxes_[box].OtherView);
   }
   return FieldsText(fields);
 }

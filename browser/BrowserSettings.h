@@ -10,7 +10,13 @@
 // left alone, and every value overwritten is saved into the backups first. A
 // write the system refuses stops the save and is told to the user together
 // with what had been saved before it.
+//
+// The machine's values are kept in both registry views on 64-bit Windows,
+// one for each kind of browser: the page reads the other view's too and
+// shows those that differ (as rows of their own in Text), and a save repairs
+// a changed value in every view that holds it.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "pagekit/AppContext.h"
@@ -49,6 +55,9 @@ struct TBrowserBox {
   std::string Hint;
   // The user changed the box since (typing, a button).
   bool Changed = false;
+  // For a box of the machine's keys: what the other registry view holds,
+  // when it holds the value and it differs from the build's own view's.
+  std::optional<std::string> OtherView;
 };
 
 class TBrowserSettings {
@@ -83,7 +92,13 @@ class TBrowserSettings {
   // needed writing); otherwise the user has been told what was not saved.
   bool Save();
 
-  // The boxes as label/value rows.
+  // What the other registry view holds for the box, for the box's hint:
+  // "In the 32-bit view: ..."; "" when it holds the same or nothing.
+  std::string OtherViewText(BrowserBox box) const;
+
+  // The boxes as label/value rows; after a box of the machine's keys whose
+  // value differs in the other view, a row for that view ("Default Page
+  // (32-bit view)").
   TPageText Text() const;
 
  private:

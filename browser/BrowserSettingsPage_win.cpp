@@ -102,6 +102,9 @@ void TBrowserSettingsPage::ShowBoxes() {
   showing_ = false;
   // The home page box shows what was read when the mouse rests on it.
   frame_.SetControlHint(Edit(BrowserBox::HomePage), settings_.Box(BrowserBox::HomePage).Hint);
+  // The machine's boxes tell what the other registry view holds, where it differs.
+  for (const BrowserBox box : {BrowserBox::Version, BrowserBox::DefaultPage, BrowserBox::DefaultSearchPage})
+    frame_.SetControlHint(Edit(box), settings_.OtherViewText(box));
 }
 
 void TBrowserSettingsPage::Command(int id, int code, HWND control) {

@@ -23,19 +23,28 @@ constexpr uint32_t kStatsActiveX = 1;
 constexpr uint32_t kStatsHelperObject = 3;
 constexpr uint32_t kStatsButton = 4;
 
-std::string TextOf(Registry& registry, RegRoot root, const std::string& path, std::string_view name) {
-  OpenedKey key = registry.OpenKey(root, path, RegAccess::Read);
-  return key ? ReadTextOrEmpty(*key, name) : std::string();
+std::string TextOf(Registry& registry, const RegPlace& key, std::string_view name) {
+  OpenedKey opened = registry.OpenKey(key.root, key.path, RegAccess::Read, key.view);
+  return opened ? ReadTextOrEmpty(*opened, name) : std::string();
 }
+
+RegPlace ClassKey(const std::string& classId, RegView view) {
+  return {RegRoot::LocalMachine, kClassKey + classId, view};
+}
+
+// The name a row shows: the view's suffix tells the add-ons of the other
+// view apart from their namesakes.
+std::string RowName(std::string name, RegView view) { return name.append(ViewSuffix(view)); }
 
 // A row for a class the machine registers under a name; none for a class
 // without one (nothing the browser could load).
-void AddClassRow(Registry& registry, const std::string& classId, const char* kind, std::vector<TAddOnRow>& rows) {
-  const std::string classKey = kClassKey + classId;
-  std::string name = TextOf(registry, RegRoot::LocalMachine, classKey, "");
+void AddClassRow(Registry& registry, const std::string& classId, const char* kind, RegView view,
+                 std::vector<TAddOnRow>& rows) {
+  const RegPlace classKey = ClassKey(classId, view);
+  std::string name = TextOf(registry, classKey, "");
   if (name.empty()) return;
-  rows.push_back({std::move(name), kind, TextOf(registry, RegRoot::LocalMachine, classKey + "\\InprocServer32", ""),
-                  "Unknown", classId, kAddOnImage});
+  rows.push_back({RowName(std::move(name), view), kind, TextOf(registry, classKey.Sub("InprocServer32"), ""), "Unknown",
+                  classId, kAddOnImage, classKey});
 }
 
 void AddStatsRow(Registry& registry, const std::string& classId, std::vector<TAddOnRow>& rows) {
@@ -44,23 +53,30 @@ void AddStatsRow(Registry& registry, const std::string& classId, std::vector<TAd
   // A kind stored as anything but a number is not one the browser wrote.
   if (!browser || browser->ValueType("Type") != RegType::DWord) return;
   const uint32_t type = browser->ReadInteger("Type");
+  // The statistics are the user's, shared by both views; the class (or the
+  // button) may be registered in either.
   if (type == kStatsActiveX || type == kStatsHelperObject) {
-    AddClassRow(registry, classId, type == kStatsActiveX ? kActiveXControl : kAssistantActiveX, rows);
+    for (const RegView view : ReadViews(registry, RegRoot::LocalMachine, kClassKey + classId))
+      AddClassRow(registry, classId, type == kStatsActiveX ? kActiveXControl : kAssistantActiveX, view, rows);
   } else if (type == kStatsButton) {
-    OpenedKey button = registry.OpenKey(RegRoot::LocalMachine, kExtensionKey + classId, RegAccess::Read);
-    if (!button) return;
-    std::string text = ReadTextOrEmpty(*button, "ButtonText");
-    if (text.empty()) return;
-    rows.push_back({std::move(text), kExtensionProgram, ReadTextOrEmpty(*button, "Exec"), "Unknown", classId,
-                    kExtensionProgramImage});
+    for (const RegView view : ReadViews(registry, RegRoot::LocalMachine, kExtensionKey + classId)) {
+      OpenedKey button = registry.OpenKey(RegRoot::LocalMachine, kExtensionKey + classId, RegAccess::Read, view);
+      if (!button) continue;
+      std::string text = ReadTextOrEmpty(*button, "ButtonText");
+      if (text.empty()) continue;
+      rows.push_back({RowName(std::move(text), view), kExtensionProgram, ReadTextOrEmpty(*button, "Exec"), "Unknown",
+                      classId, kExtensionProgramImage, ClassKey(classId, view)});
+    }
   }
 }
 
 void AddFallbackRows(Registry& registry, const char* path, const char* kind, std::vector<TAddOnRow>& rows) {
-  OpenedKey key = registry.OpenKey(RegRoot::LocalMachine, path, RegAccess::Read);
-  if (!key) return;
-  for (const std::string& name : key->SubkeyNames())
-    if (!name.empty() && name.front() == '{') AddClassRow(registry, name, kind, rows);
+  for (const RegView view : ReadViews(registry, RegRoot::LocalMachine, path)) {
+    OpenedKey key = registry.OpenKey(RegRoot::LocalMachine, path, RegAccess::Read, view);
+    if (!key) continue;
+    for (const std::string& name : key->SubkeyNames())
+      if (!name.empty() && name.front() == '{') AddClassRow(registry, name, kind, view, rows);
+  }
 }
 
 std::string SortText(const TAddOnRow& row, int key) {
@@ -169,7 +185,7 @@ bool THelperObjects::SwitchOff(const TAddOnRow& row) {
 }
 
 bool THelperObjects::SwitchOn(const TAddOnRow& row) {
-  return RemoveRegistryKey(context_, FullKeyName(RegRoot::CurrentUser, kSwitchKey + row.ClassId), kHelperObjectsTitle,
+  return RemoveRegistryKey(context_, {RegRoot::CurrentUser, kSwitchKey + row.ClassId}, kHelperObjectsTitle,
                            "Enable " + row.Name, kHelperObjectsTitle);
 }
 
@@ -217,37 +233,42 @@ bool THelperObjects::Remove1Click() {
     return false;
   }
   const std::string what = "Remove " + row->Name;
-  const std::vector<std::string> keys = {kClassKey + row->ClassId, std::string(kDownloadKey) + "\\" + row->ClassId};
+  // Both keys in the view the add-on was found in: its namesake in the other
+  // view is another program's.
+  const std::vector<RegPlace> keys = {row->Key,
+                                      {RegRoot::LocalMachine, std::string(kDownloadKey) + "\\" + row->ClassId, row->Key.view}};
   TBusy busy(removing_);
   if (!SaveKeys(keys, what)) return false;
   const UnregisterResult result = UnregisterServer(context_.platform, path);
   if (result != UnregisterResult::Done) Tell(UnregisterFailureText(path, result));
   // The keys go even when the server would not unregister itself: they are
   // what makes the browser load it.
-  for (const std::string& key : keys) {
-    const RegStatus status = context_.platform.registry.DeleteKey(RegRoot::LocalMachine, key);
-    if (status != RegStatus::Ok && status != RegStatus::Missing)
-      Tell(RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, key), status));
+  Registry& registry = context_.platform.registry;
+  for (const RegPlace& key : keys) {
+    RegStatus status = registry.DeleteKey(key.root, key.path, key.view);
+    if ((status == RegStatus::Ok || status == RegStatus::Missing) && registry.KeyExists(key.root, key.path, key.view))
+      status = RegStatus::Failed;
+    if (status != RegStatus::Ok && status != RegStatus::Missing) Tell(RegistryChangeFailure(key.FullName(), status));
   }
   Fill();
   return result == UnregisterResult::Done;
 }
 
-bool THelperObjects::SaveKeys(const std::vector<std::string>& paths, const std::string& what) {
+bool THelperObjects::SaveKeys(const std::vector<RegPlace>& keys, const std::string& what) {
   Registry& registry = context_.platform.registry;
-  std::vector<std::string> present;
-  for (const std::string& path : paths) {
-    const OpenedKey key = registry.OpenKey(RegRoot::LocalMachine, path, RegAccess::Change);
+  std::vector<const RegPlace*> present;
+  for (const RegPlace& place : keys) {
+    const OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Change, place.view);
     if (key.status == RegStatus::Missing) continue;
     if (!key) {
-      Tell(RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, path), key.status));
+      Tell(RegistryChangeFailure(place.FullName(), key.status));
       return false;
     }
-    present.push_back(path);
+    present.push_back(&place);
   }
   try {
-    for (const std::string& path : present)
-      context_.Backups.SaveKey(RegRoot::LocalMachine, path, RegView::Native, kHelperObjectsTitle, what);
+    for (const RegPlace* place : present)
+      context_.Backups.SaveKey(place->root, place->path, place->view, kHelperObjectsTitle, what);
   } catch (const BackupError& error) {
     Tell(error.what());
     return false;

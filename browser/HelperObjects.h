@@ -4,7 +4,9 @@
 // file and the class-identifier table's verdict; switching an add-on off and
 // on through the browser's own per-user switch; removing one (its server
 // unregistered by the system's tool, then its class and download keys
-// deleted after a backup). Every listing also feeds the hijack list.
+// deleted after a backup). The machine-wide keys are read in both views
+// where 64-bit Windows keeps them apart, and a removal acts in the view of
+// its row. Every listing also feeds the hijack list.
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct TAddOnRow {
   std::string Analysis;  // "Item Type": the class-identifier table's verdict
   std::string ClassId;   // hidden column, in braces as the key is named
   int ImageIndex = kAddOnImage;
+  // The class key below HKEY_LOCAL_MACHINE in the view the add-on was found
+  // in; a row of the other view shows that view's suffix after its name.
+  RegPlace Key;
 };
 
 // What the menu, the "Remove Item" button and the panel below the list show.
@@ -94,9 +99,8 @@ class THelperObjects {
   bool SwitchOn(const TAddOnRow& row);
   void Tell(const std::string& text);
   void Fill();
-  // Each of the keys below HKEY_LOCAL_MACHINE that exists saved into the
-  // backups; false (told) when one may not be changed or cannot be saved.
-  bool SaveKeys(const std::vector<std::string>& paths, const std::string& what);
+  // Each of the keys that exists saved into the backups; false (told) when one may not be changed or cannot be saved.
+  bool SaveKeys(const std::vector<RegPlace>& keys, const std::string& what);
 
   TAppContext& context_;
   bool built_ = false;

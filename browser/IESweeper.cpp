@@ -4,8 +4,8 @@
 
 namespace tw {
 
-std::string TIESweeper::Text(RegRoot root, const std::string& path, std::string_view name) {
-  OpenedKey key = registry_.OpenKey(root, path, RegAccess::Read);
+std::string TIESweeper::Text(RegRoot root, const std::string& path, std::string_view name, RegView view) {
+  OpenedKey key = registry_.OpenKey(root, path, RegAccess::Read, view);
   return key ? ReadTextOrEmpty(*key, name) : std::string();
 }
 
@@ -19,35 +19,39 @@ void TIESweeper::EnumMenuExtensions() {
 }
 
 void TIESweeper::EnumToolbars() {
-  OpenedKey key = registry_.OpenKey(RegRoot::LocalMachine, kToolbarKey, RegAccess::Read);
-  if (!key) return;
-  for (const std::string& name : key->ValueNames())
-    if (OnToolbar) OnToolbar(name);
+  for (const RegView view : ReadViews(registry_, RegRoot::LocalMachine, kToolbarKey)) {
+    OpenedKey key = registry_.OpenKey(RegRoot::LocalMachine, kToolbarKey, RegAccess::Read, view);
+    if (!key) continue;
+    for (const std::string& name : key->ValueNames())
+      if (OnToolbar) OnToolbar(name, view);
+  }
 }
 
 void TIESweeper::EnumExtensions() {
-  OpenedKey key = registry_.OpenKey(RegRoot::LocalMachine, kToolButtonKey, RegAccess::Read);
-  if (!key) return;
-  for (const std::string& name : key->SubkeyNames())
-    if (OnExtension) OnExtension(name);
+  for (const RegView view : ReadViews(registry_, RegRoot::LocalMachine, kToolButtonKey)) {
+    OpenedKey key = registry_.OpenKey(RegRoot::LocalMachine, kToolButtonKey, RegAccess::Read, view);
+    if (!key) continue;
+    for (const std::string& name : key->SubkeyNames())
+      if (OnExtension) OnExtension(name, view);
+  }
 }
 
-std::string TIESweeper::ClassDescription(const std::string& classId) {
-  return Text(RegRoot::ClassesRoot, "CLSID\\" + classId, "");
+std::string TIESweeper::ClassDescription(const std::string& classId, RegView view) {
+  return Text(RegRoot::ClassesRoot, "CLSID\\" + classId, "", view);
 }
 
-std::string TIESweeper::InprocServerPath(const std::string& classId) {
-  return Text(RegRoot::ClassesRoot, "CLSID\\" + classId + "\\InprocServer32", "");
+std::string TIESweeper::InprocServerPath(const std::string& classId, RegView view) {
+  return Text(RegRoot::ClassesRoot, "CLSID\\" + classId + "\\InprocServer32", "", view);
 }
 
-std::string TIESweeper::ExtensionText(const std::string& classId) {
+std::string TIESweeper::ExtensionText(const std::string& classId, RegView view) {
   const std::string path = std::string(kToolButtonKey) + "\\" + classId;
-  std::string text = Text(RegRoot::LocalMachine, path, "ButtonText");
-  return text.empty() ? Text(RegRoot::LocalMachine, path, "MenuText") : text;
+  std::string text = Text(RegRoot::LocalMachine, path, "ButtonText", view);
+  return text.empty() ? Text(RegRoot::LocalMachine, path, "MenuText", view) : text;
 }
 
-std::string TIESweeper::ExtensionHotIcon(const std::string& classId) {
-  return Text(RegRoot::LocalMachine, std::string(kToolButtonKey) + "\\" + classId, "HotIcon");
+std::string TIESweeper::ExtensionHotIcon(const std::string& classId, RegView view) {
+  return Text(RegRoot::LocalMachine, std::string(kToolButtonKey) + "\\" + classId, "HotIcon", view);
 }
 
 }  // namespace tw

@@ -1,9 +1,11 @@
 #pragma once
 // TIESweeper: reads the browser's three kinds of extensions from the
 // registry and reports each to a callback: context-menu entries (per user),
-// toolbars and tool buttons (machine-wide), with the class names, server
-// paths and button texts the extension page shows. It only reads; the page
-// makes its changes through the backed-up registry fixes.
+// toolbars and tool buttons (machine-wide, in both views where 64-bit
+// Windows keeps them apart), with the class names, server paths and button
+// texts the extension page shows, each read in the view its toolbar or
+// button was found in. It only reads; the page makes its changes through the
+// backed-up registry fixes.
 #include <functional>
 #include <string>
 
@@ -20,8 +22,8 @@ class TIESweeper {
   explicit TIESweeper(Registry& registry) : registry_(registry) {}
 
   // Each is called only when set.
-  std::function<void(const std::string& classId)> OnToolbar;
-  std::function<void(const std::string& classId)> OnExtension;
+  std::function<void(const std::string& classId, RegView view)> OnToolbar;
+  std::function<void(const std::string& classId, RegView view)> OnExtension;
   std::function<void(const std::string& menuText, const std::string& target)> OnMenuExtension;
 
   // A missing key lists nothing.
@@ -30,14 +32,14 @@ class TIESweeper {
   void EnumExtensions();
 
   // "" when absent (or not text).
-  std::string ClassDescription(const std::string& classId);
-  std::string InprocServerPath(const std::string& classId);
+  std::string ClassDescription(const std::string& classId, RegView view = RegView::Native);
+  std::string InprocServerPath(const std::string& classId, RegView view = RegView::Native);
   // "ButtonText", else "MenuText".
-  std::string ExtensionText(const std::string& classId);
-  std::string ExtensionHotIcon(const std::string& classId);
+  std::string ExtensionText(const std::string& classId, RegView view = RegView::Native);
+  std::string ExtensionHotIcon(const std::string& classId, RegView view = RegView::Native);
 
  private:
-  std::string Text(RegRoot root, const std::string& path, std::string_view name);
+  std::string Text(RegRoot root, const std::string& path, std::string_view name, RegView view = RegView::Native);
 
   Registry& registry_;
 };

@@ -6,6 +6,7 @@
 // quarantine is either untouched or was itself the finding.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::TBackups backups{p.registry, p.files, p.profiles, "C:\\Tidewall\\"};
   tw::TScanResults results({list, sort, collation, prompter, p.files, p.registry, backups, cache, operate, ini,
                             quarantine, ignore, "Tidewall", {}, {}});
-  list.Rows.push_back({kTypes[control % 6], "x", "High", entry, 0, true});
+  // A registry finding's place takes the input as its path, under a root the control picks.
+  const tw::RegRoot root = tw::kRegRoots[(control / 12) % std::size(tw::kRegRoots)];
+  list.Rows.push_back({kTypes[control % 6], "x", "High", entry, 0, true, tw::RegPlace{root, entry}});
   const int mode = (control / 6) % 2;
   try {
     results.RemoveNow1Click(false, mode);

@@ -148,15 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const tw::TFindingRow& row : results.Rows) {
     const std::string& entry = row.InfectionEntry;
     if (row.InfectionType == tw::kCriticalObject) {
-      // Removal reads a view's suffix off the entry first.
-      std::string unsuffixed = entry;
-      tw::TakeViewSuffix(unsuffixed);
+      // Removal deletes the finding's place: one key right below a place.
+      const std::string full = tw::FullKeyName(row.Place.root, row.Place.path);
       bool named = false;
       for (const char* place : kPlaces) {
         const std::string prefix = place;
-        if (unsuffixed.compare(0, prefix.size(), prefix) == 0) {
-          std::string key = unsuffixed.substr(prefix.size());
-          named = !key.empty() && key.find('\\') == std::string::npos && tw::TakeViewSuffix(key) == tw::RegView::Native;
+        if (full.size() > prefix.size() && tw::AsciiEqualsNoCase(full.substr(0, prefix.size()), prefix)) {
+          const std::string key = full.substr(prefix.size());
+          named = named || (key.find('\\') == std::string::npos && entry == prefix + key + tw::ViewSuffix(row.Place.view));
         }
       }
       if (!named) Fail("registry finding names no single key", entry);

@@ -1,10 +1,13 @@
 #pragma once
 // The findings of a scan: the rows of the results list ScanList. A row holds
-// four texts and an image index, nothing else; removal and the ignore list act
-// on a row by its type and entry alone. The list model is portable; the
-// results page only shows it.
+// four texts and an image index, and a registry finding the key's place;
+// removal and the ignore list act on a row by its type and entry, a registry
+// finding by its place (the entry only shows it). The list model is
+// portable; the results page only shows it.
 #include <string>
 #include <vector>
+
+#include "platform/Registry.h"
 
 namespace tw {
 
@@ -30,6 +33,7 @@ struct TFindingRow {
   std::string InfectionEntry;  // sub-item 2: the thing to remove
   int ImageIndex = 0;
   bool Checked = false;
+  RegPlace Place;  // a Critical Object's key: what removal deletes
 };
 
 // ScanList's rows, in the order the stages found them (or the last sort).

@@ -12,12 +12,12 @@ void Tell(TAppContext& context, const std::string& text, const std::string& capt
 
 }  // namespace
 
-bool RemoveRegistryKey(TAppContext& context, const std::string& fullKeyPath, std::string_view page,
-                       std::string_view what, const std::string& caption) {
+bool RemoveRegistryKey(TAppContext& context, const RegPlace& key, std::string_view page, std::string_view what,
+                       const std::string& caption) {
   try {
-    const RegStatus status = DeleteRegKeyByPath(context.platform.registry, context.Backups, fullKeyPath, page, what);
+    const RegStatus status = DeleteRegKey(context.platform.registry, context.Backups, key, page, what);
     if (status == RegStatus::Ok || status == RegStatus::Missing) return true;
-    Tell(context, RegistryChangeFailure(fullKeyPath, status), caption);
+    Tell(context, RegistryChangeFailure(key.FullName(), status), caption);
   } catch (const BackupError& error) {
     // Without its backup the fix could not be undone: it is not made.
     Tell(context, error.what(), caption);

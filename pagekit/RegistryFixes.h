@@ -11,12 +11,11 @@
 
 namespace tw {
 
-// Deletes the key (full path beginning with the long root name, optionally
-// ending in a view suffix) with all its subkeys, after saving it. `page` and
-// `what` name the fix in the backups. True when the key is gone (or was not
-// there).
-bool RemoveRegistryKey(TAppContext& context, const std::string& fullKeyPath, std::string_view page,
-                       std::string_view what, const std::string& caption);
+// Deletes the key at the place with all its subkeys, after saving it.
+// `page` and `what` name the fix in the backups. True when the key is gone
+// (or was not there).
+bool RemoveRegistryKey(TAppContext& context, const RegPlace& key, std::string_view page, std::string_view what,
+                       const std::string& caption);
 
 // Writes a string as the default value of the key below `root` (in the
 // program's own view), making the key when it is missing, after saving the

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/Text.h"
+
 namespace tw {
 namespace {
 
@@ -15,6 +17,7 @@ const char* RegRootName(RegRoot root) {
     case RegRoot::CurrentUser: return "HKEY_CURRENT_USER";
     case RegRoot::LocalMachine: return "HKEY_LOCAL_MACHINE";
     case RegRoot::Users: return "HKEY_USERS";
+    case RegRoot::CurrentConfig: return "HKEY_CURRENT_CONFIG";
   }
   return "";
 }
@@ -32,21 +35,86 @@ const char* ViewSuffix(RegView view) {
   return view == RegView::Bits32 ? kSuffix32.data() : kSuffix64.data();
 }
 
-RegView TakeViewSuffix(std::string& fullName) {
-  for (const auto& [suffix, view] : {std::pair{kSuffix32, RegView::Bits32}, std::pair{kSuffix64, RegView::Bits64}}) {
-    if (fullName.size() >= suffix.size() && fullName.compare(fullName.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      fullName.resize(fullName.size() - suffix.size());
-      return view;
-    }
-  }
-  return RegView::Native;
-}
-
 std::string FullKeyName(RegRoot root, std::string_view path, RegView view) {
   std::string name = RegRootName(root);
   const std::string sub = NormalizeKeyPath(path);
   if (!sub.empty()) name.append("\\").append(sub);
   return name.append(ViewSuffix(view));
+}
+
+RegPlace RegPlace::Sub(std::string_view name) const {
+  std::string sub = NormalizeKeyPath(path);
+  if (!sub.empty()) sub += '\\';
+  return {root, sub.append(name), view};
+}
+
+namespace {
+
+// The parts of a path, empty ones kept: a path with an empty part names no
+// key, and must not come to name one.
+std::vector<std::string> PathParts(std::string_view path) {
+  std::vector<std::string> parts;
+  const std::string normal = NormalizeKeyPath(path);
+  if (normal.empty()) return parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = normal.find('\\', start);
+    parts.push_back(normal.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+bool Is(const std::vector<std::string>& parts, size_t at, std::string_view name) {
+  return parts.size() > at && AsciiEqualsNoCase(parts[at], name);
+}
+
+// COM registers these class keys once per bitness; the rest of the classes
+// is shared by both views.
+void RedirectClassKeys(std::vector<std::string>& parts, size_t at) {
+  for (const char* perBitness : {"CLSID", "Interface", "DirectShow", "Media Type", "MediaFoundation"}) {
+    if (Is(parts, at, perBitness)) {
+      parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(at), "Wow6432Node");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string Bits32LayoutPath(RegRoot root, std::string_view path) {
+  std::vector<std::string> parts = PathParts(path);
+  switch (root) {
+    case RegRoot::ClassesRoot:
+      RedirectClassKeys(parts, 0);
+      break;
+    case RegRoot::LocalMachine:
+      if (!Is(parts, 0, "Software")) break;
+      if (Is(parts, 1, "Classes")) RedirectClassKeys(parts, 2);
+      else if (!Is(parts, 1, "WOW6432Node")) parts.insert(parts.begin() + 1, "WOW6432Node");
+      break;
+    case RegRoot::CurrentUser:
+      if (Is(parts, 0, "Software") && Is(parts, 1, "Classes")) RedirectClassKeys(parts, 2);
+      break;
+    case RegRoot::Users:
+      if (Is(parts, 1, "Software") && Is(parts, 2, "Classes")) RedirectClassKeys(parts, 3);
+      break;
+    case RegRoot::CurrentConfig:
+      break;
+  }
+  std::string joined;
+  for (size_t i = 0; i < parts.size(); ++i) joined.append(i ? "\\" : "").append(parts[i]);
+  return joined;
+}
+
+bool ViewsKeptApart(RegRoot root, std::string_view path) {
+  // The layout only ever puts a part in.
+  return Bits32LayoutPath(root, path).size() != NormalizeKeyPath(path).size();
+}
+
+std::vector<RegView> ReadViews(Registry& registry, RegRoot root, std::string_view path) {
+  if (registry.KeepsTwoViews() && ViewsKeptApart(root, path)) return {RegView::Native, kOtherView};
+  return {RegView::Native};
 }
 
 std::string RegistryChangeFailure(std::string_view fullKeyName, RegStatus status) {

@@ -41,7 +41,10 @@ enum class RegRoot : uint32_t {
   CurrentUser = 0x80000001u,
   LocalMachine = 0x80000002u,
   Users = 0x80000003u,
+  CurrentConfig = 0x80000005u,
 };
+inline constexpr RegRoot kRegRoots[] = {RegRoot::ClassesRoot, RegRoot::CurrentUser, RegRoot::LocalMachine,
+                                        RegRoot::Users, RegRoot::CurrentConfig};
 
 // Value types, with the values of the Win32 REG_* constants. Other codes may
 // occur in a real registry and are passed through unchanged.
@@ -59,8 +62,9 @@ enum class RegAccess : uint8_t { Read, Change };
 
 enum class RegView : uint8_t { Native, Bits64, Bits32 };
 
-// The view RegView::Native stands for in this build.
+// The view RegView::Native stands for in this build, and the other one.
 inline constexpr RegView kBuildView = sizeof(void*) == 8 ? RegView::Bits64 : RegView::Bits32;
+inline constexpr RegView kOtherView = kBuildView == RegView::Bits64 ? RegView::Bits32 : RegView::Bits64;
 constexpr RegView ResolveView(RegView view) { return view == RegView::Native ? kBuildView : view; }
 
 // What became of an operation on a key or value.
@@ -76,15 +80,40 @@ const char* RegRootName(RegRoot root);
 
 // What a key's full name ends with when it lies in the view that is not this
 // build's own: " (32-bit view)" in the x86_64 build, " (64-bit view)" in the
-// i686 one; "" for the build's own view.
+// i686 one; "" for the build's own view. For people to read only: a key may
+// be named so itself, so the text never tells which view a key lies in.
 const char* ViewSuffix(RegView view);
-// Removes a view suffix (either one) from the end of a full name and returns
-// the view it names; RegView::Native, with the text unchanged, when there is
-// none.
-RegView TakeViewSuffix(std::string& fullName);
 // "HKEY_LOCAL_MACHINE\Software\X" with the view suffix, as rows, reports and
 // messages name a key.
 std::string FullKeyName(RegRoot root, std::string_view path, RegView view = RegView::Native);
+
+// Where a key lies: its root, its path below the root and the view it was
+// found in. A row that can remove or change a key carries its place from the
+// listing to the removal, the backup and the restore; the texts the row shows
+// are made from it and never read back into one.
+struct RegPlace {
+  RegRoot root = RegRoot::CurrentUser;
+  std::string path;  // below the root
+  RegView view = RegView::Native;
+
+  // The subkey `name` (taken whole, whatever it holds).
+  RegPlace Sub(std::string_view name) const;
+  // The full name with the view's suffix (FullKeyName).
+  std::string FullName() const { return FullKeyName(root, path, view); }
+  bool operator==(const RegPlace&) const = default;
+};
+
+// Where 64-bit Windows keeps the key a 32-bit program reaches as `path`, as
+// a path of the 64-bit view: HKEY_LOCAL_MACHINE\Software\X lies at
+// Software\WOW6432Node\X, the COM class keys (CLSID, Interface...) of the
+// machine's and the users' classes below their Wow6432Node; every other key
+// is shared and keeps its (normalised) path. (Windows 7 and later; Windows
+// also shares a few keys below Software, such as the OLE settings, which the
+// program never looks at.)
+std::string Bits32LayoutPath(RegRoot root, std::string_view path);
+// True when 64-bit Windows keeps the key apart for 32-bit programs, so that
+// each view may hold its own.
+bool ViewsKeptApart(RegRoot root, std::string_view path);
 
 // The message that tells the user a key named by its full name could not be
 // changed and why; for a refusal, that the program must run as administrator.
@@ -178,7 +207,14 @@ class Registry {
   // gone; a machine-wide key refused to the user is left whole). The root
   // itself (empty path) is never deleted (Failed).
   virtual RegStatus DeleteKey(RegRoot root, std::string_view path, RegView view = RegView::Native) = 0;
+  // True on 64-bit Windows, which keeps two views; a 32-bit Windows has one.
+  virtual bool KeepsTwoViews() = 0;
 };
+
+// The views a reader of the key looks in, the build's own first: the other
+// one too where the system keeps two and the key is kept apart
+// (ViewsKeptApart); reading a shared key twice would list it twice.
+std::vector<RegView> ReadViews(Registry& registry, RegRoot root, std::string_view path);
 
 // "\Software\X\" -> "Software\X": leading and trailing separators removed.
 std::string NormalizeKeyPath(std::string_view path);

@@ -120,7 +120,7 @@ std::optional<TBackupEntry> ParseIndexLine(std::string_view line) {
   const std::string& key = fields[5];
   const size_t slash = key.find('\\');
   bool rooted = false;
-  for (RegRoot root : {RegRoot::ClassesRoot, RegRoot::CurrentUser, RegRoot::LocalMachine, RegRoot::Users})
+  for (RegRoot root : kRegRoots)
     if (AsciiEqualsNoCase(std::string_view(key).substr(0, slash), RegRootName(root))) entry.Root = root, rooted = true;
   if (!rooted || slash == std::string::npos) return std::nullopt;
   entry.Path = NormalizeKeyPath(std::string_view(key).substr(slash));

@@ -148,10 +148,10 @@ class Reader {
     const size_t slash = name.find('\\');
     const std::string_view rootName = name.substr(0, slash);
     std::optional<RegRoot> root;
-    for (RegRoot each : {RegRoot::ClassesRoot, RegRoot::CurrentUser, RegRoot::LocalMachine, RegRoot::Users})
+    for (RegRoot each : kRegRoots)
       if (AsciiEqualsNoCase(rootName, RegRootName(each))) root = each;
     if (!root) Fail("the key must begin with one of the roots HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
-                    "HKEY_LOCAL_MACHINE or HKEY_USERS");
+                    "HKEY_LOCAL_MACHINE, HKEY_USERS or HKEY_CURRENT_CONFIG");
     const std::string path = slash == std::string_view::npos ? std::string() : NormalizeKeyPath(name.substr(slash));
     if (path.empty()) Fail("a root key alone can not be restored");
     if (path.find("\\\\") != std::string::npos) Fail("a key name in the path is empty");

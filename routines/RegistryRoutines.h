@@ -1,9 +1,6 @@
 #pragma once
-// Registry keys and values named by a full path that begins with the long
-// root name, as the program's rows carry them
-// ("HKEY_LOCAL_MACHINE\Software\Vendor\Key"). A path may end in a view
-// suffix (" (32-bit view)", see FullKeyName): the routines then act in that
-// view.
+// Deleting registry keys and values at a place (RegPlace: root, path and
+// view), with the backup first, as the program's fixes do.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,26 +11,29 @@
 namespace tw {
 
 // Saves the key with all its subkeys into the backups (TBackups::SaveKey,
-// with `page` and `what` for the index), then deletes it. The root is
-// HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE (letter case
-// ignored); any other path (HKEY_USERS, HKEY_CURRENT_CONFIG among them), a
-// bare root and a path holding a NUL are left alone and give Missing, as a
-// key that is not there does. Refused or Failed, with no backup made, when
-// the user may not change the key (a machine-wide key, for a program not run
-// as administrator), and Refused or Failed too when it could not be deleted
-// entirely; RegistryChangeFailure with the path tells the user. A backup
-// that cannot be made throws BackupError, and nothing is deleted.
-RegStatus DeleteRegKeyByPath(Registry& registry, TBackups& backups, const std::string& keyPath,
-                             std::string_view page, std::string_view what);
+// with `page` and `what` for the index), then deletes it, in the place's
+// view and under any root. Ok when it is gone; Missing when it was not there
+// (or its path holds a NUL, which names no key); Refused or Failed, with no
+// backup made, when the user may not change the key (a machine-wide key or
+// HKEY_USERS\.DEFAULT, for a program not run as administrator). Refused or
+// Failed too when it could not be deleted entirely, and Failed when the key
+// is still there after the system reported it deleted, or when the place is
+// a bare root (never deleted). RegistryChangeFailure with the place's full
+// name tells the user. A backup that cannot be made throws BackupError, and
+// nothing is deleted.
+RegStatus DeleteRegKey(Registry& registry, TBackups& backups, const RegPlace& key, std::string_view page,
+                       std::string_view what);
 
-// Saves the value into the backups, then deletes it, when the key and the
-// value exist: Ok, Missing (no key, no value, or a root other than
-// HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE), Refused or Failed (no backup is
-// then made). BackupError, deleting nothing, when the backup cannot be made.
-RegStatus DeleteRegValueByPath(Registry& registry, TBackups& backups, const std::string& keyPath,
-                               const std::string& valueName, std::string_view page, std::string_view what);
+// Saves the value of the key at `key` into the backups, then deletes it,
+// when the key and the value exist: Ok (the value is gone), Missing (no key,
+// no value), Refused or Failed (no backup is then made; Failed also when the
+// value is still there afterwards). BackupError, deleting nothing, when the
+// backup cannot be made.
+RegStatus DeleteRegValue(Registry& registry, TBackups& backups, const RegPlace& key, const std::string& valueName,
+                         std::string_view page, std::string_view what);
 
-// The root a full path begins with, when it is one of those three.
-std::optional<RegRoot> RootOfFullPath(const std::string& keyPath);
+// The root a stored full key name begins with ("HKEY_USERS\..."), any of
+// the five, letter case ignored; nothing when it begins with none.
+std::optional<RegRoot> RootOfFullPath(std::string_view keyPath);
 
 }  // namespace tw

@@ -5,9 +5,11 @@
 //
 // Keys are opened for reading only: a program not run as administrator may
 // read machine-wide keys but not open them for changing, and must still find
-// what lies there. The 64-bit build also tests the places that 64-bit Windows
-// keeps apart for 32-bit programs, where 32-bit add-ons register; such a
-// finding's entry ends in the view's suffix, which removal reads back.
+// what lies there. On 64-bit Windows either build also tests the places that
+// the system keeps apart in the other view (the x86_64 build those of 32-bit
+// add-ons, the i686 build those of 64-bit ones); such a finding's entry ends
+// in the view's suffix for the user to read, and its place holds the view
+// removal acts in.
 #include "common/Text.h"
 #include "scanner/ScanDriver.h"
 
@@ -20,41 +22,30 @@ struct Location {
   bool needsSubkey;
   const char* risk;
   const char* entry;  // the finding's entry: entry + key
-  // 64-bit Windows (7 and later) keeps this place apart for 32-bit programs;
-  // the others both views share, and testing them twice would list one key
-  // twice.
-  bool apartFor32Bit;
 };
 
 constexpr Location kLocations[] = {
-    {RegRoot::ClassesRoot, "\\CLSID\\", false, "High", "HKEY_CLASSES_ROOT\\CLSID\\", true},
-    {RegRoot::ClassesRoot, "\\TypeLib\\", true, "High", "HKEY_CLASSES_ROOT\\TypeLib\\", false},
-    {RegRoot::ClassesRoot, "\\Interface\\", false, "High", "HKEY_CLASSES_ROOT\\Interface\\", true},
+    {RegRoot::ClassesRoot, "\\CLSID\\", false, "High", "HKEY_CLASSES_ROOT\\CLSID\\"},
+    {RegRoot::ClassesRoot, "\\TypeLib\\", true, "High", "HKEY_CLASSES_ROOT\\TypeLib\\"},
+    {RegRoot::ClassesRoot, "\\Interface\\", false, "High", "HKEY_CLASSES_ROOT\\Interface\\"},
     {RegRoot::LocalMachine, "\\SOFTWARE\\Classes\\Interface\\", false, "High",
-     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Interface\\", true},
+     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Interface\\"},
     {RegRoot::LocalMachine, "\\SOFTWARE\\Classes\\CLSID\\", false, "High",
-     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\", true},
+     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\"},
     {RegRoot::LocalMachine, "\\SOFTWARE\\Classes\\TypeLib\\", true, "High",
-     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\TypeLib\\", false},
-    {RegRoot::CurrentUser, "\\Software\\", false, "Medium", "HKEY_CURRENT_USER\\Software\\", false},
-    {RegRoot::LocalMachine, "\\Software\\", false, "Medium", "HKEY_LOCAL_MACHINE\\Software\\", true},
-    {RegRoot::Users, "\\.default\\software\\", false, "Medium", "HKEY_USERS\\.default\\software\\", false},
+     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\TypeLib\\"},
+    {RegRoot::CurrentUser, "\\Software\\", false, "Medium", "HKEY_CURRENT_USER\\Software\\"},
+    {RegRoot::LocalMachine, "\\Software\\", false, "Medium", "HKEY_LOCAL_MACHINE\\Software\\"},
+    {RegRoot::Users, "\\.default\\software\\", false, "Medium", "HKEY_USERS\\.default\\software\\"},
     {RegRoot::LocalMachine, "\\Software\\Microsoft\\Internet Explorer\\Extensions\\", false, "High",
-     "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer\\Extensions\\", true},
+     "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer\\Extensions\\"},
 };
-
-// The 64-bit build looks in the 32-bit view too. (The 32-bit build's own view
-// is the 32-bit one; a 32-bit Windows has no other.)
-constexpr bool kAlsoIn32BitView = kBuildView == RegView::Bits64;
 
 // The key must name one key below each place: an empty key or one holding a
 // separator would name the place itself or a key elsewhere, and removal
-// deletes what the entry names. Nor may it end in a view suffix, which
-// removal would take for the view.
+// deletes what the finding names.
 bool UsableKey(const std::string& key) {
-  std::string unsuffixed = key;
-  return !key.empty() && key.find('\\') == std::string::npos && key.find('\0') == std::string::npos &&
-         TakeViewSuffix(unsuffixed) == RegView::Native;
+  return !key.empty() && key.find('\\') == std::string::npos && key.find('\0') == std::string::npos;
 }
 
 bool Present(Registry& registry, const Location& location, const std::string& key, RegView view) {
@@ -86,15 +77,18 @@ void TScanDriver::RunRegistryStage() {
     }
     context_.view.Refresh();
     if (!UsableKey(key)) continue;
-    // The ten places in order, then those of them the 32-bit view keeps apart.
-    for (const RegView view : {RegView::Native, RegView::Bits32}) {
-      if (view == RegView::Bits32 && !kAlsoIn32BitView) break;
+    // The ten places in order, then those of them the other view keeps apart:
+    // a place both views share tested twice would list one key twice.
+    Registry& registry = context_.system.registry;
+    for (const RegView view : {RegView::Native, kOtherView}) {
+      if (view != RegView::Native && !registry.KeepsTwoViews()) break;
       for (const Location& location : kLocations) {
-        if (view == RegView::Bits32 && !location.apartFor32Bit) continue;
-        if (!Present(context_.system.registry, location, key, view)) continue;
+        const std::string path = location.path + key;
+        if (view != RegView::Native && !ViewsKeptApart(location.root, path)) continue;
+        if (!Present(registry, location, key, view)) continue;
         AddFound();
         AddRow(kCriticalObject, ValueOf(line), location.risk, location.entry + key + ViewSuffix(view),
-               kCriticalObjectImage);
+               kCriticalObjectImage, {location.root, NormalizeKeyPath(path), view});
         context_.view.Refresh();
       }
     }

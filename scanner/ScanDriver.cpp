@@ -285,8 +285,10 @@ void TScanDriver::AddFound() {
   page_.LFound = std::to_string(found_);
 }
 
-void TScanDriver::AddRow(const char* type, std::string objectName, const char* risk, std::string entry, int image) {
+void TScanDriver::AddRow(const char* type, std::string objectName, const char* risk, std::string entry, int image,
+                         RegPlace place) {
   TFindingRow row;
+  row.Place = std::move(place);
   row.InfectionType = type;
   row.ObjectName = std::move(objectName);
   row.Risk = risk;

@@ -114,12 +114,12 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
     return RemoveFile(entry, fileRemovalMode, failures);
   }
   if (type == kCriticalObject) {
-    // A key that is already gone, or under a root removal leaves alone, counts
-    // as removed; one the user may not delete, or whose backup cannot be
-    // made, is reported and keeps its row.
+    // A key that is already gone counts as removed; one the user may not
+    // delete, one still there afterwards, or one whose backup cannot be made
+    // is reported and keeps its row.
     RegStatus status = RegStatus::Ok;
     try {
-      status = DeleteRegKeyByPath(c_.registry, c_.backups, entry, kScanReportTitle, type + ": " + row.ObjectName);
+      status = DeleteRegKey(c_.registry, c_.backups, row.Place, kScanReportTitle, type + ": " + row.ObjectName);
     } catch (const BackupError& e) {
       failures.push_back(std::string(e.what()) + " The key was not deleted.");
       return Outcome::Failed;

@@ -89,7 +89,8 @@ void TInstalledSoftware::Refresh5Click() {
       if (!helpLink.empty()) row.HelpInfo += "  (" + helpLink + ")";
       row.Version = ReadTextOrEmpty(*entry, "DisplayVersion");
       row.View = view == RegView::Bits64 ? "64-bit" : "32-bit";
-      row.RegistryKey = FullKeyName(RegRoot::LocalMachine, path, view);
+      row.Place = {RegRoot::LocalMachine, path, view};
+      row.RegistryKey = row.Place.FullName();
       row.UninstallCommand = *command;
       SoftList.push_back(std::move(row));
     }
@@ -128,7 +129,7 @@ void TInstalledSoftware::Logon1Click() {
   if (context_.prompter.Message("Are you sure to remove the installation entry?", kRemoveEntryTitle,
                                 PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
     return;
-  RemoveRegistryKey(context_, row->RegistryKey, kSoftwareColumn, row->DisplayName, kRemoveEntryTitle);
+  RemoveRegistryKey(context_, row->Place, kSoftwareColumn, row->DisplayName, kRemoveEntryTitle);
   Refresh5Click();
 }
 

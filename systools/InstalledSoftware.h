@@ -23,6 +23,7 @@ struct TSoftRow {
   std::string Version;
   std::string View;              // "64-bit" or "32-bit": the registry view the entry lives in
   std::string RegistryKey;       // full key name, with the view suffix outside the program's own view
+  RegPlace Place;                // where the entry lies, for its removal
   std::string UninstallCommand;  // as the entry states it
   int ImageIndex = kSoftwareRowImage;
 };

@@ -88,8 +88,7 @@ void TShellExtensions::ToolButton32Click() {
 void TShellExtensions::ToolButton33Click() {
   if (Selected < 0 || static_cast<size_t>(Selected) >= ShellList.size()) return;
   const TShellRow& row = ShellList[static_cast<size_t>(Selected)];
-  const std::string fullKey = std::string(RegRootName(RegRoot::ClassesRoot)) + row.Key;
-  RemoveRegistryKey(context_, fullKey, kShellExtensionsTitle, row.Type + ": " + row.ItemName, kShellExtensionsTitle);
+  RemoveRegistryKey(context_, {RegRoot::ClassesRoot, NormalizeKeyPath(row.Key)}, kShellExtensionsTitle, row.Type + ": " + row.ItemName, kShellExtensionsTitle);
   ToolButton32Click();
 }
 

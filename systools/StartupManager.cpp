@@ -73,6 +73,15 @@ std::vector<std::string> SplitFields(const std::string& record) {
   }
 }
 
+// The view field of a record, as the backups' index spells views.
+const char* ViewFieldText(RegView view) { return ResolveView(view) == RegView::Bits32 ? "32-bit" : "64-bit"; }
+
+std::optional<RegView> StoredView(const std::string& field) {
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    if (field == ViewFieldText(view)) return view == kBuildView ? RegView::Native : view;
+  return std::nullopt;
+}
+
 std::string KeyOfLine(const std::string& line) { return line.substr(0, line.find('=')); }
 
 std::string ShortcutFile(const std::string& folder, const std::string& itemName) {
@@ -163,35 +172,37 @@ void TStartupManager::Refresh1Click() {
 }
 
 void TStartupManager::AddRegistryRows() {
-  for (const TStartupLocation& location : StartupLocations()) {
-    // Reading needs no more: a standard user still sees the machine-wide
-    // keys, and a refresh never creates a key that is missing.
-    auto key = platform_.registry.OpenKey(location.Root, location.Path, RegAccess::Read, RegView::Native);
-    if (!key) continue;
-    const std::string locationText = StartupLocationText(location);
-    std::vector<std::string> names = key->ValueNames();
-    if (location.Values == Take::LoadValue) names = {"load"};
-    for (const std::string& name : names) {
-      const auto value = key->ReadValue(name);
-      // A value that is not text (RunOnceEx holds flags) is passed over so
-      // the locations after it are still read.
-      if (!value || !IsText(value->type)) continue;
-      if ((location.Values == Take::Strings || location.Values == Take::DrivePaths) &&
-          value->type != RegType::String)
-        continue;
-      // The text up to its first NUL, as ReadString gives it, from the value
-      // already read: each registry call costs a round trip to the system.
-      std::string data = value->data.substr(0, value->data.find('\0'));
-      if (location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) continue;
-      TStartupRow row;
-      row.ItemName = location.Values == Take::LoadValue ? "Load" : name;
-      row.Value = std::move(data);
-      row.Location = locationText;
-      row.Root = location.Root;
-      row.KeyPath = location.Path;
-      row.Type = value->type;
-      StartupList.push_back(std::move(row));
-    }
+  for (const TStartupLocation& location : StartupLocations())
+    for (const RegView view : ReadViews(platform_.registry, location.Root, location.Path)) AddRegistryRows(location, view);
+}
+
+void TStartupManager::AddRegistryRows(const TStartupLocation& location, RegView view) {
+  // Reading needs no more: a standard user still sees the machine-wide
+  // keys, and a refresh never creates a key that is missing.
+  auto key = platform_.registry.OpenKey(location.Root, location.Path, RegAccess::Read, view);
+  if (!key) return;
+  const std::string locationText = StartupLocationText(location) + ViewSuffix(view);
+  std::vector<std::string> names = key->ValueNames();
+  if (location.Values == Take::LoadValue) names = {"load"};
+  for (const std::string& name : names) {
+    const auto value = key->ReadValue(name);
+    // A value that is not text (RunOnceEx holds flags) is passed over so
+    // the locations after it are still read.
+    if (!value || !IsText(value->type)) continue;
+    if ((location.Values == Take::Strings || location.Values == Take::DrivePaths) &&
+        value->type != RegType::String)
+      continue;
+    // The text up to its first NUL, as ReadString gives it, from the value
+    // already read: each registry call costs a round trip to the system.
+    std::string data = value->data.substr(0, value->data.find('\0'));
+    if (location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) continue;
+    TStartupRow row;
+    row.ItemName = location.Values == Take::LoadValue ? "Load" : name;
+    row.Value = std::move(data);
+    row.Location = locationText;
+    row.Key = {location.Root, location.Path, view};
+    row.Type = value->type;
+    StartupList.push_back(std::move(row));
   }
 }
 
@@ -262,20 +273,23 @@ void TStartupManager::AddStoredRows() {
     const auto found = records.find(AsciiUpper(TrimAtOrBelow(key, ' ')));
     const std::vector<std::string> record = SplitFields(found == records.end() ? std::string() : found->second);
     std::optional<RegRoot> root;
-    if (record.size() == 4) root = RootOfFullPath(record[1]);
-    if (root) {
+    std::optional<RegView> view = RegView::Native;
+    // The record's key is its own field, written whole and without a view's
+    // suffix; the view, when not the build's own, is a field after it.
+    if (record.size() == 4 || record.size() == 5) root = RootOfFullPath(record[1]);
+    if (record.size() == 5) view = StoredView(record[4]);
+    if (root && view && record[1].find('\\') != std::string::npos) {
       row.Type = record[0] == "2" ? RegType::ExpandString : RegType::String;
-      row.Root = *root;
-      row.KeyPath = record[1].substr(record[1].find('\\') + 1);
+      row.Key = {*root, record[1].substr(record[1].find('\\') + 1), *view};
       row.ItemName = record[2];
       row.Value = record[3];
-      row.Location = record[1];
+      row.Location = record[1] + ViewSuffix(*view);
     } else {
       // A line without its record (written by hand or by an older version)
       // comes back as a current-user run value.
       row.ItemName = key;
       row.Value = ini_.ReadString(kStartupSection, key, "");
-      row.KeyPath = kUserRunKey;
+      row.Key = {kUser, kUserRunKey};
       row.Location = FullKeyName(kUser, kUserRunKey);
     }
     StartupList.push_back(std::move(row));
@@ -311,11 +325,11 @@ std::string TStartupManager::NewStoreKey(const std::string& name) const {
 }
 
 std::string TStartupManager::DeleteRegistryValue(const TStartupRow& row) {
-  const std::string keyPath = FullKeyName(row.Root, row.KeyPath);
+  const std::string keyPath = row.Key.FullName();
   RegStatus status;
   try {
-    status = DeleteRegValueByPath(platform_.registry, backups_, keyPath, row.ItemName, kStartupManagerTitle,
-                                  row.ItemName + "=" + row.Value);
+    status = DeleteRegValue(platform_.registry, backups_, row.Key, row.ItemName, kStartupManagerTitle,
+                            row.ItemName + "=" + row.Value);
   } catch (const BackupError& error) {
     return std::string(error.what()) + " The value was not deleted.";
   }
@@ -325,9 +339,10 @@ std::string TStartupManager::DeleteRegistryValue(const TStartupRow& row) {
 
 std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
   const std::string key = NewStoreKey(row.ItemName);
-  const std::string record = std::string(row.Type == RegType::ExpandString ? "2" : "1") + "|" +
-                             EncodeField(FullKeyName(row.Root, row.KeyPath)) + "|" + EncodeField(row.ItemName) +
-                             "|" + EncodeField(row.Value);
+  std::string record = std::string(row.Type == RegType::ExpandString ? "2" : "1") + "|" +
+                       EncodeField(FullKeyName(row.Key.root, row.Key.path)) + "|" + EncodeField(row.ItemName) + "|" +
+                       EncodeField(row.Value);
+  if (row.Key.view != RegView::Native) record += std::string("|") + ViewFieldText(row.Key.view);
   // The line first: once the value is gone, the line is all that is left of it.
   {
     const auto held = ini_.Lock();
@@ -346,12 +361,12 @@ std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
 }
 
 std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
-  const std::string keyPath = FullKeyName(row.Root, row.KeyPath);
-  auto key = platform_.registry.CreateKey(row.Root, row.KeyPath, RegView::Native);
+  const std::string keyPath = row.Key.FullName();
+  auto key = platform_.registry.CreateKey(row.Key.root, row.Key.path, row.Key.view);
   if (!key) return RegistryChangeFailure(keyPath, key.status);
   try {
     // A value of that name put there since is written over: saved first.
-    backups_.SaveValue(row.Root, row.KeyPath, RegView::Native, row.ItemName, kStartupManagerTitle,
+    backups_.SaveValue(row.Key.root, row.Key.path, row.Key.view, row.ItemName, kStartupManagerTitle,
                        row.ItemName + "=" + row.Value);
     key->WriteString(row.ItemName, row.Value, row.Type);
   } catch (const BackupError& error) {
@@ -496,7 +511,12 @@ void TStartupManager::OpenFolder1Click() {
 std::pair<std::string, std::string> TStartupManager::Property1Click() {
   if (Selected < 0 || static_cast<size_t>(Selected) >= StartupList.size()) return {};
   const TStartupRow& row = StartupList[Selected];
-  if (row.Source == StartupSource::Registry && !row.Disabled) return {FullKeyName(row.Root, row.KeyPath), row.ItemName};
+  if (row.Source == StartupSource::Registry && !row.Disabled) {
+    // The editor shows the 64-bit layout, where the 32-bit view's keys lie apart.
+    const bool apart = ResolveView(row.Key.view) == RegView::Bits32 && platform_.registry.KeepsTwoViews();
+    return {FullKeyName(row.Key.root, apart ? Bits32LayoutPath(row.Key.root, row.Key.path) : row.Key.path),
+            row.ItemName};
+  }
   if (row.Source == StartupSource::UserFolder || row.Source == StartupSource::CommonFolder)
     ShellOpen(platform_.shell, FolderOfCommand(row.Value));
   return {};

@@ -7,9 +7,13 @@
 // Program, the item dialog's removal, properties, folders, sorting. Every
 // registry value it deletes or writes over is saved into the backups first.
 //
+// The machine-wide keys are read in both registry views where 64-bit Windows
+// keeps them apart: 32-bit programs register there too.
+//
 // Set-aside registry entries live in section "Reg_Startup" of Common.ini as
 // "name=command" lines, and beside each, in section "Reg_Startup_Origin"
-// under the same key, the exact record: value type, key, name and command.
+// under the same key, the exact record: value type, key, name and command,
+// then the view ("32-bit" or "64-bit") for a key not of the build's own view.
 // The record is what brings an entry back where it came from, with its type,
 // whatever its name holds ("=", letter case shared with another entry) and
 // whatever its command begins and ends with (the INI reader strips one pair
@@ -45,7 +49,7 @@ enum class StartupSource { Registry, IniFile, UserFolder, CommonFolder };
 struct TStartupRow {
   std::string ItemName;
   std::string Value;     // the command the entry starts
-  std::string Location;  // the key's full path, "Win.ini", "System.ini", "Startup Menu"...
+  std::string Location;  // the key's full path (with its view's suffix), "Win.ini", "System.ini", "Startup Menu"...
   std::string Analysis;
   StartupMarker Marker = StartupMarker::None;
   bool Checked = true;
@@ -53,8 +57,7 @@ struct TStartupRow {
   // Where the entry lives, for the operations.
   StartupSource Source = StartupSource::Registry;
   bool Disabled = false;  // set aside by this page: in Reg_Startup or in Bak
-  RegRoot Root = RegRoot::CurrentUser;
-  std::string KeyPath;  // below the root, for registry entries
+  RegPlace Key;  // the key of a registry entry, in the view it was found in
   RegType Type = RegType::String;
   std::string StoreKey;  // the key in Reg_Startup of a set-aside registry entry
 };
@@ -119,8 +122,9 @@ class TStartupManager {
   void DeleteFile1Click();
   void OpenFolder1Click();
   // "View Entry": for a registry row, the key and value to show in the
-  // registry editor (the Windows view jumps there); "" otherwise, after a
-  // Startup-folder row's folder was opened.
+  // registry editor (the Windows view jumps there), the key as the editor
+  // shows it (a key of the 32-bit view below its WOW6432Node); "" otherwise,
+  // after a Startup-folder row's folder was opened.
   std::pair<std::string, std::string> Property1Click();
   void ColumnClick(TListSortState& state, int column, const TextCollation& collation);
 
@@ -130,6 +134,7 @@ class TStartupManager {
 
  private:
   void AddRegistryRows();
+  void AddRegistryRows(const TStartupLocation& location, RegView view);
   void AddIniRows();
   void AddFolderRows(StartupSource source, bool disabled);
   void AddStoredRows();

@@ -25,6 +25,7 @@ struct MemoryRegistry::Store {
   std::shared_ptr<Node> hkcu = std::make_shared<Node>();
   std::shared_ptr<Node> hklm = std::make_shared<Node>();
   std::shared_ptr<Node> hku = std::make_shared<Node>();
+  std::shared_ptr<Node> hkcc = std::make_shared<Node>();
 };
 
 namespace {
@@ -91,41 +92,6 @@ std::shared_ptr<Node> Make(const std::shared_ptr<Node>& tree, const Parts& parts
   return node;
 }
 
-bool Is(const Parts& parts, size_t at, std::string_view name) {
-  return parts.size() > at && AsciiEqualsNoCase(parts[at], name);
-}
-
-// COM registers these class keys once per bitness; the rest of the classes
-// is shared by both views.
-void RedirectClassKeys(Parts& parts, size_t at) {
-  for (const char* perBitness : {"CLSID", "Interface", "DirectShow", "Media Type", "MediaFoundation"}) {
-    if (Is(parts, at, perBitness)) {
-      parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(at), "Wow6432Node");
-      return;
-    }
-  }
-}
-
-// The path, in the trees' 64-bit layout, that a 32-bit program reaches.
-void RedirectTo32Bit(RegRoot root, Parts& parts) {
-  switch (root) {
-    case RegRoot::ClassesRoot:
-      RedirectClassKeys(parts, 0);
-      break;
-    case RegRoot::LocalMachine:
-      if (!Is(parts, 0, "Software")) break;
-      if (Is(parts, 1, "Classes")) RedirectClassKeys(parts, 2);
-      else if (!Is(parts, 1, "WOW6432Node")) parts.insert(parts.begin() + 1, "WOW6432Node");
-      break;
-    case RegRoot::CurrentUser:
-      if (Is(parts, 0, "Software") && Is(parts, 1, "Classes")) RedirectClassKeys(parts, 2);
-      break;
-    case RegRoot::Users:
-      if (Is(parts, 1, "Software") && Is(parts, 2, "Classes")) RedirectClassKeys(parts, 3);
-      break;
-  }
-}
-
 struct Place {
   std::shared_ptr<Node> tree;
   Parts parts;
@@ -135,12 +101,13 @@ struct Place {
 // then the machine's; every other root one place.
 std::vector<Place> Places(const MemoryRegistry::Store& store, RegRoot root, std::string_view path, RegView view) {
   RequireNoNul(path, "key path");
-  Parts parts = SplitKeyPath(path);
-  if (ResolveView(view) == RegView::Bits32) RedirectTo32Bit(root, parts);
+  // The trees hold the 64-bit layout, where the 32-bit view's keys lie apart.
+  Parts parts = SplitKeyPath(ResolveView(view) == RegView::Bits32 ? Bits32LayoutPath(root, path) : std::string(path));
   switch (root) {
     case RegRoot::CurrentUser: return {{store.hkcu, parts}};
     case RegRoot::LocalMachine: return {{store.hklm, parts}};
     case RegRoot::Users: return {{store.hku, parts}};
+    case RegRoot::CurrentConfig: return {{store.hkcc, parts}};
     case RegRoot::ClassesRoot: break;
   }
   parts.insert(parts.begin(), {"Software", "Classes"});
@@ -241,6 +208,7 @@ MemoryRegistry::MemoryRegistry(User user) : store_(std::make_shared<Store>()), u
   Store& s = *store_;
   s.hklm->machineWide = true;
   s.hku->machineWide = true;
+  s.hkcc->machineWide = true;
   // HKEY_USERS holds the current user's hive, which is HKEY_CURRENT_USER.
   s.hkcu->name = kCurrentUserSid;
   s.hkcu->hive = true;

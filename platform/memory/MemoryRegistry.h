@@ -1,24 +1,23 @@
 #pragma once
 // An in-memory registry that behaves as the Windows registry does for the
-// program: four roots, HKEY_CLASSES_ROOT as the merged view of the user's and
+// program: five roots, HKEY_CLASSES_ROOT as the merged view of the user's and
 // the machine's classes, subkeys enumerated sorted, values in the order they
 // were first written, and keys that exist but cannot be opened.
 //
 // Rights, as Windows gives them to a program: a standard user (the default)
 // reads every key but may change only its own (HKEY_CURRENT_USER, its key
 // under HKEY_USERS, the user's part of HKEY_CLASSES_ROOT); machine-wide keys
-// (HKEY_LOCAL_MACHINE, the machine's classes, HKEY_USERS\.DEFAULT and other
-// users) refuse to be opened for changing, created beneath or deleted. An
-// administrator may change everything. A key opened for reading refuses
-// every write.
+// (HKEY_LOCAL_MACHINE, HKEY_CURRENT_CONFIG, the machine's classes,
+// HKEY_USERS\.DEFAULT and other users) refuse to be opened for changing,
+// created beneath or deleted. An administrator may change everything. A key
+// opened for reading refuses every write.
 //
-// Views, as 64-bit Windows 7 and later keep them: the 32-bit view of
-// HKEY_LOCAL_MACHINE\Software is Software\WOW6432Node, except for Classes,
-// which both views share but for the COM class keys (CLSID, Interface and the
-// other per-bitness ones), which the 32-bit view finds under
-// Classes\Wow6432Node, in the machine's and the users' classes alike.
-// Everything else is shared. (Windows also shares a few keys below Software,
-// such as the OLE settings; the program looks at none of them.)
+// Views, as 64-bit Windows 7 and later keep them (Bits32LayoutPath): the
+// 32-bit view of HKEY_LOCAL_MACHINE\Software is Software\WOW6432Node, except
+// for Classes, which both views share but for the COM class keys (CLSID,
+// Interface and the other per-bitness ones), which the 32-bit view finds
+// under Classes\Wow6432Node, in the machine's and the users' classes alike.
+// Everything else is shared.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +41,8 @@ class MemoryRegistry final : public Registry {
   OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view = RegView::Native) override;
   bool KeyExists(RegRoot root, std::string_view path, RegView view = RegView::Native) override;
   RegStatus DeleteKey(RegRoot root, std::string_view path, RegView view = RegView::Native) override;
+  // The memory registry is that of a 64-bit Windows.
+  bool KeepsTwoViews() override { return true; }
 
   // The same keys as an administrator, or a standard user, sees them: test
   // set-up plants machine-wide keys through Administrator(), as an installer

@@ -172,6 +172,17 @@ class Win32Registry final : public Registry {
     if (status != RegStatus::Ok) return status;
     return StatusOf(RegDeleteKeyExA(RootHandle(root), sub.c_str(), ViewFlag(view), 0));
   }
+
+  bool KeepsTwoViews() override {
+    if constexpr (kBuildView == RegView::Bits64) {
+      return true;
+    } else {
+      // A 32-bit program on 64-bit Windows runs under WOW64; on 32-bit Windows
+      // the view flags are ignored and would reach the one view twice.
+      BOOL wow64 = FALSE;
+      return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+    }
+  }
 };
 
 }  // namespace

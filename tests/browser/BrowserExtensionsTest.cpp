@@ -165,5 +165,74 @@ TEST_F(BrowserExtensionsTest, RefreshMakesNoKeysWhereThereAreNone) {
   EXPECT_FALSE(empty.platform.registry.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Internet Explorer"));
 }
 
+// 32-bit toolbars and buttons register in the 32-bit view of the machine's
+// keys, with their classes in that view's classes: both views are listed
+// (the other one named after the row's name) and each row is removed in its
+// own view. A menu entry whose own name ends as a view's suffix does is
+// removed as itself.
+TEST(BrowserExtensionViewsTest, EachViewIsListedAndRemovedOnItsOwn) {
+  test::TTestApp app;
+  MemoryRegistry& admin = app.platform.registry.Administrator();
+  const std::string other = ViewSuffix(kOtherView);
+  const std::string named = "Look up" + other;
+  for (const std::string& menu : {std::string("Look up"), named})
+    admin.CreateKey(RegRoot::CurrentUser, kMenu + menu)->WriteString("", "C:\\" + menu + ".htm");
+  admin.CreateKey(RegRoot::LocalMachine, kToolbars)->WriteString(kBar, "");
+  admin.CreateKey(RegRoot::ClassesRoot, "CLSID\\" + kBar)->WriteString("", "Bar");
+  admin.CreateKey(RegRoot::LocalMachine, kToolbars, kOtherView)->WriteString(kBar, "");
+  admin.CreateKey(RegRoot::ClassesRoot, "CLSID\\" + kBar, kOtherView)->WriteString("", "Old Bar");
+  admin.CreateKey(RegRoot::LocalMachine, kButtons + kButton)->WriteString("ButtonText", "Go");
+  admin.CreateKey(RegRoot::LocalMachine, kButtons + kButton, kOtherView)->WriteString("ButtonText", "Go");
+
+  TAppContext context = test::AdminContext(app);
+  TBrowserExtensions page{context};
+  page.Refresh6Click();
+  std::vector<std::vector<std::string>> rows;
+  for (const TExtensionRow& row : page.IEExList) rows.push_back({row.ItemName, row.ClassId, row.ItemType});
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
+                      {"Look up", "---", kMenuExtensionType},
+                      {named, "---", kMenuExtensionType},
+                      {"Bar", kBar, kToolbarType},
+                      {"Old Bar" + other, kBar, kToolbarType},
+                      {"Go", kButton, kToolButtonType},
+                      {"Go" + other, kButton, kToolButtonType},
+                  }));
+  EXPECT_EQ(context.HijackList.Rows().size(), 6u);
+  EXPECT_EQ(context.HijackList.Rows()[3].ItemName, "Old Bar" + other);
+
+  // The rows of the other view, and the menu entry named like one.
+  for (const size_t i : {1u, 3u, 5u}) page.IEExList[i].Checked = true;
+  page.DeleteItems1Click();
+  EXPECT_TRUE(app.prompter.boxes.empty()) << app.prompter.Texts()[0];
+  EXPECT_EQ(page.IEExList.size(), 3u);
+  EXPECT_FALSE(admin.KeyExists(RegRoot::CurrentUser, kMenu + named));
+  EXPECT_TRUE(admin.KeyExists(RegRoot::CurrentUser, std::string(kMenu) + "Look up"));
+  EXPECT_FALSE(admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read, kOtherView)->ValueExists(kBar));
+  EXPECT_TRUE(admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read)->ValueExists(kBar));
+  EXPECT_FALSE(admin.KeyExists(RegRoot::LocalMachine, kButtons + kButton, kOtherView));
+  EXPECT_TRUE(admin.KeyExists(RegRoot::LocalMachine, kButtons + kButton));
+  std::vector<std::string> views;
+  for (const TBackupEntry& entry : context.Backups.List())
+    views.push_back(BackupPlace(entry));
+  EXPECT_EQ(views, (std::vector<std::string>{
+                       "HKEY_LOCAL_MACHINE\\" + std::string(kButtons) + kButton + other,
+                       "HKEY_LOCAL_MACHINE\\" + std::string(kToolbars) + other + ", value \"" + kBar + "\"",
+                       "HKEY_CURRENT_USER\\" + std::string(kMenu) + named,
+                   }));
+
+  // A standard user is refused the machine's rows of either view, and told.
+  test::TTestApp user;
+  user.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine, kButtons + kButton, kOtherView);
+  TBrowserExtensions refused{user.context};
+  refused.Refresh6Click();
+  ASSERT_EQ(refused.IEExList.size(), 1u);
+  refused.SelectAll1Click();
+  refused.DeleteItems1Click();
+  EXPECT_EQ(refused.IEExList.size(), 1u);
+  EXPECT_EQ(user.prompter.Texts(),
+            std::vector<std::string>{RegistryChangeFailure(
+                FullKeyName(RegRoot::LocalMachine, kButtons + kButton, kOtherView), RegStatus::Refused)});
+}
+
 }  // namespace
 }  // namespace tw

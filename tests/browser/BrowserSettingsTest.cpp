@@ -1,5 +1,6 @@
 #include "browser/BrowserSettings.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/support/TestApp.h"
@@ -15,11 +16,12 @@ class BrowserSettingsTest : public ::testing::Test {
   test::TTestApp app;
   MemoryRegistry& admin = app.platform.registry.Administrator();
 
-  void Put(RegRoot root, const char* key, const char* value, const std::string& text) {
-    admin.CreateKey(root, key)->WriteString(value, text);
+  void Put(RegRoot root, const char* key, const char* value, const std::string& text,
+           RegView view = RegView::Native) {
+    admin.CreateKey(root, key, view)->WriteString(value, text);
   }
-  std::optional<std::string> Get(RegRoot root, const char* key, const char* value) {
-    OpenedKey opened = admin.OpenKey(root, key, RegAccess::Read);
+  std::optional<std::string> Get(RegRoot root, const char* key, const char* value, RegView view = RegView::Native) {
+    OpenedKey opened = admin.OpenKey(root, key, RegAccess::Read, view);
     if (!opened || !opened->ValueExists(value)) return std::nullopt;
     return opened->ReadString(value);
   }
@@ -140,6 +142,60 @@ TEST_F(BrowserSettingsTest, DefaultAddressesAndTheDownloadFolder) {
   settings.ChooseDownloadFolder();
   EXPECT_EQ(settings.Box(BrowserBox::DownloadPath).Text, "D:\\Downloads");
   EXPECT_EQ(app.prompter.Spent(), true);
+}
+
+// 32-bit browsers read the machine's settings from the 32-bit view: what it
+// holds differently is shown in a row of its own, and a save repairs every
+// view that holds the value (making none where a view lacks it).
+TEST_F(BrowserSettingsTest, TheMachinesValuesOfTheOtherViewAreShownAndRepaired) {
+  const std::string other = ViewSuffix(kOtherView);
+  Put(RegRoot::LocalMachine, kMain, "Default_Page_URL", "http://good.example/");
+  Put(RegRoot::LocalMachine, kMain, "Default_Page_URL", "http://hijacker.example/", kOtherView);
+  Put(RegRoot::LocalMachine, kMain, "Wizard_Version", "8.00");
+  Put(RegRoot::LocalMachine, kMain, "Wizard_Version", "8.00", kOtherView);  // the same: no row
+  Put(RegRoot::LocalMachine, kMain, "Start Page", "http://hijacker.example/", kOtherView);
+  TBrowserSettings settings = AsAdministrator();
+  settings.Read();
+  const auto rows = settings.Text().Rows;
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"IE Version", "8.00"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"Default Page", "http://good.example/"}));
+  EXPECT_EQ(rows[4], (std::vector<std::string>{"Default Page" + other, "http://hijacker.example/"}));
+  EXPECT_EQ(settings.OtherViewText(BrowserBox::DefaultPage),
+            "In the " + other.substr(2, 6) + " view: http://hijacker.example/");
+  EXPECT_EQ(settings.OtherViewText(BrowserBox::Version), "");
+
+  settings.SetText(BrowserBox::DefaultPage, "http://good.example/");  // as typed: unchanged
+  settings.UseDefault(BrowserBox::DefaultPage);
+  settings.UseDefault(BrowserBox::HomePage);
+  ASSERT_TRUE(settings.Save());
+  const std::string page = settings.Box(BrowserBox::DefaultPage).Text;
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMain, "Default_Page_URL"), page);
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMain, "Default_Page_URL", kOtherView), page);
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMain, "Start Page", kOtherView), "about:blank");
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMain, "Start Page"), "about:blank");
+  EXPECT_FALSE(Get(RegRoot::LocalMachine, kSearch, "SearchAssistant", kOtherView));
+  // Each overwritten value was saved in its own view first.
+  std::vector<std::string> saved;
+  for (const TBackupEntry& entry : adminContext.Backups.List()) saved.push_back(BackupPlace(entry));
+  const std::string machine = "HKEY_LOCAL_MACHINE\\" + std::string(kMain);
+  EXPECT_NE(std::find(saved.begin(), saved.end(), machine + other + ", value \"Default_Page_URL\""), saved.end());
+  EXPECT_NE(std::find(saved.begin(), saved.end(), machine + other + ", value \"Start Page\""), saved.end());
+
+  // A standard user is refused the other view too, and told which.
+  TBrowserSettings user(app.context);
+  Put(RegRoot::LocalMachine, kMain, "Default_Search_URL", user.DefaultAddress(BrowserBox::DefaultSearchPage));
+  Put(RegRoot::LocalMachine, kMain, "Default_Search_URL", "http://hijacker.example/", kOtherView);
+  user.Read();
+  // Typed over and put back: changed, though the own view holds it already.
+  user.SetText(BrowserBox::DefaultSearchPage, "x");
+  user.UseDefault(BrowserBox::DefaultSearchPage);
+  EXPECT_FALSE(user.Save());
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_NE(app.prompter.boxes[0].text.find("\"Default_Search_URL\"" + other + " could not be saved."),
+            std::string::npos)
+      << app.prompter.boxes[0].text;
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMain, "Default_Search_URL", kOtherView), "http://hijacker.example/");
 }
 
 }  // namespace

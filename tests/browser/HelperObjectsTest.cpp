@@ -326,5 +326,78 @@ TEST_F(HelperObjectsRemoveTest, KeysAreSavedBeforeTheServerRunsAndTheListWaitsFo
   EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, kDownloads + kBar + "\\DownloadInformation"));
 }
 
+// 32-bit add-ons register their classes, buttons and downloads in the
+// 32-bit view of the machine's keys: both views are listed, a row of the
+// other view naming it, and a removal acts in its row's view only.
+TEST_F(HelperObjectsTest, AddOnsOfBothViewsAreListedEachWithItsView) {
+  const std::string other = ViewSuffix(kOtherView);
+  Stats(kBar, 1);
+  Class(kBar, "Bar", "C:\\bar64.dll");
+  Admin().CreateKey(RegRoot::LocalMachine, kClass + kBar, kOtherView)->WriteString("", "Bar");
+  Admin().CreateKey(RegRoot::LocalMachine, kClass + kBar + "\\InprocServer32", kOtherView)->WriteString("", "C:\\bar32.dll");
+  Stats(kButton, 4);
+  Admin().CreateKey(RegRoot::LocalMachine, kButtons + kButton, kOtherView)->WriteString("ButtonText", "Go");
+  model.Refresh7Click();
+  EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{
+                        {"Bar", kActiveXControl, "C:\\bar64.dll", "(Unknown)", kBar, "3"},
+                        {"Bar" + other, kActiveXControl, "C:\\bar32.dll", "(Unknown)", kBar, "3"},
+                        {"Go" + other, kExtensionProgram, "", "(Unknown)", kButton, "8"},
+                    }));
+  EXPECT_EQ(model.IEBHOList[1].Key, (RegPlace{RegRoot::LocalMachine, kClass + kBar, kOtherView}));
+  ASSERT_EQ(app.context.HijackList.Rows().size(), 3u);
+  EXPECT_EQ(app.context.HijackList.Rows()[1].ItemName, "Bar" + other);
+
+  // Without statistics: the download and helper keys of either view.
+  test::TTestApp bare;
+  MemoryRegistry& registry = bare.platform.registry.Administrator();
+  registry.CreateKey(RegRoot::LocalMachine, kHelpers + kSpy, kOtherView);
+  registry.CreateKey(RegRoot::LocalMachine, kClass + kSpy, kOtherView)->WriteString("", "Helper");
+  THelperObjects page{bare.context};
+  page.Refresh7Click();
+  ASSERT_EQ(page.IEBHOList.size(), 1u);
+  EXPECT_EQ(page.IEBHOList[0].Name, "Helper" + other);
+  EXPECT_EQ(page.IEBHOList[0].Kind, kAssistantActiveX);
+  EXPECT_EQ(page.IEBHOList[0].Key.view, kOtherView);
+}
+
+TEST_F(HelperObjectsRemoveTest, AnAddOnOfTheOtherViewGoesFromThatViewOnly) {
+  for (const RegView view : {RegView::Native, kOtherView}) {
+    MemoryRegistry& registry = sys.platform.registry.Administrator();
+    registry.CreateKey(RegRoot::LocalMachine, kClass + kBar, view)->WriteString("", "Bar");
+    registry.CreateKey(RegRoot::LocalMachine, kClass + kBar + "\\InprocServer32", view)
+        ->WriteString("", "C:\\WINDOWS\\bar.dll");
+    registry.CreateKey(RegRoot::LocalMachine, kDownloads + kBar, view);
+  }
+  sys.platform.registry.CreateKey(RegRoot::CurrentUser, kStats + kBar + "\\iexplore")->WriteInteger("Type", 1);
+  const RegPlace otherClass{RegRoot::LocalMachine, kClass + kBar, kOtherView};
+
+  // A standard user is refused, with the key of that view named.
+  {
+    THelperObjects page{sys.context};
+    page.Refresh7Click();
+    page.Selected = 1;
+    sys.prompter.Answer(PromptAnswer::Yes);
+    EXPECT_FALSE(page.Remove1Click());
+    EXPECT_EQ(sys.prompter.Texts().back(), RegistryChangeFailure(otherClass.FullName(), RegStatus::Refused));
+    EXPECT_TRUE(sys.platform.shell.runs.empty());
+  }
+
+  TAppContext context = test::AdminContext(sys);
+  THelperObjects page{context};
+  page.Refresh7Click();
+  page.Selected = 1;
+  sys.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(page.Remove1Click());
+  Registry& registry = sys.platform.registry;
+  EXPECT_FALSE(registry.KeyExists(otherClass.root, otherClass.path, kOtherView));
+  EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, kDownloads + kBar, kOtherView));
+  EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, kClass + kBar));
+  EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, kDownloads + kBar));
+  const auto saved = context.Backups.List();
+  ASSERT_EQ(saved.size(), 2u);
+  for (const TBackupEntry& entry : saved) EXPECT_EQ(entry.View, ResolveView(kOtherView));
+  EXPECT_EQ(page.IEBHOList.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tw

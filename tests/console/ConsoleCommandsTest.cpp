@@ -223,6 +223,21 @@ TEST_F(ConsoleCommandsTest, RestoreAndDeleteByNameWithTheManagersMessages) {
   EXPECT_TRUE(context.MyIni.ReadSectionValues(kQuarantineSection).empty());
 }
 
+// The default user's keys are machine-wide: a standard user's "--remove"
+// leaves such a finding, says so and ends with 2; it is not counted.
+TEST_F(ConsoleCommandsTest, AKeyThatStaysAfterRemovalIsAnErrorNotARemoval) {
+  const std::string key = std::string(".DEFAULT\\Software\\") + kHijackId;
+  Registry().Administrator().CreateKey(RegRoot::Users, key);
+  EXPECT_EQ(Run({"scan", "--remove"}), kExitError);
+  EXPECT_TRUE(Registry().KeyExists(RegRoot::Users, key));
+  EXPECT_NE(err.str().find(RegistryChangeFailure(std::string("HKEY_USERS\\.default\\software\\") + kHijackId,
+                                                 RegStatus::Refused)),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str().find("Congratulations"), std::string::npos) << out.str();
+  EXPECT_TRUE(context.Backups.List().empty());
+}
+
 TEST_F(ConsoleCommandsTest, ListPrintsThePageInTheFormatAsked) {
   EXPECT_EQ(Run({"list", "quarantine"}), kExitClean);
   EXPECT_EQ(out.str(), "FileName\tOriginal Path\na,b.exe\tC:\\x\\\n");

@@ -18,7 +18,12 @@ std::vector<std::string> Keys(const json& object) {
 const TOutputInfo kInfo{"v1.98", "2026-12-13", "6485"};
 
 TFindingRow Finding(const char* type, const char* risk, const char* object, const char* entry) {
-  return TFindingRow{type, object, risk, entry, 0, false};
+  TFindingRow row;
+  row.InfectionType = type;
+  row.ObjectName = object;
+  row.Risk = risk;
+  row.InfectionEntry = entry;
+  return row;
 }
 
 TEST(ConsoleOutputTest, AFindingIsOneLineOfFourTabSeparatedFields) {

@@ -29,10 +29,13 @@
 #include "platform/win32/Win32Platform.h"
 #include "routines/Backups.h"
 #include "routines/OsVersionName.h"
+#include "routines/ShellRoutines.h"
 #include "routines/SystemFolders.h"
 #include "scanner/ScanDriver.h"
 #include "signatures/SignatureSet.h"
+#include "systools/StartupManager.h"
 #include "tests/app/ProgramRunner_win.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/ShutOutProcess_win.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -250,7 +253,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
       return parts;
     }();
     ASSERT_EQ(fields.size(), 4u) << line;
-    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false});
+    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}});
   }
   const std::string lower = AsciiLower(data);
   std::multiset<std::pair<std::string, std::string>> entries;
@@ -419,6 +422,91 @@ TEST_F(ConsoleProcessTest, ARemovedKeyComesBackThroughBackupsRestore) {
             "TidewallCmd: there is no backup \"20000101-000000-001\": see the ID column of TidewallCmd backups "
             "list.\r\n");
   registry->DeleteKey(RegRoot::CurrentUser, key);
+}
+
+// A 32-bit program's autostart, as "reg add ... /reg:32" writes it: "list
+// startup" names its view, the Startup page's removal takes it from that view
+// alone after its backup, and "backups restore" puts it back there.
+TEST_F(ConsoleProcessTest, AStartupValueOfThe32BitViewIsListedRemovedAndRestoredInItsView) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  constexpr char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  Win32Platform win32;
+  Platform system = win32.Get();
+  const std::string add = std::string("C:\\windows\\system32\\reg.exe add HKLM\\") + kRun +
+                          " /v TwLegacy /d C:\\Tw\\legacy.exe /f /reg:32";
+  ASSERT_EQ(RunAndWait(system.shell, add, ShowMode::Hide), 0);
+  const auto value = [&](RegView view) -> std::optional<std::string> {
+    OpenedKey key = registry->OpenKey(RegRoot::LocalMachine, kRun, RegAccess::Read, view);
+    if (!key || !key->ValueExists("TwLegacy")) return std::nullopt;
+    return key->ReadString("TwLegacy");
+  };
+  ASSERT_EQ(value(RegView::Bits32), "C:\\Tw\\legacy.exe");
+  ASSERT_EQ(value(RegView::Bits64), std::nullopt);
+
+  const std::string where = std::string("HKEY_LOCAL_MACHINE\\") + kRun + "\\ (32-bit view)";
+  const CmdResult listed = RunCmd(folder, "list startup");
+  EXPECT_EQ(listed.code, 0u) << listed.err;
+  bool shown = false;
+  for (const std::string& line : Lines(listed.out))
+    shown = shown || (line.starts_with("TwLegacy\t") && line.find("\t" + where + "\t") != std::string::npos);
+  EXPECT_TRUE(shown) << listed.out;
+
+  // The page's removal, over the program folder's backups.
+  IniFile ini{system.profiles, folder.Path() + "Common.ini"};
+  TBackups backups{system.registry, system.files, system.profiles, folder.Path()};
+  test::ScriptedPrompter prompter;
+  TStartupManager startup{system, backups, ini, folder.Path(), signatures.ProcessDb, prompter};
+  startup.Refresh1Click();
+  size_t row = startup.StartupList.size();
+  for (size_t i = 0; i < startup.StartupList.size(); ++i)
+    if (startup.StartupList[i].ItemName == "TwLegacy") row = i;
+  ASSERT_LT(row, startup.StartupList.size());
+  EXPECT_EQ(startup.StartupList[row].Location, where);
+  prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(startup.RemoveItem(row));
+  EXPECT_EQ(prompter.boxes.size(), 1u);  // the question alone
+  EXPECT_EQ(value(RegView::Bits32), std::nullopt);
+
+  const CmdResult list = RunCmd(folder, "backups list");
+  EXPECT_EQ(list.code, 0u) << list.err;
+  const std::vector<std::string> lines = Lines(list.out);
+  ASSERT_FALSE(lines.empty());
+  const std::string id = lines.back().substr(0, lines.back().find('\t'));
+  EXPECT_NE(lines.back().find(std::string("HKEY_LOCAL_MACHINE\\") + kRun + " (32-bit view), value \"TwLegacy\""),
+            std::string::npos)
+      << lines.back();
+  const CmdResult restore = RunCmd(folder, "backups restore " + id);
+  EXPECT_EQ(restore.code, 0u) << restore.err;
+  EXPECT_EQ(value(RegView::Bits32), "C:\\Tw\\legacy.exe");
+  EXPECT_EQ(value(RegView::Bits64), std::nullopt);
+  registry->OpenKey(RegRoot::LocalMachine, kRun, RegAccess::Change, RegView::Bits32)->DeleteValue("TwLegacy");
+}
+
+// A finding under HKEY_USERS\.DEFAULT (where the registry stage looks) is
+// either gone after "--remove" or reported and the run ends with 2; it is
+// never counted while it stays. Wine runs as root, so here it goes, after its
+// backup, and comes back from it.
+TEST_F(ConsoleProcessTest, AKeyOfTheDefaultUserIsRemovedOrReportedNeverCountedWhileItStays) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string key = ".DEFAULT\\Software\\" + KeyOf(signatures.HijackDb.front());
+  ASSERT_TRUE(registry->CreateKey(RegRoot::Users, key));
+  registry->CreateKey(RegRoot::Users, key)->WriteString("v", "1");
+  const CmdResult removal = RunCmd(folder, "scan quick --remove");
+  const bool stays = registry->KeyExists(RegRoot::Users, key);
+  if (stays) {
+    EXPECT_EQ(removal.code, 2u) << removal.out << removal.err;
+    EXPECT_NE(removal.err.find("HKEY_USERS\\.default\\software\\"), std::string::npos) << removal.err;
+  } else {
+    EXPECT_EQ(removal.code, 1u) << removal.err;
+    const CmdResult list = RunCmd(folder, "backups list");
+    const std::vector<std::string> lines = Lines(list.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(AsciiLower(lines.back()).find(AsciiLower("HKEY_USERS\\" + key)), std::string::npos) << lines.back();
+    const CmdResult restore = RunCmd(folder, "backups restore " + lines.back().substr(0, lines.back().find('\t')));
+    EXPECT_EQ(restore.code, 0u) << restore.err;
+    EXPECT_EQ(registry->OpenKey(RegRoot::Users, key, RegAccess::Read)->ReadString("v"), "1");
+  }
+  registry->DeleteKey(RegRoot::Users, key);
 }
 
 // A TCP socket of ours listening on 127.0.0.1 is a row of "list ports" (under

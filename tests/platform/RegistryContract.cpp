@@ -243,6 +243,37 @@ TEST_P(RegistryContract, The32BitViewKeepsMachineSoftwareAndComClassesApart) {
   EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, path, RegAccess::Read, RegView::Bits64)->ReadString("Bits"), "64");
 }
 
+// The rule the readers follow (ViewsKeptApart, Bits32LayoutPath) is the
+// system's for the places the program reads in both views: a key made in
+// the 32-bit view shows in the 64-bit one at its layout path, and at its
+// own path only where both views share it.
+TEST_P(RegistryContract, TheViewRuleIsTheSystemsForThePlacesReadInBothViews) {
+  EXPECT_TRUE(Reg().KeepsTwoViews());
+  const std::string clsid = std::string("CLSID\\") + kClass + "\\Rule";
+  const struct {
+    RegRoot root;
+    std::string path;
+    bool apart;
+  } cases[] = {
+      {RegRoot::LocalMachine, std::string(kBase) + "\\Rule", true},
+      {RegRoot::LocalMachine, "Software\\Classes\\" + clsid, true},
+      {RegRoot::ClassesRoot, clsid, true},
+      {RegRoot::CurrentUser, std::string(kBase) + "\\Rule", false},
+      {RegRoot::Users, std::string(".DEFAULT\\") + kBase + "\\Rule", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(FullKeyName(c.root, c.path));
+    EXPECT_EQ(ViewsKeptApart(c.root, c.path), c.apart);
+    ASSERT_TRUE(Reg().CreateKey(c.root, c.path, RegView::Bits32));
+    EXPECT_EQ(Reg().KeyExists(c.root, c.path, RegView::Bits64), !c.apart);
+    EXPECT_TRUE(Reg().KeyExists(c.root, Bits32LayoutPath(c.root, c.path), RegView::Bits64));
+    EXPECT_EQ(ReadViews(Reg(), c.root, c.path).size(), c.apart ? 2u : 1u);
+    EXPECT_EQ(Reg().DeleteKey(c.root, c.path, RegView::Bits32), RegStatus::Ok);
+  }
+  Reg().DeleteKey(RegRoot::Users, std::string(".DEFAULT\\") + kBase);
+  Reg().DeleteKey(RegRoot::LocalMachine, std::string("Software\\Classes\\CLSID\\") + kClass, RegView::Bits32);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, RegistryContract, ::testing::ValuesIn(ContractTargets()), TargetName);
 
 }  // namespace

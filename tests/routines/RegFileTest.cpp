@@ -179,7 +179,7 @@ TEST(RegFile, RefusesDamagedFilesAndSaysWhere) {
       {h + "\"v\"=\"x\"\r\n", "Line 3: a value comes before the first key"},
       {h + k + "junk\r\n", "Line 4: this is neither"},
       {h + "[HKEY_CURRENT_USER\\Software\\Tw\r\n", "must end with \"]\""},
-      {h + "[HKEY_CURRENT_CONFIG\\Software]\r\n", "must begin with one of the roots"},
+      {h + "[HKEY_DYN_DATA\\Software]\r\n", "must begin with one of the roots"},
       {h + "[HKCU\\Software]\r\n", "must begin with one of the roots"},
       {h + "[HKEY_CURRENT_USER]\r\n", "a root key alone"},
       {h + "[HKEY_CURRENT_USER\\a\\\\b]\r\n", "is empty"},

@@ -1,5 +1,6 @@
 // The routines over the platform interfaces, run on every contract target:
 // the fakes natively, the real system (and the fakes) under Wine.
+#include <iterator>
 #include <memory>
 
 #include "routines/FileRoutines.h"
@@ -27,88 +28,153 @@ class Routines : public ContractTest {
 
 constexpr const char* kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 
-TEST_P(Routines, DeleteRegKeyByPathBacksUpAndDeletesWholeTreesUnderTheThreeRoots) {
+// A registry that says every deletion worked and deletes nothing, as a key
+// a system keeps for itself may do.
+class KeepingRegistry final : public Registry {
+ public:
+  explicit KeepingRegistry(Registry& inner) : inner_(inner) {}
+  OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
+    return inner_.OpenKey(root, path, access, view);
+  }
+  OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.CreateKey(root, path, view);
+  }
+  bool KeyExists(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.KeyExists(root, path, view);
+  }
+  RegStatus DeleteKey(RegRoot, std::string_view, RegView) override { return RegStatus::Ok; }
+  bool KeepsTwoViews() override { return inner_.KeepsTwoViews(); }
+
+ private:
+  Registry& inner_;
+};
+
+TEST_P(Routines, DeleteRegKeyBacksUpAndDeletesTheTreeAtItsPlaceUnderEveryRoot) {
   Registry& reg = P().registry;
   const struct {
-    RegRoot root;     // where the tree is made
-    std::string made;  // its path there
-    std::string fullPath;
+    RegPlace made;     // where the tree is made
+    RegPlace removed;  // the place removal is given
   } cases[] = {
-      {RegRoot::CurrentUser, "Software\\TwDel\\User", "HKEY_CURRENT_USER\\Software\\TwDel\\User"},
-      {RegRoot::LocalMachine, "Software\\TwDel\\Machine", "HKEY_LOCAL_MACHINE\\Software\\TwDel\\Machine\\"},
-      {RegRoot::LocalMachine, "Software\\Classes\\TwDelClass", "HKEY_CLASSES_ROOT\\TwDelClass"},
+      {{RegRoot::CurrentUser, "Software\\TwDel\\User"}, {RegRoot::CurrentUser, "Software\\TwDel\\User"}},
+      {{RegRoot::LocalMachine, "Software\\TwDel\\Machine"}, {RegRoot::LocalMachine, "\\Software\\TwDel\\Machine\\"}},
+      {{RegRoot::LocalMachine, "Software\\Classes\\TwDelClass"}, {RegRoot::ClassesRoot, "TwDelClass"}},
+      {{RegRoot::Users, ".DEFAULT\\Software\\TwDel"}, {RegRoot::Users, ".DEFAULT\\Software\\TwDel"}},
+      {{RegRoot::CurrentConfig, "Software\\TwDel"}, {RegRoot::CurrentConfig, "Software\\TwDel"}},
+      {{RegRoot::LocalMachine, "Software\\TwDel\\Other", kOtherView},
+       {RegRoot::LocalMachine, "Software\\TwDel\\Other", kOtherView}},
   };
   for (const auto& c : cases) {
-    reg.CreateKey(c.root, c.made + "\\a\\b\\c\\d")->WriteString("deep", "1");
-    reg.CreateKey(c.root, c.made + "\\side")->WriteInteger("n", 1);
-    EXPECT_EQ(DeleteRegKeyByPath(reg, Backups(), c.fullPath, "Scan Report", "Critical Object: Tw"), RegStatus::Ok)
-        << c.fullPath;
-    EXPECT_FALSE(reg.KeyExists(c.root, c.made)) << c.fullPath;
+    const RegPlace& m = c.made;
+    reg.CreateKey(m.root, m.path + "\\a\\b\\c\\d", m.view)->WriteString("deep", "1");
+    reg.CreateKey(m.root, m.path + "\\side", m.view)->WriteInteger("n", 1);
+    EXPECT_EQ(DeleteRegKey(reg, Backups(), c.removed, "Scan Report", "Critical Object: Tw"), RegStatus::Ok)
+        << c.removed.FullName();
+    EXPECT_FALSE(reg.KeyExists(m.root, m.path, m.view)) << c.removed.FullName();
   }
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwDel"));  // only the named key goes
   // Nothing to do, no error.
-  EXPECT_EQ(DeleteRegKeyByPath(reg, Backups(), "HKEY_CURRENT_USER\\Software\\TwDel\\Missing", "p", "w"),
+  EXPECT_EQ(DeleteRegKey(reg, Backups(), {RegRoot::CurrentUser, "Software\\TwDel\\Missing"}, "p", "w"),
             RegStatus::Missing);
   const auto saved = Backups().List();
-  ASSERT_EQ(saved.size(), 3u);  // one per deleted key, none for the missing one
+  ASSERT_EQ(saved.size(), std::size(cases));  // one per deleted key, none for the missing one
   EXPECT_EQ(BackupKeyName(saved[2]), "HKEY_CLASSES_ROOT\\TwDelClass");
+  EXPECT_EQ(BackupKeyName(saved[3]), "HKEY_USERS\\.DEFAULT\\Software\\TwDel");
   EXPECT_EQ(saved[2].Page, "Scan Report");
   EXPECT_EQ(saved[2].What, "Critical Object: Tw");
-  Backups().Restore(saved[0].Id);
-  EXPECT_TRUE(reg.OpenKey(RegRoot::CurrentUser, "Software\\TwDel\\User\\a\\b\\c\\d", RegAccess::Read)
-                  ->ValueExists("deep"));
+  // Each comes back where it was, in its view.
+  for (const size_t i : {size_t{0}, size_t{5}}) {
+    Backups().Restore(saved[i].Id);
+    const RegPlace& m = cases[i].made;
+    EXPECT_TRUE(reg.OpenKey(m.root, m.path + "\\a\\b\\c\\d", RegAccess::Read, m.view)->ValueExists("deep"));
+  }
+  EXPECT_FALSE(reg.KeyExists(RegRoot::LocalMachine, "Software\\TwDel\\Other"));
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwDel");
-  reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwDel");
+  for (const RegView view : {RegView::Native, kOtherView}) reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwDel", view);
 }
 
-TEST_P(Routines, DeleteRegKeyByPathIgnoresOtherRootsAndBareRoots) {
+// A key's own name may end as a view's suffix does: the place, not the
+// text, says which key goes.
+TEST_P(Routines, AKeyNamedLikeAViewIsRemovedAsItself) {
   Registry& reg = P().registry;
-  reg.CreateKey(RegRoot::Users, ".DEFAULT\\Software\\TwKeep");
+  const std::string named = std::string("Software\\TwSfx") + ViewSuffix(kOtherView);
+  reg.CreateKey(RegRoot::LocalMachine, named)->WriteString("v", "own view");
+  reg.CreateKey(RegRoot::LocalMachine, "Software\\TwSfx", kOtherView)->WriteString("v", "other view");
+  reg.CreateKey(RegRoot::CurrentUser, named);
+  reg.CreateKey(RegRoot::CurrentUser, "Software\\TwSfx");
+
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    EXPECT_EQ(DeleteRegKey(reg, Backups(), {root, named}, "p", "w"), RegStatus::Ok);
+  EXPECT_FALSE(reg.KeyExists(RegRoot::LocalMachine, named));
+  EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, named));
+  EXPECT_EQ(reg.OpenKey(RegRoot::LocalMachine, "Software\\TwSfx", RegAccess::Read, kOtherView)->ReadString("v"),
+            "other view");
+  EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwSfx"));
+  // And the other way round: the key of the other view, not its namesake.
+  reg.CreateKey(RegRoot::LocalMachine, named);
+  EXPECT_EQ(DeleteRegKey(reg, Backups(), {RegRoot::LocalMachine, "Software\\TwSfx", kOtherView}, "p", "w"),
+            RegStatus::Ok);
+  EXPECT_TRUE(reg.KeyExists(RegRoot::LocalMachine, named));
+  ASSERT_EQ(Backups().List().size(), 3u);
+  EXPECT_EQ(Backups().List()[0].Path, named);
+  EXPECT_EQ(Backups().List()[0].View, kBuildView);
+  reg.DeleteKey(RegRoot::LocalMachine, named);
+  reg.DeleteKey(RegRoot::CurrentUser, named);
+  reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwSfx");
+}
+
+TEST_P(Routines, DeleteRegKeyNeverTakesARootAndNamesNoKeyWithANul) {
+  Registry& reg = P().registry;
   reg.CreateKey(RegRoot::CurrentUser, "Software\\TwKeep");
-  // "HKEY_CURRENT_CONFIG" has "CU" as its 6th and 7th characters too; it must
-  // not reach the user's key of that path.
-  for (const std::string& path :
-       {std::string("HKEY_USERS\\.DEFAULT\\Software\\TwKeep"), std::string("HKEY_CURRENT_CONFIG\\Software\\TwKeep"),
-        std::string("HKEY_CURRENT_USER"), std::string("HKEY_CURRENT_USER\\"), std::string("HKEY_CURRENT_USER\\\\"),
-        std::string("HKCU\\Software\\TwKeep"), std::string(), std::string("HKEY_CURRENT_USER\\Software\\TwKeep\0\\x", 36),
-        std::string("HKEY_CURRENT_USER\\ (32-bit view)")}) {
-    EXPECT_EQ(DeleteRegKeyByPath(reg, Backups(), path, "p", "w"), RegStatus::Missing) << path;
-    EXPECT_EQ(DeleteRegValueByPath(reg, Backups(), path, "", "p", "w"), RegStatus::Missing) << path;
-  }
-  EXPECT_TRUE(reg.KeyExists(RegRoot::Users, ".DEFAULT\\Software\\TwKeep"));
+  for (const std::string path : {"", "\\", "\\\\"})
+    EXPECT_EQ(DeleteRegKey(reg, Backups(), {RegRoot::CurrentUser, path}, "p", "w"), RegStatus::Failed) << path;
+  const RegPlace nul{RegRoot::CurrentUser, std::string("Software\\TwKeep\0\\x", 17)};
+  EXPECT_EQ(DeleteRegKey(reg, Backups(), nul, "p", "w"), RegStatus::Missing);
+  EXPECT_EQ(DeleteRegValue(reg, Backups(), nul, "", "p", "w"), RegStatus::Missing);
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwKeep"));
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software"));
   EXPECT_TRUE(Backups().List().empty());
-  reg.DeleteKey(RegRoot::Users, ".DEFAULT\\Software\\TwKeep");
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwKeep");
 }
 
-TEST_P(Routines, DeleteRegValueByPathBacksUpAndDeletesOnlyAnExistingValueOfTheUserOrMachine) {
+TEST_P(Routines, AKeyStillThereAfterItsDeletionIsAFailure) {
+  KeepingRegistry keeping(P().registry);
+  P().registry.CreateKey(RegRoot::CurrentUser, "Software\\TwStays")->WriteString("v", "1");
+  TBackups backups(keeping, P().files, P().profiles, Target().ScratchFolder());
+  EXPECT_EQ(DeleteRegKey(keeping, backups, {RegRoot::CurrentUser, "Software\\TwStays"}, "p", "w"), RegStatus::Failed);
+  EXPECT_TRUE(P().registry.KeyExists(RegRoot::CurrentUser, "Software\\TwStays"));
+  P().registry.DeleteKey(RegRoot::CurrentUser, "Software\\TwStays");
+}
+
+TEST_P(Routines, DeleteRegValueBacksUpAndDeletesOnlyAnExistingValueAtItsPlace) {
   Registry& reg = P().registry;
   auto user = reg.CreateKey(RegRoot::CurrentUser, "Software\\TwVal\\Run");
   auto machine = reg.CreateKey(RegRoot::LocalMachine, "Software\\TwVal\\Run");
+  auto other = reg.CreateKey(RegRoot::LocalMachine, "Software\\TwVal\\Run", kOtherView);
   auto classes = reg.CreateKey(RegRoot::ClassesRoot, "TwValClass");
-  for (RegistryKey* key : {user.key.get(), machine.key.get(), classes.key.get()}) {
+  for (RegistryKey* key : {user.key.get(), machine.key.get(), other.key.get(), classes.key.get()}) {
     key->WriteString("Bad App", "x.exe");
     key->WriteString("Good", "y.exe");
   }
-  const auto remove = [&](const std::string& path, const std::string& value) {
-    return DeleteRegValueByPath(reg, Backups(), path, value, "Startup Manager", "Bad App");
+  const auto remove = [&](const RegPlace& key, const std::string& value) {
+    return DeleteRegValue(reg, Backups(), key, value, "Startup Manager", "Bad App");
   };
-  EXPECT_EQ(remove("HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Bad App"), RegStatus::Ok);
-  EXPECT_EQ(remove("HKEY_LOCAL_MACHINE\\Software\\TwVal\\Run\\", "bad app"), RegStatus::Ok);
-  EXPECT_EQ(remove("HKEY_CLASSES_ROOT\\TwValClass", "Bad App"), RegStatus::Missing);  // not a root this routine knows
-  EXPECT_EQ(remove("HKEY_CURRENT_USER\\Software\\TwVal\\Run", "Missing"), RegStatus::Missing);
-  EXPECT_EQ(remove("HKEY_CURRENT_USER\\Software\\TwVal\\NoKey", "Bad App"), RegStatus::Missing);
+  EXPECT_EQ(remove({RegRoot::CurrentUser, "Software\\TwVal\\Run"}, "Bad App"), RegStatus::Ok);
+  EXPECT_EQ(remove({RegRoot::LocalMachine, "Software\\TwVal\\Run\\", kOtherView}, "bad app"), RegStatus::Ok);
+  EXPECT_EQ(remove({RegRoot::ClassesRoot, "TwValClass"}, "Bad App"), RegStatus::Ok);
+  EXPECT_EQ(remove({RegRoot::CurrentUser, "Software\\TwVal\\Run"}, "Missing"), RegStatus::Missing);
+  EXPECT_EQ(remove({RegRoot::CurrentUser, "Software\\TwVal\\NoKey"}, "Bad App"), RegStatus::Missing);
   EXPECT_EQ(user->ValueNames(), std::vector<std::string>{"Good"});
-  EXPECT_EQ(machine->ValueNames(), std::vector<std::string>{"Good"});
-  EXPECT_TRUE(classes->ValueExists("Bad App"));
+  EXPECT_EQ(other->ValueNames(), std::vector<std::string>{"Good"});
+  EXPECT_EQ(classes->ValueNames(), std::vector<std::string>{"Good"});
+  EXPECT_TRUE(machine->ValueExists("Bad App"));  // the build's own view keeps its value
   EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\TwVal\\NoKey"));  // never created
-  ASSERT_EQ(Backups().List().size(), 2u);
+  ASSERT_EQ(Backups().List().size(), 3u);
+  EXPECT_EQ(Backups().List()[1].View, ResolveView(kOtherView));
   Backups().Restore(Backups().List()[1].Id);
-  EXPECT_EQ(machine->ReadString("Bad App"), "x.exe");
+  EXPECT_EQ(other->ReadString("Bad App"), "x.exe");
+  EXPECT_EQ(machine->ValueNames(), (std::vector<std::string>{"Bad App", "Good"}));
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwVal");
-  reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwVal");
+  for (const RegView view : {RegView::Native, kOtherView}) reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwVal", view);
   reg.DeleteKey(RegRoot::ClassesRoot, "TwValClass");
 }
 
@@ -117,25 +183,29 @@ TEST_P(Routines, NothingIsDeletedWhenItsBackupCannotBeMadeOrTheUserMayNot) {
   reg.CreateKey(RegRoot::CurrentUser, "Software\\TwNoBak")->WriteString("v", "1");
   // A file where the backup folder should be: no backup can be written.
   ASSERT_EQ(P().files.CreateNewFile(Backups().Folder(), "in the way"), FileSystem::CreateResult::Created);
-  EXPECT_THROW(DeleteRegKeyByPath(reg, Backups(), "HKEY_CURRENT_USER\\Software\\TwNoBak", "p", "w"), BackupError);
-  EXPECT_THROW(DeleteRegValueByPath(reg, Backups(), "HKEY_CURRENT_USER\\Software\\TwNoBak", "v", "p", "w"),
-               BackupError);
+  const RegPlace userKey{RegRoot::CurrentUser, "Software\\TwNoBak"};
+  EXPECT_THROW(DeleteRegKey(reg, Backups(), userKey, "p", "w"), BackupError);
+  EXPECT_THROW(DeleteRegValue(reg, Backups(), userKey, "v", "p", "w"), BackupError);
   EXPECT_EQ(reg.OpenKey(RegRoot::CurrentUser, "Software\\TwNoBak", RegAccess::Read)->ReadString("v"), "1");
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwNoBak");
   P().files.RemoveFile(Backups().Folder());
 
-  // A machine-wide key a standard user may not delete is refused before any
-  // backup is made.
+  // Machine-wide keys, in either view, and the default user's a standard
+  // user may not delete are refused before any backup is made.
   if (Registry* user = Target().StandardUserRegistry()) {
-    reg.CreateKey(RegRoot::LocalMachine, "Software\\TwNoBak")->WriteString("v", "1");
+    const RegPlace refused[] = {{RegRoot::LocalMachine, "Software\\TwNoBak"},
+                                {RegRoot::LocalMachine, "Software\\TwNoBak", kOtherView},
+                                {RegRoot::Users, ".DEFAULT\\Software\\TwNoBak"},
+                                {RegRoot::CurrentConfig, "Software\\TwNoBak"}};
     TBackups backups(*user, P().files, P().profiles, Target().ScratchFolder());
-    EXPECT_EQ(DeleteRegKeyByPath(*user, backups, "HKEY_LOCAL_MACHINE\\Software\\TwNoBak", "p", "w"),
-              RegStatus::Refused);
-    EXPECT_EQ(DeleteRegValueByPath(*user, backups, "HKEY_LOCAL_MACHINE\\Software\\TwNoBak", "v", "p", "w"),
-              RegStatus::Refused);
+    for (const RegPlace& key : refused) {
+      reg.CreateKey(key.root, key.path, key.view)->WriteString("v", "1");
+      EXPECT_EQ(DeleteRegKey(*user, backups, key, "p", "w"), RegStatus::Refused) << key.FullName();
+      EXPECT_EQ(DeleteRegValue(*user, backups, key, "v", "p", "w"), RegStatus::Refused) << key.FullName();
+      EXPECT_EQ(reg.OpenKey(key.root, key.path, RegAccess::Read, key.view)->ReadString("v"), "1");
+      reg.DeleteKey(key.root, key.path, key.view);
+    }
     EXPECT_TRUE(backups.List().empty());
-    EXPECT_EQ(reg.OpenKey(RegRoot::LocalMachine, "Software\\TwNoBak", RegAccess::Read)->ReadString("v"), "1");
-    reg.DeleteKey(RegRoot::LocalMachine, "Software\\TwNoBak");
   }
 }
 

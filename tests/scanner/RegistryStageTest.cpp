@@ -20,6 +20,8 @@ class RegistryStageTest : public ScanFixture {
       EXPECT_EQ(row.InfectionType, "Critical Object");
       EXPECT_EQ(row.ObjectName, "Bad Toolbar");
       EXPECT_EQ(row.ImageIndex, 14);
+      // The entry shows the place removal deletes.
+      EXPECT_EQ(row.Place.FullName(), row.InfectionEntry);
       found.emplace_back(row.InfectionEntry, row.Risk);
     }
     return found;
@@ -111,6 +113,9 @@ TEST_F(RegistryStageTest, The64BitBuildAlsoFindsTheKeysOf32BitProgramsAndNamesTh
   EXPECT_EQ(Found(), (std::vector<std::pair<std::string, std::string>>{
                          {"HKEY_LOCAL_MACHINE\\Software\\" + k, "Medium"},
                          {"HKEY_LOCAL_MACHINE\\Software\\" + k + v32, "Medium"}}));
+  ASSERT_EQ(results.Rows.size(), 2u);
+  EXPECT_EQ(results.Rows[0].Place, (RegPlace{RegRoot::LocalMachine, "Software\\" + k, RegView::Native}));
+  EXPECT_EQ(results.Rows[1].Place, (RegPlace{RegRoot::LocalMachine, "Software\\" + k, RegView::Bits32}));
 }
 
 TEST_F(RegistryStageTest, KeyThatCannotBeOpenedIsNoFindingAndTheStageGoesOn) {
@@ -127,12 +132,20 @@ TEST_F(RegistryStageTest, KeyThatCannotBeOpenedIsNoFindingAndTheStageGoesOn) {
 TEST_F(RegistryStageTest, KeysThatNameNoSingleKeyAreNeverReported) {
   Plant(RegRoot::CurrentUser, "Software\\Classes\\CLSID\\{x}");
   Plant(RegRoot::CurrentUser, "Software\\Policies");
-  // A key ending in a view's suffix would be removed in that view instead.
-  Plant(RegRoot::CurrentUser, "Software\\{x} (32-bit view)");
-  signatures.HijackDb = {"=Empty", "\\=Slash", "Classes\\CLSID=Deep", "Policies\\=Trailing", "no equals sign",
-                         "{x} (32-bit view)=Suffixed", "{x} (64-bit view)=Suffixed"};
+  signatures.HijackDb = {"=Empty", "\\=Slash", "Classes\\CLSID=Deep", "Policies\\=Trailing", "no equals sign"};
   Scan();
   EXPECT_TRUE(results.Rows.empty()) << Entries()[0];
+}
+
+// A key whose own name ends as a view's suffix does is a key like any
+// other: found in the build's own view, under its own name.
+TEST_F(RegistryStageTest, AKeyNamedLikeAViewIsFoundAsItself) {
+  Plant(RegRoot::CurrentUser, "Software\\{x} (32-bit view)");
+  signatures.HijackDb = {"{x} (32-bit view)=Bad Toolbar", "{x} (64-bit view)=Bad Toolbar"};
+  Scan();
+  EXPECT_EQ(Found(), (std::vector<std::pair<std::string, std::string>>{
+                         {"HKEY_CURRENT_USER\\Software\\{x} (32-bit view)", "Medium"}}));
+  EXPECT_EQ(results.Rows[0].Place, (RegPlace{RegRoot::CurrentUser, "Software\\{x} (32-bit view)", RegView::Native}));
 }
 
 TEST_F(RegistryStageTest, CounterStepsByFifteenAndEmptyLinesMoveNothing) {

@@ -17,8 +17,16 @@ constexpr char kSelectOne[] = "Please select an item at least.";
 
 TFindingRow Finding(const char* type, const char* entry, bool checked = true, const char* object = "Object",
                     const char* risk = "High") {
-  TFindingRow row{type, object, risk, entry, 0, false};
+  TFindingRow row{type, object, risk, entry, 0, false, {}};
   row.Checked = checked;
+  return row;
+}
+
+// A registry finding as the registry stage makes it: the entry shows the place.
+TFindingRow KeyFinding(const RegPlace& place, bool checked = true) {
+  TFindingRow row = Finding(kCriticalObject, "", checked);
+  row.InfectionEntry = place.FullName();
+  row.Place = place;
   return row;
 }
 
@@ -113,14 +121,14 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     freshCache.Add("http://kept.example/", "c:\\cache\\k");
 
     rows.Rows = {Finding(kRunningProcess, "spy.exe"),
-                 Finding(kCriticalObject, "HKEY_CLASSES_ROOT\\CLSID\\{BAD}"),
+                 KeyFinding({RegRoot::ClassesRoot, "CLSID\\{BAD}"}),
                  Finding(kTrackingCookie, "c:\\cookies\\user@ads[1].txt"),
                  Finding(kCacheTrackingCookie, "http://ads.example/a.gif"),
                  Finding(kFileFromRestrictedSite, "http://ads.example/b.exe"),
                  Finding(kFileInfection, "c:\\windows\\a\\x.exe"),
                  // Unchecked rows of every kind stay untouched.
                  Finding(kRunningProcess, "kept.exe", false),
-                 Finding(kCriticalObject, "HKEY_LOCAL_MACHINE\\Software\\Kept", false),
+                 KeyFinding({RegRoot::LocalMachine, "Software\\Kept"}, false),
                  Finding(kCacheTrackingCookie, "http://kept.example/", false),
                  Finding(kFileInfection, "c:\\windows\\a\\kept.exe", false)};
     answers.Answer(PromptAnswer::Yes);
@@ -308,13 +316,22 @@ TEST_F(ScanResultsTest, EntriesThatNameNoFileOrKeyTouchNothing) {
   EXPECT_EQ(p.files.FileBytes("c:\\windows\\sub\\x.exe"), "x");
   EXPECT_TRUE(Section(kQuarantineSection).empty());
 
-  // Keys: a bare root, a root with only a backslash, a root the removal does not know.
+  // Places that name no key that could go: a bare root, a root with only
+  // separators, a hive. Each is reported, none counted, and every row stays.
   list.Clear();
-  for (const char* entry : {"HKEY_LOCAL_MACHINE", "HKEY_LOCAL_MACHINE\\", "HKEY_LOCAL_MACHINE\\\\", "HKEY_USERS\\.DEFAULT",
-                            "HKEY_LO", ""})
-    Add(Finding(kCriticalObject, entry));
+  prompter.boxes.clear();
+  const RegPlace noKeys[] = {{RegRoot::LocalMachine, ""},
+                             {RegRoot::LocalMachine, "\\"},
+                             {RegRoot::LocalMachine, "\\\\"},
+                             {RegRoot::Users, ".DEFAULT"}};
+  for (const RegPlace& place : noKeys) Add(KeyFinding(place));
   Results().SelectAll3Click();
-  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);  // counted all the same
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::Stay);
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  for (const RegPlace& place : noKeys)
+    EXPECT_NE(prompter.boxes[0].text.find("Can not change \"" + place.FullName() + "\""), std::string::npos)
+        << place.FullName();
+  EXPECT_EQ(list.Rows.size(), std::size(noKeys));
   EXPECT_TRUE(p.registry.KeyExists(RegRoot::LocalMachine, "Software\\Kept"));
   EXPECT_TRUE(p.registry.KeyExists(RegRoot::Users, ".DEFAULT\\Software\\Kept"));
 }
@@ -339,6 +356,34 @@ TEST_F(ScanResultsTest, ARunningProcessThatStaysIsReportedNotCountedAndKeepsItsR
   EXPECT_EQ(Entries(), (std::vector<std::string>{"spy.exe", "worm.exe"}));
   EXPECT_EQ(processes.Terminated(), std::vector<uint32_t>{9});
   EXPECT_TRUE(processes.Running(7));
+}
+
+// The default user's keys (where the registry stage looks too) are
+// machine-wide: a standard user's removal is refused and reported, an
+// administrator's deletes them, after the backup.
+TEST_F(ScanResultsTest, AKeyOfTheDefaultUserIsRemovedOnlyWhenItGoes) {
+  const RegPlace place{RegRoot::Users, ".default\\software\\{BAD}"};
+  p.registry.Administrator().CreateKey(place.root, place.path)->WriteString("x", "1");
+  Add(KeyFinding(place));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::Stay);
+  EXPECT_EQ(prompter.Texts(),
+            std::vector<std::string>{"Can not change \"HKEY_USERS\\.default\\software\\{BAD}\": access was "
+                                     "denied. Run the program as administrator to change it."});
+  EXPECT_EQ(list.Rows.size(), 1u);
+  EXPECT_TRUE(p.registry.KeyExists(place.root, place.path));
+  EXPECT_TRUE(backups.List().empty());
+
+  MemoryRegistry& admin = p.registry.Administrator();
+  TBackups adminBackups{admin, p.files, p.profiles, "C:\\Tidewall\\"};
+  TScanResults asAdmin({list, sort, collation, prompter, p.files, admin, adminBackups, cache, operate, ini,
+                        quarantine, ignore, "Tidewall", header, {}});
+  prompter.boxes.clear();
+  EXPECT_EQ(asAdmin.RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(), std::vector<std::string>{kCongratulationsOne});
+  EXPECT_FALSE(p.registry.KeyExists(place.root, place.path));
+  ASSERT_EQ(adminBackups.List().size(), 1u);
+  adminBackups.Restore(adminBackups.List()[0].Id);
+  EXPECT_EQ(p.registry.OpenKey(place.root, place.path, RegAccess::Read)->ReadString("x"), "1");
 }
 
 TEST_F(ScanResultsTest, AFailedMoveIsReportedNotCountedAndKeepsItsRow) {
@@ -375,11 +420,11 @@ TEST_F(ScanResultsTest, AKeyTheUserMayNotDeleteIsReportedNotCountedAndKeepsItsRo
   for (const RegView view : {RegView::Bits32, RegView::Bits64})
     admin.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", view);
   const std::string bits32 = ViewSuffix(RegView::Bits32);
-  Add(Finding(kCriticalObject, "HKEY_LOCAL_MACHINE\\Software\\{BAD}"));
-  Add(Finding(kCriticalObject, "HKEY_CLASSES_ROOT\\CLSID\\{BAD}"));  // the machine's class
-  Add(Finding(kCriticalObject, "HKEY_CURRENT_USER\\Software\\{BAD}"));
+  Add(KeyFinding({RegRoot::LocalMachine, "Software\\{BAD}"}));
+  Add(KeyFinding({RegRoot::ClassesRoot, "CLSID\\{BAD}"}));  // the machine's class
+  Add(KeyFinding({RegRoot::CurrentUser, "Software\\{BAD}"}));
   const std::string userClass32 = "HKEY_CURRENT_USER\\Software\\Classes\\Interface\\{BAD}" + bits32;
-  Add(Finding(kCriticalObject, userClass32.c_str()));
+  Add(KeyFinding({RegRoot::CurrentUser, "Software\\Classes\\Interface\\{BAD}", RegView::Bits32}));
   EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
 
   const std::string denied = "\": access was denied. Run the program as administrator to change it.";
@@ -399,10 +444,29 @@ TEST_F(ScanResultsTest, AKeyTheUserMayNotDeleteIsReportedNotCountedAndKeepsItsRo
   EXPECT_EQ(BackupKeyName(saved[1]), "HKEY_CURRENT_USER\\Software\\{BAD}");
 }
 
+// A key named as though it carried a view's suffix is itself the finding:
+// its namesake in the other view stays.
+TEST_F(ScanResultsTest, AKeyNamedLikeAViewIsRemovedAsItself) {
+  MemoryRegistry& admin = p.registry.Administrator();
+  const std::string named = std::string("Software\\{BAD}") + ViewSuffix(kOtherView);
+  admin.CreateKey(RegRoot::LocalMachine, named);
+  admin.CreateKey(RegRoot::LocalMachine, "Software\\{BAD}", kOtherView);
+  TBackups adminBackups{admin, p.files, p.profiles, "C:\\Tidewall\\"};
+  TScanResults asAdmin({list, sort, collation, prompter, p.files, admin, adminBackups, cache, operate, ini,
+                        quarantine, ignore, "Tidewall", header, {}});
+  Add(KeyFinding({RegRoot::LocalMachine, named}));
+  EXPECT_EQ(asAdmin.RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_FALSE(p.registry.KeyExists(RegRoot::LocalMachine, named));
+  EXPECT_TRUE(p.registry.KeyExists(RegRoot::LocalMachine, "Software\\{BAD}", kOtherView));
+  ASSERT_EQ(adminBackups.List().size(), 1u);
+  EXPECT_EQ(adminBackups.List()[0].Path, named);
+  EXPECT_EQ(adminBackups.List()[0].View, kBuildView);
+}
+
 TEST_F(ScanResultsTest, AKeyThatCannotBeBackedUpStaysAndIsReported) {
   p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Spy")->WriteString("x", "1");
   p.files.PutFile("C:\\Tidewall\\Bak", "a file where the backup folder belongs");
-  Add(Finding(kCriticalObject, "HKEY_CURRENT_USER\\Software\\Spy"));
+  Add(KeyFinding({RegRoot::CurrentUser, "Software\\Spy"}));
   Add(Finding(kRunningProcess, "other.exe", false));
   EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::Stay);
   EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{

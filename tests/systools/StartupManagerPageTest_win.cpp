@@ -50,9 +50,9 @@ void SetValue(HKEY root, const char* key, const char* name, DWORD type, const st
   RegCloseKey(handle);
 }
 
-std::optional<Value> GetValue(HKEY root, const char* key, const char* name) {
+std::optional<Value> GetValue(HKEY root, const char* key, const char* name, REGSAM view = 0) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ | view, &handle) != ERROR_SUCCESS) return std::nullopt;
   char data[1024] = {};
   DWORD size = sizeof data - 1, type = 0;
   const LONG status = RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
@@ -61,9 +61,9 @@ std::optional<Value> GetValue(HKEY root, const char* key, const char* name) {
   return Value{type, data};
 }
 
-void DeleteValue(HKEY root, const char* key, const char* name) {
+void DeleteValue(HKEY root, const char* key, const char* name, REGSAM view = 0) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(root, key, 0, KEY_ALL_ACCESS, &handle) != ERROR_SUCCESS) return;
+  if (RegOpenKeyExA(root, key, 0, KEY_ALL_ACCESS | view, &handle) != ERROR_SUCCESS) return;
   RegDeleteValueA(handle, name);
   RegCloseKey(handle);
 }
@@ -128,6 +128,8 @@ class StartupManagerPageTest : public test::RealAppTest {
     page.reset();
     DeleteValue(HKEY_CURRENT_USER, kRun, "TwUser");
     DeleteValue(HKEY_LOCAL_MACHINE, kRun, "TwMachine");
+    DeleteValue(HKEY_LOCAL_MACHINE, kRun, "TwLegacy");
+    DeleteValue(HKEY_LOCAL_MACHINE, kRun, "TwLegacy", KEY_WOW64_32KEY);
     DeleteValue(HKEY_CURRENT_USER, kRun, "TwMachine");
     for (const std::string& name : systemPrograms) DeleteValue(HKEY_CURRENT_USER, kRun, name.c_str());
     DeleteValue(HKEY_CURRENT_USER, kRunOnce, "TwOnce");
@@ -337,6 +339,37 @@ TEST_F(StartupManagerPageTest, RemoveDeletesOnlyItsOwnEntryAfterYesAndItsBackupI
   const std::string command = std::string(kRegExe) + " import \"" + app + "Bak\\" + backups[0] + "\"";
   ASSERT_EQ(RunAndWait(context.platform.shell, command, ShowMode::Hide), 0);
   EXPECT_EQ(GetValue(HKEY_LOCAL_MACHINE, kRun, "TwMachine"), before);
+  EXPECT_TRUE(prompter.Spent());
+}
+
+// A 32-bit program's autostart, as "reg add ... /reg:32" writes it, beside
+// a namesake of the 64-bit view: listed with its view, removed from that
+// view alone after its backup, which restores into the 32-bit view.
+TEST_F(StartupManagerPageTest, AnEntryOfThe32BitViewIsListedWithItsViewAndRemovedThere) {
+  const std::string add = std::string(kRegExe) + " add HKLM\\" + kRun + " /v TwLegacy /d C:\\Tw\\legacy.exe /f /reg:32";
+  ASSERT_EQ(RunAndWait(context.platform.shell, add, ShowMode::Hide), 0);
+  SetValue(HKEY_LOCAL_MACHINE, kRun, "TwLegacy", REG_SZ, "C:\\Tw\\native.exe");
+  CreatePage();
+  const std::string native = kHklm + std::string(kRun) + "\\";
+  const std::string bits32 = native + " (32-bit view)";
+  const int row = RowOf("TwLegacy", bits32);
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(Rows()[static_cast<size_t>(row)][1], "C:\\Tw\\legacy.exe");
+  EXPECT_EQ(Rows()[static_cast<size_t>(RowOf("TwLegacy", native))][1], "C:\\Tw\\native.exe");
+
+  prompter.Answer(PromptAnswer::Yes);
+  DeleteThroughDialog("TwLegacy", {IDOK}, true, bits32);
+  EXPECT_FALSE(GetValue(HKEY_LOCAL_MACHINE, kRun, "TwLegacy", KEY_WOW64_32KEY));
+  EXPECT_EQ(GetValue(HKEY_LOCAL_MACHINE, kRun, "TwLegacy"), (Value{REG_SZ, "C:\\Tw\\native.exe"}));
+  EXPECT_EQ(RowOf("TwLegacy", bits32), -1);
+  EXPECT_NE(RowOf("TwLegacy", native), -1);
+
+  const auto saved = context.Backups.List();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].View, RegView::Bits32);
+  context.Backups.Restore(saved[0].Id);
+  EXPECT_EQ(GetValue(HKEY_LOCAL_MACHINE, kRun, "TwLegacy", KEY_WOW64_32KEY), (Value{REG_SZ, "C:\\Tw\\legacy.exe"}));
+  EXPECT_EQ(GetValue(HKEY_LOCAL_MACHINE, kRun, "TwLegacy"), (Value{REG_SZ, "C:\\Tw\\native.exe"}));
   EXPECT_TRUE(prompter.Spent());
 }
 

@@ -29,13 +29,14 @@ class StartupManagerTest : public ::testing::Test {
   }
 
   void Put(RegRoot root, const char* path, const std::string& name, const std::string& data,
-           RegType type = RegType::String) {
-    auto key = app.platform.registry.Administrator().CreateKey(root, path);
+           RegType type = RegType::String, RegView view = RegView::Native) {
+    auto key = app.platform.registry.Administrator().CreateKey(root, path, view);
     ASSERT_TRUE(key);
     key->WriteValue(name, {type, data + '\0'});
   }
-  std::optional<RegValue> Get(RegRoot root, const char* path, const std::string& name) {
-    auto key = app.platform.registry.OpenKey(root, path, RegAccess::Read);
+  std::optional<RegValue> Get(RegRoot root, const char* path, const std::string& name,
+                              RegView view = RegView::Native) {
+    auto key = app.platform.registry.OpenKey(root, path, RegAccess::Read, view);
     return key ? key->ReadValue(name) : std::nullopt;
   }
   void PutShortcut(const std::string& folder, const std::string& name, const std::string& target) {
@@ -330,6 +331,93 @@ TEST_F(StartupManagerTest, MenuFollowsTheSelectionAndSortingKeepsIt) {
   const auto entry = manager.Property1Click();
   EXPECT_EQ(entry.first, "HKEY_CURRENT_USER\\" + std::string(kRun));
   EXPECT_EQ(entry.second, "b");
+}
+
+// 32-bit programs register their autostarts in the machine's keys of the
+// 32-bit view; the page lists both views (the other one naming its view),
+// and the user's keys, which both views share, once.
+TEST_F(StartupManagerTest, TheMachineKeysAreListedInBothViewsEachWithItsView) {
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
+  Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\agent.exe");
+  Put(RegRoot::LocalMachine, kRun, "Legacy", "C:\\legacy.exe", RegType::String, kOtherView);
+  Put(RegRoot::LocalMachine, kRunOnce, "Once", "C:\\once.exe", RegType::String, kOtherView);
+  manager.Refresh1Click();
+  const std::string machine = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\";
+  const std::string other = ViewSuffix(kOtherView);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        "Tray|C:\\tray.exe|HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\|on",
+                        "Agent|C:\\agent.exe|" + machine + "Run\\|on",
+                        "Legacy|C:\\legacy.exe|" + machine + "Run\\" + other + "|on",
+                        "Once|C:\\once.exe|" + machine + "RunOnce\\" + other + "|on",
+                    }));
+  ASSERT_NE(Row("Legacy"), nullptr);
+  EXPECT_EQ(Row("Legacy")->Key, (RegPlace{RegRoot::LocalMachine, kRun, kOtherView}));
+
+  // "View Entry" goes where the registry editor shows the 32-bit view.
+  manager.Selected = 2;
+  EXPECT_EQ(manager.Property1Click(),
+            (std::pair<std::string, std::string>{
+                "HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", "Legacy"}));
+}
+
+// Each removal acts in its row's view: the namesake in the other view stays,
+// the backup restores into the view the value came from, and a standard user
+// is refused and told, in either view.
+TEST_F(StartupManagerAdminTest, AnEntryOfTheOtherViewIsRemovedThereAndRestoredThere) {
+  Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\native.exe");
+  Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\legacy.exe", RegType::String, kOtherView);
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), 2u);
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.RemoveItem(1));
+  EXPECT_EQ(manager.StartupList.size(), 1u);
+  EXPECT_FALSE(Get(RegRoot::LocalMachine, kRun, "Agent", kOtherView));
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kRun, "Agent")->data, std::string("C:\\native.exe") + '\0');
+  const auto saved = app.context.Backups.List();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].View, ResolveView(kOtherView));
+  // Restoring a machine-wide key takes an administrator too.
+  TBackups restorer{app.platform.registry.Administrator(), app.platform.files, app.platform.profiles,
+                    app.context.AppPath};
+  restorer.Restore(saved[0].Id);
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kRun, "Agent", kOtherView)->data, std::string("C:\\legacy.exe") + '\0');
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kRun, "Agent")->data, std::string("C:\\native.exe") + '\0');
+}
+
+TEST_F(StartupManagerTest, AStandardUsersRemovalInTheOtherViewIsRefusedAndTold) {
+  Put(RegRoot::LocalMachine, kRun, "Legacy", "C:\\legacy.exe", RegType::String, kOtherView);
+  manager.Refresh1Click();
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.RemoveItem(0));
+  EXPECT_EQ(manager.StartupList.size(), 1u);
+  EXPECT_TRUE(Get(RegRoot::LocalMachine, kRun, "Legacy", kOtherView));
+  EXPECT_EQ(app.prompter.boxes.back().text,
+            RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, kRun, kOtherView), RegStatus::Refused));
+  EXPECT_TRUE(app.context.Backups.List().empty());
+}
+
+// Set aside and back: the entry returns to the view it was taken from, and a
+// record written before views were kept reads as the build's own view.
+TEST_F(StartupManagerAdminTest, ASetAsideEntryOfTheOtherViewComesBackThere) {
+  Put(RegRoot::LocalMachine, kRun, "Legacy", "C:\\legacy.exe", RegType::String, kOtherView);
+  manager.Refresh1Click();
+  Uncheck("Legacy");
+  SaveExpectingSuccess();
+  EXPECT_FALSE(Get(RegRoot::LocalMachine, kRun, "Legacy", kOtherView));
+  manager.Refresh1Click();
+  const std::string where = std::string("HKEY_LOCAL_MACHINE\\") + kRun + ViewSuffix(kOtherView);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Legacy|C:\\legacy.exe|" + where + "|off"});
+  manager.StartupList[0].Checked = true;
+  SaveExpectingSuccess();
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kRun, "Legacy", kOtherView)->data, std::string("C:\\legacy.exe") + '\0');
+  EXPECT_FALSE(Get(RegRoot::LocalMachine, kRun, "Legacy"));
+
+  app.context.MyIni.WriteString(kStartupSection, "Old", "C:\\old.exe");
+  app.context.MyIni.WriteString(kStartupOriginSection, "Old",
+                                std::string("1|HKEY_LOCAL_MACHINE\\") + kRun + "|Old|C:\\old.exe");
+  manager.Refresh1Click();
+  ASSERT_NE(Row("Old"), nullptr);
+  EXPECT_EQ(Row("Old")->Key, (RegPlace{RegRoot::LocalMachine, kRun, RegView::Native}));
 }
 
 }  // namespace
