@@ -46,6 +46,9 @@ std::string FullKeyName(RegRoot root, std::string_view path, RegView view) {
   std::string name = RegRootName(root);
   const std::string sub = NormalizeKeyPath(path);
   if (!sub.empty()) name.append("\\").append(sub);
+  std::string bare = sub;
+  if (TakeViewSuffix(bare) != RegView::Native)
+    return name.append(ResolveView(view) == RegView::Bits32 ? kSuffix32 : kSuffix64);
   return name.append(ViewSuffix(view));
 }
 

@@ -23,8 +23,11 @@
 // Key paths are relative to a root, "\"-separated; a leading or trailing "\"
 // is ignored, so "\Software\X\" and "Software\X" name the same key. Names of
 // keys and values compare without regard to letter case, as Windows does.
-// A text holding a NUL byte is refused (RegistryError): the system would cut
-// it there and act on another key or value.
+// A name may hold any character the registry keeps, NUL and line breaks
+// included (the system counts a name's length; spyware uses such names to
+// hide from tools that cut them): every call reaches the whole name.
+// String data is another matter: WriteString refuses text holding a NUL
+// (RegistryError), which its reader would cut.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,7 +86,10 @@ const char* ViewSuffix(RegView view);
 // none.
 RegView TakeViewSuffix(std::string& fullName);
 // "HKEY_LOCAL_MACHINE\Software\X" with the view suffix, as rows, reports and
-// messages name a key.
+// messages name a key. A key whose own name ends in a suffix's text (a key
+// named "X (32-bit view)") gets its view's suffix even in the build's own
+// view, so that TakeViewSuffix, which takes one suffix, gives back that key
+// and not "X" in the other view.
 std::string FullKeyName(RegRoot root, std::string_view path, RegView view = RegView::Native);
 
 // The message that tells the user a key named by its full name could not be

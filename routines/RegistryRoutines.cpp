@@ -29,7 +29,7 @@ RegStatus DeleteRegKeyByPath(Registry& registry, TBackups& backups, const std::s
     auto opened = registry.OpenKey(*root, key, RegAccess::Change, view);
     if (!opened) return opened.status;
   } catch (const RegistryError&) {
-    // A path holding a NUL names no key that can be reached.
+    // A key the adapter can not name (such as a name that is not UTF-8 text) can not be reached.
     return RegStatus::Missing;
   }
   backups.SaveKey(*root, key, view, page, what);

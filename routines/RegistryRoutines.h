@@ -16,9 +16,9 @@ namespace tw {
 // Saves the key with all its subkeys into the backups (TBackups::SaveKey,
 // with `page` and `what` for the index), then deletes it. The root is
 // HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE (letter case
-// ignored); any other path (HKEY_USERS, HKEY_CURRENT_CONFIG among them), a
-// bare root and a path holding a NUL are left alone and give Missing, as a
-// key that is not there does. Refused or Failed, with no backup made, when
+// ignored); any other path (HKEY_USERS, HKEY_CURRENT_CONFIG among them) and
+// a bare root are left alone and give Missing, as a key that is not there
+// does. Names may hold any character, NUL and line breaks included. Refused or Failed, with no backup made, when
 // the user may not change the key (a machine-wide key, for a program not run
 // as administrator), and Refused or Failed too when it could not be deleted
 // entirely; RegistryChangeFailure with the path tells the user. A backup

@@ -88,7 +88,9 @@ void TShellExtensions::ToolButton32Click() {
 void TShellExtensions::ToolButton33Click() {
   if (Selected < 0 || static_cast<size_t>(Selected) >= ShellList.size()) return;
   const TShellRow& row = ShellList[static_cast<size_t>(Selected)];
-  const std::string fullKey = std::string(RegRootName(RegRoot::ClassesRoot)) + row.Key;
+  // FullKeyName, not the bare root and path: a key named "X (32-bit view)"
+  // must not read as "X" in the other view.
+  const std::string fullKey = FullKeyName(RegRoot::ClassesRoot, row.Key);
   RemoveRegistryKey(context_, fullKey, kShellExtensionsTitle, row.Type + ": " + row.ItemName, kShellExtensionsTitle);
   ToolButton32Click();
 }

@@ -134,7 +134,6 @@ struct Place {
 // Where a key lies in the trees: HKEY_CLASSES_ROOT is the user's classes,
 // then the machine's; every other root one place.
 std::vector<Place> Places(const MemoryRegistry::Store& store, RegRoot root, std::string_view path, RegView view) {
-  RequireNoNul(path, "key path");
   Parts parts = SplitKeyPath(path);
   if (ResolveView(view) == RegView::Bits32) RedirectTo32Bit(root, parts);
   switch (root) {
@@ -193,7 +192,6 @@ class MemoryKey final : public RegistryKey {
   }
 
   std::optional<RegValue> ReadValue(std::string_view name) override {
-    RequireNoNul(name, "value name");
     if (node_->deleted) return std::nullopt;
     for (const auto& [stored, value] : node_->values)
       if (AsciiEqualsNoCase(stored, name)) return value;
@@ -201,7 +199,6 @@ class MemoryKey final : public RegistryKey {
   }
 
   void WriteValue(std::string_view name, const RegValue& value) override {
-    RequireNoNul(name, "value name");
     if (!changeable_) throw RegistryError(RegistryChangeFailure(fullName_, RegStatus::Refused), RegStatus::Refused);
     if (node_->deleted) throw RegistryError("Failed to set data for '" + std::string(name) + "'");
     for (auto& [stored, old] : node_->values) {
@@ -214,7 +211,6 @@ class MemoryKey final : public RegistryKey {
   }
 
   RegStatus DeleteValue(std::string_view name) override {
-    RequireNoNul(name, "value name");
     // Windows checks the handle's rights before it looks for the value.
     if (!changeable_) return RegStatus::Refused;
     if (node_->deleted) return RegStatus::Failed;
@@ -312,7 +308,6 @@ bool MemoryRegistry::KeyExists(RegRoot root, std::string_view path, RegView view
 }
 
 RegStatus MemoryRegistry::DeleteKey(RegRoot root, std::string_view path, RegView view) {
-  RequireNoNul(path, "key path");
   if (NormalizeKeyPath(path).empty()) return RegStatus::Failed;
   auto node = Find(Places(*store_, root, path, view));
   if (!node) return RegStatus::Missing;
