@@ -33,13 +33,15 @@ bool HasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::s
 // A name in the own form: "%" and the characters below 32 as "%" and two hex
 // digits, so that no name breaks a line or holds a NUL.
 std::string PercentEncoded(std::string_view name) {
+  // Upper-case digits, as the backup index writes its fields.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (char c : name) {
     const auto byte = static_cast<uint8_t>(c);
     if (c == '%' || byte < 0x20) {
       out.push_back('%');
-      out.push_back(kHexDigits[byte >> 4]);
-      out.push_back(kHexDigits[byte & 0x0F]);
+      out.push_back(kDigits[byte >> 4]);
+      out.push_back(kDigits[byte & 0x0F]);
     } else {
       out.push_back(c);
     }
