@@ -463,6 +463,18 @@ TEST_F(ConsoleProcessTest, AKeyWithNamesAnExportFileCannotHoldIsRemovedAndRestor
   EXPECT_EQ(back->ReadString("Run\nHidden"), "C:\\spy.exe");
   EXPECT_EQ(back->ReadString("Run\0Hidden"s), "%TEMP%\\spy.dll");
   registry->DeleteKey(RegRoot::CurrentUser, key);
+
+  // A page's rows show such names escaped, each on its one line, and the
+  // entries after them too.
+  const char* run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::vector<std::string> names = {"Tw\nSpy", "Tw\0Spy"s, "Tw~after"};
+  auto runKey = registry->CreateKey(RegRoot::CurrentUser, run);
+  for (const std::string& name : names) runKey->WriteString(name, "C:\\tw-spy.exe");
+  const CmdResult startup = RunCmd(folder, "list startup");
+  EXPECT_EQ(startup.code, 0u) << startup.err;
+  for (const char* shown : {"Tw\\nSpy\tC:\\tw-spy.exe", "Tw\\0Spy\tC:\\tw-spy.exe", "Tw~after\t"})
+    EXPECT_NE(startup.out.find(std::string("\n") + shown), std::string::npos) << shown << "\n" << startup.out;
+  for (const std::string& name : names) runKey->DeleteValue(name);
 }
 
 // A TCP socket of ours listening on 127.0.0.1 is a row of "list ports" (under
