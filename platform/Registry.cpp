@@ -2,10 +2,17 @@
 
 #include <cstring>
 
+#include "common/Text.h"
+
 namespace tw {
 namespace {
 
-std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string Quoted(std::string_view name) { return "'" + ShownName(name) + "'"; }
+
+void RequireNoNul(std::string_view text, const char* what) {
+  if (text.find('\0') != std::string_view::npos)
+    throw RegistryError(std::string("Invalid registry ") + what + " (holds a NUL character)");
+}
 
 }  // namespace
 
@@ -54,7 +61,7 @@ std::string FullKeyName(RegRoot root, std::string_view path, RegView view) {
 
 std::string RegistryChangeFailure(std::string_view fullKeyName, RegStatus status) {
   std::string text = "Can not change \"";
-  text.append(fullKeyName).append("\"");
+  text.append(ShownName(fullKeyName)).append("\"");
   switch (status) {
     // Windows lets only a program run as administrator change machine-wide keys.
     case RegStatus::Refused: return text.append(": access was denied. Run the program as administrator to change it.");
@@ -71,10 +78,6 @@ std::string NormalizeKeyPath(std::string_view path) {
   return std::string(path);
 }
 
-void RequireNoNul(std::string_view text, const char* what) {
-  if (text.find('\0') != std::string_view::npos)
-    throw RegistryError(std::string("Invalid registry ") + what + " (holds a NUL character)");
-}
 
 bool RegistryKey::ValueExists(std::string_view name) { return ReadValue(name).has_value(); }
 

@@ -188,7 +188,5 @@ class Registry {
 
 // "\Software\X\" -> "Software\X": leading and trailing separators removed.
 std::string NormalizeKeyPath(std::string_view path);
-// Throws RegistryError when the text holds a NUL byte.
-void RequireNoNul(std::string_view text, const char* what);
 
 }  // namespace tw
