@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   Put(folder, "own.twreg",
       tw::WriteRegFile({{tw::RegRoot::CurrentUser,
                          "Software\\Tw\\line\nbreak",
-                         {{"nul\0inside"s, {tw::RegType::String, "x\0"s}}, {"100%\r\n", {tw::RegType::DWord, "\1\0\0\0"s}}}}},
+                         {{"nul\0inside"s, {tw::RegType::String, "x\0"s}},
+                          {"100%\r\n", {tw::RegType::DWord, "\1\0\0\0"s}}}}},
                        tw::RegFileForm::Own));
   Put(folder, "regedit4.reg",
       "REGEDIT4\r\n; comment\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tw]\r\n@=\"x\"\r\n\"e\"=hex(2):25,41,25,00\r\n"

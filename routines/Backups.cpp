@@ -26,7 +26,8 @@ constexpr char kView32[] = "32-bit";
 
 void ExportInto(Registry& registry, RegRoot root, const std::string& path, RegView view, int depth,
                 std::vector<TRegFileKey>& out) {
-  if (depth > kMaxKeyDepth) throw BackupError("the key " + ShownName(FullKeyName(root, path, view)) + " lies too deep.");
+  if (depth > kMaxKeyDepth)
+    throw BackupError("the key " + ShownName(FullKeyName(root, path, view)) + " lies too deep.");
   auto key = registry.OpenKey(root, path, RegAccess::Read, view);
   if (!key) throw BackupError("the key " + ShownName(FullKeyName(root, path, view)) + " can not be read.");
   TRegFileKey section{root, path, {}};
@@ -153,7 +154,9 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
 
 }  // namespace
 
-std::string BackupKeyName(const TBackupEntry& entry) { return ShownName(FullKeyName(entry.Root, entry.Path, entry.View)); }
+std::string BackupKeyName(const TBackupEntry& entry) {
+  return ShownName(FullKeyName(entry.Root, entry.Path, entry.View));
+}
 
 std::string BackupPlace(const TBackupEntry& entry) {
   std::string place = BackupKeyName(entry);

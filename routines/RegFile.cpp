@@ -28,7 +28,9 @@ size_t Width(std::string_view text) {
   return width;
 }
 
-bool HasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool HasLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 
 // A name in the own form: "%" and the characters below 32 as "%" and two hex
 // digits, so that no name breaks a line or holds a NUL.
@@ -100,8 +102,9 @@ std::string TypeTag(RegType type) {
 
 void AppendValue(std::string& out, const TRegFileKey& key, const TRegFileValue& entry, RegFileForm form) {
   const auto refuse = [&](const std::string& why) {
-    throw RegFileError("The value " + Quoted(ShownName(entry.name)) + " of " + ShownName(FullKeyName(key.root, key.path)) +
-                       " " + why + " and can not be saved as a registry export file.");
+    throw RegFileError("The value " + Quoted(ShownName(entry.name)) + " of " +
+                       ShownName(FullKeyName(key.root, key.path)) + " " + why +
+                       " and can not be saved as a registry export file.");
   };
   if (form == RegFileForm::Export && HasLineBreakOrNul(entry.name)) refuse("has a line break or a NUL in its name");
   if (!Utf8ToUtf16Le(entry.name)) refuse("has a name that is not UTF-8 text");

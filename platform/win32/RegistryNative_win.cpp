@@ -70,7 +70,8 @@ std::string Narrow(const wchar_t* text, size_t count) {
   if (count == 0) return {};
   const int length = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(count), nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(count), narrow.data(), length, nullptr, nullptr);
+  if (length > 0)
+    WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(count), narrow.data(), length, nullptr, nullptr);
   return narrow;
 }
 
@@ -94,8 +95,9 @@ LONG OpenOne(HANDLE parent, const std::wstring& path, ACCESS_MASK rights, bool c
   OBJECT_ATTRIBUTES attributes;
   InitializeObjectAttributes(&attributes, &name, OBJ_CASE_INSENSITIVE, parent, nullptr);
   HANDLE handle = nullptr;
-  const NTSTATUS status = create ? calls.createKey(&handle, rights, &attributes, 0, nullptr, REG_OPTION_NON_VOLATILE, nullptr)
-                                 : calls.openKey(&handle, rights, &attributes);
+  const NTSTATUS status =
+      create ? calls.createKey(&handle, rights, &attributes, 0, nullptr, REG_OPTION_NON_VOLATILE, nullptr)
+             : calls.openKey(&handle, rights, &attributes);
   if (status == 0) *key = static_cast<HKEY>(handle);
   return ErrorOf(status);
 }

@@ -3,8 +3,8 @@
 // the native calls (RegistryNative_win.h), which take counted names.
 #include <windows.h>
 
-#include "platform/win32/RegistryNative_win.h"
 #include "common/Text.h"
+#include "platform/win32/RegistryNative_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -128,9 +128,10 @@ class Win32RegistryKey final : public RegistryKey {
 
   void WriteValue(std::string_view name, const RegValue& value) override {
     const std::string valueName(name);
-    const LONG status = value.data.size() > 0xFFFFFFFFu ? ERROR_INVALID_PARAMETER
-                        : HasNul(name)                  ? native::SetValue(key_, name, value)
-                                                        : RegSetValueExA(key_, valueName.c_str(), 0, static_cast<DWORD>(value.type),
+    LONG status = ERROR_INVALID_PARAMETER;
+    if (value.data.size() <= 0xFFFFFFFFu)
+      status = HasNul(name) ? native::SetValue(key_, name, value)
+                            : RegSetValueExA(key_, valueName.c_str(), 0, static_cast<DWORD>(value.type),
                                              reinterpret_cast<const BYTE*>(value.data.data()),
                                              static_cast<DWORD>(value.data.size()));
     if (status == ERROR_ACCESS_DENIED)

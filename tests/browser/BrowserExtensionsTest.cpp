@@ -129,7 +129,8 @@ TEST_F(BrowserExtensionsTest, MenuEntriesOfEveryNameAreListedRemovedAndRestored)
     row.Checked = std::find(odd.begin(), odd.end(), row.ItemName) != odd.end();
   model.DeleteItems1Click();
   EXPECT_TRUE(app.prompter.boxes.empty()) << app.prompter.boxes.front().text;
-  for (const std::string& name : odd) EXPECT_FALSE(admin.KeyExists(RegRoot::CurrentUser, kMenu + name)) << ShownName(name);
+  for (const std::string& name : odd)
+    EXPECT_FALSE(admin.KeyExists(RegRoot::CurrentUser, kMenu + name)) << ShownName(name);
   EXPECT_TRUE(admin.KeyExists(RegRoot::CurrentUser, std::string(kMenu) + "Spy"));
   const auto saved = app.context.Backups.List();
   ASSERT_EQ(saved.size(), odd.size());
