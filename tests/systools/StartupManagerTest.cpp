@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/Text.h"
 #include "tests/support/TestApp.h"
 
@@ -340,6 +342,19 @@ TEST_F(StartupManagerTest, EveryRunValueNameIsListedRemovedAndRestoredWhole) {
   for (const TBackupEntry& entry : saved) app.context.Backups.Restore(entry.Id);
   for (const std::string& name : names)
     EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, name)->data, "C:\\spy.exe " + ShownName(name) + '\0') << ShownName(name);
+
+  // Set aside and brought back, each name stays whole.
+  manager.Refresh1Click();
+  for (TStartupRow& row : manager.StartupList)
+    row.Checked = std::find(names.begin(), names.end(), row.ItemName) == names.end();
+  SaveExpectingSuccess();
+  for (const std::string& name : names) EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, name)) << ShownName(name);
+  manager.Refresh1Click();
+  for (TStartupRow& row : manager.StartupList) row.Checked = true;
+  SaveExpectingSuccess();
+  for (const std::string& name : names)
+    EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, name)->data, "C:\\spy.exe " + ShownName(name) + '\0') << ShownName(name);
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "Spy")->data, "C:\\kept.exe"s + '\0');
 }
 
 TEST_F(StartupManagerTest, ARefusedRemovalKeepsTheRowAndTells) {
