@@ -31,8 +31,16 @@ void ExportInto(Registry& registry, RegRoot root, const std::string& path, RegVi
   auto key = registry.OpenKey(root, path, RegAccess::Read, view);
   if (!key) throw BackupError("the key " + ShownName(FullKeyName(root, path, view)) + " can not be read.");
   TRegFileKey section{root, path, {}};
-  for (const std::string& name : key->ValueNames())
-    if (auto value = key->ReadValue(name)) section.values.push_back({name, std::move(*value)});
+  for (const std::string& name : key->ValueNames()) {
+    // A value listed but not read (a name the system hands out in a form
+    // that reaches no value) would be deleted with its key and be missing
+    // from the backup: the backup, and so the fix, is refused instead.
+    auto value = key->ReadValue(name);
+    if (!value)
+      throw BackupError("the value " + Quoted(name) + " of " + ShownName(FullKeyName(root, path, view)) +
+                        " can not be read.");
+    section.values.push_back({name, std::move(*value)});
+  }
   out.push_back(std::move(section));
   for (const std::string& sub : key->SubkeyNames())
     ExportInto(registry, root, path + "\\" + sub, view, depth + 1, out);
