@@ -96,8 +96,8 @@ TEST_P(RegistryContract, EnumeratesSubkeysSortedAndValuesInWriteOrder) {
   EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"zulu", "Alpha", "mike"}));
 }
 
-// The registry counts the length of its names: a NUL or a line break is part
-// of the name, and a name that holds one is another name than the one cut
+// The registry counts the length of its names: a NUL or a line break belongs
+// to the name, and a name that holds one is another name than the one cut
 // there. Spyware hides behind such names; each must be reached whole.
 TEST_P(RegistryContract, NamesHoldingANulOrALineBreakAreReachedWhole) {
   const std::string withNul("Run\0Hidden", 10), lineBreak = "Run\r\nHidden", nulOnly("\0", 1);
