@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "common/Text.h"
+
 namespace tw {
 
 namespace {
@@ -45,8 +47,8 @@ TListPageLayout ExtensionLayout() {
 std::string TExtensionRows::Cell(size_t row, int column) const {
   const TExtensionRow& entry = model_.IEExList[row];
   switch (column) {
-    case 0: return entry.ItemName;
-    case 1: return entry.ClassId;
+    case 0: return ShownName(entry.ItemName);
+    case 1: return ShownName(entry.ClassId);
     case 2: return entry.FilePath;
     case 3: return entry.ItemType;
     default: return {};

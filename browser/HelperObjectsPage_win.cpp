@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "common/Text.h"
+
 namespace tw {
 
 namespace {
@@ -46,11 +48,11 @@ TListPageLayout AddOnLayout() {
 std::string TAddOnRows::Cell(size_t row, int column) const {
   const TAddOnRow& entry = model_.IEBHOList[row];
   switch (column) {
-    case 0: return entry.Name;
+    case 0: return ShownName(entry.Name);
     case 1: return entry.Kind;
     case 2: return entry.FilePath;
     case 3: return entry.Analysis;
-    case 4: return entry.ClassId;
+    case 4: return ShownName(entry.ClassId);
     default: return {};
   }
 }

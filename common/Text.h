@@ -33,4 +33,13 @@ std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 bool AsciiEqualsNoCase(std::string_view a, std::string_view b);
 
+// A name as rows and messages show it, on one line and readable: a registry
+// name may hold any character, and a line break, a NUL or a character that
+// turns the text around would make it look like another name (or none).
+// Control characters become "\0", "\t", "\n", "\r" or "\x1B", bytes that are
+// not UTF-8 "\xFF", and the marks that change the writing direction "\u202E";
+// everything else, backslashes included, is shown as it is. Only the text
+// shown changes: whoever acts on the name keeps it whole.
+std::string ShownName(std::string_view name);
+
 }  // namespace tw

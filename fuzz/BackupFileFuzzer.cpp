@@ -5,13 +5,15 @@
 // either restores or says why, touching only the key the index names.
 //
 // Input: an index line, a byte 1, then the file; without the byte 1 the
-// whole input is the file of a key backup of HKEY_CURRENT_USER\Software\Tw.
+// whole input is the file of a key backup of HKEY_CURRENT_USER\Software\Tw
+// (named .twreg when it begins with the own form's header).
 // The registry is an administrator's, so a refusal never hides a write.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "common/Utf16.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "routines/Backups.h"
 
@@ -42,7 +44,9 @@ void RoundTrip(std::string_view file) {
   }
   std::string again;
   try {
-    again = tw::WriteRegFile(sections);
+    // In the form a backup of these sections takes.
+    again = tw::WriteRegFile(sections, tw::ExportFileCarriesNames(sections) ? tw::RegFileForm::Export
+                                                                              : tw::RegFileForm::Own);
   } catch (const tw::RegFileError&) {
     return;  // text our own files cannot carry, e.g. a REGEDIT4 name that is not UTF-8
   }
@@ -64,7 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::MemoryPlatform p(tw::MemoryRegistry::User::Administrator);
   p.registry.CreateKey(tw::RegRoot::LocalMachine, "Software\\Keep")->WriteString("k", "v");
   p.files.PutFile(std::string(kApp) + "Bak\\Backups.txt", index);
-  p.files.PutFile(std::string(kApp) + "Bak\\" + kId + ".reg", std::string(file));
+  // A file of the own form lies where the program puts it; restore reads
+  // whichever file it finds.
+  const std::string header = tw::kOwnRegFileHeader;
+  const bool own = file.starts_with(header) || file.starts_with("\xFF\xFE" + tw::Utf8ToUtf16Le(header).value());
+  p.files.PutFile(std::string(kApp) + "Bak\\" + kId + (own ? tw::kBackupOwnExtension : tw::kBackupExportExtension),
+                  std::string(file));
   tw::TBackups backups(p.registry, p.files, p.profiles, kApp, [] { return tw::LocalTime{2024, 1, 1, 0, 0, 0}; });
   for (const tw::TBackupEntry& entry : backups.List()) {
     try {

@@ -1,6 +1,6 @@
 // Writes the backup fuzzer's seeds into the folder given: files made by our
-// own writer (every value type, a subkey, long hex lines), a REGEDIT4 file
-// and a value backup with its index line.
+// own writer (every value type, a subkey, long hex lines; a file of the
+// program's own form), a REGEDIT4 file and a value backup with its index line.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -38,6 +38,13 @@ int main(int argc, char** argv) {
       {tw::RegRoot::CurrentUser, "Software\\Tw\\Sub", {{"x", {tw::RegType::String, "y\0"s}}}},
   };
   Put(folder, "key.reg", tw::WriteRegFile(keys));
+  // The program's own form, for names an export file cannot carry.
+  Put(folder, "own.twreg",
+      tw::WriteRegFile({{tw::RegRoot::CurrentUser,
+                         "Software\\Tw\\line\nbreak",
+                         {{"nul\0inside"s, {tw::RegType::String, "x\0"s}},
+                          {"100%\r\n", {tw::RegType::DWord, "\1\0\0\0"s}}}}},
+                       tw::RegFileForm::Own));
   Put(folder, "regedit4.reg",
       "REGEDIT4\r\n; comment\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tw]\r\n@=\"x\"\r\n\"e\"=hex(2):25,41,25,00\r\n"
       "\"b\"=hex:01,02,\\\r\n  03\r\n\"d\"=dword:1\r\n");

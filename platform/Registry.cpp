@@ -7,7 +7,12 @@
 namespace tw {
 namespace {
 
-std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string Quoted(std::string_view name) { return "'" + ShownName(name) + "'"; }
+
+void RequireNoNul(std::string_view text, const char* what) {
+  if (text.find('\0') != std::string_view::npos)
+    throw RegistryError(std::string("Invalid registry ") + what + " (holds a NUL character)");
+}
 
 }  // namespace
 
@@ -119,7 +124,7 @@ std::vector<RegView> ReadViews(Registry& registry, RegRoot root, std::string_vie
 
 std::string RegistryChangeFailure(std::string_view fullKeyName, RegStatus status) {
   std::string text = "Can not change \"";
-  text.append(fullKeyName).append("\"");
+  text.append(ShownName(fullKeyName)).append("\"");
   switch (status) {
     // Windows lets only a program run as administrator change machine-wide keys.
     case RegStatus::Refused: return text.append(": access was denied. Run the program as administrator to change it.");
@@ -136,10 +141,6 @@ std::string NormalizeKeyPath(std::string_view path) {
   return std::string(path);
 }
 
-void RequireNoNul(std::string_view text, const char* what) {
-  if (text.find('\0') != std::string_view::npos)
-    throw RegistryError(std::string("Invalid registry ") + what + " (holds a NUL character)");
-}
 
 bool RegistryKey::ValueExists(std::string_view name) { return ReadValue(name).has_value(); }
 

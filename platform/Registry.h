@@ -23,8 +23,11 @@
 // Key paths are relative to a root, "\"-separated; a leading or trailing "\"
 // is ignored, so "\Software\X\" and "Software\X" name the same key. Names of
 // keys and values compare without regard to letter case, as Windows does.
-// A text holding a NUL byte is refused (RegistryError): the system would cut
-// it there and act on another key or value.
+// A name may hold any character the registry keeps, NUL and line breaks
+// included (the system counts a name's length; spyware uses such names to
+// hide from tools that cut them): every call reaches the whole name.
+// String data is another matter: WriteString refuses text holding a NUL
+// (RegistryError), which its reader would cut.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,7 +87,7 @@ const char* RegRootName(RegRoot root);
 // be named so itself, so the text never tells which view a key lies in.
 const char* ViewSuffix(RegView view);
 // "HKEY_LOCAL_MACHINE\Software\X" with the view suffix, as rows, reports and
-// messages name a key.
+// messages name a key. It is shown, never read back: a row's key is its place.
 std::string FullKeyName(RegRoot root, std::string_view path, RegView view = RegView::Native);
 
 // Where a key lies: its root, its path below the root and the view it was
@@ -218,7 +221,5 @@ std::vector<RegView> ReadViews(Registry& registry, RegRoot root, std::string_vie
 
 // "\Software\X\" -> "Software\X": leading and trailing separators removed.
 std::string NormalizeKeyPath(std::string_view path);
-// Throws RegistryError when the text holds a NUL byte.
-void RequireNoNul(std::string_view text, const char* what);
 
 }  // namespace tw

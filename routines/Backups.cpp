@@ -17,19 +17,30 @@ constexpr int kMaxKeyDepth = 512;
 constexpr int kIndexFields = 8;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-std::string Quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
+// Names in messages are shown escaped: a line break in one must not break
+// the message, nor a NUL cut it.
+std::string Quoted(std::string_view text) { return std::string("\"").append(ShownName(text)).append("\""); }
 
 constexpr char kView64[] = "64-bit";
 constexpr char kView32[] = "32-bit";
 
 void ExportInto(Registry& registry, RegRoot root, const std::string& path, RegView view, int depth,
                 std::vector<TRegFileKey>& out) {
-  if (depth > kMaxKeyDepth) throw BackupError("the key " + FullKeyName(root, path, view) + " lies too deep.");
+  if (depth > kMaxKeyDepth)
+    throw BackupError("the key " + ShownName(FullKeyName(root, path, view)) + " lies too deep.");
   auto key = registry.OpenKey(root, path, RegAccess::Read, view);
-  if (!key) throw BackupError("the key " + FullKeyName(root, path, view) + " can not be read.");
+  if (!key) throw BackupError("the key " + ShownName(FullKeyName(root, path, view)) + " can not be read.");
   TRegFileKey section{root, path, {}};
-  for (const std::string& name : key->ValueNames())
-    if (auto value = key->ReadValue(name)) section.values.push_back({name, std::move(*value)});
+  for (const std::string& name : key->ValueNames()) {
+    // A value listed but not read (a name the system hands out in a form
+    // that reaches no value) would be deleted with its key and be missing
+    // from the backup: the backup, and so the fix, is refused instead.
+    auto value = key->ReadValue(name);
+    if (!value)
+      throw BackupError("the value " + Quoted(name) + " of " + ShownName(FullKeyName(root, path, view)) +
+                        " can not be read.");
+    section.values.push_back({name, std::move(*value)});
+  }
   out.push_back(std::move(section));
   for (const std::string& sub : key->SubkeyNames())
     ExportInto(registry, root, path + "\\" + sub, view, depth + 1, out);
@@ -89,7 +100,7 @@ std::string IndexLine(const TBackupEntry& entry) {
                                             entry.Page,
                                             entry.What,
                                             entry.Kind == BackupKind::Key ? "key" : "value",
-                                            FullKeyName(entry.Root, entry.Path),
+                                            std::string(RegRootName(entry.Root)) + "\\" + entry.Path,
                                             entry.View == RegView::Bits32 ? kView32 : kView64,
                                             entry.ValueName};
   std::string line;
@@ -151,7 +162,9 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
 
 }  // namespace
 
-std::string BackupKeyName(const TBackupEntry& entry) { return FullKeyName(entry.Root, entry.Path, entry.View); }
+std::string BackupKeyName(const TBackupEntry& entry) {
+  return ShownName(FullKeyName(entry.Root, entry.Path, entry.View));
+}
 
 std::string BackupPlace(const TBackupEntry& entry) {
   std::string place = BackupKeyName(entry);
@@ -177,7 +190,11 @@ TBackups::TBackups(Registry& registry, FileSystem& files, ProfileFile& locks, st
                    LocalTimeSource clock)
     : registry_(registry), files_(files), locks_(locks), appPath_(std::move(appPath)), clock_(std::move(clock)) {}
 
-std::string TBackups::FileOf(std::string_view id) const { return Folder() + "\\" + std::string(id) + ".reg"; }
+std::string TBackups::FileOf(std::string_view id) const {
+  const std::string stem = Folder() + "\\" + std::string(id);
+  if (files_.Attributes(stem + kBackupOwnExtension)) return stem + kBackupOwnExtension;
+  return stem + kBackupExportExtension;
+}
 
 std::string TBackups::SaveKey(RegRoot root, std::string_view path, RegView view, std::string_view page,
                               std::string_view what) {
@@ -188,7 +205,7 @@ std::string TBackups::SaveKey(RegRoot root, std::string_view path, RegView view,
     if (sections.empty()) return {};
     return Save({{}, {}, std::string(page), std::string(what), BackupKind::Key, root, key, view, {}}, sections);
   } catch (const BackupError& e) {
-    throw BackupError("Can not back up " + FullKeyName(root, key, view) + ": " + e.what());
+    throw BackupError("Can not back up " + ShownName(FullKeyName(root, key, view)) + ": " + e.what());
   }
 }
 
@@ -196,7 +213,7 @@ std::string TBackups::SaveValue(RegRoot root, std::string_view path, RegView vie
                                 std::string_view page, std::string_view what) {
   const std::string key = NormalizeKeyPath(path);
   view = ResolveView(view);
-  const std::string where = "the value " + Quoted(valueName) + " of " + FullKeyName(root, key, view);
+  const std::string where = "the value " + Quoted(valueName) + " of " + ShownName(FullKeyName(root, key, view));
   try {
     auto opened = registry_.OpenKey(root, key, RegAccess::Read, view);
     if (!opened) {
@@ -227,9 +244,14 @@ std::vector<std::string> TBackups::ReadIndex() {
 }
 
 std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& keys) {
+  // Names the export file cannot carry go into the program's own form, so
+  // that such a key can still be removed and restored whole.
+  const RegFileForm form = ExportFileCarriesNames(keys) ? RegFileForm::Export : RegFileForm::Own;
+  const char* extension = form == RegFileForm::Export ? kBackupExportExtension : kBackupOwnExtension;
+  const char* otherExtension = form == RegFileForm::Export ? kBackupOwnExtension : kBackupExportExtension;
   std::string bytes;
   try {
-    bytes = WriteRegFile(keys);
+    bytes = WriteRegFile(keys, form);
   } catch (const RegFileError& e) {
     throw BackupError(e.what());
   }
@@ -260,15 +282,18 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
     for (int counter = stem == lastStem_ ? lastCounter_ + 1 : 1;; ++counter) {
       if (counter > 99999) throw BackupError("no free name is left in " + folder + ".");
       entry.Id = stem + "-" + Padded(counter, 3);
-      const auto made = files_.CreateNewFile(FileOf(entry.Id), bytes);
-      if (made == FileSystem::CreateResult::Failed) throw FileError(FileOf(entry.Id));
+      const std::string named = folder + "\\" + entry.Id;
+      // An id is one backup's, whichever form its file has.
+      if (files_.Attributes(named + otherExtension)) continue;
+      const auto made = files_.CreateNewFile(named + extension, bytes);
+      if (made == FileSystem::CreateResult::Failed) throw FileError(named + extension);
       if (made == FileSystem::CreateResult::Created) {
         lastStem_ = stem;
         lastCounter_ = counter;
+        file = named + extension;
         break;
       }
     }
-    file = FileOf(entry.Id);
     const std::string line = IndexLine(entry);
     if (!indexExists)
       files_.WriteLines(index, {"# Tidewall registry backups: one line per fix, fields separated by tabs.",
@@ -311,12 +336,12 @@ void TBackups::Restore(std::string_view id) {
   if (sections.empty()) throw BackupError(refused + "its file " + file + " holds no key.");
   for (const TRegFileKey& section : sections)
     if (!BelongsTo(section, *entry))
-      throw BackupError(refused + "its file " + file + " names " + FullKeyName(section.root, section.path) +
+      throw BackupError(refused + "its file " + file + " names " + ShownName(FullKeyName(section.root, section.path)) +
                         ", which the fix did not touch.");
 
   std::vector<std::string> failures;
   for (const TRegFileKey& section : sections) {
-    const std::string name = FullKeyName(section.root, section.path, entry->View);
+    const std::string name = ShownName(FullKeyName(section.root, section.path, entry->View));
     try {
       auto key = registry_.CreateKey(section.root, section.path, entry->View);
       if (!key) {

@@ -10,7 +10,10 @@
 //   Editor and "reg import" also read: "<id>.reg", where the id is the fix's
 //   local date and time and a counter, "20240131-142502-001" (the counter
 //   tells fixes of the same second apart). A file is only ever made new,
-//   never written over.
+//   never written over. A fix whose key or value names hold a line break or
+//   a NUL, which an export file cannot carry, is saved as "<id>.twreg" in
+//   the program's own form of that file (RegFileForm::Own) instead, which
+//   Restore reads as well.
 // - the index "Backups.txt", one line per fix, oldest first. Lines starting
 //   with "#" are comments (the file begins with two that name the fields);
 //   every other line holds these fields, separated by tabs:
@@ -51,6 +54,8 @@ namespace tw {
 
 inline constexpr char kBackupFolderName[] = "Bak";
 inline constexpr char kBackupIndexName[] = "Backups.txt";
+inline constexpr char kBackupExportExtension[] = ".reg";
+inline constexpr char kBackupOwnExtension[] = ".twreg";
 
 // A backup that cannot be made, listed or restored; the message says why in
 // words for the user.
@@ -75,7 +80,8 @@ struct TBackupEntry {
 };
 
 // The key's full name as messages give it, with the view's suffix when the
-// view is not this build's own (FullKeyName).
+// view is not this build's own (FullKeyName), its names shown escaped
+// (ShownName).
 std::string BackupKeyName(const TBackupEntry& entry);
 // Where the fix was, as a list of backups shows it: the key's full name, and
 // for a value backup the value after it: HKEY_CURRENT_USER\Software\Run,
@@ -95,7 +101,8 @@ class TBackups {
   TBackups(Registry& registry, FileSystem& files, ProfileFile& locks, std::string appPath,
            LocalTimeSource clock = LocalTimeNow);
 
-  // AppPath + "Bak", without a trailing backslash, and the file of a backup.
+  // AppPath + "Bak", without a trailing backslash, and the file of a
+  // backup: "<id>.twreg" when that one exists, else "<id>.reg".
   std::string Folder() const { return appPath_ + kBackupFolderName; }
   std::string FileOf(std::string_view id) const;
 

@@ -28,6 +28,29 @@ size_t Width(std::string_view text) {
   return width;
 }
 
+bool HasLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// A name in the own form: "%" and the characters below 32 as "%" and two hex
+// digits, so that no name breaks a line or holds a NUL.
+std::string PercentEncoded(std::string_view name) {
+  // Upper-case digits, as the backup index writes its fields.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : name) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (c == '%' || byte < 0x20) {
+      out.push_back('%');
+      out.push_back(kDigits[byte >> 4]);
+      out.push_back(kDigits[byte & 0x0F]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 std::string Escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
@@ -77,15 +100,17 @@ std::string TypeTag(RegType type) {
   return "hex(" + tag + "):";
 }
 
-void AppendValue(std::string& out, const TRegFileKey& key, const TRegFileValue& entry) {
+void AppendValue(std::string& out, const TRegFileKey& key, const TRegFileValue& entry, RegFileForm form) {
   const auto refuse = [&](const std::string& why) {
-    throw RegFileError("The value " + Quoted(entry.name) + " of " + FullKeyName(key.root, key.path) + " " + why +
+    throw RegFileError("The value " + Quoted(ShownName(entry.name)) + " of " +
+                       ShownName(FullKeyName(key.root, key.path)) + " " + why +
                        " and can not be saved as a registry export file.");
   };
-  if (HasLineBreak(entry.name) || entry.name.find('\0') != std::string::npos) refuse("has a line break in its name");
+  if (form == RegFileForm::Export && HasLineBreakOrNul(entry.name)) refuse("has a line break or a NUL in its name");
   if (!Utf8ToUtf16Le(entry.name)) refuse("has a name that is not UTF-8 text");
 
-  std::string prefix = entry.name.empty() ? "@=" : std::string("\"").append(Escaped(entry.name)).append("\"=");
+  const std::string name = form == RegFileForm::Own ? PercentEncoded(entry.name) : entry.name;
+  std::string prefix = entry.name.empty() ? "@=" : std::string("\"").append(Escaped(name)).append("\"=");
   const RegValue& value = entry.value;
   if (IsPlainText(value)) {
     out.append(prefix).append("\"").append(Escaped(std::string_view(value.data).substr(0, value.data.size() - 1)));
@@ -113,7 +138,8 @@ void AppendValue(std::string& out, const TRegFileKey& key, const TRegFileValue& 
 
 class Reader {
  public:
-  Reader(std::vector<std::string> lines, bool version5) : lines_(std::move(lines)), version5_(version5) {}
+  Reader(std::vector<std::string> lines, bool version5, bool own)
+      : lines_(std::move(lines)), version5_(version5), own_(own) {}
 
   std::vector<TRegFileKey> Read() {
     for (at_ = 1; at_ < lines_.size(); ++at_) {
@@ -152,9 +178,10 @@ class Reader {
       if (AsciiEqualsNoCase(rootName, RegRootName(each))) root = each;
     if (!root) Fail("the key must begin with one of the roots HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
                     "HKEY_LOCAL_MACHINE, HKEY_USERS or HKEY_CURRENT_CONFIG");
-    const std::string path = slash == std::string_view::npos ? std::string() : NormalizeKeyPath(name.substr(slash));
+    std::string path = slash == std::string_view::npos ? std::string() : NormalizeKeyPath(name.substr(slash));
     if (path.empty()) Fail("a root key alone can not be restored");
     if (path.find("\\\\") != std::string::npos) Fail("a key name in the path is empty");
+    if (own_) path = PercentDecoded(path);
     keys_.push_back(TRegFileKey{*root, path, {}});
   }
 
@@ -180,7 +207,7 @@ class Reader {
     TRegFileValue entry;
     std::string_view rest;
     if (line.front() == '@') rest = line.substr(1);
-    else entry.name = Unquote(line, rest);
+    else entry.name = own_ ? PercentDecoded(Unquote(line, rest)) : Unquote(line, rest);
     rest = TrimLeft(rest);
     if (rest.empty() || rest.front() != '=') Fail("the value name must be followed by \"=\"");
     rest = TrimRight(TrimLeft(rest.substr(1)));
@@ -200,6 +227,21 @@ class Reader {
       Fail("the data of " + Quoted(entry.name) + " is neither text, dword: nor hex");
     }
     keys_.back().values.push_back(std::move(entry));
+  }
+
+  std::string PercentDecoded(std::string_view name) const {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] != '%') {
+        out.push_back(name[i]);
+        continue;
+      }
+      const auto byte = i + 2 < name.size() ? HexNumber(name.substr(i + 1, 2), 2) : std::nullopt;
+      if (!byte) Fail("a \"%\" in a name must be followed by two hex digits");
+      out.push_back(static_cast<char>(*byte));
+      i += 2;
+    }
+    return out;
   }
 
   static bool StartsWithNoCase(std::string_view text, std::string_view start) {
@@ -280,6 +322,7 @@ class Reader {
 
   std::vector<std::string> lines_;
   bool version5_;
+  bool own_;  // the program's own form: names are percent-encoded
   size_t at_ = 0;
   std::vector<TRegFileKey> keys_;
 };
@@ -298,15 +341,26 @@ std::string DecodeText(std::string_view bytes) {
 
 }  // namespace
 
-std::string WriteRegFile(const std::vector<TRegFileKey>& keys) {
-  std::string text = std::string(kRegFileHeader5) + "\r\n\r\n";
+bool ExportFileCarriesNames(const std::vector<TRegFileKey>& keys) {
+  for (const TRegFileKey& key : keys) {
+    if (HasLineBreakOrNul(key.path)) return false;
+    for (const TRegFileValue& value : key.values)
+      if (HasLineBreakOrNul(value.name)) return false;
+  }
+  return true;
+}
+
+std::string WriteRegFile(const std::vector<TRegFileKey>& keys, RegFileForm form) {
+  std::string text = std::string(form == RegFileForm::Own ? kOwnRegFileHeader : kRegFileHeader5) + "\r\n\r\n";
   for (const TRegFileKey& key : keys) {
     const std::string path = NormalizeKeyPath(key.path);
-    if (path.empty() || HasLineBreak(path) || path.find('\0') != std::string::npos || !Utf8ToUtf16Le(path))
-      throw RegFileError("The key " + Quoted(FullKeyName(key.root, path)) +
+    if (path.empty() || (form == RegFileForm::Export && HasLineBreakOrNul(path)) || !Utf8ToUtf16Le(path))
+      throw RegFileError("The key " + Quoted(ShownName(FullKeyName(key.root, path))) +
                          " can not be saved as a registry export file.");
-    text.append("[").append(FullKeyName(key.root, path)).append("]\r\n");
-    for (const TRegFileValue& value : key.values) AppendValue(text, key, value);
+    // The root and the path as they are: a file names no view.
+    text.append("[").append(RegRootName(key.root)).append("\\");
+    text.append(form == RegFileForm::Own ? PercentEncoded(path) : path).append("]\r\n");
+    for (const TRegFileValue& value : key.values) AppendValue(text, key, value, form);
     text.append("\r\n");
   }
   // Every part was checked above, so the whole converts.
@@ -319,11 +373,12 @@ std::vector<TRegFileKey> ReadRegFile(std::string_view bytes) {
   std::vector<std::string> lines = SplitLines(text);
   const std::string_view header = lines.empty() ? std::string_view() : std::string_view(lines[0]);
   const auto first = header.substr(0, header.find_last_not_of(" \t") + 1);
-  const bool version5 = first == kRegFileHeader5;
+  const bool own = first == kOwnRegFileHeader;
+  const bool version5 = own || first == kRegFileHeader5;
   if (!version5 && first != kRegFileHeader4)
     throw RegFileError(std::string("The file is not a registry export: its first line is not \"") + kRegFileHeader5 +
-                       "\" or \"" + kRegFileHeader4 + "\".");
-  return Reader(std::move(lines), version5).Read();
+                       "\", \"" + kRegFileHeader4 + "\" or \"" + kOwnRegFileHeader + "\".");
+  return Reader(std::move(lines), version5, own).Read();
 }
 
 }  // namespace tw

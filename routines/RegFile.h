@@ -23,8 +23,17 @@
 // Long hex lines are cut after a comma with a "\" and go on on the next line
 // after two blanks, no line wider than the Registry Editor makes it.
 //
-// Text inside the program is UTF-8; names and texts that are not, or that
-// hold a line break in a name, cannot be written and are refused.
+// Text inside the program is UTF-8; names and texts that are not cannot be
+// written and are refused.
+//
+// A name holding a line break or a NUL (which the registry allows) has no
+// form in an export file: the Registry Editor's files have no escape for
+// them. Such keys are written in the program's own form instead
+// (RegFileForm::Own): the same lines under the header kOwnRegFileHeader, with
+// "%" and every character below 32 in key and value names written as "%" and
+// two hex digits ("%0A", "%00", "%25"). The reader takes both forms; the
+// Registry Editor and "reg import" refuse the own form for its header, so
+// such a file can never be merged with its names cut.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +45,9 @@ namespace tw {
 
 inline constexpr char kRegFileHeader5[] = "Windows Registry Editor Version 5.00";
 inline constexpr char kRegFileHeader4[] = "REGEDIT4";
+inline constexpr char kOwnRegFileHeader[] = "Tidewall Registry Backup 1";
+
+enum class RegFileForm { Export, Own };
 
 // A file that cannot be read (the message gives the line and what is wrong
 // there) or a key that cannot be written as one.
@@ -57,9 +69,14 @@ struct TRegFileKey {
   std::vector<TRegFileValue> values;
 };
 
+// Whether an export file can carry every name of the keys: no key or value
+// name holds a line break or a NUL.
+bool ExportFileCarriesNames(const std::vector<TRegFileKey>& keys);
+
 // The whole file as the Registry Editor writes it: header, a blank line,
-// then each section followed by a blank line.
-std::string WriteRegFile(const std::vector<TRegFileKey>& keys);
+// then each section followed by a blank line (in the own form, with its
+// header and its names written as above).
+std::string WriteRegFile(const std::vector<TRegFileKey>& keys, RegFileForm form = RegFileForm::Export);
 
 // The sections of a file, in file order (a key named twice gives two
 // sections; a value named twice in a section is kept twice, and the last

@@ -22,7 +22,7 @@ RegStatus DeleteRegKey(Registry& registry, TBackups& backups, const RegPlace& ke
     auto opened = registry.OpenKey(key.root, key.path, RegAccess::Change, key.view);
     if (!opened) return opened.status;
   } catch (const RegistryError&) {
-    // A path holding a NUL names no key that can be reached.
+    // A key the adapter can not name (such as a name that is not UTF-8 text) can not be reached.
     return RegStatus::Missing;
   }
   backups.SaveKey(key.root, key.path, key.view, page, what);

@@ -12,8 +12,9 @@ namespace tw {
 
 // Saves the key with all its subkeys into the backups (TBackups::SaveKey,
 // with `page` and `what` for the index), then deletes it, in the place's
-// view and under any root. Ok when it is gone; Missing when it was not there
-// (or its path holds a NUL, which names no key); Refused or Failed, with no
+// view and under any root; names may hold any character, NUL and line
+// breaks included. Ok when it is gone; Missing when it was not there;
+// Refused or Failed, with no
 // backup made, when the user may not change the key (a machine-wide key or
 // HKEY_USERS\.DEFAULT, for a program not run as administrator). Refused or
 // Failed too when it could not be deleted entirely, and Failed when the key

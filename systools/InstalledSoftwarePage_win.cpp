@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "common/Busy.h"
+#include "common/Text.h"
 #include "routines/RegistryJump.h"
 #include "systools/FileSweeper.h"
 
@@ -46,7 +47,7 @@ std::string TSoftListRows::Cell(size_t row, int column) const {
     case 1: return entry.HelpInfo;
     case 2: return entry.Version;
     case 3: return entry.View;
-    case 4: return entry.RegistryKey;
+    case 4: return ShownName(entry.RegistryKey);
     case 5: return entry.UninstallCommand;
     default: return {};
   }

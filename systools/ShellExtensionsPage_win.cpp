@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "common/Text.h"
+
 namespace tw {
 
 namespace {
@@ -30,9 +32,9 @@ std::string TShellListRows::Cell(size_t row, int column) const {
   const TShellRow& entry = model_.ShellList[row];
   switch (column) {
     case 0: return entry.Type;
-    case 1: return entry.ItemName;
+    case 1: return ShownName(entry.ItemName);
     case 2: return entry.Value;
-    case 3: return entry.Key;
+    case 3: return ShownName(entry.Key);
     default: return {};
   }
 }

@@ -185,7 +185,14 @@ void TStartupManager::AddRegistryRows(const TStartupLocation& location, RegView 
   std::vector<std::string> names = key->ValueNames();
   if (location.Values == Take::LoadValue) names = {"load"};
   for (const std::string& name : names) {
-    const auto value = key->ReadValue(name);
+    // A value the registry will not hand over is passed over alone: one
+    // odd entry must not hide the entries after it.
+    std::optional<RegValue> value;
+    try {
+      value = key->ReadValue(name);
+    } catch (const RegistryError&) {
+      continue;
+    }
     // A value that is not text (RunOnceEx holds flags) is passed over so
     // the locations after it are still read.
     if (!value || !IsText(value->type)) continue;

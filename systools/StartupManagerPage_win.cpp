@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "common/Text.h"
 #include "pagekit/Navigation.h"
 #include "pagekit/OutsideLinks.h"
 #include "routines/RegistryJump.h"
@@ -60,9 +61,10 @@ TListPageLayout StartupLayout(const LinkSettings& links) {
 std::string TStartupListRows::Cell(size_t row, int column) const {
   const TStartupRow& entry = manager_.StartupList[row];
   switch (column) {
-    case 0: return entry.ItemName;
+    // Names as the registry holds them may break a line or hide behind a NUL.
+    case 0: return ShownName(entry.ItemName);
     case 1: return entry.Value;
-    case 2: return entry.Location;
+    case 2: return ShownName(entry.Location);
     case 3: return entry.Analysis;
     default: return {};
   }

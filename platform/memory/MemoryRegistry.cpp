@@ -100,7 +100,6 @@ struct Place {
 // Where a key lies in the trees: HKEY_CLASSES_ROOT is the user's classes,
 // then the machine's; every other root one place.
 std::vector<Place> Places(const MemoryRegistry::Store& store, RegRoot root, std::string_view path, RegView view) {
-  RequireNoNul(path, "key path");
   // The trees hold the 64-bit layout, where the 32-bit view's keys lie apart.
   Parts parts = SplitKeyPath(ResolveView(view) == RegView::Bits32 ? Bits32LayoutPath(root, path) : std::string(path));
   switch (root) {
@@ -160,7 +159,6 @@ class MemoryKey final : public RegistryKey {
   }
 
   std::optional<RegValue> ReadValue(std::string_view name) override {
-    RequireNoNul(name, "value name");
     if (node_->deleted) return std::nullopt;
     for (const auto& [stored, value] : node_->values)
       if (AsciiEqualsNoCase(stored, name)) return value;
@@ -168,7 +166,6 @@ class MemoryKey final : public RegistryKey {
   }
 
   void WriteValue(std::string_view name, const RegValue& value) override {
-    RequireNoNul(name, "value name");
     if (!changeable_) throw RegistryError(RegistryChangeFailure(fullName_, RegStatus::Refused), RegStatus::Refused);
     if (node_->deleted) throw RegistryError("Failed to set data for '" + std::string(name) + "'");
     for (auto& [stored, old] : node_->values) {
@@ -181,7 +178,6 @@ class MemoryKey final : public RegistryKey {
   }
 
   RegStatus DeleteValue(std::string_view name) override {
-    RequireNoNul(name, "value name");
     // Windows checks the handle's rights before it looks for the value.
     if (!changeable_) return RegStatus::Refused;
     if (node_->deleted) return RegStatus::Failed;
@@ -280,7 +276,6 @@ bool MemoryRegistry::KeyExists(RegRoot root, std::string_view path, RegView view
 }
 
 RegStatus MemoryRegistry::DeleteKey(RegRoot root, std::string_view path, RegView view) {
-  RequireNoNul(path, "key path");
   if (NormalizeKeyPath(path).empty()) return RegStatus::Failed;
   auto node = Find(Places(*store_, root, path, view));
   if (!node) return RegStatus::Missing;

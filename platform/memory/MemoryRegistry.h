@@ -2,7 +2,9 @@
 // An in-memory registry that behaves as the Windows registry does for the
 // program: five roots, HKEY_CLASSES_ROOT as the merged view of the user's and
 // the machine's classes, subkeys enumerated sorted, values in the order they
-// were first written, and keys that exist but cannot be opened.
+// were first written, and keys that exist but cannot be opened. Names hold
+// any bytes, NUL and line breaks included, as the real registry's counted
+// names do.
 //
 // Rights, as Windows gives them to a program: a standard user (the default)
 // reads every key but may change only its own (HKEY_CURRENT_USER, its key

@@ -1,7 +1,10 @@
 // The registry through the RegXxxA functions: keys opened with the rights the
-// operation needs, in the view asked for.
+// operation needs, in the view asked for. A name holding a NUL goes through
+// the native calls (RegistryNative_win.h), which take counted names.
 #include <windows.h>
 
+#include "common/Text.h"
+#include "platform/win32/RegistryNative_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -34,7 +37,39 @@ RegStatus StatusOf(LONG error) {
   }
 }
 
+bool HasNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
+// Opens (or makes) the key at `path` below a root. A path whose names hold a
+// NUL is opened as far as the ordinary calls can carry it, and the rest by
+// counted names.
+LONG OpenPath(RegRoot root, const std::string& path, REGSAM rights, bool create, HKEY* key) {
+  const size_t nul = path.find('\0');
+  if (nul == std::string::npos) {
+    return create ? RegCreateKeyExA(RootHandle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, rights,
+                                    nullptr, key, nullptr)
+                  : RegOpenKeyExA(RootHandle(root), path.c_str(), 0, rights, key);
+  }
+  const size_t cut = path.rfind('\\', nul);
+  const REGSAM view = rights & (KEY_WOW64_32KEY | KEY_WOW64_64KEY);
+  const REGSAM baseRights = KEY_READ | (create ? KEY_CREATE_SUB_KEY : 0) | view;
+  HKEY base = nullptr;
+  LONG error = cut == std::string::npos ? native::OpenRoot(root, baseRights, &base)
+                                        : OpenPath(root, path.substr(0, cut), baseRights, create, &base);
+  if (error != ERROR_SUCCESS) return error;
+  error = native::OpenBelow(base, std::string_view(path).substr(cut == std::string::npos ? 0 : cut + 1), rights,
+                            create, key);
+  RegCloseKey(base);
+  return error;
+}
+
+// Opens a direct subkey of an open key by its name.
+LONG OpenChild(HKEY parent, const std::string& name, REGSAM rights, HKEY* key) {
+  if (HasNul(name)) return native::OpenBelow(parent, name, rights, false, key);
+  return RegOpenKeyExA(parent, name.c_str(), 0, rights, key);
+}
+
 // Names of the subkeys (or values) of an open key, in the system's order.
+// The system counts a name's length, so a NUL in a name stays in it.
 std::vector<std::string> EnumNames(HKEY key, bool values) {
   std::vector<std::string> names;
   DWORD longestKey = 0, longestValue = 0;
@@ -68,7 +103,11 @@ class Win32RegistryKey final : public RegistryKey {
   std::vector<std::string> ValueNames() override { return EnumNames(key_, true); }
 
   std::optional<RegValue> ReadValue(std::string_view name) override {
-    RequireNoNul(name, "value name");
+    if (HasNul(name)) {
+      RegValue value;
+      if (native::QueryValue(key_, name, value) != ERROR_SUCCESS) return std::nullopt;
+      return value;
+    }
     const std::string valueName(name);
     // One call for a value that fits the first buffer (each call is a round
     // trip to the system); a larger one, or one that grew meanwhile, is
@@ -88,20 +127,20 @@ class Win32RegistryKey final : public RegistryKey {
   }
 
   void WriteValue(std::string_view name, const RegValue& value) override {
-    RequireNoNul(name, "value name");
     const std::string valueName(name);
-    const LONG status = value.data.size() > 0xFFFFFFFFu
-                            ? ERROR_INVALID_PARAMETER
+    LONG status = ERROR_INVALID_PARAMETER;
+    if (value.data.size() <= 0xFFFFFFFFu)
+      status = HasNul(name) ? native::SetValue(key_, name, value)
                             : RegSetValueExA(key_, valueName.c_str(), 0, static_cast<DWORD>(value.type),
                                              reinterpret_cast<const BYTE*>(value.data.data()),
                                              static_cast<DWORD>(value.data.size()));
     if (status == ERROR_ACCESS_DENIED)
       throw RegistryError(RegistryChangeFailure(fullName_, RegStatus::Refused), RegStatus::Refused);
-    if (status != ERROR_SUCCESS) throw RegistryError("Failed to set data for '" + valueName + "'");
+    if (status != ERROR_SUCCESS) throw RegistryError("Failed to set data for '" + ShownName(valueName) + "'");
   }
 
   RegStatus DeleteValue(std::string_view name) override {
-    RequireNoNul(name, "value name");
+    if (HasNul(name)) return StatusOf(native::DeleteValue(key_, name));
     return StatusOf(RegDeleteValueA(key_, std::string(name).c_str()));
   }
 
@@ -116,11 +155,13 @@ RegStatus DeleteSubkeys(HKEY key, REGSAM view) {
   RegStatus result = RegStatus::Ok;
   for (const std::string& name : EnumNames(key, false)) {
     HKEY child = nullptr;
-    RegStatus status = StatusOf(RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | DELETE | view, &child));
+    RegStatus status = StatusOf(OpenChild(key, name, KEY_READ | DELETE | view, &child));
     if (status == RegStatus::Ok) {
       status = DeleteSubkeys(child, view);
+      // A name with a NUL can only be deleted through its open handle.
+      if (status == RegStatus::Ok && HasNul(name)) status = StatusOf(native::DeleteKey(child));
       RegCloseKey(child);
-      if (status == RegStatus::Ok) status = StatusOf(RegDeleteKeyExA(key, name.c_str(), view, 0));
+      if (status == RegStatus::Ok && !HasNul(name)) status = StatusOf(RegDeleteKeyExA(key, name.c_str(), view, 0));
     }
     if (result == RegStatus::Ok && status != RegStatus::Ok && status != RegStatus::Missing) result = status;
   }
@@ -130,46 +171,39 @@ RegStatus DeleteSubkeys(HKEY key, REGSAM view) {
 class Win32Registry final : public Registry {
  public:
   OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
-    RequireNoNul(path, "key path");
     HKEY key = nullptr;
-    const LONG status =
-        RegOpenKeyExA(RootHandle(root), NormalizeKeyPath(path).c_str(), 0, Rights(access) | ViewFlag(view), &key);
+    const LONG status = OpenPath(root, NormalizeKeyPath(path), Rights(access) | ViewFlag(view), false, &key);
     if (status != ERROR_SUCCESS) return StatusOf(status);
     return OpenedKey(std::make_unique<Win32RegistryKey>(key, FullKeyName(root, path, view)));
   }
 
   OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view) override {
-    RequireNoNul(path, "key path");
     HKEY key = nullptr;
-    const LONG status = RegCreateKeyExA(RootHandle(root), NormalizeKeyPath(path).c_str(), 0, nullptr,
-                                        REG_OPTION_NON_VOLATILE, Rights(RegAccess::Change) | ViewFlag(view), nullptr,
-                                        &key, nullptr);
+    const LONG status = OpenPath(root, NormalizeKeyPath(path), Rights(RegAccess::Change) | ViewFlag(view), true, &key);
     if (status != ERROR_SUCCESS) return StatusOf(status);
     return OpenedKey(std::make_unique<Win32RegistryKey>(key, FullKeyName(root, path, view)));
   }
 
   bool KeyExists(RegRoot root, std::string_view path, RegView view) override {
-    RequireNoNul(path, "key path");
     HKEY key = nullptr;
-    const LONG status =
-        RegOpenKeyExA(RootHandle(root), NormalizeKeyPath(path).c_str(), 0, KEY_QUERY_VALUE | ViewFlag(view), &key);
+    const LONG status = OpenPath(root, NormalizeKeyPath(path), KEY_QUERY_VALUE | ViewFlag(view), false, &key);
     if (status == ERROR_SUCCESS) RegCloseKey(key);
     // A key the user may not read still exists.
     return status == ERROR_SUCCESS || status == ERROR_ACCESS_DENIED;
   }
 
   RegStatus DeleteKey(RegRoot root, std::string_view path, RegView view) override {
-    RequireNoNul(path, "key path");
     const std::string sub = NormalizeKeyPath(path);
     if (sub.empty()) return RegStatus::Failed;
     // DELETE is asked for up front: a key the user may not delete is refused
     // before any of its subkeys goes.
     HKEY key = nullptr;
-    RegStatus status = StatusOf(RegOpenKeyExA(RootHandle(root), sub.c_str(), 0, KEY_READ | DELETE | ViewFlag(view), &key));
+    RegStatus status = StatusOf(OpenPath(root, sub, KEY_READ | DELETE | ViewFlag(view), false, &key));
     if (status != RegStatus::Ok) return status;
     status = DeleteSubkeys(key, ViewFlag(view));
+    if (status == RegStatus::Ok && HasNul(sub)) status = StatusOf(native::DeleteKey(key));
     RegCloseKey(key);
-    if (status != RegStatus::Ok) return status;
+    if (status != RegStatus::Ok || HasNul(sub)) return status;
     return StatusOf(RegDeleteKeyExA(RootHandle(root), sub.c_str(), ViewFlag(view), 0));
   }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "browser/ServerRegistration.h"
+#include "common/Text.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -100,6 +103,41 @@ TEST_F(BrowserExtensionsTest, RemovingEveryRowTakesEachByItsKindInOnePass) {
   asAdmin.Refresh6Click();
   ASSERT_EQ(asAdmin.IEExList.size(), 1u);
   EXPECT_EQ(asAdmin.IEExList[0].ClassId, kBar);
+}
+
+// Menu entries are keys an installer names freely: a name with a line break,
+// a NUL or a view suffix's text is listed with the entries after it, and its
+// removal deletes that key alone and can be undone.
+TEST_F(BrowserExtensionsTest, MenuEntriesOfEveryNameAreListedRemovedAndRestored) {
+  using namespace std::string_literals;
+  MemoryRegistry& admin = app.platform.registry.Administrator();
+  const std::vector<std::string> odd = {"Spy\nMenu", "Spy\0Menu"s, "Spy (32-bit view)", "Sp\xC3\xBC \"q\""};
+  for (const std::string& name : odd) admin.CreateKey(RegRoot::CurrentUser, kMenu + name)->WriteString("", "C:\\m.htm");
+  admin.CreateKey(RegRoot::CurrentUser, std::string(kMenu) + "Spy")->WriteString("", "C:\\kept.htm");
+  model.Refresh6Click();
+  std::vector<std::string> menus;
+  for (const TExtensionRow& row : model.IEExList)
+    if (row.ItemType == "IE Extend Popup Menu") menus.push_back(row.ItemName);
+  std::vector<std::string> want = odd;
+  want.insert(want.end(), {"&Search with Spy", "Spy"});
+  std::sort(menus.begin(), menus.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(menus, want);
+  EXPECT_EQ(Rows(model).size(), want.size() + 4);  // and every row after them
+
+  for (TExtensionRow& row : model.IEExList)
+    row.Checked = std::find(odd.begin(), odd.end(), row.ItemName) != odd.end();
+  model.DeleteItems1Click();
+  EXPECT_TRUE(app.prompter.boxes.empty()) << app.prompter.boxes.front().text;
+  for (const std::string& name : odd)
+    EXPECT_FALSE(admin.KeyExists(RegRoot::CurrentUser, kMenu + name)) << ShownName(name);
+  EXPECT_TRUE(admin.KeyExists(RegRoot::CurrentUser, std::string(kMenu) + "Spy"));
+  const auto saved = app.context.Backups.List();
+  ASSERT_EQ(saved.size(), odd.size());
+  for (const TBackupEntry& entry : saved) app.context.Backups.Restore(entry.Id);
+  for (const std::string& name : odd)
+    EXPECT_EQ(admin.OpenKey(RegRoot::CurrentUser, kMenu + name, RegAccess::Read)->ReadString(""), "C:\\m.htm")
+        << ShownName(name);
 }
 
 TEST_F(BrowserExtensionsTest, ARowStaysWhenItsRemovalFailedAndTheUserIsTold) {

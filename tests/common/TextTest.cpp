@@ -65,5 +65,22 @@ TEST(TextHelpers, AsciiCaseOnlyTouchesLetters) {
   EXPECT_FALSE(AsciiEqualsNoCase("Process", "Process.db"));
 }
 
+TEST(TextHelpers, ShownNamePutsEveryNameOnOneReadableLine) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"Run \"quoted\" C:\\x", "Run \"quoted\" C:\\x"},  // printable text, backslashes too, as it is
+      {"line\nbreak\r\n", "line\\nbreak\\r\\n"},
+      {std::string("nul\0inside", 10), "nul\\0inside"},
+      {"tab\tbell\x07" "del\x7f", "tab\\tbell\\x07del\\x7F"},
+      {"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80"},
+      {"bad\xFF\xC3", "bad\\xFF\\xC3"},           // not UTF-8
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate is no character
+      {"evil\xE2\x80\xAE" "exe.txt", "evil\\u202Eexe.txt"},  // turns the writing around
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.shown;
+}
+
 }  // namespace
 }  // namespace tw

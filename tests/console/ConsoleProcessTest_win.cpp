@@ -369,8 +369,9 @@ TEST_F(ConsoleProcessTest, TwoProgramsQuarantiningAtOnceLoseNoLine) {
 
 // The key with its subkeys, every value's type and bytes, as an export file
 // gives them.
-std::string TreeText(Registry& registry, RegRoot root, const std::string& path) {
-  return WriteRegFile(ExportKeyTree(registry, root, path));
+std::string TreeText(Registry& registry, RegRoot root, const std::string& path,
+                     RegFileForm form = RegFileForm::Export) {
+  return WriteRegFile(ExportKeyTree(registry, root, path), form);
 }
 
 TEST_F(ConsoleProcessTest, ARemovedKeyComesBackThroughBackupsRestore) {
@@ -507,6 +508,62 @@ TEST_F(ConsoleProcessTest, AKeyOfTheDefaultUserIsRemovedOrReportedNeverCountedWh
     EXPECT_EQ(registry->OpenKey(RegRoot::Users, key, RegAccess::Read)->ReadString("v"), "1");
   }
   registry->DeleteKey(RegRoot::Users, key);
+}
+
+// Spyware that names a value of its key with a line break (or a NUL) once
+// made the key's backup, and so its removal, impossible. The scan removes it
+// all the same and the backup, in the program's own form, puts back every
+// name whole.
+TEST_F(ConsoleProcessTest, AKeyWithNamesAnExportFileCannotHoldIsRemovedAndRestoredWhole) {
+  using namespace std::string_literals;
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string hijackLine = signatures.HijackDb.front();
+  const std::string key = "Software\\" + KeyOf(hijackLine);
+  {
+    auto planted = registry->CreateKey(RegRoot::CurrentUser, key);
+    ASSERT_TRUE(planted);
+    planted->WriteValue("Run\nHidden", {RegType::String, "C:\\spy.exe\0"s});
+    planted->WriteValue("cr\r\nlf", {RegType::DWord, "\x01\x00\x00\x00"s});
+    planted->WriteValue("Run\0Hidden"s, {RegType::ExpandString, "%TEMP%\\spy.dll\0"s});
+    planted->WriteValue("plain", {RegType::String, "text\0"s});
+    registry->CreateKey(RegRoot::CurrentUser, key + "\\Sub\nkey\\x"s + '\0' + "y")->WriteInteger("n\n", 7);
+  }
+  const std::string before = TreeText(*registry, RegRoot::CurrentUser, key, RegFileForm::Own);
+
+  const CmdResult removal = RunCmd(folder, "scan quick --remove");
+  EXPECT_EQ(removal.code, 1u) << removal.err;
+  EXPECT_EQ(removal.out.find("not deleted"), std::string::npos) << removal.out;
+  ASSERT_FALSE(registry->KeyExists(RegRoot::CurrentUser, key)) << removal.out << removal.err;
+
+  const CmdResult list = RunCmd(folder, "backups list --csv");
+  EXPECT_EQ(list.code, 0u) << list.err;
+  const auto lines = Lines(list.out);
+  ASSERT_EQ(lines.size(), 2u) << list.out;
+  const std::string id = lines[1].substr(0, lines[1].find(','));
+  const std::string file = folder.Path() + "Bak\\" + id;
+  EXPECT_EQ(FileBytes(file + ".reg"), "<missing>");
+  EXPECT_EQ(FileBytes(file + ".twreg").substr(0, 2), "\xFF\xFE");
+
+  const CmdResult restore = RunCmd(folder, "backups restore " + id);
+  EXPECT_EQ(restore.code, 0u) << restore.err;
+  EXPECT_EQ(TreeText(*registry, RegRoot::CurrentUser, key, RegFileForm::Own), before);
+  auto back = registry->OpenKey(RegRoot::CurrentUser, key, RegAccess::Read);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ReadString("Run\nHidden"), "C:\\spy.exe");
+  EXPECT_EQ(back->ReadString("Run\0Hidden"s), "%TEMP%\\spy.dll");
+  registry->DeleteKey(RegRoot::CurrentUser, key);
+
+  // A page's rows show such names escaped, each on its one line, and the
+  // entries after them too.
+  const char* run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::vector<std::string> names = {"Tw\nSpy", "Tw\0Spy"s, "Tw~after"};
+  auto runKey = registry->CreateKey(RegRoot::CurrentUser, run);
+  for (const std::string& name : names) runKey->WriteString(name, "C:\\tw-spy.exe");
+  const CmdResult startup = RunCmd(folder, "list startup");
+  EXPECT_EQ(startup.code, 0u) << startup.err;
+  for (const char* shown : {"Tw\\nSpy\tC:\\tw-spy.exe", "Tw\\0Spy\tC:\\tw-spy.exe", "Tw~after\t"})
+    EXPECT_NE(startup.out.find(std::string("\n") + shown), std::string::npos) << shown << "\n" << startup.out;
+  for (const std::string& name : names) runKey->DeleteValue(name);
 }
 
 // A TCP socket of ours listening on 127.0.0.1 is a row of "list ports" (under

@@ -1,9 +1,14 @@
 // The registry contract: what the features rely on, held by the fake and the
 // real registry alike.
+#include <algorithm>
+
+#include "common/Text.h"
 #include "tests/platform/PlatformTarget.h"
 
 namespace tw::testing {
 namespace {
+
+using namespace std::string_literals;
 
 constexpr const char* kBase = "Software\\TidewallContract";
 constexpr const char* kClass = "{7E57C0DE-0000-4000-8000-00000000C0DE}";
@@ -74,8 +79,7 @@ TEST_P(RegistryContract, ReadsOfTheWrongTypeOrMissingValuesFailClearly) {
   EXPECT_THROW(key->ReadInteger("Missing"), RegistryError);
   EXPECT_THROW(key->ReadRaw("Missing"), RegistryError);
   EXPECT_EQ(key->ReadString("Missing"), "");  // a missing string reads as empty
-  // A NUL would cut the name and act on another value.
-  EXPECT_THROW(key->WriteString(std::string("Text\0Other", 10), "x"), RegistryError);
+  // Text with a NUL inside would read back cut.
   EXPECT_THROW(key->WriteString("Text", std::string("a\0b", 3)), RegistryError);
   EXPECT_EQ(key->ReadString("Text"), "1");
 }
@@ -90,6 +94,49 @@ TEST_P(RegistryContract, EnumeratesSubkeysSortedAndValuesInWriteOrder) {
     GTEST_SKIP() << "Windows enumerates values in the order they were written; Wine returns them sorted "
                     "case-insensitively (RegEnumValue)";
   EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"zulu", "Alpha", "mike"}));
+}
+
+// The registry counts the length of its names: a NUL or a line break belongs
+// to the name, and a name that holds one is another name than the one cut
+// there. Spyware hides behind such names; each must be reached whole.
+TEST_P(RegistryContract, NamesHoldingANulOrALineBreakAreReachedWhole) {
+  const std::string withNul("Run\0Hidden", 10), lineBreak = "Run\r\nHidden", nulOnly("\0", 1);
+  auto key = Make("Names");
+  key->WriteString("Run", "plain");
+  for (const std::string& name : {withNul, lineBreak, nulOnly}) key->WriteString(name, "hidden " + ShownName(name));
+  key->WriteValue(withNul + "Raw", {RegType::MultiString, "a\0b \xC3\xA9\0\0"s});
+  for (const std::string& name : {withNul, lineBreak, nulOnly})
+    EXPECT_EQ(key->ReadString(name), "hidden " + ShownName(name)) << ShownName(name);
+  EXPECT_EQ(key->ReadValue(withNul + "Raw")->data, "a\0b \xC3\xA9\0\0"s);  // text types keep their bytes
+  EXPECT_EQ(key->ReadString("Run"), "plain");
+  auto names = key->ValueNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{nulOnly, "Run", withNul, withNul + "Raw", lineBreak}));
+  EXPECT_EQ(key->DeleteValue(withNul), RegStatus::Ok);
+  EXPECT_FALSE(key->ValueExists(withNul));
+  EXPECT_EQ(key->DeleteValue(withNul), RegStatus::Missing);
+  EXPECT_EQ(key->ReadString("Run"), "plain");
+
+  // Keys: below another key, a level deeper, and right below a root.
+  const std::string base = std::string(kBase) + "\\Names\\";
+  const std::string deep = base + withNul + "\\Sub\\" + lineBreak;
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::CurrentUser, deep)) << ShownName(deep);
+  Reg().CreateKey(RegRoot::CurrentUser, base + "Run")->WriteInteger("kept", 1);
+  Reg().OpenKey(RegRoot::CurrentUser, deep, RegAccess::Change)->WriteInteger("v", 7);
+  EXPECT_EQ(Reg().OpenKey(RegRoot::CurrentUser, deep, RegAccess::Read)->ReadInteger("v"), 7u);
+  EXPECT_EQ(Reg().OpenKey(RegRoot::CurrentUser, base + withNul, RegAccess::Read)->SubkeyNames(),
+            std::vector<std::string>{"Sub"});
+  EXPECT_EQ(key->SubkeyNames(), (std::vector<std::string>{"Run", withNul}));
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::CurrentUser, deep));
+  EXPECT_EQ(Reg().DeleteKey(RegRoot::CurrentUser, base + withNul), RegStatus::Ok);
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, base + withNul));
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::CurrentUser, base + "Run"));
+  const std::string top = "TidewallContract" + withNul;
+  ASSERT_TRUE(Reg().CreateKey(RegRoot::CurrentUser, top + "\\x"));
+  EXPECT_TRUE(Reg().KeyExists(RegRoot::CurrentUser, top));
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, "TidewallContractRun"));
+  EXPECT_EQ(Reg().DeleteKey(RegRoot::CurrentUser, top), RegStatus::Ok);
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, top));
 }
 
 TEST_P(RegistryContract, DeletesValuesAndWholeTrees) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/memory/MemoryPlatform.h"
+#include "routines/RegistryRoutines.h"
 #include "tests/routines/BackupsFixture.h"
 
 namespace tw::testing {
@@ -262,6 +263,69 @@ TEST(BackupsOfTwoPrograms, ASaveWaitsForTheOtherProgramsHoldOnTheIndex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Backups, ::testing::ValuesIn(ContractTargets()), TargetName);
+
+// A registry that lists a value and then will not hand it over, as the
+// system does for a name it gives out in a form that reaches no value (a
+// lone UTF-16 surrogate, which UTF-8 text cannot hold).
+class UnreadableValueRegistry final : public Registry {
+ public:
+  UnreadableValueRegistry(Registry& inner, std::string hidden) : inner_(inner), hidden_(std::move(hidden)) {}
+  OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
+    return Wrap(inner_.OpenKey(root, path, access, view));
+  }
+  OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view) override {
+    return Wrap(inner_.CreateKey(root, path, view));
+  }
+  bool KeyExists(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.KeyExists(root, path, view);
+  }
+  RegStatus DeleteKey(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.DeleteKey(root, path, view);
+  }
+  bool KeepsTwoViews() override { return inner_.KeepsTwoViews(); }
+
+ private:
+  class Key final : public RegistryKey {
+   public:
+    Key(std::unique_ptr<RegistryKey> inner, const std::string& hidden) : inner_(std::move(inner)), hidden_(hidden) {}
+    std::vector<std::string> SubkeyNames() override { return inner_->SubkeyNames(); }
+    std::vector<std::string> ValueNames() override { return inner_->ValueNames(); }
+    std::optional<RegValue> ReadValue(std::string_view name) override {
+      if (name == hidden_) return std::nullopt;
+      return inner_->ReadValue(name);
+    }
+    void WriteValue(std::string_view name, const RegValue& value) override { inner_->WriteValue(name, value); }
+    RegStatus DeleteValue(std::string_view name) override { return inner_->DeleteValue(name); }
+
+   private:
+    std::unique_ptr<RegistryKey> inner_;
+    const std::string& hidden_;
+  };
+  OpenedKey Wrap(OpenedKey opened) {
+    if (!opened) return opened;
+    return OpenedKey(std::make_unique<Key>(std::move(opened.key), hidden_));
+  }
+  Registry& inner_;
+  std::string hidden_;
+};
+
+// Deleting the key would take that value with it, and its backup would lack
+// it: the backup is refused, and so the fix.
+TEST(BackupsOfWhatCanNotBeRead, AValueListedButNotReadRefusesTheBackupAndTheFix) {
+  MemoryPlatform p(MemoryRegistry::User::Administrator);
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Spy")->WriteString("odd", "x");
+  UnreadableValueRegistry registry(p.registry, "odd");
+  TBackups backups(registry, p.files, p.profiles, "C:\\Tidewall\\");
+  try {
+    DeleteRegKey(registry, backups, {RegRoot::CurrentUser, "Software\\Spy"}, "p", "w");
+    ADD_FAILURE() << "no backup error";
+  } catch (const BackupError& e) {
+    EXPECT_EQ(std::string(e.what()), "Can not back up HKEY_CURRENT_USER\\Software\\Spy: the value \"odd\" of "
+                                     "HKEY_CURRENT_USER\\Software\\Spy can not be read.");
+  }
+  EXPECT_TRUE(p.registry.OpenKey(RegRoot::CurrentUser, "Software\\Spy", RegAccess::Read)->ValueExists("odd"));
+  EXPECT_TRUE(backups.List().empty());
+}
 
 }  // namespace
 }  // namespace tw::testing

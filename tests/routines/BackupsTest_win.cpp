@@ -48,6 +48,21 @@ TEST_P(SystemRegistryTool, ImportsABackupFileAsRestoreDoes) {
   ExpectTree(kTree);
 }
 
+// A backup in the program's own form is never merged by hand with its names
+// cut: the system's tool refuses the whole file and writes nothing.
+TEST_P(SystemRegistryTool, RefusesTheOwnFormWhole) {
+  PlantTree(kTree);
+  Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("Spy\nHidden", "C:\\spy.exe");
+  const std::string id =
+      Store().SaveKey(RegRoot::CurrentUser, kTree, RegView::Native, "Scan Report", "Critical Object: Tw");
+  ASSERT_TRUE(Store().FileOf(id).ends_with(kBackupOwnExtension));
+  Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+  EXPECT_NE(RunRegExe("import \"" + Store().FileOf(id) + "\""), 0);
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, kTree));
+  Store().Restore(id);
+  EXPECT_EQ(Reg().OpenKey(RegRoot::CurrentUser, kTree, RegAccess::Read)->ReadString("Spy\nHidden"), "C:\\spy.exe");
+}
+
 TEST_P(SystemRegistryTool, ItsExportReadsAsTheRegistryHoldsIt) {
   PlantTree(kTree);
   const std::string file = Target().ScratchFolder() + "theirs.reg";

@@ -3,6 +3,7 @@
 // takes, and a clear refusal of every damaged file.
 #include <gtest/gtest.h>
 
+#include "common/Text.h"
 #include "common/Utf16.h"
 #include "routines/RegFile.h"
 
@@ -119,6 +120,7 @@ TEST(RegFile, EveryValueComesBackWithItsTypeAndBytes) {
 TEST(RegFile, RefusesWhatAnExportFileCannotHold) {
   const std::vector<std::pair<const char*, TRegFileKey>> cases = {
       {"line break in a value name", {RegRoot::CurrentUser, "K", {{"a\nb", Sz("x")}}}},
+      {"NUL in a value name", {RegRoot::CurrentUser, "K", {{"a\0b"s, Sz("x")}}}},
       {"text that is not UTF-8", {RegRoot::CurrentUser, "K", {{"v", Sz("\xC3")}}}},
       {"expandable text that is not UTF-8", {RegRoot::CurrentUser, "K", {{"v", {RegType::ExpandString, "\xFF"}}}}},
       {"name that is not UTF-8", {RegRoot::CurrentUser, "K", {{"\xE6\x97", Sz("x")}}}},
@@ -126,6 +128,45 @@ TEST(RegFile, RefusesWhatAnExportFileCannotHold) {
       {"line break in a key name", {RegRoot::CurrentUser, "a\r\nb", {}}},
   };
   for (const auto& [what, key] : cases) EXPECT_THROW(WriteRegFile({key}), RegFileError) << what;
+}
+
+// Names an export file has no form for go into the program's own form: the
+// same lines under its own header, with "%" and the characters below 32 of
+// every name percent-encoded; names it can carry keep the export file.
+TEST(RegFile, TheOwnFormCarriesEveryNameAnExportCannot) {
+  const struct {
+    std::string name;
+    bool exportCarries;
+  } cases[] = {
+      {"line\nbreak", false},          {"cr\r\nlf", false},       {std::string("nul\0inside", 10), false},
+      {std::string("\0", 1), false},    {"100%\t\x1F", true},       {"q\"u\\o=te", true},
+      {"Spy (32-bit view)", true},     {"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5", true}, {"%0A", true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<TRegFileKey> keys = {
+        {RegRoot::CurrentUser, "Software\\Tw\\" + c.name, {{c.name, Sz("x")}, {"", {RegType::DWord, "\x01\0\0\0"s}}}},
+        {RegRoot::LocalMachine, "Software\\Tw", {{c.name + "2", {RegType::MultiString, "a\0\0"s}}}}};
+    EXPECT_EQ(ExportFileCarriesNames(keys), c.exportCarries) << ShownName(c.name);
+    if (!c.exportCarries) {
+      EXPECT_THROW(WriteRegFile(keys), RegFileError) << ShownName(c.name);
+    }
+    const std::string own = WriteRegFile(keys, RegFileForm::Own);
+    EXPECT_EQ(ReadRegFile(own), keys) << ShownName(c.name);
+    const std::string text = TextOf(own);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_EQ(text.substr(0, text.find('\r')), kOwnRegFileHeader);
+  }
+  // What the own form's lines look like.
+  EXPECT_EQ(TextOf(WriteRegFile({{RegRoot::CurrentUser, "Software\\a\nb", {{"%\r\n\"", Sz("t")}}}},
+                                RegFileForm::Own)),
+            std::string(kOwnRegFileHeader) + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\a%0Ab]\r\n"
+                                             "\"%25%0D%0A\\\"\"=\"t\"\r\n\r\n");
+  // A damaged percent form is refused, and an export file's "%" is itself.
+  const std::string k = "[HKEY_CURRENT_USER\\Software\\Tw]\r\n";
+  for (const char* bad : {"\"a%0\"=\"x\"\r\n", "\"a%zz\"=\"x\"\r\n", "\"a%\"=\"x\"\r\n"})
+    EXPECT_THROW(ReadRegFile(std::string(kOwnRegFileHeader) + "\r\n" + k + bad), RegFileError) << bad;
+  EXPECT_THROW(ReadRegFile(std::string(kOwnRegFileHeader) + "\r\n[HKEY_CURRENT_USER\\a%0]\r\n"), RegFileError);
+  EXPECT_EQ(ReadRegFile(std::string(kRegFileHeader5) + "\r\n" + k + "\"a%0A\"=\"x\"\r\n")[0].values[0].name, "a%0A");
 }
 
 TEST(RegFile, ReadsOlderAndHandMadeFiles) {

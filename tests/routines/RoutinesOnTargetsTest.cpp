@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 
+#include "common/Text.h"
 #include "routines/FileRoutines.h"
 #include "routines/OsVersionName.h"
 #include "routines/RegistryRoutines.h"
@@ -12,6 +13,8 @@
 
 namespace tw::testing {
 namespace {
+
+using namespace std::string_literals;
 
 class Routines : public ContractTest {
  protected:
@@ -122,7 +125,71 @@ TEST_P(Routines, AKeyNamedLikeAViewIsRemovedAsItself) {
   reg.DeleteKey(RegRoot::CurrentUser, "Software\\TwSfx");
 }
 
-TEST_P(Routines, DeleteRegKeyNeverTakesARootAndNamesNoKeyWithANul) {
+// Every name the registry can hold goes through a fix and back: the value or
+// key is deleted after its backup, nothing else is, and the restore gives
+// back the same name, type and bytes. Only names an export file cannot carry
+// are saved in the program's own form.
+TEST_P(Routines, EveryNameIsRemovedAndRestoredWhole) {
+  Registry& reg = P().registry;
+  const std::string base = "Software\\TwNames";
+  const struct {
+    std::string name;
+    bool ownForm;
+  } cases[] = {
+      {"Run\nHidden", true},
+      {"Run\r\n", true},
+      {std::string("Run\0Hidden", 10), true},
+      {"q\"u\"o=te", false},
+      {"back\\slash", false},  // a value name only: a key name never holds one
+      {"Run (32-bit view)", false},
+      {"R\xC3\xBCn \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", false},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ShownName(c.name);
+    auto run = reg.CreateKey(RegRoot::CurrentUser, base + "\\Run");
+    ASSERT_TRUE(run);
+    // The names a cut or a misread name would reach instead.
+    for (const char* other : {"Run", "Run (32-bit view) (64-bit view)"}) run->WriteString(other, "keep");
+    run->WriteString(c.name, "C:\\spy.exe /q");
+    EXPECT_EQ(DeleteRegValue(reg, Backups(), {RegRoot::CurrentUser, base + "\\Run"}, c.name, "p", "w"),
+              RegStatus::Ok)
+        << shown;
+    EXPECT_FALSE(run->ValueExists(c.name)) << shown;
+    EXPECT_EQ(run->ReadString("Run"), "keep") << shown;
+    auto saved = Backups().List();
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.back().ValueName, c.name) << shown;
+    EXPECT_EQ(Backups().FileOf(saved.back().Id).ends_with(".twreg"), c.ownForm) << shown;
+    Backups().Restore(saved.back().Id);
+    EXPECT_EQ(run->ReadValue(c.name)->data, "C:\\spy.exe /q"s + '\0') << shown;
+    EXPECT_EQ(run->ValueType(c.name), RegType::String) << shown;
+
+    if (c.name.find('\\') != std::string::npos) continue;
+    const std::string path = base + "\\" + c.name;
+    reg.CreateKey(RegRoot::CurrentUser, base + "\\Run")->WriteString("marker", "untouched");
+    reg.CreateKey(RegRoot::CurrentUser, path)->WriteString(c.name, "v");
+    reg.CreateKey(RegRoot::CurrentUser, path + "\\" + c.name)->WriteInteger(c.name, 5);
+    EXPECT_EQ(DeleteRegKey(reg, Backups(), {RegRoot::CurrentUser, path}, "p", "w"), RegStatus::Ok)
+        << shown;
+    EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, path)) << shown;
+    EXPECT_TRUE(reg.OpenKey(RegRoot::CurrentUser, base + "\\Run", RegAccess::Read)->ValueExists("marker")) << shown;
+    saved = Backups().List();
+    EXPECT_EQ(Backups().FileOf(saved.back().Id).ends_with(".twreg"), c.ownForm) << shown;
+    Backups().Restore(saved.back().Id);
+    auto back = reg.OpenKey(RegRoot::CurrentUser, path, RegAccess::Read);
+    ASSERT_TRUE(back) << shown;
+    EXPECT_EQ(back->ValueNames(), std::vector<std::string>{c.name}) << shown;
+    EXPECT_EQ(back->ReadString(c.name), "v") << shown;
+    EXPECT_EQ(back->SubkeyNames(), std::vector<std::string>{c.name}) << shown;
+    EXPECT_EQ(reg.OpenKey(RegRoot::CurrentUser, path + "\\" + c.name, RegAccess::Read)->ReadInteger(c.name), 5u)
+        << shown;
+    reg.DeleteKey(RegRoot::CurrentUser, path);
+  }
+  reg.DeleteKey(RegRoot::CurrentUser, base);
+}
+
+// A root never goes, and a name holding a NUL is never cut to its namesake.
+TEST_P(Routines, DeleteRegKeyNeverTakesARootNorANulNamesNamesake) {
   Registry& reg = P().registry;
   reg.CreateKey(RegRoot::CurrentUser, "Software\\TwKeep");
   for (const std::string path : {"", "\\", "\\\\"})

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Text.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
 #include "platform/memory/MemoryUrlCache.h"
@@ -474,6 +475,27 @@ TEST_F(ScanResultsTest, AKeyThatCannotBeBackedUpStaysAndIsReported) {
                                   "could not be made. The key was not deleted."}));
   EXPECT_EQ(list.Rows.size(), 2u);
   EXPECT_TRUE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\Spy"));
+}
+
+// A key whose values are named so that no export file can hold them is
+// still removed, after its backup, and comes back whole.
+TEST_F(ScanResultsTest, AKeyWithNamesNoExportFileCanHoldIsRemovedAndComesBack) {
+  using namespace std::string_literals;
+  auto spy = p.registry.CreateKey(RegRoot::CurrentUser, "Software\\{BAD}");
+  for (const std::string& name : {"Run\nHidden"s, "Run\0Hidden"s, "Run\r\n"s}) spy->WriteString(name, "C:\\spy.exe");
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\{BAD}\\Sub\nKey"s + '\0')->WriteInteger("n", 1);
+  Add(KeyFinding({RegRoot::CurrentUser, "Software\\{BAD}"}));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(), std::vector<std::string>{kCongratulationsOne});
+  EXPECT_FALSE(p.registry.KeyExists(RegRoot::CurrentUser, "Software\\{BAD}"));
+  const auto saved = backups.List();
+  ASSERT_EQ(saved.size(), 1u);
+  backups.Restore(saved[0].Id);
+  auto back = p.registry.OpenKey(RegRoot::CurrentUser, "Software\\{BAD}", RegAccess::Read);
+  ASSERT_TRUE(back);
+  for (const std::string& name : {"Run\nHidden"s, "Run\0Hidden"s, "Run\r\n"s})
+    EXPECT_EQ(back->ReadString(name), "C:\\spy.exe") << ShownName(name);
+  EXPECT_EQ(back->SubkeyNames(), std::vector<std::string>{"Sub\nKey"s + '\0'});
 }
 
 TEST_F(ScanResultsTest, ReportLines) {

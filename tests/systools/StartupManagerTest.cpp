@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "common/Text.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
 namespace {
+
+using namespace std::string_literals;
 
 constexpr char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char kRunOnce[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
@@ -303,6 +308,54 @@ TEST_F(StartupManagerAdminTest, RemoveDeletesOnlyTheRowsOwnEntry) {
   EXPECT_TRUE(manager.RemoveItem(1));
   EXPECT_EQ(manager.StartupList.size(), 2u);
   EXPECT_EQ(app.prompter.boxes.back().icon, PromptIcon::Warning);
+}
+
+// Spyware names its run value so that tools cut or misread it. Every such
+// name is listed (with the entries after it), removed after its backup and
+// restored whole.
+TEST_F(StartupManagerTest, EveryRunValueNameIsListedRemovedAndRestoredWhole) {
+  const std::vector<std::string> names = {"Spy\nHidden",        "Spy\r\n",          std::string("Spy\0Hidden", 10),
+                                          "q\"u\"o=te",           "back\\slash",       "Spy (32-bit view)",
+                                          "Sp\xC3\xBC \xE6\x97\xA5 \xF0\x9F\x98\x80"};
+  for (const std::string& name : names) Put(RegRoot::CurrentUser, kRun, name, "C:\\spy.exe " + ShownName(name));
+  Put(RegRoot::CurrentUser, kRun, "Spy", "C:\\kept.exe");
+  Put(RegRoot::CurrentUser, kRun, "zz after", "C:\\after.exe");
+  manager.Refresh1Click();
+  for (const std::string& name : names) {
+    const TStartupRow* row = Row(name);
+    ASSERT_NE(row, nullptr) << ShownName(name);
+    EXPECT_EQ(row->Value, "C:\\spy.exe " + ShownName(name));
+  }
+  EXPECT_NE(Row("zz after"), nullptr);
+
+  for (const std::string& name : names) {
+    size_t at = 0;
+    while (at < manager.StartupList.size() && manager.StartupList[at].ItemName != name) ++at;
+    ASSERT_LT(at, manager.StartupList.size()) << ShownName(name);
+    app.prompter.Answer(PromptAnswer::Yes);
+    EXPECT_TRUE(manager.RemoveItem(at));
+    EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, name)) << ShownName(name);
+  }
+  for (const auto& box : app.prompter.boxes) EXPECT_NE(box.icon, PromptIcon::Warning) << box.text;
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "Spy")->data, "C:\\kept.exe"s + '\0');
+  const auto saved = app.context.Backups.List();
+  ASSERT_EQ(saved.size(), names.size());
+  for (const TBackupEntry& entry : saved) app.context.Backups.Restore(entry.Id);
+  for (const std::string& name : names)
+    EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, name)->data, "C:\\spy.exe " + ShownName(name) + '\0') << ShownName(name);
+
+  // Set aside and brought back, each name stays whole.
+  manager.Refresh1Click();
+  for (TStartupRow& row : manager.StartupList)
+    row.Checked = std::find(names.begin(), names.end(), row.ItemName) == names.end();
+  SaveExpectingSuccess();
+  for (const std::string& name : names) EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, name)) << ShownName(name);
+  manager.Refresh1Click();
+  for (TStartupRow& row : manager.StartupList) row.Checked = true;
+  SaveExpectingSuccess();
+  for (const std::string& name : names)
+    EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, name)->data, "C:\\spy.exe " + ShownName(name) + '\0') << ShownName(name);
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "Spy")->data, "C:\\kept.exe"s + '\0');
 }
 
 TEST_F(StartupManagerTest, ARefusedRemovalKeepsTheRowAndTells) {
