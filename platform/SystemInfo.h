@@ -29,6 +29,11 @@ class SystemInfo {
   virtual OsVersion Version() = 0;
   // Full path of the running executable.
   virtual std::string ExePath() = 0;
+  // Whether this process runs with an administrator's rights: elevated, or
+  // an administrator where Windows has no consent prompt (before Vista, or
+  // with it switched off). A standard user and an administrator's unelevated
+  // run both answer false.
+  virtual bool Elevated() = 0;
   // The calling thread's last-error code.
   virtual void SetLastError(uint32_t code) = 0;
   virtual uint32_t LastError() = 0;

@@ -10,6 +10,7 @@ class MemorySystemInfo final : public SystemInfo {
   std::string SystemDir() override { return systemDir; }
   OsVersion Version() override { return version; }
   std::string ExePath() override { return exePath; }
+  bool Elevated() override { return elevated; }
   void SetLastError(uint32_t code) override { lastError = code; }
   uint32_t LastError() override { return lastError; }
 
@@ -19,6 +20,9 @@ class MemorySystemInfo final : public SystemInfo {
   OsVersion version{OsPlatform::WindowsNT, 10, 0, 19045, false};
   std::string exePath = "C:\\Program Files\\Tidewall\\Tidewall.exe";
   uint32_t lastError = 0;
+  // A standard user's run unless the test says otherwise, as the memory
+  // registry is.
+  bool elevated = false;
 };
 
 }  // namespace tw
