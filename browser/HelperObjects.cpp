@@ -204,9 +204,19 @@ bool THelperObjects::Remove1Click() {
     return false;
   const std::string path = ExpandedPath(row->FilePath);
   FileSystem& files = context_.platform.files;
+  if (!files.FileExists(path)) return false;
   // A file in use belongs to a running browser or shell: unregistering it now
-  // would leave that program with a server it can no longer find.
-  if (!files.FileExists(path) || files.IsLocked(path)) return false;
+  // would leave that program with a server it can no longer find. A file
+  // this user may not open for writing (under Program Files or the system
+  // folder, without administrator rights) cannot be told in use from free:
+  // that is a refusal, and said so.
+  switch (files.LockState(path)) {
+    case FileLock::Free: break;
+    case FileLock::InUse: return false;
+    case FileLock::Refused:
+      context_.Elevation.TellRefused(NeedsAdministratorText("remove " + row->Name, path), kHelperObjectsTitle);
+      return false;
+  }
   const std::string type = path.size() >= 3 ? AsciiUpper(path.substr(path.size() - 3)) : std::string();
   if (type != "DLL" && type != "OCX") {
     context_.prompter.Message(kCannotRemoveActiveX, kHelperObjectsTitle, PromptIcon::Information, PromptButtons::Ok);
@@ -226,11 +236,18 @@ bool THelperObjects::Remove1Click() {
   // what makes the browser load it.
   for (const std::string& key : keys) {
     const RegStatus status = context_.platform.registry.DeleteKey(RegRoot::LocalMachine, key);
-    if (status != RegStatus::Ok && status != RegStatus::Missing)
-      Tell(RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, key), status));
+    if (status != RegStatus::Ok && status != RegStatus::Missing) TellChangeFailure(key, status);
   }
   Fill();
   return result == UnregisterResult::Done;
+}
+
+void THelperObjects::TellChangeFailure(const std::string& machinePath, RegStatus status) {
+  const std::string text = RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, machinePath), status);
+  if (status == RegStatus::Refused)
+    context_.Elevation.TellRefused(text, kHelperObjectsTitle);
+  else
+    Tell(text);
 }
 
 bool THelperObjects::SaveKeys(const std::vector<std::string>& paths, const std::string& what) {
@@ -240,7 +257,7 @@ bool THelperObjects::SaveKeys(const std::vector<std::string>& paths, const std::
     const OpenedKey key = registry.OpenKey(RegRoot::LocalMachine, path, RegAccess::Change);
     if (key.status == RegStatus::Missing) continue;
     if (!key) {
-      Tell(RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, path), key.status));
+      TellChangeFailure(path, key.status);
       return false;
     }
     present.push_back(path);
