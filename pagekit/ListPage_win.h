@@ -97,6 +97,7 @@ class TListPage : public TPage {
   HIMAGELIST stateImages_ = nullptr;
   int listTop_ = 0;
   int quickGuide_ = 0;
+  std::vector<int> shieldedButtons_;  // tool buttons drawn with the shield
   std::string cellText_;
 };
 
