@@ -1,5 +1,5 @@
 // Tidewall.exe started as a program of its own: the home page values, a
-// second instance, a missing signature archive.
+// second instance, a restart's hand-over, a missing signature archive.
 #include <gtest/gtest.h>
 #include <windows.h>
 
