@@ -102,6 +102,7 @@ bool TElevation::Elevated() {
 bool TElevation::RestartAsAdministrator(int page) {
   const int64_t started = platform_.shell.StartAsAdministrator(platform_.system.ExePath(), RestartArguments(page));
   if (started == 0) {
+    restarting_ = true;
     if (EndForRestart) EndForRestart();
     return true;
   }
@@ -114,6 +115,9 @@ bool TElevation::RestartAsAdministrator(int page) {
 
 void TElevation::TellRefused(const std::string& text, const std::string& caption) {
   ++refusals_;
+  // The elevated instance runs and this one is ending: the rest of a
+  // removal of many rows asks no more.
+  if (restarting_) return;
   if (CanRestart()) {
     if (prompter_.Message(text + "\n\n" + kRestartQuestion, caption, PromptIcon::Warning, PromptButtons::YesNo) ==
         PromptAnswer::Yes)

@@ -81,6 +81,7 @@ class TElevation {
   Prompter& prompter_;
   std::optional<bool> elevated_;
   int refusals_ = 0;
+  bool restarting_ = false;  // the elevated instance was started
 };
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/ServerRegistration.h"
+#include "pagekit/Elevation.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -119,7 +120,8 @@ TEST_F(BrowserExtensionsTest, ARowStaysWhenItsRemovalFailedAndTheUserIsTold) {
   EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser, std::string(kMenu) + "&Search with Spy"));
   const std::vector<std::string> texts = app.prompter.Texts();
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kButtons) + kButton, RegStatus::Refused));
+  EXPECT_EQ(texts[0], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kButtons) + kButton, RegStatus::Refused) +
+                          "\n" + kConsoleElevationHint);
   EXPECT_EQ(texts[1], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
   EXPECT_EQ(texts[2], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
   EXPECT_TRUE(app.platform.shell.runs.empty());

@@ -139,7 +139,12 @@ TEST_F(RestartTest, ARefusalInTheWindowOffersTheRestartOnThePageOnScreen) {
   ASSERT_EQ(Shell().runs.size(), 1u);
   EXPECT_EQ(Shell().runs[0].commandLine, "\"C:\\Program Files\\Tidewall\\Tidewall.exe\" /handover /page 2");
   EXPECT_EQ(ended, 1);
-  EXPECT_EQ(elevation().Refusals(), 2);
+  // The next rows of the same removal are refused too: this instance is
+  // ending, and nothing more is asked.
+  elevation().TellRefused("Can not change that either.", "Page");
+  EXPECT_EQ(app.prompter.boxes.size(), 2u);
+  EXPECT_EQ(Shell().runs.size(), 1u);
+  EXPECT_EQ(elevation().Refusals(), 3);
 }
 
 TEST_F(RestartTest, WithoutAWindowOrWhenElevatedNoRestartIsOffered) {
