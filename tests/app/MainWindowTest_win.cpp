@@ -656,6 +656,7 @@ TEST_F(MainWindowTest, RestartAsAdministratorHandsOverOnThePageOrStaysWhenRefuse
   ASSERT_FALSE(prompter_.boxes.empty());
   EXPECT_EQ(prompter_.boxes.back().text, kRestartRefusedText);
   Pump(100);
+  EXPECT_FALSE(form_->EndingForRestart());
   EXPECT_TRUE(IsWindow(window));
   EXPECT_EQ(terminateRequests_, 0);
   EXPECT_EQ(form_->ActivePageIndex(), kHelperObjectPage);
@@ -666,6 +667,9 @@ TEST_F(MainWindowTest, RestartAsAdministratorHandsOverOnThePageOrStaysWhenRefuse
   Command(IDM_RestartAsAdministrator2);
   ASSERT_EQ(shell_.runs.size(), 2u);
   EXPECT_EQ(shell_.runs[1].commandLine, restart);
+  // The window goes once the handler has returned, not from inside it.
+  EXPECT_TRUE(form_->EndingForRestart());
+  EXPECT_TRUE(IsWindow(window));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 5000));
   EXPECT_EQ(terminateRequests_, 1);
 }
