@@ -10,6 +10,7 @@
 #include "app/sound/WavSynth.h"
 #include "pagekit/ControlIds.h"
 #include "pagekit/Navigation.h"
+#include "pagekit/Shield_win.h"
 #include "pagekit/WinBoundary_win.h"
 #include "pagekit/art/Pictures.h"
 
@@ -25,6 +26,9 @@ constexpr UINT kServeHandOver = WM_APP + 0x51;
 // The rest of the start-up once the window is up (FinishStart), posted so that
 // it runs as soon as the message loop starts, before any input or timer.
 constexpr UINT kFinishStart = WM_APP + 0x52;
+// Posted when an elevated instance runs: the window goes once the handler
+// that started it (a page's, perhaps) has returned.
+constexpr UINT kEndForRestart = WM_APP + 0x53;
 constexpr int kBannerHeight = 75;
 constexpr int kNavigationWidth = 193;
 
@@ -38,6 +42,8 @@ TForm1::TForm1(HINSTANCE instance, FormServices services)
         if (hwnd_) PostMessageA(hwnd_, kServeHandOver, 0, 0);
       }),
       SoundP_(services_.sound) {
+  context_->Elevation.EndForRestart = [this] { EndForRestart(); };
+  context_->Elevation.CurrentPage = [this] { return ActivePageIndex() >= 0 ? ActivePageIndex() : int{kHomePage}; };
   static bool registered = false;
   if (!registered) {
     WNDCLASSEXA wc{};
@@ -145,6 +151,17 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kFinishStart:
       FinishStart();
       return 0;
+    case kEndForRestart:
+      closePending_ = true;
+      FormCloseQuery();
+      return 0;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM: {
+      // The shield beside "Restart as administrator".
+      LRESULT result = 0;
+      if (AnswerShieldMenuItem(message, lParam, dpi_, result)) return result;
+      return DefWindowProcA(hwnd_, message, wParam, lParam);
+    }
     case WM_COMMAND:
       // The frame's own menus, short-cuts and navigation items: the pages'
       // controls report to their pages.
@@ -179,6 +196,8 @@ void TForm1::HandleCommand(int id) {
     case IDM_GetHelp1: GetHelp1Click(); return;
     case IDM_CheckUpdate1: CheckUpdate1Click(); return;
     case IDM_ExitProgram1: ExitProgram1Click(); return;
+    case IDM_RestartAsAdministrator1:
+    case IDM_RestartAsAdministrator2: RestartAsAdministrator1Click(); return;
     case IDM_UserManual1: UserManual1Click(); return;
     case IDM_HomePage2: HomePage2Click(); return;
     case IDM_ContactUs2: ContactUs2Click(); return;
@@ -249,6 +268,12 @@ void TForm1::CreateMenus() {
   AppendMenuA(PMMain_, MF_STRING, IDM_GetHelp1, "Get Help");
   AppendMenuA(PMMain_, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(PMMain_, MF_STRING, IDM_CheckUpdate1, "Check Update");
+  // An elevated run has nothing to restart into.
+  const bool offerRestart = !context_->Elevation.Elevated();
+  if (offerRestart) {
+    AppendMenuA(PMMain_, MF_STRING, IDM_RestartAsAdministrator1, kRestartAsAdministratorCaption);
+    ShowShieldOnMenuItem(PMMain_, IDM_RestartAsAdministrator1);
+  }
   AppendMenuA(PMMain_, MF_STRING, IDM_ExitProgram1, "Exit Program");
   SetMenuDefaultItem(PMMain_, IDM_MainForm1, FALSE);
 
@@ -257,6 +282,11 @@ void TForm1::CreateMenus() {
   AppendMenuA(PM1_, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(PM1_, MF_STRING, IDM_HomePage2, "Visit Home Page");
   AppendMenuA(PM1_, MF_STRING, IDM_ContactUs2, "Technical Support");
+  if (offerRestart) {
+    AppendMenuA(PM1_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(PM1_, MF_STRING, IDM_RestartAsAdministrator2, kRestartAsAdministratorCaption);
+    ShowShieldOnMenuItem(PM1_, IDM_RestartAsAdministrator2);
+  }
 
   // The Help menu itself is never shown; its two short-cuts work from anywhere in the window.
   ACCEL keys[2] = {{FVIRTKEY, VK_F1, IDM_Help2}, {FVIRTKEY, VK_F3, IDM_Dictionary1}};
@@ -310,6 +340,8 @@ void TForm1::FinishStart() {
     context.ApplySettings();
     SetHint("Done");
   });
+  // A restart as administrator comes back to the page it left.
+  if (services_.startPage && *services_.startPage != kHomePage) Guarded([&] { EnterPage(*services_.startPage); });
 }
 
 void TForm1::CreatePages() {
@@ -391,6 +423,16 @@ void TForm1::FormCloseQuery() {
 }
 
 void TForm1::ExitProgram1Click() { services_.terminate(); }
+
+void TForm1::RestartAsAdministrator1Click() {
+  context_->Elevation.RestartAsAdministrator(context_->Elevation.CurrentPage());
+}
+
+void TForm1::EndForRestart() {
+  if (endingForRestart_) return;
+  endingForRestart_ = true;
+  PostMessageA(hwnd_, kEndForRestart, 0, 0);
+}
 
 void TForm1::Timer1Timer() {
   const std::string current = HintText();

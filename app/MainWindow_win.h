@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/NavigationBar_win.h"
@@ -43,6 +44,9 @@ struct FormServices {
   std::string appPath;
   // Ends the message loop (the application's terminate request).
   std::function<void()> terminate = [] { PostQuitMessage(0); };
+  // The page entered once the start is finished (the command line's
+  // `/page N`); nothing for the home page.
+  std::optional<int> startPage;
 };
 
 class TForm1 final : public TWinFrame {
@@ -124,6 +128,14 @@ class TForm1 final : public TWinFrame {
   void Timer2Timer();
   void Timer3Timer();
   void ExitProgram1Click();
+  // "Restart as administrator" (the tray menu and the banner's menu, while
+  // the run is not elevated): the elevated instance starts on the page on
+  // screen, and this one ends once it runs.
+  void RestartAsAdministrator1Click();
+  // The window goes as "Exit Program" would have it go, whatever the
+  // tray setting says: another instance has taken over.
+  void EndForRestart();
+  bool EndingForRestart() const { return endingForRestart_; }
 
   // Navigation: runs the item of the page table that sends `command`; false
   // when no item does.
@@ -182,6 +194,7 @@ class TForm1 final : public TWinFrame {
   bool startFinished_ = false;
   // A close waits for a page that cannot stop at once (a scan unwinding).
   bool closePending_ = false;
+  bool endingForRestart_ = false;
 
   bool CloseHintShown_ = false;
   bool MinimizeHintShown_ = false;

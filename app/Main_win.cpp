@@ -1,4 +1,5 @@
-// Program entry: refuses a second instance, creates the hidden application
+// Program entry: refuses a second instance (or, restarted as administrator,
+// waits for the instance it takes over from), creates the hidden application
 // window (the single-instance marker), the main window and the shared image
 // lists, and runs the message loop.
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include "app/MainWindow_win.h"
 #include "app/sound/WavPlayer_win.h"
 #include "pagekit/DataModuleMain_win.h"
+#include "pagekit/Elevation.h"
 #include "pagekit/WinBoundary_win.h"
 #include "pagekit/WinPrompter_win.h"
 #include "platform/win32/Win32System.h"
@@ -17,8 +19,17 @@ namespace {
 const char kApplicationClass[] = "TidewallApplication";
 const char kApplicationTitle[] = "Tidewall Pro";
 
-void CheckSingleInstance() {
-  if (FindWindowA(kApplicationClass, kApplicationTitle)) {
+// How long a restart as administrator waits for the instance that started
+// it: that one ends as soon as this one runs, once its pages have stopped.
+constexpr DWORD kHandOverWaitMs = 15000;
+
+void CheckSingleInstance(bool handOver) {
+  HWND running = FindWindowA(kApplicationClass, kApplicationTitle);
+  for (DWORD waited = 0; running && handOver && waited < kHandOverWaitMs; waited += 50) {
+    Sleep(50);
+    running = FindWindowA(kApplicationClass, kApplicationTitle);
+  }
+  if (running) {
     MessageBoxA(nullptr, "Tidewall is already loaded.", "Tidewall", MB_OK | MB_ICONINFORMATION);
     ExitProcess(0);
   }
@@ -39,8 +50,12 @@ HWND CreateApplicationWindow(HINSTANCE instance) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  CheckSingleInstance();
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
+  // `/page N` and `/handover` (pagekit/Elevation.h): a restart as
+  // administrator comes back to its page, taking over from the instance
+  // that started it.
+  const tw::TStartArguments start = tw::ParseStartArguments(arguments ? arguments : "");
+  CheckSingleInstance(start.handOver);
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
@@ -55,7 +70,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tw::WinSoundOutput sound;
 
   tw::TForm1 form(instance, tw::FormServices{system.Get(), prompter, sound, dataModule, tw::DefaultLinkSettings(),
-                                            std::string(), [] { PostQuitMessage(0); }});
+                                            std::string(), [] { PostQuitMessage(0); }, start.page});
   if (!form.Create()) return 1;
   prompter.SetOwner(form.Handle());
 

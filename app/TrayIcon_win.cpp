@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "pagekit/Shield_win.h"
 #include "pagekit/WinBoundary_win.h"
 
 namespace tw {
@@ -39,6 +40,9 @@ void TTrayIcon::Create(HINSTANCE instance, HWND commandTarget, HICON icon, const
   hint_ = hint;
   menu_ = popupMenu;
   taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
+  HDC screen = GetDC(nullptr);
+  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
   hwnd_ = CreateWindowExA(WS_EX_TOOLWINDOW, kTrayClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
 }
 
@@ -113,6 +117,8 @@ LRESULT TTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return 0;
   }
+  // The menu's owner draws its shield.
+  if (LRESULT result = 0; AnswerShieldMenuItem(message, lParam, dpi_, result)) return result;
   // Explorer restarted: the icon has to be added again.
   if (message == taskbarCreated_ && taskbarCreated_ != 0 && visible_) {
     Update(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP);

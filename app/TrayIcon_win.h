@@ -56,6 +56,7 @@ class TTrayIcon {
   bool visible_ = false;
   bool showHint_ = true;
   UINT taskbarCreated_ = 0;
+  int dpi_ = 96;
   int balloonCount_ = 0;
   std::string lastTitle_;
   std::string lastText_;

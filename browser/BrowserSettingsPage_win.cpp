@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pagekit/Shield_win.h"
 
 namespace tw {
 
@@ -67,6 +68,7 @@ void TBrowserSettingsPage::CreateControls() {
   }
   restore_ = AddControl("BUTTON", "Restore Settings", BS_PUSHBUTTON | WS_TABSTOP, kRestoreId, panel);
   save_ = AddControl("BUTTON", "Save Settings", BS_PUSHBUTTON | WS_TABSTOP, kSaveId, panel);
+  if (ShowsShield("Save Settings")) ShowShieldOnButton(save_);
   frame_.SetControlHint(restore_, "Undo changes.");
   frame_.SetControlHint(save_, "Save current settings.");
   ShowBoxes();

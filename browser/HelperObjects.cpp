@@ -220,9 +220,19 @@ bool THelperObjects::Remove1Click() {
     return false;
   const std::string path = ExpandedPath(row->FilePath);
   FileSystem& files = context_.platform.files;
+  if (!files.FileExists(path)) return false;
   // A file in use belongs to a running browser or shell: unregistering it now
-  // would leave that program with a server it can no longer find.
-  if (!files.FileExists(path) || files.IsLocked(path)) return false;
+  // would leave that program with a server it can no longer find. A file
+  // this user may not open for writing (under Program Files or the system
+  // folder, without administrator rights) cannot be told in use from free:
+  // that is a refusal, and said so.
+  switch (files.LockState(path)) {
+    case FileLock::Free: break;
+    case FileLock::InUse: return false;
+    case FileLock::Refused:
+      context_.Elevation.TellRefused(NeedsAdministratorText("remove " + row->Name, path), kHelperObjectsTitle);
+      return false;
+  }
   const std::string type = path.size() >= 3 ? AsciiUpper(path.substr(path.size() - 3)) : std::string();
   if (type != "DLL" && type != "OCX") {
     context_.prompter.Message(kCannotRemoveActiveX, kHelperObjectsTitle, PromptIcon::Information, PromptButtons::Ok);
@@ -248,10 +258,18 @@ bool THelperObjects::Remove1Click() {
     RegStatus status = registry.DeleteKey(key.root, key.path, key.view);
     if ((status == RegStatus::Ok || status == RegStatus::Missing) && registry.KeyExists(key.root, key.path, key.view))
       status = RegStatus::Failed;
-    if (status != RegStatus::Ok && status != RegStatus::Missing) Tell(RegistryChangeFailure(key.FullName(), status));
+    if (status != RegStatus::Ok && status != RegStatus::Missing) TellChangeFailure(key, status);
   }
   Fill();
   return result == UnregisterResult::Done;
+}
+
+void THelperObjects::TellChangeFailure(const RegPlace& key, RegStatus status) {
+  const std::string text = RegistryChangeFailure(key.FullName(), status);
+  if (status == RegStatus::Refused)
+    context_.Elevation.TellRefused(text, kHelperObjectsTitle);
+  else
+    Tell(text);
 }
 
 bool THelperObjects::SaveKeys(const std::vector<RegPlace>& keys, const std::string& what) {
@@ -261,7 +279,7 @@ bool THelperObjects::SaveKeys(const std::vector<RegPlace>& keys, const std::stri
     const OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Change, place.view);
     if (key.status == RegStatus::Missing) continue;
     if (!key) {
-      Tell(RegistryChangeFailure(place.FullName(), key.status));
+      TellChangeFailure(place, key.status);
       return false;
     }
     present.push_back(&place);

@@ -116,8 +116,20 @@ const std::vector<std::string>& Description(ImmunizerCategory category) {
   return texts[static_cast<size_t>(category)];
 }
 
-TImmunizer::TImmunizer(Platform platform, TBackups& backups, const SignatureSet& tables, Prompter& prompter)
-    : platform_(platform), backups_(backups), tables_(tables), prompter_(prompter) {}
+namespace {
+
+// The first refusal gives the reason; any refusal of rights is marked.
+void NoteRefusal(TApplyOutcome& outcome, const std::runtime_error& error) {
+  if (outcome.Reason.empty()) outcome.Reason = error.what();
+  const auto* registry = dynamic_cast<const RegistryError*>(&error);
+  if (registry && registry->Status() == RegStatus::Refused) outcome.NeedsAdministrator = true;
+}
+
+}  // namespace
+
+TImmunizer::TImmunizer(Platform platform, TBackups& backups, const SignatureSet& tables, Prompter& prompter,
+                       TElevation* elevation)
+    : platform_(platform), backups_(backups), tables_(tables), prompter_(prompter), elevation_(elevation) {}
 
 void TImmunizer::SelectCategory(ImmunizerCategory category, const TImmunizerProgress& progress) {
   if (busy_) return;
@@ -196,7 +208,7 @@ TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
     // The permission file cannot be read: nothing could be written.
     for (const TImmunizerLine& line : lines)
       if (line.Checked != (line.State == ImmunityState::On)) outcome.Refused.push_back(line.Entry.Name);
-    outcome.Reason = error.what();
+    NoteRefusal(outcome, error);
   }
   bool stopped = false;
   if (opened) {
@@ -211,7 +223,7 @@ TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
         if (store->Put(lines[i].Entry, lines[i].Checked)) changed.push_back(lines[i].Entry.Name);
       } catch (const std::runtime_error& error) {
         outcome.Refused.push_back(lines[i].Entry.Name);
-        if (outcome.Reason.empty()) outcome.Reason = error.what();
+        NoteRefusal(outcome, error);
       }
     }
     try {
@@ -219,7 +231,7 @@ TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
       outcome.Written = changed.size();
     } catch (const std::runtime_error& error) {
       outcome.Refused.insert(outcome.Refused.end(), changed.begin(), changed.end());
-      if (outcome.Reason.empty()) outcome.Reason = error.what();
+      NoteRefusal(outcome, error);
     }
   }
   if (stopped) return outcome;
@@ -251,7 +263,10 @@ void TImmunizer::Report(ImmunizerCategory category, const TApplyOutcome& outcome
   if (outcome.Refused.size() > kNamedRefusals)
     text += "and " + std::to_string(outcome.Refused.size() - kNamedRefusals) + " more\r\n";
   text += "\r\n" + outcome.Reason;
-  prompter_.Message(text, applied.title, PromptIcon::Warning, PromptButtons::Ok);
+  if (outcome.NeedsAdministrator && elevation_)
+    elevation_->TellRefused(text, applied.title);
+  else
+    prompter_.Message(text, applied.title, PromptIcon::Warning, PromptButtons::Ok);
 }
 
 }  // namespace tw

@@ -18,6 +18,7 @@
 
 #include "immunizer/ImmunityStore.h"
 #include "immunizer/ImmunizerEntries.h"
+#include "pagekit/Elevation.h"
 #include "pagekit/AppContext.h"
 
 namespace tw {
@@ -58,12 +59,17 @@ struct TApplyOutcome {
   size_t Written = 0;
   std::vector<std::string> Refused;  // the entries' texts
   std::string Reason;                // the first refusal's message
+  // A write was refused for lack of rights (the kill bits are machine-wide).
+  bool NeedsAdministrator = false;
 };
 
 class TImmunizer {
  public:
   // `platform` is the system as the user running the program may change it.
-  TImmunizer(Platform platform, TBackups& backups, const SignatureSet& tables, Prompter& prompter);
+  // With `elevation`, a refusal for lack of rights is told through it (in
+  // the window, with the restart as administrator offered).
+  TImmunizer(Platform platform, TBackups& backups, const SignatureSet& tables, Prompter& prompter,
+             TElevation* elevation = nullptr);
 
   ImmunizerCategory Selected() const { return selected_; }
   const TImmunizerList& List(ImmunizerCategory category) const { return Of(category); }
@@ -103,6 +109,7 @@ class TImmunizer {
   TBackups& backups_;
   const SignatureSet& tables_;
   Prompter& prompter_;
+  TElevation* elevation_;
   std::array<TImmunizerList, kImmunizerCategoryCount> lists_;
   ImmunizerCategory selected_ = ImmunizerCategory::Spyware;
   bool busy_ = false;

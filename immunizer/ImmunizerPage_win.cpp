@@ -95,7 +95,7 @@ std::string TImmunizerRows::Cell(size_t row, int) const {
 
 TImmunizerPage::TImmunizerPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, immunizerRows_, ImmunizerLayout()),
-      immunizer_(context.platform, context.Backups, context.Signatures, context.prompter),
+      immunizer_(context.platform, context.Backups, context.Signatures, context.prompter, &context.Elevation),
       immunizerRows_(immunizer_) {}
 
 void TImmunizerPage::Enter() {

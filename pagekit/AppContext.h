@@ -18,6 +18,7 @@
 #include "common/ListSort.h"
 #include "common/Prompter.h"
 #include "pagekit/AssociationTables.h"
+#include "pagekit/Elevation.h"
 #include "pagekit/Findings.h"
 #include "pagekit/HijackList.h"
 #include "pagekit/IgnoreList.h"
@@ -108,6 +109,8 @@ class TAppContext : public TAppSystem {
   TOperateProcess OperateProcess;
   // What every registry fix saves before it deletes or overwrites (Bak\).
   TBackups Backups;
+  // Whether the run is elevated, and its restart as administrator.
+  TElevation Elevation{platform, prompter};
 
  private:
   bool signaturesTaken_ = false;  // LoadSignatures ran

@@ -57,11 +57,13 @@ enum ControlId : int {
   IDM_GetHelp1 = 2204,
   IDM_CheckUpdate1 = 2205,
   IDM_ExitProgram1 = 2206,
+  IDM_RestartAsAdministrator1 = 2207,  // only while not elevated
 
   // Banner menu PM1
   IDM_UserManual1 = 2300,
   IDM_HomePage2 = 2301,
   IDM_ContactUs2 = 2302,
+  IDM_RestartAsAdministrator2 = 2303,  // only while not elevated
 
   // Quick-guide tool buttons
   IDM_ToolButton38 = 2400,

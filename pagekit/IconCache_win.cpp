@@ -70,6 +70,11 @@ HICON LoadShellIcon(TStockIcon icon, int size) {
       return sized;
     return info.hIcon;
   }
+  if (icon.systemIcon) {
+    // The system's copy is shared and never destroyed; the cache owns a copy.
+    if (HANDLE shared = LoadImageA(nullptr, icon.systemIcon, IMAGE_ICON, size, size, LR_SHARED))
+      if (HICON copy = CopyIcon(static_cast<HICON>(shared))) return copy;
+  }
   static const ShellLibrary library;
   return library.Icon(icon.libraryIndex, size);
 }
@@ -85,7 +90,7 @@ void TIconCache::Prefetch(std::vector<std::pair<TStockIcon, int>> wanted) {
   std::vector<std::pair<TStockIcon, int>> missing;
   std::set<Key> seen;
   for (const auto& [icon, size] : wanted) {
-    const Key key{icon.stockId, icon.libraryIndex, size};
+    const Key key = KeyOf(icon, size);
     if (!icons_.count(key) && seen.insert(key).second) missing.emplace_back(icon, size);
   }
   if (missing.empty()) return;
@@ -93,7 +98,7 @@ void TIconCache::Prefetch(std::vector<std::pair<TStockIcon, int>> wanted) {
     prefetch_ = std::thread([this, missing = std::move(missing)] {
       try {
         for (const auto& [icon, size] : missing)
-          prefetched_.emplace_back(Key{icon.stockId, icon.libraryIndex, size}, loader_(icon, size));
+          prefetched_.emplace_back(KeyOf(icon, size), loader_(icon, size));
       } catch (...) {
         // What was not fetched is fetched when first asked for.
       }
@@ -112,7 +117,7 @@ void TIconCache::TakePrefetched() {
 
 HICON TIconCache::Icon(TStockIcon icon, int size) {
   TakePrefetched();
-  const auto key = std::make_tuple(icon.stockId, icon.libraryIndex, size);
+  const Key key = KeyOf(icon, size);
   auto found = icons_.find(key);
   if (found == icons_.end()) found = icons_.emplace(key, loader_(icon, size)).first;
   return found->second;

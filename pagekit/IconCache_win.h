@@ -19,10 +19,12 @@ namespace tw {
 
 // A stock icon of the shell, with the index of a like icon in the shell's
 // own library (shell32.dll) for shells whose stock-icon call hands out
-// nothing (Wine); -1 for none.
+// nothing (Wine); -1 for none. `systemIcon`, when set, is the system's own
+// icon of that name (LoadIcon's IDI_*), tried before the library.
 struct TStockIcon {
   int stockId;
   int libraryIndex = -1;
+  const char* systemIcon = nullptr;
 };
 
 // Fetches `icon` at `size` x `size` pixels from the system; the caller owns
@@ -49,7 +51,8 @@ class TIconCache {
   HICON Icon(TStockIcon icon, int size);
 
  private:
-  using Key = std::tuple<int, int, int>;
+  using Key = std::tuple<int, int, const char*, int>;
+  static Key KeyOf(TStockIcon icon, int size) { return {icon.stockId, icon.libraryIndex, icon.systemIcon, size}; }
   // Waits for a running prefetch and keeps what it fetched.
   void TakePrefetched();
 

@@ -4,6 +4,7 @@
 
 #include "pagekit/Controls_win.h"
 #include "pagekit/Navigation.h"
+#include "pagekit/Shield_win.h"
 
 namespace tw {
 
@@ -44,6 +45,8 @@ TPageText TListPage::Text() {
 
 void TListPage::CreateControls() {
   toolBar_ = CreatePageToolBar(hwnd_, kToolBarId, layout_.toolButtons, dpi_, Fonts().ui, toolImages_);
+  for (const TToolButtonInfo& button : layout_.toolButtons)
+    if (ShowsShield(button.caption)) shieldedButtons_.push_back(button.command);
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS |
                 LVS_SINGLESEL | LVS_OWNERDATA;
   list_ = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", style, 0, 0, 0, 0, hwnd_,
@@ -70,6 +73,7 @@ void TListPage::CreateControls() {
       AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
     else
       AppendMenuA(menu_, MF_STRING, item.command, item.caption);
+    if (item.command != 0 && ShowsShield(item.caption)) ShowShieldOnMenuItem(menu_, item.command);
   }
   ShowRows();
 }
@@ -177,6 +181,8 @@ void TListPage::ToggleCheck(int row) {
 
 LRESULT TListPage::Notify(NMHDR& header) {
   if (AnswerToolTip(header, layout_.toolButtons)) return 0;
+  if (header.hwndFrom == toolBar_ && header.code == NM_CUSTOMDRAW && !shieldedButtons_.empty())
+    return DrawToolBarShields(reinterpret_cast<NMTBCUSTOMDRAW&>(header), shieldedButtons_, Scale(32), dpi_);
   if (header.hwndFrom != list_) return 0;
   switch (header.code) {
     case LVN_GETDISPINFOA:

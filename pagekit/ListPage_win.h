@@ -102,6 +102,7 @@ class TListPage : public TPage {
   int listTop_ = 0;
   int* selection_ = nullptr;
   int quickGuide_ = 0;
+  std::vector<int> shieldedButtons_;  // tool buttons drawn with the shield
   std::string cellText_;
 };
 

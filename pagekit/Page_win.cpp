@@ -4,6 +4,7 @@
 
 #include "pagekit/Controls_win.h"
 #include "pagekit/Navigation.h"
+#include "pagekit/Shield_win.h"
 #include "pagekit/WinBoundary_win.h"
 
 namespace tw {
@@ -62,6 +63,10 @@ LRESULT TPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NOTIFY:
       return Notify(*reinterpret_cast<NMHDR*>(lParam));
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+      if (AnswerShieldMenuItem(message, lParam, dpi_, result)) return result;
+      return DefWindowProcA(hwnd_, message, wParam, lParam);
     case WM_CONTEXTMENU: {
       POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       ContextMenu(reinterpret_cast<HWND>(wParam), at);
@@ -98,6 +103,12 @@ HWND TPage::AddControl(const char* className, const char* text, DWORD style, int
                                  frame_.Instance(), nullptr);
   SetControlFont(control, Fonts().ui);
   return control;
+}
+
+bool TPage::ShowsShield(const char* caption) {
+  if (!NeedsAdministrator(index_, caption) || context_.Elevation.Elevated()) return false;
+  shielded_.emplace_back(caption);
+  return true;
 }
 
 void TPage::Inform(const std::string& text, const std::string& caption) {

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "pagekit/AppContext.h"
 #include "pagekit/Frame.h"
@@ -73,6 +74,9 @@ class TPage {
   // The window is closing: end work that would call into the page (a scan).
   // True when the page may go now; false when the close must wait.
   virtual bool Stop() { return true; }
+  // The captions of the page's controls that show the shield, in the order
+  // they were made.
+  const std::vector<std::string>& ShieldedCaptions() const { return shielded_; }
 
  protected:
   virtual void CreateControls() = 0;
@@ -92,6 +96,10 @@ class TPage {
   // A child control of the container with the page's font.
   HWND AddControl(const char* className, const char* text, DWORD style, int id, HWND parent = nullptr);
   void Inform(const std::string& text, const std::string& caption);
+  // Whether the control of that caption shows the shield: its action needs
+  // an administrator (the table in pagekit/Elevation.h) and the run is not
+  // elevated. Asked as each control is made.
+  bool ShowsShield(const char* caption);
 
   // For work that waits with the window answering (another program run and
   // waited for): while a TWaiting lives the page takes no input, the
@@ -121,6 +129,7 @@ class TPage {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   HBRUSH brush_ = nullptr;
+  std::vector<std::string> shielded_;
 };
 
 // A page whose tools are not built yet: its title band alone, and its

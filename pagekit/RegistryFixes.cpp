@@ -10,6 +10,16 @@ void Tell(TAppContext& context, const std::string& text, const std::string& capt
   context.prompter.Message(text, caption, PromptIcon::Warning, PromptButtons::Ok);
 }
 
+// A change the registry refused: for lack of rights it is told through the
+// elevation, which offers the restart as administrator.
+void TellFailure(TAppContext& context, const std::string& keyName, RegStatus status, const std::string& caption) {
+  const std::string text = RegistryChangeFailure(keyName, status);
+  if (status == RegStatus::Refused)
+    context.Elevation.TellRefused(text, caption);
+  else
+    Tell(context, text, caption);
+}
+
 }  // namespace
 
 bool RemoveRegistryKey(TAppContext& context, const RegPlace& key, std::string_view page, std::string_view what,
@@ -17,7 +27,7 @@ bool RemoveRegistryKey(TAppContext& context, const RegPlace& key, std::string_vi
   try {
     const RegStatus status = DeleteRegKey(context.platform.registry, context.Backups, key, page, what);
     if (status == RegStatus::Ok || status == RegStatus::Missing) return true;
-    Tell(context, RegistryChangeFailure(key.FullName(), status), caption);
+    TellFailure(context, key.FullName(), status, caption);
   } catch (const BackupError& error) {
     // Without its backup the fix could not be undone: it is not made.
     Tell(context, error.what(), caption);
@@ -32,7 +42,7 @@ bool WriteDefaultString(TAppContext& context, RegRoot root, const std::string& p
     // Opening for the change first: a refused change makes no backup.
     OpenedKey key = context.platform.registry.CreateKey(root, path);
     if (!key) {
-      Tell(context, RegistryChangeFailure(keyName, key.status), caption);
+      TellFailure(context, keyName, key.status, caption);
       return false;
     }
     context.Backups.SaveValue(root, path, RegView::Native, "", page, what);

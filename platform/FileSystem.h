@@ -35,6 +35,8 @@ struct FileEntry {
 
 // The shell's file operations (the Win32 FO_* values) and the flags the
 // program uses (FOF_*).
+enum class FileLock { Free, InUse, Refused };
+
 enum class ShellOp : uint32_t { Move = 1, Copy = 2, Delete = 3, Rename = 4 };
 namespace ShellFlag {
 inline constexpr uint32_t NoConfirmation = 0x0010;
@@ -110,9 +112,12 @@ class FileSystem {
   // with AllowUndo moves the file to the recycle bin after the shell asks.
   virtual int ShellOperation(ShellOp op, const std::string& from, const std::string& to, uint32_t flags) = 0;
 
-  // True when the file exists and cannot be opened for reading and writing
-  // without sharing (held open by someone, or read-only).
-  virtual bool IsLocked(const std::string& path) = 0;
+  // Whether the file can be opened for reading and writing without sharing:
+  // Free (also for a folder or a missing file), InUse (held open by someone,
+  // or read-only), or Refused (this user may not write it: a file in a
+  // system folder or under Program Files for a program not run as
+  // administrator).
+  virtual FileLock LockState(const std::string& path) = 0;
   // MoveFileEx with DelayUntilReboot: the system records the request (an empty
   // `to` deletes the file) and carries it out at the next start.
   virtual bool MoveAtRestart(const std::string& from, const std::string& to, uint32_t flags) = 0;
@@ -120,8 +125,9 @@ class FileSystem {
   // name that is already 8.3 keeps its letter case depends on the volume.)
   virtual std::string ShortPath(const std::string& path) = 0;
 
-  // Conveniences over Attributes.
+  // Conveniences over Attributes and LockState.
   bool FileExists(const std::string& path);
+  bool IsLocked(const std::string& path) { return LockState(path) != FileLock::Free; }
   bool FolderExists(const std::string& path);
 };
 

@@ -102,6 +102,11 @@ class Shell {
   // still running then is ended (it may hang in code the caller cannot
   // trust) and the answer is kRunTimedOut.
   virtual int64_t RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) = 0;
+  // Starts `program` with `arguments` as administrator through the shell's
+  // "runas" verb (Windows asks the user for consent) and does not wait: 0
+  // once it runs, kRunCancelled when the user said No, kRunNotStarted when
+  // it could not be started.
+  virtual int64_t StartAsAdministrator(const std::string& program, const std::string& arguments) = 0;
   // The standard folder picker; "" when cancelled.
   virtual std::string BrowseForFolder(const std::string& caption) = 0;
 };

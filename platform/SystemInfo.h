@@ -33,6 +33,11 @@ class SystemInfo {
   // The value of the process's environment variable (names are compared
   // without regard to case); nothing when it is not set.
   virtual std::optional<std::string> EnvironmentVariable(const std::string& name) = 0;
+  // Whether this process runs with an administrator's rights: elevated, or
+  // an administrator where Windows has no consent prompt (before Vista, or
+  // with it switched off). A standard user and an administrator's unelevated
+  // run both answer false.
+  virtual bool Elevated() = 0;
   // The calling thread's last-error code.
   virtual void SetLastError(uint32_t code) = 0;
   virtual uint32_t LastError() = 0;

@@ -55,7 +55,8 @@ TServiceControlOutcome ServiceStart(Services& services, const std::string& keyNa
   } catch (const ServiceError& error) {
     if (error.Fault() != ServiceFault::AlreadyRunning)
       return {ServiceControlResult::Failed, ServiceState::Unknown,
-              "The service " + keyName + " could not be started: " + error.what()};
+              "The service " + keyName + " could not be started: " + error.what(),
+              error.Fault() == ServiceFault::Refused};
   }
   return WaitFor(services, keyName, services.QueryStatus(keyName), ServiceState::Running, pause, limit);
 }
@@ -68,7 +69,8 @@ TServiceControlOutcome ServiceStop(Services& services, const std::string& keyNam
   } catch (const ServiceError& error) {
     if (error.Fault() != ServiceFault::NotActive)
       return {ServiceControlResult::Failed, ServiceState::Unknown,
-              "The service " + keyName + " could not be stopped: " + error.what()};
+              "The service " + keyName + " could not be stopped: " + error.what(),
+              error.Fault() == ServiceFault::Refused};
     status = services.QueryStatus(keyName);
   }
   if (status.state == ServiceState::Unknown) status = services.QueryStatus(keyName);

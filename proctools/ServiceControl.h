@@ -26,6 +26,7 @@ struct TServiceControlOutcome {
   ServiceControlResult Result = ServiceControlResult::Failed;
   ServiceState State = ServiceState::Unknown;  // the last state read
   std::string Message;                         // why, for Failed and TimedOut
+  bool Refused = false;                        // the manager refused this user its rights
 };
 
 // The pause for a wait hint: the hint, but no less than the shortest pause

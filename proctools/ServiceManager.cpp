@@ -52,13 +52,14 @@ std::string StartTypeText(uint32_t start) {
 }
 
 TServiceManager::TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
-                                 THijackList& hijackList, Prompter& prompter)
+                                 THijackList& hijackList, Prompter& prompter, TElevation* elevation)
     : platform_(platform),
       services_(services),
       backups_(backups),
       quarantine_(quarantine),
       hijackList_(hijackList),
-      prompter_(prompter) {}
+      prompter_(prompter),
+      elevation_(elevation) {}
 
 void TServiceManager::Refresh2Click() {
   // The selection stays on its service, wherever the rebuild puts it.
@@ -110,7 +111,8 @@ void TServiceManager::StartOrStop(bool start) {
     TBusy busy(busy_);
     outcome = start ? ServiceStart(services_, key, Pause, WaitLimit) : ServiceStop(services_, key, Pause, WaitLimit);
   }
-  if (outcome.Result != ServiceControlResult::Done) Tell(outcome.Message, start ? "Start Service" : "Stop Service");
+  if (outcome.Result != ServiceControlResult::Done)
+    TellFailure(outcome.Message, start ? "Start Service" : "Stop Service", outcome.Refused);
   Refresh2Click();
 }
 
@@ -128,7 +130,8 @@ void TServiceManager::SetStartType(ServiceStartType type) {
   } catch (const BackupError& error) {
     Tell(std::string("The start type of ") + key + " was not changed: " + error.what(), kServiceManagerTitle);
   } catch (const ServiceError& error) {
-    Tell(std::string("The start type of ") + key + " could not be changed: " + error.what(), kServiceManagerTitle);
+    TellFailure(std::string("The start type of ") + key + " could not be changed: " + error.what(), kServiceManagerTitle,
+                error.Fault() == ServiceFault::Refused);
   }
   Refresh2Click();
 }
@@ -157,7 +160,7 @@ void TServiceManager::RemoveService1Click() {
     stopped = ServiceStop(services_, row.KeyName, Pause, WaitLimit);
   }
   if (stopped.Result != ServiceControlResult::Done) {
-    Tell("Can not stop " + row.KeyName + "\r\n" + stopped.Message, kRemoveServiceTitle);
+    TellFailure("Can not stop " + row.KeyName + "\r\n" + stopped.Message, kRemoveServiceTitle, stopped.Refused);
     Refresh2Click();
     return;
   }
@@ -170,7 +173,8 @@ void TServiceManager::RemoveService1Click() {
     Refresh2Click();
     return;
   } catch (const ServiceError& error) {
-    Tell("The service " + row.KeyName + " could not be removed: " + error.what(), kRemoveServiceTitle);
+    TellFailure("The service " + row.KeyName + " could not be removed: " + error.what(), kRemoveServiceTitle,
+                error.Fault() == ServiceFault::Refused);
     Refresh2Click();
     return;
   }
@@ -241,6 +245,13 @@ bool TServiceManager::InWindowsFolder(const std::string& file) {
 
 void TServiceManager::Tell(const std::string& text, const std::string& caption, PromptIcon icon) {
   prompter_.Message(text, caption, icon, PromptButtons::Ok);
+}
+
+void TServiceManager::TellFailure(const std::string& text, const std::string& caption, bool refused) {
+  if (refused && elevation_)
+    elevation_->TellRefused(text, caption);
+  else
+    Tell(text, caption);
 }
 
 }  // namespace tw

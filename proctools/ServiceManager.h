@@ -19,6 +19,7 @@
 
 #include "common/ListSort.h"
 #include "common/Prompter.h"
+#include "pagekit/Elevation.h"
 #include "pagekit/HijackList.h"
 #include "pagekit/Quarantine.h"
 #include "platform/Platform.h"
@@ -64,8 +65,10 @@ std::string StartTypeText(uint32_t start);
 
 class TServiceManager {
  public:
+  // With `elevation`, a change the service manager refuses for lack of
+  // rights is told through it (in the window, with the restart offered).
   TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
-                  THijackList& hijackList, Prompter& prompter);
+                  THijackList& hijackList, Prompter& prompter, TElevation* elevation = nullptr);
 
   std::vector<TServiceRow> ServiceList;
   int Selected = -1;
@@ -103,6 +106,8 @@ class TServiceManager {
   // After the service is gone: its program into the quarantine, when that is safe.
   void QuarantineProgram(const std::string& keyName, const std::string& file, bool shared);
   void Tell(const std::string& text, const std::string& caption, PromptIcon icon = PromptIcon::Warning);
+  // A failed change; `refused`: for lack of rights.
+  void TellFailure(const std::string& text, const std::string& caption, bool refused);
 
   Platform& platform_;
   Services& services_;
@@ -110,6 +115,7 @@ class TServiceManager {
   TQuarantine& quarantine_;
   THijackList& hijackList_;
   Prompter& prompter_;
+  TElevation* elevation_;
   bool busy_ = false;
 };
 

@@ -99,7 +99,7 @@ int TServiceListRows::SubItemImage(size_t row, int column) const {
 TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, serviceRows_, ServiceLayout()),
       manager_(context.platform, context.services, context.Backups, context.Quarantine, context.HijackList,
-               context.prompter),
+               context.prompter, &context.Elevation),
       serviceRows_(manager_) {
   manager_.Pause = PumpFor;
   KeepSelectionIn(manager_.Selected);

@@ -152,8 +152,26 @@ std::string RunCommandFor(const std::string& path) {
 }
 
 TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
-                                 const SignatureTable& processDb, Prompter& prompter)
-    : platform_(platform), backups_(backups), ini_(ini), appPath_(std::move(appPath)), processDb_(processDb), prompter_(prompter) {}
+                                 const SignatureTable& processDb, Prompter& prompter, TElevation* elevation)
+    : platform_(platform),
+      backups_(backups),
+      ini_(ini),
+      appPath_(std::move(appPath)),
+      processDb_(processDb),
+      prompter_(prompter),
+      elevation_(elevation) {}
+
+std::string TStartupManager::ChangeFailure(const std::string& keyPath, RegStatus status) {
+  if (status == RegStatus::Refused) refusedRights_ = true;
+  return RegistryChangeFailure(keyPath, status);
+}
+
+void TStartupManager::Warn(const std::string& text) {
+  if (refusedRights_ && elevation_)
+    elevation_->TellRefused(text, kStartupManagerTitle);
+  else
+    prompter_.Message(text, kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
+}
 
 std::string TStartupManager::UserBakFolder() const { return appPath_ + "Bak"; }
 std::string TStartupManager::CommonBakFolder() const { return appPath_ + "Bak\\Common_Startup"; }
@@ -341,7 +359,7 @@ std::string TStartupManager::DeleteRegistryValue(const TStartupRow& row) {
     return std::string(error.what()) + " The value was not deleted.";
   }
   if (status == RegStatus::Ok || status == RegStatus::Missing) return {};
-  return RegistryChangeFailure(keyPath, status);
+  return ChangeFailure(keyPath, status);
 }
 
 std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
@@ -370,7 +388,7 @@ std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
 std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
   const std::string keyPath = row.Key.FullName();
   auto key = platform_.registry.CreateKey(row.Key.root, row.Key.path, row.Key.view);
-  if (!key) return RegistryChangeFailure(keyPath, key.status);
+  if (!key) return ChangeFailure(keyPath, key.status);
   try {
     // A value of that name put there since is written over: saved first.
     backups_.SaveValue(row.Key.root, row.Key.path, row.Key.view, row.ItemName, kStartupManagerTitle,
@@ -379,7 +397,7 @@ std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
   } catch (const BackupError& error) {
     return std::string(error.what()) + " The entry was not enabled.";
   } catch (const RegistryError& error) {
-    return error.Status() == RegStatus::Refused ? RegistryChangeFailure(keyPath, error.Status()) : error.what();
+    return error.Status() == RegStatus::Refused ? ChangeFailure(keyPath, error.Status()) : error.what();
   }
   ini_.DeleteKey(kStartupOriginSection, row.StoreKey);
   ini_.DeleteKey(kStartupSection, row.StoreKey);
@@ -410,6 +428,7 @@ std::string TStartupManager::MoveShortcut(TStartupRow& row, bool disable) {
 }
 
 void TStartupManager::ToolButton4Click() {
+  refusedRights_ = false;
   std::vector<std::string> failures;
   for (TStartupRow& row : StartupList) {
     // Only a change of state does anything: a row set aside earlier and
@@ -435,7 +454,7 @@ void TStartupManager::ToolButton4Click() {
     if (!failure.empty()) failures.push_back(failure);
   }
   if (!failures.empty()) {
-    prompter_.Message(FailureSummary(failures), kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
+    Warn(FailureSummary(failures));
     return;
   }
   prompter_.Message(kStartupSavedText, kStartupManagerTitle, PromptIcon::Information, PromptButtons::Ok);
@@ -468,6 +487,7 @@ bool TStartupManager::RemoveItem(size_t index) {
                         PromptButtons::YesNo) != PromptAnswer::Yes)
     return false;
   TStartupRow& row = StartupList[index];
+  refusedRights_ = false;
   std::string failure;
   switch (row.Source) {
     case StartupSource::Registry:
@@ -490,7 +510,7 @@ bool TStartupManager::RemoveItem(size_t index) {
       break;
   }
   if (!failure.empty()) {
-    prompter_.Message(failure, kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
+    Warn(failure);
     return true;
   }
   StartupList.erase(StartupList.begin() + static_cast<std::ptrdiff_t>(index));

@@ -25,6 +25,7 @@
 
 #include "common/ListSort.h"
 #include "common/Prompter.h"
+#include "pagekit/Elevation.h"
 #include "platform/Platform.h"
 #include "routines/Backups.h"
 #include "signatures/SignatureTables.h"
@@ -99,8 +100,10 @@ std::string RunCommandFor(const std::string& path);
 
 class TStartupManager {
  public:
+  // With `elevation`, a machine-wide value or folder refused for lack of
+  // rights is told through it (in the window, with the restart offered).
   TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
-                  const SignatureTable& processDb, Prompter& prompter);
+                  const SignatureTable& processDb, Prompter& prompter, TElevation* elevation = nullptr);
 
   std::vector<TStartupRow> StartupList;
   int Selected = -1;
@@ -145,6 +148,10 @@ class TStartupManager {
   std::string EnableRegistryEntry(TStartupRow& row);
   std::string MoveShortcut(TStartupRow& row, bool disable);
   std::string DeleteRegistryValue(const TStartupRow& row);
+  // The text of a refused change, noting a refusal of rights.
+  std::string ChangeFailure(const std::string& keyPath, RegStatus status);
+  // Tells the failures of a Save or a removal.
+  void Warn(const std::string& text);
   std::string FolderOf(StartupSource source, bool disabled) const;
   std::string NewStoreKey(const std::string& name) const;
 
@@ -154,6 +161,9 @@ class TStartupManager {
   std::string appPath_;
   const SignatureTable& processDb_;
   Prompter& prompter_;
+  TElevation* elevation_;
+  // A change since the last Save or removal was refused for lack of rights.
+  bool refusedRights_ = false;
 };
 
 }  // namespace tw

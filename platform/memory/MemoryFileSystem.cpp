@@ -14,6 +14,7 @@ struct MemoryFileSystem::Node {
   uint32_t attributes = 0;
   std::string bytes;
   int heldOpen = 0;
+  bool writeDenied = false;
   Node* parent = nullptr;
   std::vector<std::shared_ptr<Node>> children;  // sorted by upper-cased name
 };
@@ -419,10 +420,15 @@ int MemoryFileSystem::ShellOperation(ShellOp op, const std::string& from, const 
   return 0;
 }
 
-bool MemoryFileSystem::IsLocked(const std::string& path) {
+FileLock MemoryFileSystem::LockState(const std::string& path) {
   auto node = Find(path);
-  if (!node || node->folder) return false;
-  return node->heldOpen > 0 || (node->attributes & FileAttr::ReadOnly);
+  if (!node || node->folder) return FileLock::Free;
+  if (node->heldOpen > 0 || (node->attributes & FileAttr::ReadOnly)) return FileLock::InUse;
+  return node->writeDenied ? FileLock::Refused : FileLock::Free;
+}
+
+void MemoryFileSystem::DenyWriting(const std::string& path) {
+  if (auto node = Find(path)) node->writeDenied = true;
 }
 
 void MemoryFileSystem::HoldOpen(const std::string& path) {

@@ -36,7 +36,7 @@ class MemoryFileSystem final : public FileSystem {
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   int ShellOperation(ShellOp op, const std::string& from, const std::string& to, uint32_t flags) override;
-  bool IsLocked(const std::string& path) override;
+  FileLock LockState(const std::string& path) override;
   bool MoveAtRestart(const std::string& from, const std::string& to, uint32_t flags) override;
   std::string ShortPath(const std::string& path) override;
 
@@ -48,6 +48,9 @@ class MemoryFileSystem final : public FileSystem {
   // Another process opens the file without sharing / closes it again.
   void HoldOpen(const std::string& path);
   void Release(const std::string& path);
+  // The file may not be written by this user (a system folder's file for a
+  // program not run as administrator); opening it to write is refused.
+  void DenyWriting(const std::string& path);
   // The answer the shell's delete-to-recycle-bin question gets (default yes).
   void SetRecycleAnswer(bool yes) { recycleAnswer_ = yes; }
   // Paths moved to the recycle bin, in order.

@@ -24,6 +24,7 @@ class MemoryShell final : public Shell {
   std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) override;
   int64_t RunAndWait(const std::string& commandLine, int showMode) override;
   int64_t RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) override;
+  int64_t StartAsAdministrator(const std::string& program, const std::string& arguments) override;
   std::string BrowseForFolder(const std::string& caption) override;
 
   // Set-up: a version resource as sub-block -> value (strings without their NUL).
@@ -38,6 +39,8 @@ class MemoryShell final : public Shell {
   // A program whose manifest asks for an administrator: Windows asks the
   // user first, and it runs (exiting with `exitCode`) only when the user
   // consents (`ConsentToElevation`); otherwise the start is kRunCancelled.
+  // StartAsAdministrator always asks; a program set up here that never
+  // starts (SetProgram with kRunNotStarted) gives kRunNotStarted.
   void SetElevatedProgram(const std::string& program, int64_t exitCode) {
     programs_[program] = exitCode;
     elevated_.insert(program);
@@ -55,6 +58,7 @@ class MemoryShell final : public Shell {
     int showMode;
     uint32_t timeLimitMs = 0;  // 0: waited without limit
     bool askedForElevation = false;
+    bool waited = true;  // false: started without waiting (StartAsAdministrator)
   };
   std::vector<std::string> opened;
   std::vector<std::string> propertiesShown;

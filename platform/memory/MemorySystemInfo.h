@@ -20,6 +20,7 @@ class MemorySystemInfo final : public SystemInfo {
     if (found == environment.end()) return std::nullopt;
     return found->second;
   }
+  bool Elevated() override { return elevated; }
   void SetLastError(uint32_t code) override { lastError = code; }
   uint32_t LastError() override { return lastError; }
 
@@ -40,6 +41,9 @@ class MemorySystemInfo final : public SystemInfo {
       {"LOCALAPPDATA", "C:\\Users\\me\\AppData\\Local"},
       {"TEMP", "C:\\Users\\me\\AppData\\Local\\Temp"},
   };
+  // A standard user's run unless the test says otherwise, as the memory
+  // registry is.
+  bool elevated = false;
 };
 
 }  // namespace tw

@@ -173,15 +173,20 @@ class Win32FileSystem final : public FileSystem {
     return result;
   }
 
-  bool IsLocked(const std::string& path) override {
+  FileLock LockState(const std::string& path) override {
     RequireNoNulPath(path);
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FileLock::Free;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return true;
-    CloseHandle(file);
-    return false;
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return FileLock::Free;
+    }
+    // A read-only file is refused too, but no administrator could write it
+    // either: that is the file's own state, not this user's rights.
+    if (GetLastError() == ERROR_ACCESS_DENIED && !(attributes & FILE_ATTRIBUTE_READONLY)) return FileLock::Refused;
+    return FileLock::InUse;
   }
 
   bool MoveAtRestart(const std::string& from, const std::string& to, uint32_t flags) override {

@@ -142,6 +142,24 @@ class Win32Shell final : public Shell {
     return Run(commandLine, showMode, timeLimitMs);
   }
 
+  int64_t StartAsAdministrator(const std::string& program, const std::string& arguments) override {
+    RequireNoNulPath(program);
+    RequireNoNulPath(arguments);
+    ComScope com;
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    // Without NOASYNC the shell may still be starting the program when this
+    // returns, and the caller ends itself as soon as it has.
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = GetActiveWindow();
+    info.lpVerb = "runas";
+    info.lpFile = program.c_str();
+    info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExA(&info)) return 0;
+    return GetLastError() == ERROR_CANCELLED ? kRunCancelled : kRunNotStarted;
+  }
+
   std::string BrowseForFolder(const std::string& caption) override {
     RequireNoNulPath(caption);
     ComScope com;

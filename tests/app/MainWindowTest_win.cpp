@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -14,7 +16,9 @@
 #include "app/PageTable_win.h"
 #include "pagekit/ControlIds.h"
 #include "pagekit/DataModuleMain_win.h"
+#include "pagekit/Elevation.h"
 #include "pagekit/Navigation.h"
+#include "pagekit/Shield_win.h"
 #include "platform/memory/MemoryFileSystem.h"
 #include "platform/memory/MemoryProfileFile.h"
 #include "platform/memory/MemoryShell.h"
@@ -33,6 +37,28 @@ struct RecordingSound final : SoundOutput {
   void PlayEvent(const char*, PlayFlags) override { played.push_back(0); }
   void StopAll() override {}
   std::vector<size_t> played;
+};
+
+// The system as it is, but the run elevated or not as the test says: Wine
+// runs every program elevated, and only a run that is not shows the shields
+// and the restart.
+class ElevationAs final : public SystemInfo {
+ public:
+  explicit ElevationAs(SystemInfo& real) : real_(real) {}
+  std::string WindowsDir() override { return real_.WindowsDir(); }
+  std::string SystemDir() override { return real_.SystemDir(); }
+  OsVersion Version() override { return real_.Version(); }
+  std::string ExePath() override { return real_.ExePath(); }
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override {
+    return real_.EnvironmentVariable(name);
+  }
+  bool Elevated() override { return elevated; }
+  void SetLastError(uint32_t code) override { real_.SetLastError(code); }
+  uint32_t LastError() override { return real_.LastError(); }
+  bool elevated = true;
+
+ private:
+  SystemInfo& real_;
 };
 
 using test::Pump;
@@ -55,11 +81,11 @@ class MainWindowTest : public ::testing::Test {
     form_.reset();
     const TAppSystem real = win32_.Get();
     const Platform platform{real.platform.registry, profiles ? *profiles : real.platform.profiles, real.platform.files,
-                            shell_, real.platform.system};
+                            shell_, system_};
     form_ = std::make_unique<TForm1>(
         GetModuleHandleA(nullptr),
-        FormServices{real.With(platform), prompter_, sound_, dataModule_,
-                     DefaultLinkSettings(), folder_->Path(), [this] { ++terminateRequests_; }});
+        FormServices{real.With(platform), prompter_, sound_, dataModule_, DefaultLinkSettings(), folder_->Path(),
+                     [this] { ++terminateRequests_; }, startPage_});
     ASSERT_TRUE(form_->Create());
     // The rest of the start comes with the first messages, as in the program.
     if (finish) {
@@ -113,6 +139,8 @@ class MainWindowTest : public ::testing::Test {
   }
 
   Win32System win32_{Win32System::Capture::None};
+  ElevationAs system_{win32_.Get().platform.system};
+  std::optional<int> startPage_;  // the command line's /page
   // Openings are only recorded: nothing outside the test starts.
   MemoryFileSystem shellFiles_;
   MemoryShell shell_{shellFiles_};
@@ -503,6 +531,161 @@ TEST_F(MainWindowTest, MenusInOrderAndBannerLinksAtTheRightEdge) {
     EXPECT_EQ(left(IDC_Label14), client.right - MulDiv(130, dpi, 96)) << width;
     EXPECT_EQ(left(IDC_Label23), client.right - MulDiv(130, dpi, 96)) << width;
   }
+}
+
+// The screen as a 24-bit BMP file; false when it could not be written.
+bool SaveScreen(const std::string& path) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  std::string bits(stride * static_cast<DWORD>(height), '\0');
+  const bool read = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS) > 0;
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (!read) return false;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof(BITMAPINFOHEADER);
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(bits.size());
+  HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) &&
+            WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) &&
+            WriteFile(out, bits.data(), static_cast<DWORD>(bits.size()), &written, nullptr);
+  CloseHandle(out);
+  return ok;
+}
+
+// Where the menu's screenshot goes (TIDEWALL_SCREENSHOT); "" for none.
+std::string& ScreenshotPath() {
+  static std::string path;
+  return path;
+}
+
+// Runs inside the menu's own loop: the screen with the menu open, then the
+// menu closes.
+void CALLBACK ShootOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  try {
+    if (!SaveScreen(ScreenshotPath())) ADD_FAILURE() << "no screenshot written to " << ScreenshotPath();
+  } catch (...) {
+    ADD_FAILURE() << "the screenshot failed";
+  }
+  EndMenu();
+}
+
+std::string PlainCaption(std::string caption) {
+  caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+  if (caption.size() > 3 && caption.compare(caption.size() - 3, 3, "...") == 0) caption.resize(caption.size() - 3);
+  return caption;
+}
+
+// Not elevated, every action of the table shows the shield on its page and
+// nothing else does; the tray menu and the banner's menu offer "Restart as
+// administrator" with the shield. Elevated (as Wine runs), neither shows.
+TEST_F(MainWindowTest, TheShieldAndTheRestartShowOnlyWhileNotElevated) {
+  std::map<int, std::set<std::string>> marked;
+  for (const TAdministratorAction& action : AdministratorActions()) marked[action.page].insert(action.caption);
+  for (const bool elevated : {false, true}) {
+    SCOPED_TRACE(elevated ? "elevated" : "not elevated");
+    system_.elevated = elevated;
+    StartShown();
+    std::vector<std::string> tray = {"Show",        "-",        "Tell To Friend", "-",           "Home Page",
+                                     "Technical Support", "Get Help", "-",       "Check Update", "Exit Program"};
+    std::vector<std::string> help = {"View User Manual", "-", "Visit Home Page", "Technical Support"};
+    if (!elevated) {
+      tray.insert(tray.end() - 1, kRestartAsAdministratorCaption);
+      help.insert(help.end(), {"-", kRestartAsAdministratorCaption});
+    }
+    EXPECT_EQ(MenuTexts(form_->PMMain()), tray);
+    EXPECT_EQ(MenuTexts(form_->PM1()), help);
+    for (const auto& [menu, command] : {std::pair{form_->PMMain(), IDM_RestartAsAdministrator1},
+                                        std::pair{form_->PM1(), IDM_RestartAsAdministrator2}}) {
+      MENUITEMINFOA item{};
+      item.cbSize = sizeof item;
+      item.fMask = MIIM_BITMAP;
+      EXPECT_EQ(GetMenuItemInfoA(menu, command, FALSE, &item) != 0, !elevated) << command;
+      if (!elevated) {
+        EXPECT_EQ(item.hbmpItem, HBMMENU_CALLBACK) << command;
+      }
+    }
+    for (int index = 0; index < kPageCount; ++index) {
+      std::set<std::string> shown;
+      for (const std::string& caption : form_->BuiltPage(index).ShieldedCaptions()) shown.insert(PlainCaption(caption));
+      EXPECT_EQ(shown, elevated ? std::set<std::string>{} : marked[index]) << Pages()[static_cast<size_t>(index)].title;
+    }
+  }
+  EXPECT_NE(ShieldIcon(16), nullptr) << "the system gives a shield";
+
+  // The screenshot: the add-on page's tool bar and the banner's menu, open.
+  if (const char* path = getenv("TIDEWALL_SCREENSHOT"); path && *path) {
+    system_.elevated = false;
+    StartShown();
+    SetWindowPos(form_->Handle(), HWND_TOP, 0, 0, 920, 700, SWP_SHOWWINDOW);
+    Choose("RzGroup4Items5Click");
+    Pump(300);
+    RECT window;
+    GetWindowRect(form_->Handle(), &window);
+    SetCursorPos(window.right - 260, window.top + 110);
+    ScreenshotPath() = path;
+    SetTimer(nullptr, 0, 500, &ShootOpenMenu);
+    form_->Label23Click();
+  }
+}
+
+TEST_F(MainWindowTest, RestartAsAdministratorHandsOverOnThePageOrStaysWhenRefused) {
+  system_.elevated = false;
+  StartShown();
+  HWND window = form_->Handle();
+  Choose("RzGroup4Items5Click");
+  ASSERT_EQ(form_->ActivePageIndex(), kHelperObjectPage);
+  const std::string restart = "\"" + system_.ExePath() + "\" /handover /page 7";
+
+  // "No" at the consent prompt: this instance goes on as it was, and says so.
+  shell_.ConsentToElevation = false;
+  Command(IDM_RestartAsAdministrator1);
+  ASSERT_EQ(shell_.runs.size(), 1u);
+  EXPECT_EQ(shell_.runs[0].commandLine, restart);
+  EXPECT_TRUE(shell_.runs[0].askedForElevation);
+  ASSERT_FALSE(prompter_.boxes.empty());
+  EXPECT_EQ(prompter_.boxes.back().text, kRestartRefusedText);
+  Pump(100);
+  EXPECT_FALSE(form_->EndingForRestart());
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(terminateRequests_, 0);
+  EXPECT_EQ(form_->ActivePageIndex(), kHelperObjectPage);
+
+  // Consent: the elevated instance runs, and this one goes, whatever the
+  // tray setting says.
+  shell_.ConsentToElevation = true;
+  Command(IDM_RestartAsAdministrator2);
+  ASSERT_EQ(shell_.runs.size(), 2u);
+  EXPECT_EQ(shell_.runs[1].commandLine, restart);
+  // The window goes once the handler has returned, not from inside it.
+  EXPECT_TRUE(form_->EndingForRestart());
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 5000));
+  EXPECT_EQ(terminateRequests_, 1);
+}
+
+TEST_F(MainWindowTest, TheCommandLinesPageIsEnteredOnceTheStartIsFinished) {
+  WriteIni("[Main]\r\nStartupMin=0\r\n");
+  startPage_ = kServicePage;
+  Start(nullptr, /*finish=*/false);
+  // The first sight is the home page, as ever: the page's list needs the
+  // common controls, which come after the show.
+  EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
+  ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
+  EXPECT_EQ(form_->ActivePageIndex(), kServicePage);
 }
 
 // The alarm as the program sounds it: at the end of a real scan, when the

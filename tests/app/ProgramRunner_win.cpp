@@ -43,10 +43,11 @@ ProgramFolder::~ProgramFolder() {
   RemoveDirectoryA(path_.c_str());
 }
 
-RunningProgram::RunningProgram(const std::string& exe) {
+RunningProgram::RunningProgram(const std::string& exe, const std::string& arguments) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   std::string commandLine = "\"" + exe + "\"";
+  if (!arguments.empty()) commandLine.append(" ").append(arguments);
   if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process_))
     process_ = {};

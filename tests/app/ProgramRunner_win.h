@@ -28,7 +28,7 @@ class ProgramFolder {
 
 class RunningProgram {
  public:
-  explicit RunningProgram(const std::string& exe);
+  explicit RunningProgram(const std::string& exe, const std::string& arguments = {});
   ~RunningProgram();  // ends the program if it still runs
   bool Started() const { return process_.hProcess != nullptr; }
   // Waits for the process to end; false on time-out.

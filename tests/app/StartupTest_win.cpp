@@ -1,5 +1,5 @@
 // Tidewall.exe started as a program of its own: the home page values, a
-// second instance, a missing signature archive.
+// second instance, a restart's hand-over, a missing signature archive.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -96,6 +96,37 @@ TEST(ProgramStart, SecondInstanceSaysSoAndEndsWithCodeZero) {
   EXPECT_EQ(code, 0u);
   DWORD firstCode = 0;
   EXPECT_FALSE(first.WaitForExit(0, &firstCode)) << "the first instance ended";
+}
+
+// A restart as administrator (`/handover /page N`) waits for the instance
+// it takes over from instead of refusing to start, then shows its page.
+TEST(ProgramStart, ARestartWaitsForTheRunningInstanceAndComesBackToItsPage) {
+  ProgramFolder folder;
+  folder.Write("Common.ini", kStayVisible);
+  RunningProgram first(folder.Exe());
+  HWND firstForm = first.WaitForWindow("TForm1", 20000);
+  ASSERT_NE(firstForm, nullptr) << "the first instance did not start";
+
+  RunningProgram second(folder.Exe(), "/handover /page " + std::to_string(kServicePage));
+  ASSERT_TRUE(second.Started());
+  Sleep(1000);
+  EXPECT_EQ(second.WaitForWindow("#32770", 0), nullptr) << "it said another instance runs";
+  EXPECT_EQ(second.WaitForWindow("TForm1", 0), nullptr) << "two instances ran at once";
+
+  PostMessageA(firstForm, WM_COMMAND, MAKEWPARAM(IDM_ExitProgram1, 0), 0);
+  ASSERT_TRUE(first.WaitForExit(20000));
+  HWND form = second.WaitForWindow("TForm1", 20000);
+  ASSERT_NE(form, nullptr) << "the restart did not take over";
+  // The page's panel is made when the page is first shown.
+  const auto pageShown = [&] {
+    return IsWindowVisible(GetDlgItem(GetDlgItem(form, IDC_PageControl1), IDC_TabSheet1 + int{kServicePage})) != 0;
+  };
+  for (int waited = 0; waited < 10000 && !pageShown(); waited += 50) Sleep(50);
+  EXPECT_TRUE(pageShown()) << "not on the page it was restarted on";
+  PostMessageA(form, WM_COMMAND, MAKEWPARAM(IDM_ExitProgram1, 0), 0);
+  DWORD code = 1;
+  ASSERT_TRUE(second.WaitForExit(20000, &code));
+  EXPECT_EQ(code, 0u);
 }
 
 TEST(ProgramStart, WithoutRefDbdEndsSilentlyWithNoWindowLeft) {

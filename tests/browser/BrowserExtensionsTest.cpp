@@ -6,6 +6,7 @@
 
 #include "browser/ServerRegistration.h"
 #include "common/Text.h"
+#include "pagekit/Elevation.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -157,7 +158,8 @@ TEST_F(BrowserExtensionsTest, ARowStaysWhenItsRemovalFailedAndTheUserIsTold) {
   EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser, std::string(kMenu) + "&Search with Spy"));
   const std::vector<std::string> texts = app.prompter.Texts();
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kButtons) + kButton, RegStatus::Refused));
+  EXPECT_EQ(texts[0], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kButtons) + kButton, RegStatus::Refused) +
+                          "\n" + kConsoleElevationHint);
   EXPECT_EQ(texts[1], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
   EXPECT_EQ(texts[2], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
   EXPECT_TRUE(app.platform.shell.runs.empty());
@@ -268,8 +270,9 @@ TEST(BrowserExtensionViewsTest, EachViewIsListedAndRemovedOnItsOwn) {
   refused.DeleteItems1Click();
   EXPECT_EQ(refused.IEExList.size(), 1u);
   EXPECT_EQ(user.prompter.Texts(),
-            std::vector<std::string>{RegistryChangeFailure(
-                FullKeyName(RegRoot::LocalMachine, kButtons + kButton, kOtherView), RegStatus::Refused)});
+            std::vector<std::string>{RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, kButtons + kButton, kOtherView),
+                                                           RegStatus::Refused) +
+                                     "\n" + kConsoleElevationHint});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "browser/ServerRegistration.h"
+#include "pagekit/Elevation.h"
+#include "pagekit/Navigation.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -283,11 +285,66 @@ TEST_F(HelperObjectsRemoveTest, AKeyTheUserMayNotChangeStopsTheRemovalBeforeTheT
   EXPECT_FALSE(page.Remove1Click());
   const std::vector<std::string> texts = sys.prompter.Texts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[1], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kClass) + kBar, RegStatus::Refused));
+  // Without a window to restart (the console), the text says how to run elevated.
+  EXPECT_EQ(texts[1], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kClass) + kBar, RegStatus::Refused) +
+                          "\n" + kConsoleElevationHint);
+  EXPECT_EQ(sys.context.Elevation.Refusals(), 1);
   EXPECT_TRUE(sys.platform.shell.runs.empty());
   EXPECT_TRUE(sys.platform.registry.KeyExists(RegRoot::LocalMachine, kClass + kBar));
   EXPECT_TRUE(sys.context.Backups.List().empty());
   ASSERT_EQ(page.IEBHOList.size(), 1u);
+}
+
+// A server under Program Files cannot be opened for writing by a standard
+// user: that is no file in use, and the removal says it needs an
+// administrator instead of ending silently.
+TEST_F(HelperObjectsRemoveTest, AServerTheUserMayNotWriteNeedsAnAdministratorAndNothingIsDone) {
+  const std::string server = "C:\\Program Files\\Bar\\bar.dll";
+  const std::string told = NeedsAdministratorText("remove Bar", server);
+  const struct {
+    const char* name;
+    bool window;
+    PromptAnswer restart;  // the answer to the restart question in the window
+    std::string text;
+    size_t restarts;
+  } cases[] = {
+      {"the window, No", true, PromptAnswer::No, told + "\n\n" + kRestartQuestion, 0},
+      {"the window, Yes", true, PromptAnswer::Yes, told + "\n\n" + kRestartQuestion, 1},
+      {"the console", false, PromptAnswer::Ok, told + "\n" + kConsoleElevationHint, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TTestApp on;
+    on.platform.shell.SetProgram(kTool, 0);
+    on.platform.files.PutFile(server, "MZ");
+    on.platform.files.DenyWriting(server);
+    Plant(on, server);
+    int ended = 0;
+    if (c.window) {
+      on.context.Elevation.EndForRestart = [&] { ++ended; };
+      on.context.Elevation.CurrentPage = [] { return int{kHelperObjectPage}; };
+    }
+    THelperObjects page{on.context};
+    page.Refresh7Click();
+    page.Selected = 0;
+    on.prompter.Answer(PromptAnswer::Yes);
+    if (c.window) on.prompter.Answer(c.restart);
+    EXPECT_FALSE(page.Remove1Click());
+    ASSERT_EQ(on.prompter.boxes.size(), 2u);
+    EXPECT_EQ(on.prompter.boxes[1].text, c.text);
+    EXPECT_EQ(on.prompter.boxes[1].buttons, c.window ? PromptButtons::YesNo : PromptButtons::Ok);
+    EXPECT_EQ(on.context.Elevation.Refusals(), 1);
+    // Nothing was unregistered, saved or deleted; the row stays.
+    ASSERT_EQ(on.platform.shell.runs.size(), c.restarts);
+    if (c.restarts) {
+      EXPECT_EQ(on.platform.shell.runs[0].commandLine,
+                "\"C:\\Program Files\\Tidewall\\Tidewall.exe\" /handover /page 7");
+    }
+    EXPECT_EQ(ended, static_cast<int>(c.restarts));
+    EXPECT_TRUE(on.platform.registry.KeyExists(RegRoot::LocalMachine, kClass + kBar));
+    EXPECT_TRUE(on.context.Backups.List().empty());
+    EXPECT_EQ(page.IEBHOList.size(), 1u);
+  }
 }
 
 // The server deletes its own class while it unregisters, and the window
@@ -378,7 +435,8 @@ TEST_F(HelperObjectsRemoveTest, AnAddOnOfTheOtherViewGoesFromThatViewOnly) {
     page.Selected = 1;
     sys.prompter.Answer(PromptAnswer::Yes);
     EXPECT_FALSE(page.Remove1Click());
-    EXPECT_EQ(sys.prompter.Texts().back(), RegistryChangeFailure(otherClass.FullName(), RegStatus::Refused));
+    EXPECT_EQ(sys.prompter.Texts().back(),
+              RegistryChangeFailure(otherClass.FullName(), RegStatus::Refused) + "\n" + kConsoleElevationHint);
     EXPECT_TRUE(sys.platform.shell.runs.empty());
   }
 

@@ -265,6 +265,11 @@ TEST_F(ConsoleCommandsTest, ImmunizeAppliesOneCategoryAndARefusalExitsTwo) {
   EXPECT_EQ(err.str().rfind("TidewallCmd: 0 lines were written; 1 line could not be:\nTidewallCmd: Hijack Bar\n", 0),
             0u)
       << err.str();
+  // It ends saying how to get the rights.
+  const std::string hint = std::string("TidewallCmd: ") + kConsoleElevationHint + "\n";
+  EXPECT_GE(err.str().size(), hint.size());
+  EXPECT_EQ(err.str().substr(err.str().size() - std::min(hint.size(), err.str().size())), hint);
+  EXPECT_EQ(context.Elevation.Refusals(), 1);
 
   EXPECT_EQ(Run({"immunize", "firefox"}), kExitError);
   EXPECT_EQ(err.str(),

@@ -134,7 +134,7 @@ TEST_P(FileSystemContract, ReadOnlyFilesAreLockedAndKeptWhole) {
   EXPECT_THROW(Fs().WriteLines(file, {"changed"}), FileError);
   EXPECT_FALSE(Fs().RemoveFile(file));
   EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"original"});
-  const bool lockedWhileReadOnly = Fs().IsLocked(file);
+  const FileLock lockWhileReadOnly = Fs().LockState(file);
   ASSERT_TRUE(Fs().SetAttributes(file, FileAttr::Normal));
   EXPECT_FALSE(Fs().IsLocked(file));
   EXPECT_TRUE(Fs().RemoveFile(file));
@@ -143,7 +143,8 @@ TEST_P(FileSystemContract, ReadOnlyFilesAreLockedAndKeptWhole) {
   if (!Target().ReadOnlyIsEnforced())
     GTEST_SKIP() << "Windows refuses to open a read-only file for writing, so it counts as locked; Wine run as "
                     "root opens it (root ignores the missing write permission that holds the attribute)";
-  EXPECT_TRUE(lockedWhileReadOnly);
+  // The attribute holds an administrator back as well: in use, not refused.
+  EXPECT_EQ(lockWhileReadOnly, FileLock::InUse);
 }
 
 TEST_P(FileSystemContract, AFileHeldByAnotherProcessIsLockedAndKeptWhole) {
@@ -151,6 +152,8 @@ TEST_P(FileSystemContract, AFileHeldByAnotherProcessIsLockedAndKeptWhole) {
   {
     auto held = Target().HoldOpen(file);
     EXPECT_TRUE(Fs().IsLocked(file));
+    // Held open by another program: in use, which no rights would change.
+    EXPECT_EQ(Fs().LockState(file), FileLock::InUse);
     EXPECT_THROW(Fs().WriteLines(file, {"changed"}), FileError);
     EXPECT_THROW(Fs().ReadLines(file), FileError);
     EXPECT_FALSE(Fs().RemoveFile(file));

@@ -151,6 +151,24 @@ TEST_F(ServiceManagerTest, AStandardUsersChangesAreRefusedAndTold) {
   EXPECT_TRUE(app.services.Exists("SpySvc"));
   EXPECT_EQ(Row("SpySvc").Startup, "Manual_Start");
   EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+
+  // In the window each refusal offers the restart as administrator; No
+  // leaves everything as it was.
+  app.context.Elevation.EndForRestart = [] { ADD_FAILURE() << "restarted"; };
+  TServiceManager window(platform, app.services.StandardUser(), app.context.Backups, app.context.Quarantine,
+                         app.context.HijackList, app.prompter, &app.context.Elevation);
+  window.Refresh2Click();
+  window.Selected = manager.Selected;
+  for (int i = 0; i < 3; ++i) app.prompter.Answer(PromptAnswer::No);
+  window.StartService1Click();
+  window.DISABLED1Click();
+  window.RemoveService1Click();
+  const auto offered = app.prompter.Texts();
+  ASSERT_EQ(offered.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(offered[3 + i], texts[i] + "\n\n" + kRestartQuestion);
+  EXPECT_EQ(app.context.Elevation.Refusals(), 3);
+  EXPECT_TRUE(app.services.Exists("SpySvc"));
+  EXPECT_TRUE(app.platform.shell.runs.empty());
 }
 
 TEST_F(AdminServiceManagerTest, StartAndStopWaitThroughThePagesPauseAndKeepTheSelection) {

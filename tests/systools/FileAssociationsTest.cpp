@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pagekit/Elevation.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -113,7 +114,8 @@ TEST_F(FileAssociationsTest, RestoreAndCustomSetWriteTheCommandOrTellTheRefusal)
   Assoc().Reset1Click();
   ASSERT_EQ(app.prompter.boxes.size(), 1u);
   EXPECT_EQ(app.prompter.boxes[0].text, RegistryChangeFailure("HKEY_CLASSES_ROOT\\exefile\\shell\\open\\command",
-                                                                RegStatus::Refused));
+                                                                RegStatus::Refused) +
+                                            "\n" + kConsoleElevationHint);
   EXPECT_EQ(Assoc().FileSList[1].Command, "C:\\spy.exe \"%1\" %*");
 
   Assoc().Selected = 17;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pagekit/Elevation.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -172,7 +173,8 @@ TEST_F(InstalledSoftwareTest, RemoveEntryAsksAndTellsARefusal) {
   EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Question);
   EXPECT_EQ(app.prompter.boxes[2].text,
             RegistryChangeFailure("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A",
-                                  RegStatus::Refused));
+                                  RegStatus::Refused) +
+                "\n" + kConsoleElevationHint);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
   EXPECT_TRUE(app.context.Backups.List().empty());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pagekit/Elevation.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -92,7 +93,7 @@ TEST_F(ShellExtensionsTest, RemoveDeletesTheWholeVerbKeyOfTheSelectedRowOnly) {
   shell.ToolButton33Click();
   ASSERT_EQ(app.prompter.boxes.size(), 1u);
   EXPECT_EQ(app.prompter.boxes[0].text,
-            RegistryChangeFailure("HKEY_CLASSES_ROOT\\*\\shell\\spy", RegStatus::Refused));
+            RegistryChangeFailure("HKEY_CLASSES_ROOT\\*\\shell\\spy", RegStatus::Refused) + "\n" + kConsoleElevationHint);
   EXPECT_EQ(app.prompter.boxes[0].caption, "Shell Extensions");
   EXPECT_NE(RowOf("\\*\\shell\\spy"), -1);
   EXPECT_TRUE(app.context.Backups.List().empty());

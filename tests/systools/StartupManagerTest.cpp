@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/Text.h"
+#include "pagekit/Elevation.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -366,6 +367,39 @@ TEST_F(StartupManagerTest, ARefusedRemovalKeepsTheRowAndTells) {
   EXPECT_EQ(manager.StartupList.size(), 1u);
   EXPECT_TRUE(Get(RegRoot::LocalMachine, kRun, "Agent"));
   EXPECT_NE(app.prompter.boxes.back().text.find("HKEY_LOCAL_MACHINE"), std::string::npos);
+}
+
+// In the window a refusal of HKLM Run offers the restart as administrator;
+// a failure of another kind (no backup) is told as before.
+TEST_F(StartupManagerTest, InTheWindowARefusalOfRightsOffersTheRestart) {
+  app.context.Elevation.EndForRestart = [] { ADD_FAILURE() << "restarted"; };
+  TStartupManager window{platform, app.context.Backups, app.context.MyIni, app.context.AppPath,
+                         app.context.Signatures.ProcessDb, app.prompter, &app.context.Elevation};
+  Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\agent.exe");
+  window.Refresh1Click();
+  app.prompter.Answer(PromptAnswer::Yes);  // remove it?
+  app.prompter.Answer(PromptAnswer::No);   // restart?
+  EXPECT_TRUE(window.RemoveItem(0));
+  for (TStartupRow& row : window.StartupList) row.Checked = false;
+  app.prompter.Answer(PromptAnswer::No);
+  window.ToolButton4Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 3u);
+  for (size_t i : {1u, 2u}) {
+    EXPECT_NE(app.prompter.boxes[i].text.find("HKEY_LOCAL_MACHINE"), std::string::npos) << i;
+    EXPECT_EQ(app.prompter.boxes[i].buttons, PromptButtons::YesNo) << i;
+    EXPECT_NE(app.prompter.boxes[i].text.find(kRestartQuestion), std::string::npos) << i;
+  }
+  EXPECT_TRUE(Get(RegRoot::LocalMachine, kRun, "Agent"));
+  EXPECT_EQ(app.context.Elevation.Refusals(), 2);
+
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
+  ASSERT_TRUE(app.platform.files.PutFile(window.UserBakFolder(), "in the way"));
+  window.Refresh1Click();
+  for (TStartupRow& row : window.StartupList) row.Checked = row.ItemName != "Tray";
+  window.ToolButton4Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 4u);
+  EXPECT_EQ(app.prompter.boxes[3].buttons, PromptButtons::Ok);
+  EXPECT_EQ(app.context.Elevation.Refusals(), 2);
 }
 
 TEST_F(StartupManagerTest, MenuFollowsTheSelectionAndSortingKeepsIt) {
