@@ -76,6 +76,14 @@ void TBrowserExtensions::Tell(const std::string& text) {
   context_.prompter.Message(text, kBrowserExtensionsTitle, PromptIcon::Warning, PromptButtons::Ok);
 }
 
+void TBrowserExtensions::TellChangeFailure(const RegPlace& key, RegStatus status) {
+  const std::string text = RegistryChangeFailure(key.FullName(), status);
+  if (status == RegStatus::Refused)
+    context_.Elevation.TellRefused(text, kBrowserExtensionsTitle);
+  else
+    Tell(text);
+}
+
 bool TBrowserExtensions::Remove(const TExtensionRow& row) {
   const std::string what = row.ItemType + ": " + row.ItemName;
   if (row.ItemType == kToolButtonType || row.ItemType == kMenuExtensionType)
@@ -93,7 +101,7 @@ bool TBrowserExtensions::Remove(const TExtensionRow& row) {
     const RegStatus status = DeleteRegValue(context_.platform.registry, context_.Backups, row.Key, row.ClassId,
                                             kBrowserExtensionsTitle, what);
     if (status == RegStatus::Ok || status == RegStatus::Missing) return true;
-    Tell(RegistryChangeFailure(row.Key.FullName(), status));
+    TellChangeFailure(row.Key, status);
   } catch (const BackupError& error) {
     Tell(error.what());
   }
@@ -107,7 +115,7 @@ bool TBrowserExtensions::SaveToolbar(const TExtensionRow& row, const std::string
   for (const RegPlace& place : {row.Key, classKey}) {
     const OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Change, place.view);
     if (!key && key.status != RegStatus::Missing) {
-      Tell(RegistryChangeFailure(place.FullName(), key.status));
+      TellChangeFailure(place, key.status);
       return false;
     }
   }

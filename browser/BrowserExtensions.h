@@ -68,6 +68,9 @@ class TBrowserExtensions {
   bool Remove(const TExtensionRow& row);
   bool SaveToolbar(const TExtensionRow& row, const std::string& what);
   void Tell(const std::string& text);
+  // A key that could not be changed; a refusal for lack of rights offers the
+  // restart as administrator.
+  void TellChangeFailure(const RegPlace& key, RegStatus status);
 
   TAppContext& context_;
   bool removing_ = false;

@@ -168,7 +168,7 @@ bool THelperObjects::SwitchOff(const TAddOnRow& row) {
   try {
     OpenedKey key = context_.platform.registry.CreateKey(RegRoot::CurrentUser, path);
     if (!key) {
-      Tell(RegistryChangeFailure(FullKeyName(RegRoot::CurrentUser, path), key.status));
+      TellChangeFailure({RegRoot::CurrentUser, path}, key.status);
       return false;
     }
     context_.Backups.SaveValue(RegRoot::CurrentUser, path, RegView::Native, "Flags", kHelperObjectsTitle, what);

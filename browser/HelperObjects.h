@@ -98,8 +98,8 @@ class THelperObjects {
   bool SwitchOff(const TAddOnRow& row);
   bool SwitchOn(const TAddOnRow& row);
   void Tell(const std::string& text);
-  // A machine-wide key that could not be changed; a refusal for lack of
-  // rights offers the restart as administrator.
+  // A key that could not be changed; a refusal for lack of rights offers the
+  // restart as administrator.
   void TellChangeFailure(const RegPlace& key, RegStatus status);
   void Fill();
   // Each of the keys that exists saved into the backups; false (told) when one may not be changed or cannot be saved.

@@ -160,8 +160,11 @@ TEST_F(BrowserExtensionsTest, ARowStaysWhenItsRemovalFailedAndTheUserIsTold) {
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kButtons) + kButton, RegStatus::Refused) +
                           "\n" + kConsoleElevationHint);
-  EXPECT_EQ(texts[1], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
-  EXPECT_EQ(texts[2], RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused));
+  const std::string toolbarRefused =
+      RegistryChangeFailure("HKEY_LOCAL_MACHINE\\" + std::string(kToolbars), RegStatus::Refused) + "\n" +
+      kConsoleElevationHint;
+  EXPECT_EQ(texts[1], toolbarRefused);
+  EXPECT_EQ(texts[2], toolbarRefused);
   EXPECT_TRUE(app.platform.shell.runs.empty());
   EXPECT_EQ(app.context.Backups.List().size(), 1u);
 }
