@@ -39,7 +39,8 @@ HWND CreateApplicationWindow(HINSTANCE instance) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+// A run that finds no data folder it may trust says why and stops.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) try {
   CheckSingleInstance();
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -87,4 +88,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   DestroyWindow(application);
   CoUninitialize();
   return 0;
+} catch (const tw::DataFolderError& error) {
+  MessageBoxA(nullptr, error.what(), kApplicationTitle, MB_OK | MB_ICONERROR);
+  return 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Facts about the running system: its folders, its true version and the
-// running program's own path.
+// Facts about the running system: its folders, its true version, the
+// running program's own path and whether it runs with an administrator's
+// rights.
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,10 @@ class SystemInfo {
   virtual OsVersion Version() = 0;
   // Full path of the running executable.
   virtual std::string ExePath() = 0;
+  // The program runs with an administrator's rights: its token is elevated
+  // (Windows Vista and later), or, where Windows knows no elevation, its
+  // user belongs to the Administrators group. False when it cannot be told.
+  virtual bool IsElevated() = 0;
   // The calling thread's last-error code.
   virtual void SetLastError(uint32_t code) = 0;
   virtual uint32_t LastError() = 0;

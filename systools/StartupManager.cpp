@@ -142,12 +142,12 @@ std::string RunCommandFor(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
-TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
+TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string dataPath,
                                  const SignatureTable& processDb, Prompter& prompter)
-    : platform_(platform), backups_(backups), ini_(ini), appPath_(std::move(appPath)), processDb_(processDb), prompter_(prompter) {}
+    : platform_(platform), backups_(backups), ini_(ini), dataPath_(std::move(dataPath)), processDb_(processDb), prompter_(prompter) {}
 
-std::string TStartupManager::UserBakFolder() const { return appPath_ + "Bak"; }
-std::string TStartupManager::CommonBakFolder() const { return appPath_ + "Bak\\Common_Startup"; }
+std::string TStartupManager::UserBakFolder() const { return dataPath_ + "Bak"; }
+std::string TStartupManager::CommonBakFolder() const { return dataPath_ + "Bak\\Common_Startup"; }
 
 void TStartupManager::Refresh1Click() {
   StartupList.clear();

@@ -96,7 +96,9 @@ std::string RunCommandFor(const std::string& path);
 
 class TStartupManager {
  public:
-  TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
+  // `dataPath` is the data folder, ending in a backslash: disabled
+  // shortcuts wait in its Bak\ (Bak\Common_Startup for all users').
+  TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string dataPath,
                   const SignatureTable& processDb, Prompter& prompter);
 
   std::vector<TStartupRow> StartupList;
@@ -146,7 +148,7 @@ class TStartupManager {
   Platform& platform_;
   TBackups& backups_;
   IniFile& ini_;
-  std::string appPath_;
+  std::string dataPath_;
   const SignatureTable& processDb_;
   Prompter& prompter_;
 };

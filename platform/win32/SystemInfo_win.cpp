@@ -1,6 +1,7 @@
-// Folders, the true Windows version and the program's own path.
+// Folders, the true Windows version, the program's own path and its elevation.
 #include <windows.h>
 
+#include "platform/win32/FolderRights_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -65,6 +66,8 @@ class Win32SystemInfo final : public SystemInfo {
       buffer.assign(buffer.size() * 2, '\0');
     }
   }
+
+  bool IsElevated() override { return Win32TokenIsElevated(); }
 
   void SetLastError(uint32_t code) override { ::SetLastError(code); }
   uint32_t LastError() override { return ::GetLastError(); }
