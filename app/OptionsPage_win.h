@@ -43,7 +43,7 @@ class TOptionsPage final : public TPage {
   int OptionsPanel() const { return panel_; }
   std::string DescriptionText() const;
   // The General panel's line that says where the data is.
-  HWND DataFolderLine() const { return dataFolder_.Handle(); }
+  const TViewControl& DataFolderLine() const { return dataFolder_; }
   // One of the ten controls, "Apply Settings", "Restore Settings" or "Remove Item".
   HWND OptionsControl(int id) const;
   HWND IgList() const { return IgList_; }

@@ -348,6 +348,9 @@ TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {
 
   EXPECT_EQ(Run({"--help"}), kExitClean);
   EXPECT_EQ(out.str(), UsageText(pages.ListNames(), DataFolderText(context.DataFolder)));
+  EXPECT_NE(out.str().find("\n\nSettings, quarantine and registry backups: " + std::string(kAppPath) +
+                           " (the program folder)\n"),
+            std::string::npos);
   EXPECT_EQ(Run({"--version"}), kExitClean);
   EXPECT_EQ(out.str(), "TidewallCmd v1.98\n");
 }

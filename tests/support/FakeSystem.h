@@ -29,7 +29,8 @@ struct TFakeSystem {
   TFakeSystem() { SetUp(); }
   explicit TFakeSystem(MemoryRegistry::User user) : platform(user) {
     SetUp();
-    // The known data folders exist, as on Windows.
+    // The program folder and the known data folders exist, as on Windows.
+    platform.files.Administrator().CreateFolder(kAppPath);
     platform.files.Administrator().CreateFolder(kLocalAppData);
     platform.files.Administrator().CreateFolder(kCommonAppData);
   }
