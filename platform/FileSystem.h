@@ -109,9 +109,10 @@ class FileSystem {
   // Files, the Windows folder or a folder made by CreateAdminOnlyFolder.
   // Every account counts but Administrators, SYSTEM and the system's
   // installer, and the program's own account while it runs elevated (an
-  // administrator's account is no standard user's). True when it cannot be
-  // told (no such folder, rights that cannot be read): a folder is trusted
-  // only on proof.
+  // administrator's account is no standard user's). A folder not made yet
+  // is judged by the nearest one above it: who may make it there, and what
+  // it would be handed down. True when it cannot be told (rights that
+  // cannot be read): a folder is trusted only on proof.
   virtual bool WritableByStandardUsers(const std::string& folder) = 0;
   // Makes the folder (its parent must exist) owned by Administrators, with
   // full control for Administrators and SYSTEM alone, handed down to what is

@@ -242,7 +242,14 @@ void MemoryFileSystem::DenyAccess(const std::string& path) {
 
 bool MemoryFileSystem::WritableByStandardUsers(const std::string& folder) {
   auto node = Find(folder);
-  if (!node || !node->folder || node->denied) return true;
+  // A folder not made yet gets the rights of the nearest one above it.
+  for (std::string up = folder; !node;) {
+    const size_t slash = up.find_last_of("\\/");
+    if (slash == std::string::npos) return true;
+    up.resize(slash);
+    node = Find(up);
+  }
+  if (!node->folder || node->denied) return true;
   return MemoryFileSystem(store_, User::Standard).MayChangeIn(*node);
 }
 

@@ -108,26 +108,39 @@ bool Win32TokenIsElevated() {
   return member != FALSE;
 }
 
-bool Win32FolderWritableByStandardUsers(const std::string& folder) {
+namespace {
+
+// `heirs`: the folder stands for one to be made inside it, which gets the
+// grants it hands down to folders as well as its own.
+bool OpenToStandardUsers(const std::string& folder, const TrustedAccounts& trusted, bool heirs) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
   LocalMemory descriptor;
+  const DWORD read = GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT,
+                                           OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                                           &dacl, nullptr, &descriptor.memory);
+  if (read == ERROR_FILE_NOT_FOUND || read == ERROR_PATH_NOT_FOUND) {
+    // Not there yet: whoever may make it is whoever may add a folder to
+    // the one above, and it gets what that one hands down.
+    const size_t slash = folder.find_last_of("\\/");
+    if (slash == std::string::npos || slash < 3) return true;
+    return OpenToStandardUsers(folder.substr(0, slash), trusted, true);
+  }
   // Rights that cannot be read prove nothing: the folder counts as open.
-  if (GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                            &owner, nullptr, &dacl, nullptr, &descriptor.memory) != ERROR_SUCCESS)
-    return true;
+  if (read != ERROR_SUCCESS) return true;
   // No access list grants everyone everything.
   if (!dacl) return true;
-  const TrustedAccounts trusted;
   // An owner may always rewrite the access list.
-  if (!trusted.Holds(owner)) return true;
+  if (!heirs && !trusted.Holds(owner)) return true;
   // Denials are passed over: a folder counts as closed only when nobody
   // else is granted a change right at all.
   for (DWORD i = 0; i < dacl->AceCount; ++i) {
     void* entry = nullptr;
     if (!GetAce(dacl, i, &entry)) return true;
     const auto* header = static_cast<const ACE_HEADER*>(entry);
-    if (header->AceFlags & INHERIT_ONLY_ACE) continue;
+    const bool own = !(header->AceFlags & INHERIT_ONLY_ACE);
+    const bool handedDown = header->AceFlags & CONTAINER_INHERIT_ACE;
+    if (!own && !(heirs && handedDown)) continue;
     if (header->AceType == ACCESS_DENIED_ACE_TYPE || header->AceType == ACCESS_DENIED_CALLBACK_ACE_TYPE ||
         header->AceType == SYSTEM_AUDIT_ACE_TYPE || header->AceType == SYSTEM_MANDATORY_LABEL_ACE_TYPE)
       continue;
@@ -138,6 +151,14 @@ bool Win32FolderWritableByStandardUsers(const std::string& folder) {
     if (!trusted.Holds(const_cast<DWORD*>(&allowed->SidStart))) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool Win32FolderWritableByStandardUsers(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  return OpenToStandardUsers(path, TrustedAccounts(), false);
 }
 
 bool Win32CreateAdminOnlyFolder(const std::string& folder) {

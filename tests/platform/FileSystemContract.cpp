@@ -262,8 +262,8 @@ TEST_P(FileSystemContract, AFolderMadeForAdministratorsIsClosedToStandardUsers) 
   EXPECT_FALSE(Fs().CreateAdminOnlyFolder(folder + "\\Common.ini"));
   EXPECT_FALSE(Fs().CreateAdminOnlyFolder(dir_ + "missing\\admins"));
   EXPECT_FALSE(Fs().FolderExists(dir_ + "missing"));
-  // What cannot be told is never trusted.
-  EXPECT_TRUE(Fs().WritableByStandardUsers(dir_ + "missing"));
+  // A folder not made yet is judged by the one it would be made in.
+  EXPECT_FALSE(Fs().WritableByStandardUsers(folder + "\\Quarantine\\Deeper"));
   EXPECT_THROW(Fs().WritableByStandardUsers(std::string("C:\\a\0b", 6)), FileError);
   EXPECT_THROW(Fs().CreateAdminOnlyFolder(std::string("C:\\a\0b", 6)), FileError);
 }

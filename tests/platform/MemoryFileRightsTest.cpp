@@ -120,8 +120,9 @@ TEST(MemoryFileRights, AFolderForAdministratorsIsMadeOnlyByOneAndOnlyWhereNothin
   EXPECT_FALSE(admin.CreateAdminOnlyFolder("C:\\ProgramData\\Tidewall"));
   EXPECT_FALSE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall"));
   EXPECT_EQ(admin.CreateNewFile("C:\\ProgramData\\Tidewall\\Common.ini", "x"), FileSystem::CreateResult::Created);
-  // What cannot be told counts as open.
+  // A folder not made yet takes the rights of the one above; a file is no folder.
   EXPECT_TRUE(p.files.WritableByStandardUsers("C:\\ProgramData\\Nothing"));
+  EXPECT_FALSE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall\\Bak\\Deeper"));
   EXPECT_TRUE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall\\Common.ini"));
 }
 
