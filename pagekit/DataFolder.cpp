@@ -1,7 +1,26 @@
 #include "pagekit/DataFolder.h"
 
+#include "pagekit/Options.h"
+#include "pagekit/Quarantine.h"
+#include "routines/Backups.h"
+
 namespace tw {
 namespace {
+
+// What an elevated run reads from the folder, besides the folder itself: an
+// administrator may have opened one of them to users on its own. (The files
+// the program makes inside take their folder's rights.)
+constexpr const char* kTrustedEntries[] = {kSettingsFileName, kBackupFolderName, kQuarantineFolderName};
+
+// No standard user may write the folder or what the run reads from it.
+bool ClosedToStandardUsers(FileSystem& files, const std::string& folder) {
+  if (files.WritableByStandardUsers(folder)) return false;
+  for (const char* entry : kTrustedEntries) {
+    const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + entry;
+    if (files.Attributes(path) && files.WritableByStandardUsers(path)) return false;
+  }
+  return true;
+}
 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 3 && path.back() == '\\') path.pop_back();
@@ -27,7 +46,7 @@ TDataFolder PerMachineFolder(Platform& platform) {
                           "administrators alone.");
   // Someone without administrator rights made it first, or opened it since:
   // whatever lies there may be theirs.
-  if (platform.files.WritableByStandardUsers(folder))
+  if (!ClosedToStandardUsers(platform.files, folder))
     throw DataFolderError("Tidewall runs as administrator and keeps its settings, quarantine and registry backups in \"" +
                           folder +
                           "\", but users without administrator rights may change that folder, so nothing in it can "
@@ -40,7 +59,9 @@ TDataFolder PerMachineFolder(Platform& platform) {
 
 TDataFolder ChooseDataFolder(Platform& platform, const std::string& appPath) {
   const bool elevated = platform.system.IsElevated();
-  const bool open = platform.files.WritableByStandardUsers(WithoutTrailingSlash(appPath));
+  const std::string programFolder = WithoutTrailingSlash(appPath);
+  const bool open = elevated ? !ClosedToStandardUsers(platform.files, programFolder)
+                             : platform.files.WritableByStandardUsers(programFolder);
   // Not elevated in a folder the user may write: a copy of the user's own.
   // Elevated where only administrators write: nobody else could have put
   // anything there.

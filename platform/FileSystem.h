@@ -104,7 +104,8 @@ class FileSystem {
   virtual bool CreateFolder(const std::string& path) = 0;
 
   // Whether a user without administrator rights may put files into the
-  // folder or change what is there: true for a folder in a user's own
+  // folder or change what is there (for a file: change the file): true for
+  // a folder in a user's own
   // profile or one whose rights were opened to Users, false for Program
   // Files, the Windows folder or a folder made by CreateAdminOnlyFolder.
   // Every account counts but Administrators, SYSTEM and the system's

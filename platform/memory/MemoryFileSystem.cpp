@@ -249,7 +249,8 @@ bool MemoryFileSystem::WritableByStandardUsers(const std::string& folder) {
     up.resize(slash);
     node = Find(up);
   }
-  if (!node->folder || node->denied) return true;
+  if (node->denied) return true;
+  // A file's own setting, else its folder's.
   return MemoryFileSystem(store_, User::Standard).MayChangeIn(*node);
 }
 

@@ -65,7 +65,8 @@ class MemoryFileSystem final : public FileSystem {
   // or open file is there).
   bool PutFile(const std::string& path, const std::string& bytes);
   // Whether standard users may change what lies in the folder and beneath
-  // it (the folder need not exist yet).
+  // it (the folder need not exist yet); for a file, what
+  // WritableByStandardUsers says of it (rights of its own).
   void SetWritableByStandardUsers(const std::string& folder, bool writable);
   // The file or folder (made when missing) refuses every user: it cannot be
   // opened, listed, changed, moved or deleted, nor anything made inside.

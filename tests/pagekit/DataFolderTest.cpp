@@ -48,6 +48,19 @@ TEST(DataFolderRule, EachRunGetsAFolderItMayWriteAndNoStandardUserCouldChange) {
        DataFolderKind::ProgramFolder},
       {"elevated, a copy standard users may write", User::Administrator, true, nullptr, kMachineData,
        DataFolderKind::PerMachine},
+      {"elevated, installed copy whose backups were opened to users", User::Administrator, false,
+       [](TTestSystem& sys) {
+         sys.platform.files.CreateFolder(std::string(TTestSystem::kAppPath) + "Bak");
+         sys.platform.files.SetWritableByStandardUsers(std::string(TTestSystem::kAppPath) + "Bak", true);
+       },
+       kMachineData, DataFolderKind::PerMachine},
+      {"elevated, its settings file opened to users", User::Administrator, true,
+       [](TTestSystem& sys) {
+         sys.platform.files.CreateAdminOnlyFolder("C:\\ProgramData\\Tidewall");
+         sys.platform.files.PutFile("C:\\ProgramData\\Tidewall\\Common.ini", "");
+         sys.platform.files.SetWritableByStandardUsers("C:\\ProgramData\\Tidewall\\Common.ini", true);
+       },
+       std::nullopt, DataFolderKind::PerMachine},
       {"elevated, its folder made before", User::Administrator, true,
        [](TTestSystem& sys) { sys.platform.files.CreateAdminOnlyFolder("C:\\ProgramData\\Tidewall"); }, kMachineData,
        DataFolderKind::PerMachine},

@@ -258,6 +258,7 @@ TEST_P(FileSystemContract, AFolderMadeForAdministratorsIsClosedToStandardUsers) 
   ASSERT_TRUE(Fs().CreateFolder(folder + "\\Bak"));
   // What is made inside takes the folder's rights.
   EXPECT_FALSE(Fs().WritableByStandardUsers(folder + "\\Bak"));
+  EXPECT_FALSE(Fs().WritableByStandardUsers(folder + "\\Common.ini"));
   EXPECT_FALSE(Fs().CreateAdminOnlyFolder(folder));
   EXPECT_FALSE(Fs().CreateAdminOnlyFolder(folder + "\\Common.ini"));
   EXPECT_FALSE(Fs().CreateAdminOnlyFolder(dir_ + "missing\\admins"));

@@ -120,9 +120,11 @@ TEST(MemoryFileRights, AFolderForAdministratorsIsMadeOnlyByOneAndOnlyWhereNothin
   EXPECT_FALSE(admin.CreateAdminOnlyFolder("C:\\ProgramData\\Tidewall"));
   EXPECT_FALSE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall"));
   EXPECT_EQ(admin.CreateNewFile("C:\\ProgramData\\Tidewall\\Common.ini", "x"), FileSystem::CreateResult::Created);
-  // A folder not made yet takes the rights of the one above; a file is no folder.
+  // A folder not made yet takes the rights of the one above; a file those of its folder or its own.
   EXPECT_TRUE(p.files.WritableByStandardUsers("C:\\ProgramData\\Nothing"));
   EXPECT_FALSE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall\\Bak\\Deeper"));
+  EXPECT_FALSE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall\\Common.ini"));
+  p.files.SetWritableByStandardUsers("C:\\ProgramData\\Tidewall\\Common.ini", true);
   EXPECT_TRUE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall\\Common.ini"));
 }
 
