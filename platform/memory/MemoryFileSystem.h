@@ -6,7 +6,7 @@
 //
 // Rights, as Windows gives them to a program: a standard user (the default)
 // reads every file but changes only what lies in folders a standard user may
-// write: not under Program Files (both), the Windows folder, or a folder made
+// write: not under C:\Program Files (both), C:\WINDOWS, or a folder made
 // by CreateAdminOnlyFolder, and not under a folder the test closes with
 // SetWritableByStandardUsers; everywhere else (the user's profile, a folder
 // the test opens) it creates, changes, moves and deletes as an administrator
