@@ -50,7 +50,8 @@ HWND CreateApplicationWindow(HINSTANCE instance) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
+// A run that finds no data folder it may trust says why and stops.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   // `/page N` and `/handover` (pagekit/Elevation.h): a restart as
   // administrator comes back to its page, taking over from the instance
   // that started it.
@@ -102,4 +103,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
   DestroyWindow(application);
   CoUninitialize();
   return 0;
+} catch (const tw::DataFolderError& error) {
+  MessageBoxA(nullptr, error.what(), kApplicationTitle, MB_OK | MB_ICONERROR);
+  return 1;
 }

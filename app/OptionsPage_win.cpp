@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "app/OptionsPage_win.h"
+#include "pagekit/DataFolder.h"
 #include "pagekit/ControlIds.h"
 #include "pagekit/DataModuleMain_win.h"
 #include "pagekit/IgnoreList.h"
@@ -150,6 +151,15 @@ void TOptionsPage::CreateControls() {
     optionControls_[info.id] = control;
   }
 
+  // Where the settings, the quarantine and the backups are: the user can
+  // find them, and see that a run as administrator keeps its own.
+  TViewControl::Style dataText;
+  dataText.font = fonts.ui;
+  dataText.color = RGB(60, 60, 60);
+  dataText.textFormat = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+  dataText.text = DataFolderText(context_.DataFolder);
+  dataFolder_.Create(panels_[0].Handle(), IDC_DataFolder, dataText, 0, 0, 0, 0);
+
   TViewControl::Style ignoreHeading;
   ignoreHeading.text = "Ignore Manager";
   ignoreHeading.font = fonts.heading;
@@ -252,6 +262,7 @@ void TOptionsPage::Layout(int clientWidth, int clientHeight) {
   MoveWindow(GroupBox1_, inner, y, controlWidth, Scale(90), TRUE);
   MoveWindow(optionControls_[IDC_CH_Mtq], inner + Scale(16), y + Scale(26), controlWidth - Scale(32), Scale(22), TRUE);
   MoveWindow(optionControls_[IDC_CH_Mtd], inner + Scale(16), y + Scale(54), controlWidth - Scale(32), Scale(22), TRUE);
+  MoveWindow(dataFolder_.Handle(), inner, y + Scale(104), controlWidth, Scale(48), TRUE);
 
   y = Scale(52);
   MoveWindow(optionControls_[IDC_CH_StartUpMin], inner, y, controlWidth, Scale(22), TRUE);

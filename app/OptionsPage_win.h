@@ -42,6 +42,8 @@ class TOptionsPage final : public TPage {
   // The panel in front: 0 General, 1 Startup, 2 Ignore Manager.
   int OptionsPanel() const { return panel_; }
   std::string DescriptionText() const;
+  // The General panel's line that says where the data is.
+  const TViewControl& DataFolderLine() const { return dataFolder_; }
   // One of the ten controls, "Apply Settings", "Restore Settings" or "Remove Item".
   HWND OptionsControl(int id) const;
   HWND IgList() const { return IgList_; }
@@ -59,7 +61,7 @@ class TOptionsPage final : public TPage {
   std::array<TPanel, 3> panels_;
   TViewControl picture_, flagImage_, programSettings_, descriptionHeading_, description_;
   std::array<TViewControl, 3> links_;  // Label37, Label36, Label41
-  TViewControl ignoreHeading_;
+  TViewControl ignoreHeading_, dataFolder_;
   HWND Button7_ = nullptr, Button8_ = nullptr, Button9_ = nullptr, GroupBox1_ = nullptr, IgList_ = nullptr;
   std::map<int, HWND> optionControls_;
   HICON flagIcon_ = nullptr, optionsIcon_ = nullptr;

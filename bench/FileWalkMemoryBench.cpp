@@ -108,7 +108,7 @@ Result Walk(long folders, long perFolder) {
                                          .handOver = handOver,
                                          .signatures = signatures,
                                          .processIndex = index,
-                                         .appPath = "C:\\Tidewall\\",
+                                         .quarantineFolder = "C:\\Tidewall\\Quarantine",
                                          .scanList = results});
   tw::TScanPageModel& page = driver.Page();
   for (bool& checked : page.Checked) checked = false;

@@ -203,7 +203,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
-std::string UsageText(const std::vector<std::string>& pages) {
+std::string UsageText(const std::vector<std::string>& pages, const std::string& dataFolder) {
   std::string names;
   for (const std::string& page : pages) names += (names.empty() ? "" : ", ") + page;
   return "Usage: TidewallCmd COMMAND\n"
@@ -236,7 +236,9 @@ std::string UsageText(const std::vector<std::string>& pages) {
          "  --help      prints this text\n"
          "  --version   prints the program version\n"
          "\n"
-         "Exit status: 0 nothing found, 1 findings, 2 error.\n";
+         "Exit status: 0 nothing found, 1 findings, 2 error.\n"
+         "\n" +
+         dataFolder + "\n";
 }
 
 const char* ScanTypeName(ConsoleScanType type) {

@@ -53,8 +53,9 @@ class EUsage : public std::runtime_error {
 // `args` are the arguments after the program name.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The text of --help; `pages` are the names `list` accepts.
-std::string UsageText(const std::vector<std::string>& pages);
+// The text of --help; `pages` are the names `list` accepts, `dataFolder`
+// the line that says where this run keeps its data (DataFolderText).
+std::string UsageText(const std::vector<std::string>& pages, const std::string& dataFolder);
 
 // "quick", "full", "custom".
 const char* ScanTypeName(ConsoleScanType type);

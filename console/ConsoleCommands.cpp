@@ -77,7 +77,7 @@ class Command {
   int Run() {
     switch (line_.Command) {
       case ConsoleCommand::Help:
-        c_.out << UsageText(c_.pages.ListNames());
+        c_.out << UsageText(c_.pages.ListNames(), DataFolderText(c_.context.DataFolder));
         return kExitClean;
       case ConsoleCommand::Version:
         c_.out << "TidewallCmd " << kProgramVersion << "\n";
@@ -353,7 +353,7 @@ int RunTidewallCmd(const std::vector<std::string>& args, TConsole& console) {
     line = ParseCommandLine(args);
   } catch (const EUsage& usage) {
     console.err << "TidewallCmd: " << usage.what() << "\n";
-    if (usage.ShowUsage) console.err << "\n" << UsageText(console.pages.ListNames());
+    if (usage.ShowUsage) console.err << "\n" << UsageText(console.pages.ListNames(), DataFolderText(console.context.DataFolder));
     return kExitError;
   }
   try {

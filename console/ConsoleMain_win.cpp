@@ -42,7 +42,8 @@ void ShowProgress(const std::string& line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A run that finds no data folder it may trust stops before anything else.
+int main(int argc, char** argv) try {
   // Text is UTF-8 under the program's manifest: a terminal shows it as such.
   if (GetACP() == CP_UTF8) SetConsoleOutputCP(CP_UTF8);
   // The shell's file operations (the quarantine's moves) want COM.
@@ -65,4 +66,7 @@ int main(int argc, char** argv) {
   }
   CoUninitialize();
   return status;
+} catch (const tw::DataFolderError& error) {
+  std::cerr << "TidewallCmd: " << error.what() << "\n";
+  return tw::kExitError;
 }

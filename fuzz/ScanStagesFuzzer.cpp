@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            .handOver = handOver,
                                            .signatures = signatures,
                                            .processIndex = index,
-                                           .appPath = "C:\\Tidewall\\",
+                                           .quarantineFolder = "C:\\Tidewall\\Quarantine",
                                            .scanList = results});
     tw::TScanPageModel& page = driver.Page();
     for (bool& checked : page.Checked) checked = true;

@@ -16,11 +16,12 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       Links(std::move(links)),
       ExePath(platform.system.ExePath()),
       AppPath(appPath.empty() ? FolderOfPath(ExePath) : std::move(appPath)),
-      MyIni(platform.profiles, AppPath + kSettingsFileName),
+      DataFolder(ChooseDataFolder(platform, AppPath)),
+      MyIni(platform.profiles, DataPath() + kSettingsFileName),
       Associations(MakeAssociationTables(platform.system.WindowsDir())),
-      Quarantine(platform.files, MyIni, AppPath),
+      Quarantine(platform.files, MyIni, DataPath()),
       OperateProcess(processes),
-      Backups(platform.registry, platform.files, platform.profiles, AppPath) {
+      Backups(platform.registry, platform.files, platform.profiles, DataPath()) {
   ReportHeader.ProgramVersion = kProgramVersion;
   ReportHeader.HomePage = Links.HomePageAddress;
   ReportHeader.SupportMail = Links.SupportMailAddress;

@@ -1,7 +1,8 @@
 #pragma once
 // What the pages share for the whole run, owned by the frame (the main
 // window, or the console program) and handed to every page by reference:
-// the system, the prompter, the program folder and its settings file, the
+// the system, the prompter, the program folder, the data folder and its
+// settings file, the
 // signature tables, the live settings, the sort state, the association
 // tables, the report header, the hijack list and the spyware models that
 // several pages show (the findings, the ignore list, the quarantine), and
@@ -18,6 +19,7 @@
 #include "common/ListSort.h"
 #include "common/Prompter.h"
 #include "pagekit/AssociationTables.h"
+#include "pagekit/DataFolder.h"
 #include "pagekit/Elevation.h"
 #include "pagekit/Findings.h"
 #include "pagekit/HijackList.h"
@@ -44,7 +46,9 @@ inline constexpr const char kApplySettingsTitle[] = "Apply Settings";
 class TAppContext : public TAppSystem {
  public:
   // `appPath` is the program folder ending in "\"; "" for the running
-  // executable's folder. Makes MyIni and the association tables.
+  // executable's folder. Chooses the data folder (making it when missing),
+  // makes MyIni there and the association tables. DataFolderError when no
+  // folder may be trusted (pagekit/DataFolder.h).
   TAppContext(TAppSystem system, Prompter& prompter, LinkSettings links = DefaultLinkSettings(),
               std::string appPath = {});
   ~TAppContext();
@@ -79,9 +83,12 @@ class TAppContext : public TAppSystem {
   Prompter& prompter;
   LinkSettings Links;
 
-  // The program folder.
+  // The program folder: the signature archive, the help, the updater.
   std::string ExePath;
   std::string AppPath;  // ends in "\"
+  // Where the settings, the quarantine and the registry backups are.
+  TDataFolder DataFolder;
+  const std::string& DataPath() const { return DataFolder.Path; }  // ends in "\"
   IniFile MyIni;
   AssociationTables Associations;
 
@@ -107,7 +114,8 @@ class TAppContext : public TAppSystem {
   TIgnoreList IgnoreList;
   TQuarantine Quarantine;
   TOperateProcess OperateProcess;
-  // What every registry fix saves before it deletes or overwrites (Bak\).
+  // What every registry fix saves before it deletes or overwrites (Bak\ in
+  // the data folder).
   TBackups Backups;
   // Whether the run is elevated, and its restart as administrator.
   TElevation Elevation{platform, prompter};

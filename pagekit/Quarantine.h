@@ -1,5 +1,6 @@
 #pragma once
-// The quarantine: the folder AppPath + "Quarantine" that removed files are
+// The quarantine: the folder "Quarantine" in the data folder
+// (pagekit/DataFolder.h) that removed files are
 // moved into, and its register, section "Quarantine" of Common.ini, one line
 // per quarantined file: the name it has in the folder = where it came from.
 //
@@ -76,12 +77,12 @@ std::string FailureSummary(const std::vector<std::string>& failures);
 
 class TQuarantine {
  public:
-  // `appPath` is the program folder, ending in a backslash.
+  // `appPath` is the data folder, ending in a backslash.
   TQuarantine(FileSystem& files, IniFile& ini, std::string appPath);
 
-  // AppPath + "Quarantine", without a trailing backslash.
+  // The data folder + "Quarantine", without a trailing backslash.
   std::string Folder() const { return appPath_ + kQuarantineFolderName; }
-  // AppPath + "Quarantine\" + name.
+  // The data folder + "Quarantine\" + name.
   std::string PathOf(std::string_view storedName) const;
 
   // The register lines, in file order; lines without a key are left out.

@@ -104,6 +104,25 @@ class FileSystem {
 
   // (Not "DeleteFile": <windows.h> would rename it to DeleteFileA.)
   virtual bool CreateFolder(const std::string& path) = 0;
+
+  // Whether a user without administrator rights may put files into the
+  // folder or change what is there (for a file: change the file): true for
+  // a folder in a user's own
+  // profile or one whose rights were opened to Users, false for Program
+  // Files, the Windows folder or a folder made by CreateAdminOnlyFolder.
+  // Every account counts but Administrators, SYSTEM and the system's
+  // installer, and the program's own account while it runs elevated (an
+  // administrator's account is no standard user's). A folder not made yet
+  // is judged by the nearest one above it: who may make it there, and what
+  // it would be handed down. True when it cannot be told (rights that
+  // cannot be read): a folder is trusted only on proof.
+  virtual bool WritableByStandardUsers(const std::string& folder) = 0;
+  // Makes the folder (its parent must exist) owned by Administrators, with
+  // full control for Administrators and SYSTEM alone, handed down to what is
+  // made inside and nothing taken from the parent. False when anything of
+  // that name exists or the system refused (a program that is not elevated
+  // may not give a folder that owner).
+  virtual bool CreateAdminOnlyFolder(const std::string& folder) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
   virtual bool RemoveFolder(const std::string& path) = 0;
 

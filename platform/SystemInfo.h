@@ -1,6 +1,7 @@
 #pragma once
 // Facts about the running system: its folders, its true version, the
-// running program's own path and its environment.
+// running program's own path, its environment and whether it runs with an
+// administrator's rights.
 #include <cstdint>
 #include <optional>
 #include <string>

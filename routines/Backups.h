@@ -5,7 +5,8 @@
 // SaveValue, and goes ahead only when that returned: a backup that cannot be
 // written throws, and the fix must then not be made.
 //
-// The folder "Bak" under the program folder holds
+// The folder "Bak" in the program's data folder (beside the program, or a
+// known data folder: docs/data-folders.md) holds
 // - one registry export file per fix (routines/RegFile.h), which the Registry
 //   Editor and "reg import" also read: "<id>.reg", where the id is the fix's
 //   local date and time and a counter, "20240131-142502-001" (the counter
@@ -96,12 +97,12 @@ std::vector<TRegFileKey> ExportKeyTree(Registry& registry, RegRoot root, std::st
 
 class TBackups {
  public:
-  // `appPath` is the program folder, ending in a backslash; `locks` gives
-  // the index's lock.
+  // `appPath` is the data folder, ending in a backslash; `locks` gives the
+  // index's lock.
   TBackups(Registry& registry, FileSystem& files, ProfileFile& locks, std::string appPath,
            LocalTimeSource clock = LocalTimeNow);
 
-  // AppPath + "Bak", without a trailing backslash, and the file of a
+  // The data folder + "Bak", without a trailing backslash, and the file of a
   // backup: "<id>.twreg" when that one exists, else "<id>.reg".
   std::string Folder() const { return appPath_ + kBackupFolderName; }
   std::string FileOf(std::string_view id) const;

@@ -208,7 +208,7 @@ void TScanDriver::StartFileStage() {
   context_.view.Refresh();
   TSearchFileThread::Settings settings{context_.system.searcher,
                                        context_.processIndex,
-                                       context_.appPath + "Quarantine",
+                                       context_.quarantineFolder,
                                        FileScanActive,
                                        context_.handOver,
                                        [this](const TFileBatch& batch) { CheckFiles(batch); },

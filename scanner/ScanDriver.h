@@ -75,8 +75,8 @@ struct ScanContext {
   const SignatureSet& signatures;
   // An index over signatures.ProcessDb (same answers as ClassifyName).
   const TClassifyIndex& processIndex;
-  // The program folder, ending in a backslash.
-  std::string appPath;
+  // The quarantine's folder, which the file scan passes over.
+  std::string quarantineFolder;
   // The results list, shared with the results page.
   TScanList& scanList;
 };

@@ -18,7 +18,7 @@ ScanContext ScanContextOf(TAppContext& context, ScanView& view, ScanFrame& frame
           .handOver = handOver,
           .signatures = context.Signatures,
           .processIndex = context.ProcessIndex,
-          .appPath = context.AppPath,
+          .quarantineFolder = context.Quarantine.Folder(),
           .scanList = context.ScanList};
 }
 

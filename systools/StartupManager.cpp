@@ -151,12 +151,12 @@ std::string RunCommandFor(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
-TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
+TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string dataPath,
                                  const SignatureTable& processDb, Prompter& prompter, TElevation* elevation)
     : platform_(platform),
       backups_(backups),
       ini_(ini),
-      appPath_(std::move(appPath)),
+      dataPath_(std::move(dataPath)),
       processDb_(processDb),
       prompter_(prompter),
       elevation_(elevation) {}
@@ -173,8 +173,8 @@ void TStartupManager::Warn(const std::string& text) {
     prompter_.Message(text, kStartupManagerTitle, PromptIcon::Warning, PromptButtons::Ok);
 }
 
-std::string TStartupManager::UserBakFolder() const { return appPath_ + "Bak"; }
-std::string TStartupManager::CommonBakFolder() const { return appPath_ + "Bak\\Common_Startup"; }
+std::string TStartupManager::UserBakFolder() const { return dataPath_ + "Bak"; }
+std::string TStartupManager::CommonBakFolder() const { return dataPath_ + "Bak\\Common_Startup"; }
 
 void TStartupManager::Refresh1Click() {
   StartupList.clear();

@@ -100,9 +100,11 @@ std::string RunCommandFor(const std::string& path);
 
 class TStartupManager {
  public:
-  // With `elevation`, a machine-wide value or folder refused for lack of
-  // rights is told through it (in the window, with the restart offered).
-  TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string appPath,
+  // `dataPath` is the data folder, ending in a backslash: disabled
+  // shortcuts wait in its Bak\ (Bak\Common_Startup for all users'). With
+  // `elevation`, a machine-wide value or folder refused for lack of rights is
+  // told through it (in the window, with the restart offered).
+  TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string dataPath,
                   const SignatureTable& processDb, Prompter& prompter, TElevation* elevation = nullptr);
 
   std::vector<TStartupRow> StartupList;
@@ -158,7 +160,7 @@ class TStartupManager {
   Platform& platform_;
   TBackups& backups_;
   IniFile& ini_;
-  std::string appPath_;
+  std::string dataPath_;
   const SignatureTable& processDb_;
   Prompter& prompter_;
   TElevation* elevation_;

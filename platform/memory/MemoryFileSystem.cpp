@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/Text.h"
-#include "platform/Registry.h"
+#include "platform/memory/MemoryRegistry.h"
 
 namespace tw {
 
@@ -14,9 +14,23 @@ struct MemoryFileSystem::Node {
   uint32_t attributes = 0;
   std::string bytes;
   int heldOpen = 0;
-  bool writeDenied = false;
+  bool writeDenied = false;  // DenyWriting: opening for writing is refused
+  bool denied = false;        // DenyAccess: every user is refused
   Node* parent = nullptr;
   std::vector<std::shared_ptr<Node>> children;  // sorted by upper-cased name
+};
+
+struct MemoryFileSystem::Store {
+  MemoryRegistry* registry = nullptr;
+  std::map<std::string, std::shared_ptr<Node>> drives;  // "C:" upper-cased
+  std::vector<std::string> recycled;
+  bool recycleAnswer = true;
+  std::function<void(const std::string&)> beforeCreateNew;
+  // Folders with a setting of their own (upper-cased, "\" between names, no
+  // trailing "\"): whether standard users may change what lies beneath.
+  // Every other folder takes its parent's; a drive is open.
+  std::map<std::string, bool> writable{
+      {"C:\\PROGRAM FILES", false}, {"C:\\PROGRAM FILES (X86)", false}, {"C:\\WINDOWS", false}};
 };
 
 namespace {
@@ -134,6 +148,20 @@ bool MatchPattern(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// A set-up path as the rights table keys it.
+std::string RightsKey(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  while (path.size() > 2 && path.back() == '\\') path.pop_back();
+  return AsciiUpper(path);
+}
+
+std::string RightsKey(const Node& node) {
+  std::string key = AsciiUpper(node.name);
+  for (const Node* up = node.parent; up; up = up->parent) key = AsciiUpper(up->name) + "\\" + key;
+  return key;
+}
+
 bool AnyHeld(const Node& node) {
   if (node.heldOpen > 0) return true;
   for (const auto& child : node.children)
@@ -161,22 +189,88 @@ std::shared_ptr<Node> DeepCopy(const Node& node) {
 
 }  // namespace
 
-MemoryFileSystem::MemoryFileSystem(Registry* registry) : registry_(registry) {
+MemoryFileSystem::MemoryFileSystem(MemoryRegistry* registry, User user)
+    : store_(std::make_shared<Store>()), user_(user) {
+  store_->registry = registry;
   auto c = std::make_shared<Node>();
   c->name = "C:";
   c->folder = true;
   c->attributes = FileAttr::Directory;
-  drives_["C:"] = c;
+  store_->drives["C:"] = c;
 }
 
+MemoryFileSystem::MemoryFileSystem(std::shared_ptr<Store> store, User user)
+    : store_(std::move(store)), user_(user), otherOf_(true) {}
+
 MemoryFileSystem::~MemoryFileSystem() = default;
+
+MemoryFileSystem& MemoryFileSystem::As(User user) {
+  if (user == user_) return *this;
+  if (!otherUser_) otherUser_.reset(new MemoryFileSystem(store_, user));
+  return *otherUser_;
+}
+
+void MemoryFileSystem::SetRecycleAnswer(bool yes) { store_->recycleAnswer = yes; }
+const std::vector<std::string>& MemoryFileSystem::RecycleBin() const { return store_->recycled; }
+void MemoryFileSystem::BeforeCreateNewFile(std::function<void(const std::string&)> hook) {
+  store_->beforeCreateNew = std::move(hook);
+}
+
+bool MemoryFileSystem::MayChangeIn(const Node& folder) const {
+  if (folder.denied) return false;
+  if (user_ == User::Administrator) return true;
+  std::string key = RightsKey(folder);
+  while (true) {
+    if (auto it = store_->writable.find(key); it != store_->writable.end()) return it->second;
+    const size_t slash = key.rfind('\\');
+    if (slash == std::string::npos) return true;
+    key.resize(slash);
+  }
+}
+
+bool MemoryFileSystem::MayChange(const Node& node) const {
+  return !node.denied && node.parent && MayChangeIn(*node.parent);
+}
+
+void MemoryFileSystem::SetWritableByStandardUsers(const std::string& folder, bool writable) {
+  store_->writable[RightsKey(folder)] = writable;
+}
+
+void MemoryFileSystem::DenyAccess(const std::string& path) {
+  if (!Find(path)) MakeFolder(path, false);
+  if (auto node = Find(path)) node->denied = true;
+}
+
+bool MemoryFileSystem::WritableByStandardUsers(const std::string& folder) {
+  auto node = Find(folder);
+  // A folder not made yet gets the rights of the nearest one above it.
+  for (std::string up = folder; !node;) {
+    const size_t slash = up.find_last_of("\\/");
+    if (slash == std::string::npos) return true;
+    up.resize(slash);
+    node = Find(up);
+  }
+  if (node->denied) return true;
+  // A file's own setting, else its folder's.
+  return MemoryFileSystem(store_, User::Standard).MayChangeIn(*node);
+}
+
+bool MemoryFileSystem::CreateAdminOnlyFolder(const std::string& folder) {
+  if (user_ != User::Administrator || Find(folder)) return false;
+  std::string leaf;
+  auto parent = FindParent(folder, leaf);
+  if (!parent || parent->denied) return false;
+  auto made = AddNode(*parent, leaf, true);
+  store_->writable[RightsKey(*made)] = false;
+  return true;
+}
 
 std::shared_ptr<Node> MemoryFileSystem::Find(const std::string& path) {
   RequireNoNulPath(path);
   const auto parts = SplitPath(path);
   if (parts.empty() || !IsDrive(parts[0])) return nullptr;
-  auto drive = drives_.find(AsciiUpper(parts[0]));
-  if (drive == drives_.end()) return nullptr;
+  auto drive = store_->drives.find(AsciiUpper(parts[0]));
+  if (drive == store_->drives.end()) return nullptr;
   std::shared_ptr<Node> node = drive->second;
   for (size_t i = 1; i < parts.size(); ++i) {
     if (!node->folder || parts[i].empty()) return nullptr;
@@ -217,7 +311,7 @@ std::vector<FileEntry> MemoryFileSystem::FindFiles(const std::string& mask) {
   if (slash == std::string::npos) return entries;
   const std::string pattern = mask.substr(slash + 1);
   auto folder = Find(mask.substr(0, slash + 1));
-  if (!folder || !folder->folder || pattern.empty()) return entries;
+  if (!folder || !folder->folder || folder->denied || pattern.empty()) return entries;
   if (folder->parent) {
     for (const char* dot : {".", ".."})
       if (MatchPattern(pattern, dot)) entries.push_back({dot, FileAttr::Directory, 0});
@@ -238,7 +332,7 @@ std::optional<uint32_t> MemoryFileSystem::Attributes(const std::string& path) {
 
 bool MemoryFileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
   auto node = Find(path);
-  if (!node) return false;
+  if (!node || !MayChange(*node)) return false;
   const uint32_t settable = FileAttr::ReadOnly | FileAttr::Hidden | FileAttr::System | FileAttr::Archive;
   node->attributes = (attributes & settable) | (node->folder ? FileAttr::Directory : 0);
   return true;
@@ -255,31 +349,33 @@ std::vector<std::string> MemoryFileSystem::ReadLines(const std::string& path) {
 }
 
 FileSystem::CreateResult MemoryFileSystem::CreateNewFile(const std::string& path, std::string_view bytes) {
-  if (beforeCreateNew_) beforeCreateNew_(path);
+  if (store_->beforeCreateNew) store_->beforeCreateNew(path);
   if (Find(path)) return CreateResult::NameTaken;
   std::string leaf;
   auto folder = FindParent(path, leaf);
-  if (!folder || leaf.empty()) return CreateResult::Failed;
+  if (!folder || leaf.empty() || !MayChangeIn(*folder)) return CreateResult::Failed;
   AddNode(*folder, leaf, false)->bytes = bytes;
   return CreateResult::Created;
 }
 
 bool MemoryFileSystem::AppendToFile(const std::string& path, std::string_view bytes) {
   auto node = Find(path);
-  if (!node || node->folder || node->heldOpen || (node->attributes & FileAttr::ReadOnly)) return false;
+  if (!node || node->folder || node->heldOpen || (node->attributes & FileAttr::ReadOnly) || !MayChange(*node))
+    return false;
   node->bytes.append(bytes);
   return true;
 }
 
 bool MemoryFileSystem::MoveReplacing(const std::string& from, const std::string& to) {
   auto source = Find(from);
-  if (!source || source->folder || !source->parent || source->heldOpen) return false;
+  if (!source || source->folder || !source->parent || source->heldOpen || !MayChange(*source)) return false;
   std::string leaf;
   auto folder = FindParent(to, leaf);
-  if (!folder || leaf.empty()) return false;
+  if (!folder || leaf.empty() || !MayChangeIn(*folder)) return false;
   if (auto target = ChildNamed(*folder, leaf)) {
     if (target == source) return true;
-    if (target->folder || target->heldOpen || (target->attributes & FileAttr::ReadOnly)) return false;
+    if (target->folder || target->heldOpen || (target->attributes & FileAttr::ReadOnly) || target->denied)
+      return false;
     Detach(target);
   }
   // The file keeps its content and attributes under the new name.
@@ -293,6 +389,7 @@ bool MemoryFileSystem::MoveReplacing(const std::string& from, const std::string&
 std::string MemoryFileSystem::ReadBytes(const std::string& path, uint64_t limit) {
   auto node = Find(path);
   if (!node || node->folder) throw FileError("Cannot open file \"" + path + "\". The file does not exist.");
+  if (node->denied) throw FileError("Cannot open file \"" + path + "\". Access is denied.");
   if (node->heldOpen) throw FileError("Cannot open file \"" + path + "\". The file is in use by another process.");
   if (node->bytes.size() > limit) throw FileError("Cannot read file \"" + path + "\". The file is too large.");
   return node->bytes;
@@ -300,12 +397,12 @@ std::string MemoryFileSystem::ReadBytes(const std::string& path, uint64_t limit)
 
 bool MemoryFileSystem::PutFile(const std::string& path, const std::string& bytes) {
   const auto parts = SplitPath(path);
-  if (parts.size() >= 2 && IsDrive(parts[0]) && !drives_.count(AsciiUpper(parts[0]))) {
+  if (parts.size() >= 2 && IsDrive(parts[0]) && !store_->drives.count(AsciiUpper(parts[0]))) {
     auto drive = std::make_shared<Node>();
     drive->name = AsciiUpper(parts[0]);
     drive->folder = true;
     drive->attributes = FileAttr::Directory;
-    drives_[drive->name] = drive;
+    store_->drives[drive->name] = drive;
   }
   if (auto existing = Find(path)) {
     if (existing->folder || existing->heldOpen || (existing->attributes & FileAttr::ReadOnly)) return false;
@@ -317,7 +414,7 @@ bool MemoryFileSystem::PutFile(const std::string& path, const std::string& bytes
   auto folder = FindParent(path, leaf);
   if (!folder) {
     const size_t slash = path.find_last_of("\\/");
-    if (slash == std::string::npos || !CreateFolder(path.substr(0, slash))) return false;
+    if (slash == std::string::npos || !MakeFolder(path.substr(0, slash), false)) return false;
     folder = FindParent(path, leaf);
     if (!folder) return false;
   }
@@ -331,7 +428,9 @@ std::optional<std::string> MemoryFileSystem::FileBytes(const std::string& path) 
   return node->bytes;
 }
 
-bool MemoryFileSystem::CreateFolder(const std::string& path) {
+bool MemoryFileSystem::CreateFolder(const std::string& path) { return MakeFolder(path, true); }
+
+bool MemoryFileSystem::MakeFolder(const std::string& path, bool checkRights) {
   if (Find(path)) return false;
   std::string leaf;
   auto parent = FindParent(path, leaf);
@@ -339,24 +438,27 @@ bool MemoryFileSystem::CreateFolder(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     if (slash == std::string::npos) return false;
     const std::string up = path.substr(0, slash);
-    if (SplitPath(up).size() < 2 || !CreateFolder(up)) return false;
+    if (SplitPath(up).size() < 2 || !MakeFolder(up, checkRights)) return false;
     parent = FindParent(path, leaf);
     if (!parent) return false;
   }
+  if (checkRights && !MayChangeIn(*parent)) return false;
   AddNode(*parent, leaf, true);
   return true;
 }
 
 bool MemoryFileSystem::RemoveFile(const std::string& path) {
   auto node = Find(path);
-  if (!node || node->folder || !node->parent || node->heldOpen || (node->attributes & FileAttr::ReadOnly)) return false;
+  if (!node || node->folder || !node->parent || node->heldOpen || (node->attributes & FileAttr::ReadOnly) ||
+      !MayChange(*node))
+    return false;
   Detach(node);
   return true;
 }
 
 bool MemoryFileSystem::RemoveFolder(const std::string& path) {
   auto node = Find(path);
-  if (!node || !node->folder || !node->parent || !node->children.empty()) return false;
+  if (!node || !node->folder || !node->parent || !node->children.empty() || !MayChange(*node)) return false;
   Detach(node);
   return true;
 }
@@ -366,11 +468,12 @@ int MemoryFileSystem::ShellOperation(ShellOp op, const std::string& from, const 
   auto source = Find(from);
   if (!source || !source->parent) return kNotFound;
   if (AnyHeld(*source)) return kSharingViolation;
+  if (source->denied || (op != ShellOp::Copy && !MayChange(*source))) return kAccessDenied;
 
   if (op == ShellOp::Delete) {
     if (flags & ShellFlag::AllowUndo) {
-      if (!recycleAnswer_) return kCancelled;
-      recycled_.push_back(from);
+      if (!store_->recycleAnswer) return kCancelled;
+      store_->recycled.push_back(from);
     }
     Detach(source);
     return 0;
@@ -393,12 +496,13 @@ int MemoryFileSystem::ShellOperation(ShellOp op, const std::string& from, const 
     }
     if (!folder) return kNotFound;
   }
+  if (!MayChangeIn(*folder)) return kAccessDenied;
   if (target == source) return op == ShellOp::Rename ? kAlreadyExists : 0;
   if (target) {
     if (op == ShellOp::Rename) return kAlreadyExists;
     if (target->folder != source->folder) return kAccessDenied;
     if (AnyHeld(*target)) return kSharingViolation;
-    if (target->attributes & FileAttr::ReadOnly) return kAccessDenied;
+    if ((target->attributes & FileAttr::ReadOnly) || !MayChange(*target)) return kAccessDenied;
     Detach(target);
   }
   for (Node* up = folder.get(); up; up = up->parent)
@@ -424,7 +528,8 @@ FileLock MemoryFileSystem::LockState(const std::string& path) {
   auto node = Find(path);
   if (!node || node->folder) return FileLock::Free;
   if (node->heldOpen > 0 || (node->attributes & FileAttr::ReadOnly)) return FileLock::InUse;
-  return node->writeDenied ? FileLock::Refused : FileLock::Free;
+  // A file the user may not change cannot be opened for writing either.
+  return node->writeDenied || !MayChange(*node) ? FileLock::Refused : FileLock::Free;
 }
 
 void MemoryFileSystem::DenyWriting(const std::string& path) {
@@ -442,11 +547,16 @@ void MemoryFileSystem::Release(const std::string& path) {
 bool MemoryFileSystem::MoveAtRestart(const std::string& from, const std::string& to, uint32_t flags) {
   RequireNoNulPath(from);
   RequireNoNulPath(to);
-  if (!(flags & RestartFlag::DelayUntilReboot) || from.empty() || !registry_) return false;
+  if (!(flags & RestartFlag::DelayUntilReboot) || from.empty() || !store_->registry) return false;
   // Windows writes the request with the caller's rights: only an
   // administrator may.
+  // The file system made over the registry writes with the rights that
+  // registry was made with; a view for one user with that user's.
+  Registry& registry = !otherOf_                         ? static_cast<Registry&>(*store_->registry)
+                       : user_ == User::Administrator ? store_->registry->Administrator()
+                                                      : store_->registry->StandardUser();
   auto key =
-      registry_->OpenKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", RegAccess::Change);
+      registry.OpenKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", RegAccess::Change);
   if (!key) return false;
   // Pairs of NUL-ended names: the source, then the target (empty to delete;
   // "!" in front when it may be replaced); one more NUL ends the list. A new
@@ -472,7 +582,7 @@ std::string MemoryFileSystem::ShortPath(const std::string& path) {
   if (!Find(path)) return {};
   const auto parts = SplitPath(path);
   std::string result = parts[0];
-  auto node = drives_[AsciiUpper(parts[0])];
+  auto node = store_->drives[AsciiUpper(parts[0])];
   for (size_t i = 1; i < parts.size(); ++i) {
     node = ChildNamed(*node, parts[i]);
     // A name that is already 8.3 comes back upper-cased, as FAT stores it.

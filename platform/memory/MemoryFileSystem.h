@@ -3,6 +3,16 @@
 // for the program: drives, case-blind names, generated 8.3 names, read-only
 // files, files held open by another process, a recycle bin, and restart
 // requests recorded in the registry where Windows keeps them.
+//
+// Rights, as Windows gives them to a program: a standard user (the default)
+// reads every file but changes only what lies in folders a standard user may
+// write: not under C:\Program Files (both), C:\WINDOWS, or a folder made
+// by CreateAdminOnlyFolder, and not under a folder the test closes with
+// SetWritableByStandardUsers; everywhere else (the user's profile, a folder
+// the test opens) it creates, changes, moves and deletes as an administrator
+// does. An administrator may change everything. A folder's setting holds for
+// everything beneath it unless a folder below has its own. DenyAccess shuts
+// every user out of one file or folder, as its permissions would.
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,15 +23,22 @@
 
 namespace tw {
 
-class Registry;
+class MemoryRegistry;
 
 class MemoryFileSystem final : public FileSystem {
  public:
+  enum class User { Standard, Administrator };
+
   // With a registry, MoveAtRestart records its requests there, in the value
-  // PendingFileRenameOperations, as Windows does, with that registry's
-  // rights: a standard user is refused.
-  explicit MemoryFileSystem(Registry* registry = nullptr);
+  // PendingFileRenameOperations, as Windows does, with this user's rights in
+  // that registry: a standard user is refused.
+  explicit MemoryFileSystem(MemoryRegistry* registry = nullptr, User user = User::Standard);
   ~MemoryFileSystem() override;
+
+  // The same files as an administrator, or a standard user, changes them.
+  // Valid while this object lives.
+  MemoryFileSystem& Administrator() { return As(User::Administrator); }
+  MemoryFileSystem& StandardUser() { return As(User::Standard); }
 
   std::vector<FileEntry> FindFiles(const std::string& mask) override;
   std::optional<uint32_t> Attributes(const std::string& path) override;
@@ -33,6 +50,8 @@ class MemoryFileSystem final : public FileSystem {
   bool MoveReplacing(const std::string& from, const std::string& to) override;
   std::string ReadBytes(const std::string& path, uint64_t limit) override;
   bool CreateFolder(const std::string& path) override;
+  bool WritableByStandardUsers(const std::string& folder) override;
+  bool CreateAdminOnlyFolder(const std::string& folder) override;
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   int ShellOperation(ShellOp op, const std::string& from, const std::string& to, uint32_t flags) override;
@@ -41,8 +60,17 @@ class MemoryFileSystem final : public FileSystem {
   std::string ShortPath(const std::string& path) override;
 
   // Test set-up and inspection.
-  // Writes a file with exactly these bytes, making its folders; false when refused.
+  // Writes a file with exactly these bytes, making its folders, whatever the
+  // user's rights (as an installer would); false when refused (a read-only
+  // or open file is there).
   bool PutFile(const std::string& path, const std::string& bytes);
+  // Whether standard users may change what lies in the folder and beneath
+  // it (the folder need not exist yet); for a file, what
+  // WritableByStandardUsers says of it (rights of its own).
+  void SetWritableByStandardUsers(const std::string& folder, bool writable);
+  // The file or folder (made when missing) refuses every user: it cannot be
+  // opened, listed, changed, moved or deleted, nor anything made inside.
+  void DenyAccess(const std::string& path);
   // The file's bytes; nothing when it is no file.
   std::optional<std::string> FileBytes(const std::string& path);
   // Another process opens the file without sharing / closes it again.
@@ -52,25 +80,32 @@ class MemoryFileSystem final : public FileSystem {
   // program not run as administrator); opening it to write is refused.
   void DenyWriting(const std::string& path);
   // The answer the shell's delete-to-recycle-bin question gets (default yes).
-  void SetRecycleAnswer(bool yes) { recycleAnswer_ = yes; }
+  void SetRecycleAnswer(bool yes);
   // Paths moved to the recycle bin, in order.
-  const std::vector<std::string>& RecycleBin() const { return recycled_; }
+  const std::vector<std::string>& RecycleBin() const;
   // Runs with the path before each CreateNewFile: a test plays another
   // program that takes the name first.
-  void BeforeCreateNewFile(std::function<void(const std::string&)> hook) { beforeCreateNew_ = std::move(hook); }
+  void BeforeCreateNewFile(std::function<void(const std::string&)> hook);
 
   struct Node;
+  struct Store;
 
  private:
+  MemoryFileSystem(std::shared_ptr<Store> store, User user);
+  MemoryFileSystem& As(User user);
   std::shared_ptr<Node> Find(const std::string& path);
   std::shared_ptr<Node> FindParent(const std::string& path, std::string& leaf);
   std::shared_ptr<Node> AddNode(Node& folder, const std::string& name, bool folderNode);
+  bool MakeFolder(const std::string& path, bool checkRights);
+  // Whether this user may add to, change or remove what lies in the folder.
+  bool MayChangeIn(const Node& folder) const;
+  // ... and change or remove this file or folder.
+  bool MayChange(const Node& node) const;
 
-  Registry* registry_;
-  std::map<std::string, std::shared_ptr<Node>> drives_;  // "C:" upper-cased
-  std::vector<std::string> recycled_;
-  bool recycleAnswer_ = true;
-  std::function<void(const std::string&)> beforeCreateNew_;
+  std::shared_ptr<Store> store_;
+  User user_;
+  bool otherOf_ = false;  // made by As, over another's files
+  std::unique_ptr<MemoryFileSystem> otherUser_;  // made on first use by As
 };
 
 }  // namespace tw

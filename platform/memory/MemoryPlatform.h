@@ -1,7 +1,14 @@
 #pragma once
 // All the fakes wired together: the file system records restart requests in
-// the registry, INI files and the shell see the same files. The registry's
-// user is a standard user unless asked otherwise.
+// the registry, INI files and the shell see the same files.
+//
+// The user: made for a user, the registry, the files and the elevation are
+// that user's (an administrator's platform runs elevated). Made without
+// one, the registry is a standard user's over files that grant every change
+// and a run that is not elevated: the file rights came after most tests
+// were written, and a test that checks them picks its user.
+#include <memory>
+
 #include "platform/Platform.h"
 #include "platform/memory/MemoryFileSystem.h"
 #include "platform/memory/MemoryProfileFile.h"
@@ -12,15 +19,33 @@
 namespace tw {
 
 struct MemoryPlatform {
-  explicit MemoryPlatform(MemoryRegistry::User user = MemoryRegistry::User::Standard) : registry(user) {}
+  using User = MemoryRegistry::User;
+  MemoryPlatform() : MemoryPlatform(User::Standard, MemoryFileSystem::User::Administrator) {}
+  explicit MemoryPlatform(User user)
+      : MemoryPlatform(user, user == User::Administrator ? MemoryFileSystem::User::Administrator
+                                                         : MemoryFileSystem::User::Standard) {
+    system.elevated = user == User::Administrator;
+  }
 
   MemoryRegistry registry;
-  MemoryFileSystem files{&registry};
+  MemoryFileSystem files;
   MemoryProfileFile profiles{files};
   MemoryShell shell{files};
   MemorySystemInfo system;
 
   Platform Get() { return Platform{registry, profiles, files, shell, system}; }
+  // The same fakes as an elevated administrator's program sees them, for a
+  // second run beside this one (valid while this object lives). INI files
+  // are read and written with the administrator's rights.
+  Platform Elevated() {
+    if (!adminProfiles_) adminProfiles_ = std::make_unique<MemoryProfileFile>(files.Administrator(), profiles.Locks());
+    return Platform{registry.Administrator(), *adminProfiles_, files.Administrator(), shell, system.AsElevated()};
+  }
+
+ private:
+  MemoryPlatform(User user, MemoryFileSystem::User filesUser) : registry(user), files(&registry, filesUser) {}
+
+  std::unique_ptr<MemoryProfileFile> adminProfiles_;
 };
 
 }  // namespace tw

@@ -1,6 +1,8 @@
 #pragma once
-// A system whose folders, version and program path the test sets.
+// A system whose folders, version, program path, environment and elevation
+// the test sets.
 #include <map>
+#include <memory>
 
 #include "common/Text.h"
 #include "platform/SystemInfo.h"
@@ -44,6 +46,31 @@ class MemorySystemInfo final : public SystemInfo {
   // A standard user's run unless the test says otherwise, as the memory
   // registry is.
   bool elevated = false;
+
+  // The same system as an elevated program sees it (the folders and path
+  // set here), for a second run beside this one in a test. Valid while this
+  // object lives.
+  SystemInfo& AsElevated() {
+    struct View final : SystemInfo {
+      explicit View(MemorySystemInfo& system) : of(system) {}
+      std::string WindowsDir() override { return of.WindowsDir(); }
+      std::string SystemDir() override { return of.SystemDir(); }
+      OsVersion Version() override { return of.Version(); }
+      std::string ExePath() override { return of.ExePath(); }
+      std::optional<std::string> EnvironmentVariable(const std::string& name) override {
+        return of.EnvironmentVariable(name);
+      }
+      bool Elevated() override { return true; }
+      void SetLastError(uint32_t code) override { of.SetLastError(code); }
+      uint32_t LastError() override { return of.LastError(); }
+      MemorySystemInfo& of;
+    };
+    if (!elevatedView_) elevatedView_ = std::make_unique<View>(*this);
+    return *elevatedView_;
+  }
+
+ private:
+  std::unique_ptr<SystemInfo> elevatedView_;
 };
 
 }  // namespace tw

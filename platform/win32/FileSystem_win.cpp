@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/Text.h"
+#include "platform/win32/FolderRights_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -140,6 +141,16 @@ class Win32FileSystem final : public FileSystem {
   bool CreateFolder(const std::string& path) override {
     RequireNoNulPath(path);
     return CreateDirectoryA(path.c_str(), nullptr) != 0;
+  }
+
+  bool WritableByStandardUsers(const std::string& folder) override {
+    RequireNoNulPath(folder);
+    return Win32FolderWritableByStandardUsers(folder);
+  }
+
+  bool CreateAdminOnlyFolder(const std::string& folder) override {
+    RequireNoNulPath(folder);
+    return Win32CreateAdminOnlyFolder(folder);
   }
 
   bool RemoveFile(const std::string& path) override {

@@ -1,6 +1,7 @@
-// Folders, the true Windows version and the program's own path.
+// Folders, the true Windows version, the program's own path and its elevation.
 #include <windows.h>
 
+#include "platform/win32/FolderRights_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -84,26 +85,7 @@ class Win32SystemInfo final : public SystemInfo {
     }
   }
 
-  bool Elevated() override {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-    TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    const bool known = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) != 0;
-    CloseHandle(token);
-    // Systems without the consent prompt know no elevation: there an
-    // administrator's token has every right, which the group tells.
-    if (known) return elevation.TokenIsElevated != 0;
-    BOOL member = FALSE;
-    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
-    PSID administrators = nullptr;
-    if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
-                                  0, &administrators))
-      return false;
-    if (!CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
-    FreeSid(administrators);
-    return member != FALSE;
-  }
+  bool Elevated() override { return Win32TokenIsElevated(); }
 
   void SetLastError(uint32_t code) override { ::SetLastError(code); }
   uint32_t LastError() override { return ::GetLastError(); }

@@ -13,6 +13,7 @@
 #include "app/HomePage_win.h"
 #include "app/MainWindow_win.h"
 #include "app/OptionsPage_win.h"
+#include "pagekit/DataFolder.h"
 #include "app/PageTable_win.h"
 #include "pagekit/ControlIds.h"
 #include "pagekit/DataModuleMain_win.h"
@@ -262,6 +263,29 @@ TEST_F(MainWindowTest, OptionsAlwaysOpensOnGeneralSettings) {
   EXPECT_TRUE(IsWindowVisible(Options().OptionsControl(IDC_Button8)));
   EXPECT_FALSE(IsWindowVisible(Options().OptionsControl(IDC_RemoveItem)));
   EXPECT_EQ(Options().DescriptionText(), "You can customize \rTidewall and set \rthe program options.");
+}
+
+// Under Wine the run is elevated and the scratch program folder is its own
+// account's alone, so the data stays beside the program; the General panel
+// says where.
+TEST_F(MainWindowTest, TheGeneralSettingsSayWhereTheDataIs) {
+  StartShown();
+  EXPECT_EQ(form_->Context().DataFolder.Kind, DataFolderKind::ProgramFolder);
+  EXPECT_EQ(form_->Context().DataPath(), folder_->Path());
+  Choose("RzGroup1Items1Click");
+  const TViewControl& line = Options().DataFolderLine();
+  EXPECT_TRUE(IsWindowVisible(line.Handle()));
+  EXPECT_EQ(line.GetStyle().text,
+            "Settings, quarantine and registry backups: " + folder_->Path() + " (the program folder)");
+  RECT box, panel;
+  GetWindowRect(Options().OptionsControl(IDC_GroupBox1), &box);
+  GetWindowRect(GetParent(line.Handle()), &panel);
+  RECT shown;
+  GetWindowRect(line.Handle(), &shown);
+  EXPECT_GE(shown.top, box.bottom);
+  EXPECT_LE(shown.bottom, panel.bottom);
+  Options().Label36Click();
+  EXPECT_FALSE(IsWindowVisible(line.Handle()));
 }
 
 TEST_F(MainWindowTest, StatusBarDoneReturnsToTheIdleHint) {

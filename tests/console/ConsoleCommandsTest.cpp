@@ -360,14 +360,17 @@ TEST_F(ConsoleCommandsTest, ABackupThatCannotBeRestoredEndsWithStatusTwoAndOneLi
 TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {
   EXPECT_EQ(Run({"frob"}), kExitError);
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "TidewallCmd: unknown command \"frob\".\n\n" + UsageText(pages.ListNames()));
+  EXPECT_EQ(err.str(), "TidewallCmd: unknown command \"frob\".\n\n" + UsageText(pages.ListNames(), DataFolderText(context.DataFolder)));
   EXPECT_NE(err.str().find("PAGE is one of: ignore, quarantine."), std::string::npos);
 
   EXPECT_EQ(Run({"scan", "custom"}), kExitError);
   EXPECT_EQ(err.str(), "TidewallCmd: scan custom needs the FOLDER to scan: TidewallCmd scan custom FOLDER.\n");
 
   EXPECT_EQ(Run({"--help"}), kExitClean);
-  EXPECT_EQ(out.str(), UsageText(pages.ListNames()));
+  EXPECT_EQ(out.str(), UsageText(pages.ListNames(), DataFolderText(context.DataFolder)));
+  EXPECT_NE(out.str().find("\n\nSettings, quarantine and registry backups: " + std::string(kAppPath) +
+                           " (the program folder)\n"),
+            std::string::npos);
   EXPECT_EQ(Run({"--version"}), kExitClean);
   EXPECT_EQ(out.str(), "TidewallCmd v1.98\n");
 }

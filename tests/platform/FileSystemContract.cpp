@@ -249,6 +249,29 @@ TEST_P(FileSystemContract, ShortNamesNameTheSameFile) {
   EXPECT_EQ(tail, "PROGRA~1\\LONGFI~1.TEX");
 }
 
+// The targets run as administrators (Wine as root, elevated): a folder made
+// for administrators alone is theirs to write and closed to standard users.
+// What a standard user is refused only the fake shows (MemoryFileRightsTest).
+TEST_P(FileSystemContract, AFolderMadeForAdministratorsIsClosedToStandardUsers) {
+  const std::string folder = dir_ + "admins";
+  ASSERT_TRUE(Fs().CreateAdminOnlyFolder(folder));
+  EXPECT_TRUE(Fs().FolderExists(folder));
+  EXPECT_FALSE(Fs().WritableByStandardUsers(folder));
+  EXPECT_EQ(Fs().CreateNewFile(folder + "\\Common.ini", "x"), FileSystem::CreateResult::Created);
+  ASSERT_TRUE(Fs().CreateFolder(folder + "\\Bak"));
+  // What is made inside takes the folder's rights.
+  EXPECT_FALSE(Fs().WritableByStandardUsers(folder + "\\Bak"));
+  EXPECT_FALSE(Fs().WritableByStandardUsers(folder + "\\Common.ini"));
+  EXPECT_FALSE(Fs().CreateAdminOnlyFolder(folder));
+  EXPECT_FALSE(Fs().CreateAdminOnlyFolder(folder + "\\Common.ini"));
+  EXPECT_FALSE(Fs().CreateAdminOnlyFolder(dir_ + "missing\\admins"));
+  EXPECT_FALSE(Fs().FolderExists(dir_ + "missing"));
+  // A folder not made yet is judged by the one it would be made in.
+  EXPECT_FALSE(Fs().WritableByStandardUsers(folder + "\\Quarantine\\Deeper"));
+  EXPECT_THROW(Fs().WritableByStandardUsers(std::string("C:\\a\0b", 6)), FileError);
+  EXPECT_THROW(Fs().CreateAdminOnlyFolder(std::string("C:\\a\0b", 6)), FileError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, FileSystemContract, ::testing::ValuesIn(ContractTargets()), TargetName);
 
 }  // namespace

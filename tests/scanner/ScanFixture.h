@@ -83,7 +83,7 @@ class ScanFixture : public ::testing::Test {
           .handOver = handOver,
           .signatures = signatures,
           .processIndex = *index_,
-          .appPath = kAppPath,
+          .quarantineFolder = std::string(kAppPath) + "Quarantine",
           .scanList = results});
       view.page = &driver_->Page();
     }

@@ -2,7 +2,9 @@
 // Every fake, wired together: the one place tests and benchmarks assemble the
 // system over the fakes (test::TTestSystem in TestApp.h adds a prompter and
 // the test framework's checks). The program's path is set before anything
-// reads it.
+// reads it. The program folder is a copy the user may write (as the Wine
+// tests' scratch folders are), so a standard user's run keeps its data
+// beside the program; the known data folders are those of Windows 10.
 #include <string>
 
 #include "platform/AppSystem.h"
@@ -19,7 +21,19 @@ namespace tw::test {
 
 struct TFakeSystem {
   static constexpr const char* kAppPath = "C:\\Program Files\\Tidewall\\";
-  TFakeSystem() { platform.system.exePath = std::string(kAppPath) + "Tidewall.exe"; }
+  static constexpr const char* kLocalAppData = "C:\\Users\\User\\AppData\\Local";
+  static constexpr const char* kCommonAppData = "C:\\ProgramData";
+  // Made for a user, the registry, the files and the elevation are that
+  // user's (an administrator runs elevated); made without one, a standard
+  // user's registry over files that grant every change (MemoryPlatform).
+  TFakeSystem() { SetUp(); }
+  explicit TFakeSystem(MemoryRegistry::User user) : platform(user) {
+    SetUp();
+    // The program folder and the known data folders exist, as on Windows.
+    platform.files.Administrator().CreateFolder(kAppPath);
+    platform.files.Administrator().CreateFolder(kLocalAppData);
+    platform.files.Administrator().CreateFolder(kCommonAppData);
+  }
   // The parts point at each other: a copy would point at the original.
   TFakeSystem(const TFakeSystem&) = delete;
   TFakeSystem& operator=(const TFakeSystem&) = delete;
@@ -43,6 +57,14 @@ struct TFakeSystem {
   MemoryNameLookup nameLookup;
   MemoryPacketCapture capture;
   MemoryFileSearcher searcher{platform.files};
+
+ private:
+  void SetUp() {
+    platform.system.exePath = std::string(kAppPath) + "Tidewall.exe";
+    platform.files.SetWritableByStandardUsers(kAppPath, true);
+    platform.shell.SetSpecialFolder(Csidl::LocalAppData, kLocalAppData);
+    platform.shell.SetSpecialFolder(Csidl::CommonAppData, kCommonAppData);
+  }
 };
 
 }  // namespace tw::test

@@ -1,9 +1,11 @@
 #pragma once
 // The shared context and a frame over the memory platform, in one line:
 //   test::TTestApp app;   // app.context, app.frame, app.platform, app.prompter
-// The program folder is C:\Program Files\Tidewall\ (Common.ini, Ref.dbd,
-// Quarantine\ and Bak\ go there); the registry is a standard user's unless
-// the test makes it an administrator's.
+//   test::TTestApp admin{MemoryRegistry::User::Administrator};  // elevated
+// The program folder is C:\Program Files\Tidewall\, a copy the user may
+// write: a standard user's run keeps Common.ini, Quarantine\ and Bak\ there
+// (docs/data-folders.md); the user is a standard user unless the test picks
+// an administrator.
 #include <string>
 #include <vector>
 
@@ -38,10 +40,12 @@ class RecordingFrame final : public TFrame {
 
 // The fakes and the prompter a test scripts.
 struct TTestSystem : TFakeSystem {
+  using TFakeSystem::TFakeSystem;
   ScriptedPrompter prompter;
 };
 
 struct TTestApp : TTestSystem {
+  using TTestSystem::TTestSystem;
   RecordingFrame frame;
   TAppContext context{Get(), prompter, DefaultLinkSettings(), kAppPath};
 };
@@ -54,6 +58,14 @@ inline TAppContext AdminContext(TTestSystem& sys) {
   const Platform admin{sys.platform.registry.Administrator(), system.platform.profiles, system.platform.files,
                        system.platform.shell, system.platform.system};
   return TAppContext{system.With(admin), sys.prompter, DefaultLinkSettings(), TTestSystem::kAppPath};
+}
+
+// A second context over the same fakes, run elevated by an administrator:
+// registry, files and settings with every right, and its data where an
+// elevated run keeps it.
+inline TAppContext ElevatedContext(TTestSystem& sys) {
+  return TAppContext{sys.Get().With(sys.platform.Elevated()), sys.prompter, DefaultLinkSettings(),
+                     TTestSystem::kAppPath};
 }
 
 }  // namespace tw::test

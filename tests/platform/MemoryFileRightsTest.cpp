@@ -1,0 +1,171 @@
+// The memory file system's rights, which only the fake can show under Wine
+// (Wine runs as root): a standard user changes nothing under Program Files,
+// the Windows folder or a folder made for administrators, and everything in
+// its own folders; DenyAccess shuts every user out of one file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/memory/MemoryPlatform.h"
+
+namespace tw {
+namespace {
+
+// One change of the file `file` (which exists) in its folder `folder`:
+// whether it was made.
+struct Change {
+  const char* name;
+  std::function<bool(MemoryFileSystem&, const std::string& folder, const std::string& file)> make;
+};
+
+const Change kChanges[] = {
+    {"create a file",
+     [](MemoryFileSystem& fs, const std::string& folder, const std::string&) {
+       return fs.CreateNewFile(folder + "\\new.txt", "x") == FileSystem::CreateResult::Created;
+     }},
+    {"create a folder", [](MemoryFileSystem& fs, const std::string& folder,
+                           const std::string&) { return fs.CreateFolder(folder + "\\sub\\deeper"); }},
+    {"write lines",
+     [](MemoryFileSystem& fs, const std::string&, const std::string& file) {
+       try {
+         fs.WriteLines(file, {"changed"});
+         return true;
+       } catch (const FileError&) {
+         return false;
+       }
+     }},
+    {"append", [](MemoryFileSystem& fs, const std::string&, const std::string& file) {
+       return fs.AppendToFile(file, "more");
+     }},
+    {"set attributes", [](MemoryFileSystem& fs, const std::string&, const std::string& file) {
+       return fs.SetAttributes(file, FileAttr::Hidden);
+     }},
+    {"delete", [](MemoryFileSystem& fs, const std::string&, const std::string& file) { return fs.RemoveFile(file); }},
+    {"move out",
+     [](MemoryFileSystem& fs, const std::string&, const std::string& file) {
+       return fs.ShellOperation(ShellOp::Move, file, "C:\\Users\\User\\moved.txt", ShellFlag::NoConfirmation) == 0;
+     }},
+    {"move in",
+     [](MemoryFileSystem& fs, const std::string& folder, const std::string&) {
+       fs.Administrator().PutFile("C:\\Users\\User\\in.txt", "in");
+       return fs.ShellOperation(ShellOp::Move, "C:\\Users\\User\\in.txt", folder + "\\in.txt",
+                                ShellFlag::NoConfirmation) == 0;
+     }},
+    {"copy in",
+     [](MemoryFileSystem& fs, const std::string& folder, const std::string&) {
+       fs.Administrator().PutFile("C:\\Users\\User\\in.txt", "in");
+       return fs.ShellOperation(ShellOp::Copy, "C:\\Users\\User\\in.txt", folder + "\\in.txt",
+                                ShellFlag::NoConfirmation) == 0;
+     }},
+    {"replace",
+     [](MemoryFileSystem& fs, const std::string& folder, const std::string& file) {
+       return fs.CreateNewFile(folder + "\\..new", "y") == FileSystem::CreateResult::Created &&
+              fs.MoveReplacing(folder + "\\..new", file);
+     }},
+};
+
+TEST(MemoryFileRights, AStandardUserChangesOnlyWhatLiesInFoldersStandardUsersMayWrite) {
+  struct Place {
+    const char* folder;
+    bool standardMay;
+  };
+  const Place places[] = {
+      {"C:\\Program Files\\Vendor", false},
+      {"C:\\Program Files (x86)\\Vendor", false},
+      {"C:\\WINDOWS\\system32", false},
+      {"C:\\Users\\User\\Documents", true},
+      {"C:\\ProgramData\\Vendor", true},
+      {"C:\\ProgramData\\Locked", false},         // made for administrators alone
+      {"C:\\ProgramData\\Locked\\Opened", true},  // a folder with its own, wider rights
+      {"C:\\Tools\\Closed\\Below", false},        // closed above, by the test
+  };
+  for (const Place& place : places) {
+    for (const Change& change : kChanges) {
+      for (const auto user : {MemoryRegistry::User::Standard, MemoryRegistry::User::Administrator}) {
+        const bool standard = user == MemoryRegistry::User::Standard;
+        SCOPED_TRACE(std::string(place.folder) + ": " + change.name + (standard ? " (standard user)" : " (admin)"));
+        MemoryPlatform p(user);
+        MemoryFileSystem& admin = p.files.Administrator();
+        ASSERT_TRUE(admin.CreateFolder("C:\\Users\\User"));
+        ASSERT_TRUE(admin.CreateFolder("C:\\ProgramData"));
+        ASSERT_TRUE(admin.CreateAdminOnlyFolder("C:\\ProgramData\\Locked"));
+        p.files.SetWritableByStandardUsers("C:\\ProgramData\\Locked\\Opened", true);
+        p.files.SetWritableByStandardUsers("C:\\Tools\\Closed\\", false);
+        const std::string file = std::string(place.folder) + "\\file.txt";
+        ASSERT_TRUE(p.files.PutFile(file, "original"));  // set-up writes anywhere
+
+        const bool expected = !standard || place.standardMay;
+        EXPECT_EQ(change.make(p.files, place.folder, file), expected);
+        EXPECT_EQ(p.files.WritableByStandardUsers(place.folder), place.standardMay);
+        EXPECT_EQ(p.files.IsLocked(file) && p.files.FileExists(file), !expected && p.files.FileExists(file));
+        if (!expected) {
+          EXPECT_EQ(p.files.FileBytes(file), "original");
+          EXPECT_FALSE(p.files.Attributes(std::string(place.folder) + "\\new.txt"));
+          EXPECT_FALSE(p.files.Attributes(std::string(place.folder) + "\\in.txt"));
+        }
+      }
+    }
+  }
+}
+
+TEST(MemoryFileRights, AFolderForAdministratorsIsMadeOnlyByOneAndOnlyWhereNothingIs) {
+  MemoryPlatform p(MemoryRegistry::User::Standard);
+  ASSERT_TRUE(p.files.CreateFolder("C:\\ProgramData"));
+  EXPECT_FALSE(p.files.CreateAdminOnlyFolder("C:\\ProgramData\\Tidewall"));
+  EXPECT_FALSE(p.files.FolderExists("C:\\ProgramData\\Tidewall"));
+  MemoryFileSystem& admin = p.files.Administrator();
+  EXPECT_FALSE(admin.CreateAdminOnlyFolder("C:\\ProgramData\\Missing\\Tidewall"));  // the parent must exist
+  ASSERT_TRUE(admin.CreateAdminOnlyFolder("C:\\ProgramData\\Tidewall"));
+  EXPECT_FALSE(admin.CreateAdminOnlyFolder("C:\\ProgramData\\Tidewall"));
+  EXPECT_FALSE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall"));
+  EXPECT_EQ(admin.CreateNewFile("C:\\ProgramData\\Tidewall\\Common.ini", "x"), FileSystem::CreateResult::Created);
+  // A folder not made yet takes the rights of the one above; a file those of its folder or its own.
+  EXPECT_TRUE(p.files.WritableByStandardUsers("C:\\ProgramData\\Nothing"));
+  EXPECT_FALSE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall\\Bak\\Deeper"));
+  EXPECT_FALSE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall\\Common.ini"));
+  p.files.SetWritableByStandardUsers("C:\\ProgramData\\Tidewall\\Common.ini", true);
+  EXPECT_TRUE(p.files.WritableByStandardUsers("C:\\ProgramData\\Tidewall\\Common.ini"));
+}
+
+TEST(MemoryFileRights, AFileThatDeniesAccessRefusesEveryUser) {
+  MemoryPlatform p(MemoryRegistry::User::Administrator);
+  ASSERT_TRUE(p.files.PutFile("C:\\Data\\secret.txt", "secret"));
+  ASSERT_TRUE(p.files.PutFile("C:\\Data\\Shut\\inside.txt", "inside"));
+  p.files.DenyAccess("C:\\Data\\secret.txt");
+  p.files.DenyAccess("C:\\Data\\Shut");
+  EXPECT_THROW(p.files.ReadBytes("C:\\Data\\secret.txt", 100), FileError);
+  EXPECT_THROW(p.files.ReadLines("C:\\Data\\secret.txt"), FileError);
+  EXPECT_FALSE(p.files.AppendToFile("C:\\Data\\secret.txt", "x"));
+  EXPECT_FALSE(p.files.RemoveFile("C:\\Data\\secret.txt"));
+  EXPECT_FALSE(p.files.MoveReplacing("C:\\Data\\secret.txt", "C:\\Data\\other.txt"));
+  EXPECT_NE(p.files.ShellOperation(ShellOp::Copy, "C:\\Data\\secret.txt", "C:\\Data\\copy.txt", 0), 0);
+  EXPECT_NE(p.files.ShellOperation(ShellOp::Delete, "C:\\Data\\secret.txt", "", 0), 0);
+  EXPECT_TRUE(p.files.IsLocked("C:\\Data\\secret.txt"));
+  EXPECT_TRUE(p.files.FileExists("C:\\Data\\secret.txt"));  // its attributes still read, as on Windows
+  EXPECT_TRUE(p.files.FindFiles("C:\\Data\\Shut\\*.*").empty());
+  EXPECT_EQ(p.files.CreateNewFile("C:\\Data\\Shut\\new.txt", "x"), FileSystem::CreateResult::Failed);
+  EXPECT_FALSE(p.files.RemoveFolder("C:\\Data\\Shut"));
+  EXPECT_EQ(p.files.FileBytes("C:\\Data\\secret.txt"), "secret");
+}
+
+// The platform made without a user keeps the files open to every change,
+// as the tests written before the rights expect; its restart requests keep
+// the registry's rights.
+TEST(MemoryFileRights, APlatformMadeWithoutAUserGrantsEveryFileChange) {
+  MemoryPlatform p;
+  ASSERT_TRUE(p.files.CreateFolder("C:\\WINDOWS"));
+  EXPECT_EQ(p.files.CreateNewFile("C:\\WINDOWS\\new.txt", "x"), FileSystem::CreateResult::Created);
+  EXPECT_FALSE(p.system.Elevated());
+  EXPECT_FALSE(p.files.MoveAtRestart("C:\\WINDOWS\\new.txt", "", RestartFlag::DelayUntilReboot));
+  MemoryPlatform admin(MemoryRegistry::User::Administrator);
+  EXPECT_TRUE(admin.system.Elevated());
+  ASSERT_TRUE(admin.files.PutFile("C:\\WINDOWS\\new.txt", "x"));
+  EXPECT_TRUE(admin.files.MoveAtRestart("C:\\WINDOWS\\new.txt", "", RestartFlag::DelayUntilReboot));
+  MemoryPlatform standard(MemoryRegistry::User::Standard);
+  ASSERT_TRUE(standard.files.PutFile("C:\\WINDOWS\\new.txt", "x"));
+  EXPECT_FALSE(standard.files.MoveAtRestart("C:\\WINDOWS\\new.txt", "", RestartFlag::DelayUntilReboot));
+}
+
+}  // namespace
+}  // namespace tw
