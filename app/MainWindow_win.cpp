@@ -21,10 +21,11 @@ constexpr UINT_PTR kTimer1 = 1;  // status bar reset, every 3 s
 constexpr UINT_PTR kTimer2 = 2;  // start-up scan, once, 500 ms
 constexpr UINT_PTR kTimer3 = 3;  // start-up show or hide, once, 100 ms
 constexpr UINT_PTR kCloseTimer = 4;  // a close waiting for a page to stop
+constexpr UINT_PTR kSettleTimer = 5;  // the start's last step, once, just after the first wait for input
 // Posted by the hand-over when a worker queued a call.
 constexpr UINT kServeHandOver = WM_APP + 0x51;
-// The rest of the start-up once the window is up (FinishStart), posted so that
-// it runs as soon as the message loop starts, before any input or timer.
+// The start-up's values once the window is up (TakeStartValues), posted so
+// that they come as soon as the message loop starts, before any input or timer.
 constexpr UINT kFinishStart = WM_APP + 0x52;
 // Posted when an elevated instance runs: the window goes once the handler
 // that started it (a page's, perhaps) has returned.
@@ -124,6 +125,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
         // Minimising hides the window, leaving the tray icon.
+        FinishStart();
         TTrayIcon::HideMainForm(hwnd_);
         TrayIcon1MinimizeToTray();
         return 0;
@@ -144,12 +146,21 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kTimer2) Timer2Timer();
       if (wParam == kTimer3) Timer3Timer();
       if (wParam == kCloseTimer) FormCloseQuery();
+      if (wParam == kSettleTimer) FinishStart();
       return 0;
     case kServeHandOver:
       handOver_.Serve();
       return 0;
     case kFinishStart:
-      FinishStart();
+      TakeStartValues();
+      // A program ending at once (no archive) waits for nothing: the rest
+      // comes now. Otherwise a timer, which comes only once nothing else is
+      // queued: the program waits for input first, and the tray icon and the
+      // settings file follow.
+      if (terminateRequested_)
+        FinishStart();
+      else if (!startFinished_)
+        SetTimer(hwnd_, kSettleTimer, USER_TIMER_MINIMUM, nullptr);
       return 0;
     case kEndForRestart:
       closePending_ = true;
@@ -176,6 +187,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       KillTimer(hwnd_, kTimer2);
       KillTimer(hwnd_, kTimer3);
       KillTimer(hwnd_, kCloseTimer);
+      KillTimer(hwnd_, kSettleTimer);
       TrayIcon1_.SetVisible(false);
       services_.terminate();
       return 0;
@@ -317,9 +329,14 @@ void TForm1::InitMainWindow() {
 }
 
 void TForm1::FinishStart() {
-  if (startFinished_) return;
-  startFinished_ = true;
-  // The signature tables, read on a worker since the window showed, and
+  TakeStartValues();
+  SettleStart();
+}
+
+void TForm1::TakeStartValues() {
+  if (startValuesTaken_) return;
+  startValuesTaken_ = true;
+  // The signature tables, read on a worker since the window was made, and
   // what rests on them; the page on screen then shows their values.
   TAppContext& context = *context_;
   Guarded([&] { context.LoadSignatures(); });
@@ -327,19 +344,27 @@ void TForm1::FinishStart() {
   const int active = ActivePageIndex();
   if (TPage* page = active >= 0 ? pages_.at(active).get() : nullptr) Guarded([&] { page->Shown(); });
   if (scanPageAtFinish_) Guarded([&] { ShowPage(kScanPage); });
-  // The menus and short-cuts, then the tray icon: the apply below may show a
-  // message, during which the first activation's timers can already send the
-  // window to the tray.
+  // The short-cuts work from the first key pressed.
   CreateMenus();
+}
+
+void TForm1::SettleStart() {
+  if (startFinished_) return;
+  startFinished_ = true;
+  KillTimer(hwnd_, kSettleTimer);
+  // The tray icon before the apply: the apply may show a message, during
+  // which the first activation's timers can already send the window to the
+  // tray.
   TrayIcon1_.Create(instance_, hwnd_, services_.dataModule.ProgramIconSmall(), "Tidewall", PMMain_);
   TrayIcon1_.OnClick = [this] { TrayIcon1Click(); };
   TrayIcon1_.SetVisible(true);
   SetTimer(hwnd_, kTimer1, 3000, nullptr);
   // A refused write (read-only program folder) ends this apply silently.
   Guarded([&] {
-    context.ApplySettings();
+    context_->ApplySettings();
     SetHint("Done");
   });
+  EnsureCommonControls();
   // A restart as administrator comes back to the page it left.
   if (services_.startPage && *services_.startPage != kHomePage) Guarded([&] { EnterPage(*services_.startPage); });
 }
@@ -373,10 +398,10 @@ void TForm1::FormActivate() {
   const OptionControls& options = context_->Options;
   if (options.Checked(Preference::AutoUpdate)) OpenWithShell(context_->AppPath + "Uplinker.exe");
   if (options.Checked(Preference::Autorun) && options.Checked(Preference::Run_QuickScan)) {
-    // The scan page is built once the start is finished: the first
-    // activation comes inside the first show, before the common controls
-    // its controls need are set up.
-    if (startFinished_)
+    // The scan page is built once the start's values are taken: the first
+    // activation comes inside the first show, which should not wait for the
+    // common controls the page is made of.
+    if (startValuesTaken_)
       ShowPage(kScanPage);
     else
       scanPageAtFinish_ = true;
@@ -390,6 +415,8 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Timer3Timer() {
+  // Hidden to the tray, the window needs its tray icon.
+  FinishStart();
   if (context_->Options.Checked(Preference::StartupMin)) {
     TTrayIcon::HideMainForm(hwnd_);
     TrayIcon1_.SetShowHint(true);
@@ -400,6 +427,9 @@ void TForm1::Timer3Timer() {
 }
 
 void TForm1::FormCloseQuery() {
+  // A close that comes before the start's last step still leaves the
+  // settings written and, to hide to, the tray icon.
+  FinishStart();
   if (closePending_ || !context_->Options.Checked(Preference::MinToTray)) {
     // A page whose work cannot stop at once (a scan inside one of its
     // stages) is asked again shortly; the window goes when all have stopped.

@@ -116,8 +116,10 @@ class TForm1 final : public TWinFrame {
   // Lifecycle handlers.
   void FormCreate();
   void InitMainWindow();
-  // The start-up work the first sight of the window does not need, run as
-  // the first message of the loop. Runs once; later calls do nothing.
+  // The start-up work the first sight of the window does not need, in two
+  // steps that each run once: TakeStartValues as the first message of the
+  // loop, SettleStart just after the program first waits for input. Runs
+  // what is left of both; later calls do nothing.
   void FinishStart();
   bool StartFinished() const { return startFinished_; }
   void FormActivate();
@@ -171,6 +173,11 @@ class TForm1 final : public TWinFrame {
   void CreateBanner();
   // The banner's "Live Update" and "Help" pictures.
   static const TStockIcon kBannerIcons[2];
+  // The signature tables and what the page on screen shows of them, the
+  // ignore list, the short-cuts, the start-up scan's page.
+  void TakeStartValues();
+  // The tray icon, the status bar's timer, the settings written back.
+  void SettleStart();
   void CreatePages();
   void DestroyPages();
   void LayoutBanner();
@@ -191,6 +198,7 @@ class TForm1 final : public TWinFrame {
   bool terminateRequested_ = false;
   bool activated_ = false;
   bool scanPageAtFinish_ = false;  // the first activation asked for the scan page
+  bool startValuesTaken_ = false;
   bool startFinished_ = false;
   // A close waits for a page that cannot stop at once (a scan unwinding).
   bool closePending_ = false;

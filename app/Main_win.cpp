@@ -3,7 +3,6 @@
 // window (the single-instance marker), the main window and the shared image
 // lists, and runs the message loop.
 #include <windows.h>
-#include <commctrl.h>
 #include <objbase.h>
 
 #include "app/MainWindow_win.h"
@@ -76,23 +75,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   prompter.SetOwner(form.Handle());
 
   if (!form.TerminateRequested()) {
+    // The signature archive is read on a worker while the window shows and
+    // paints (the show alone takes longer than the read); the first message
+    // takes the tables. Read while the window was made, it slowed the making
+    // more than it gained.
+    form.Context().StartLoadingSignatures();
     // Showing activates the window; its first activation then decides (by
     // the settings) whether it stays or goes to the tray.
     ShowWindow(form.Handle(), SW_SHOWNORMAL);
-    // The signature archive is read on a worker while the window paints and
-    // the libraries below load; the first message takes the tables. (Read
-    // while the window is made, it slowed the making more than it gained.)
-    form.Context().StartLoadingSignatures();
     UpdateWindow(form.Handle());
   }
   // Nothing before the show needs COM (the shell calls an activation may
-  // make take it for themselves) or the common controls, which the pages'
-  // lists, tool bars and tooltips are (the library loads here, after the
-  // show, through its delay import).
+  // make take it for themselves).
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  INITCOMMONCONTROLSEX controls{sizeof controls,
-                                ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

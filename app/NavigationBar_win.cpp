@@ -55,6 +55,7 @@ HWND TRzGroupBar::Create(HWND parent, int id, IconSource icons, int dpi) {
 void TRzGroupBar::CreateTooltip(LPARAM firstMove) {
   // Made when the mouse first comes over the bar: a window of its own that
   // the start of the program need not wait for.
+  EnsureCommonControls();
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, nullptr,
                              nullptr);

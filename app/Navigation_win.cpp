@@ -12,6 +12,8 @@ namespace tw {
 TPage& TForm1::BuiltPage(int index) {
   TPage& page = *pages_.at(index);
   if (!page.Built()) {
+    // Every page but the home page, which the window shows first, is made of common controls.
+    if (index != kHomePage) EnsureCommonControls();
     page.Build(PageControl1_.Page(index));
     page.FitToPanel(PageTitleHeight());
     PageControl1_.PagePanel(index).OnResize = [this, &page] { page.FitToPanel(PageTitleHeight()); };

@@ -7,8 +7,10 @@
 // round starts each program once, one after the other (which goes first
 // turns), and times each from just before it is created to the moment its
 // first top-level window is visible, and on to the moment it first waits
-// for input with nothing left to do ("ready": for Tidewall, the rest of its
-// start, run as the window's first messages); then the program is ended.
+// for input with nothing queued ("ready": for Tidewall, with the home
+// page's values, taken as the window's first message, on screen; its tray
+// icon and the settings write-back follow that first wait); then the program
+// is ended.
 // A third program, the trivial window with Tidewall's manifest and common
 // controls (bench_controls_window.exe), shows what those alone cost. One
 // untimed start of each comes first, so none pays for loading Wine's

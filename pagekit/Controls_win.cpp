@@ -1,5 +1,7 @@
 #include "pagekit/Controls_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "pagekit/WinBoundary_win.h"
@@ -7,6 +9,14 @@
 namespace tw {
 namespace {
 const char kViewClass[] = "TidewallView";
+}
+
+void EnsureCommonControls() {
+  static bool done = false;
+  if (done) return;
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  done = InitCommonControlsEx(&controls) != FALSE;
 }
 
 void SetControlFont(HWND control, HFONT font) {

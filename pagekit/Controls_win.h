@@ -86,6 +86,12 @@ void ServePaint(HWND window, const std::function<void(HDC)>& paint);
 bool ServeSelfDrawn(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                     const std::function<void(HDC)>& paint, LRESULT& result);
 
+// Sets up, once, the common controls the pages' lists, tool bars and
+// tooltips are. The main window's first sight needs none of them, so the
+// library loads after the program first waits for input, or sooner for the
+// first window that needs it.
+void EnsureCommonControls();
+
 // Sets a window's font.
 void SetControlFont(HWND control, HFONT font);
 

@@ -196,6 +196,57 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
   EXPECT_EQ(terminateRequests_, 0);
 }
 
+// Every message queued but the timers'.
+void PumpAllButTimers() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+         PeekMessageA(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+TEST_F(MainWindowTest, TheValuesComeWithTheFirstMessageAndTheTrayAndTheSettingsOnceItWaits) {
+  Start(nullptr, /*finish=*/false);
+  // The queued messages alone: the home page's values, and the short-cuts.
+  PumpAllButTimers();
+  SignatureSet set;
+  SignatureTable mainDb;
+  LoadSignatureSet(folder_->Path() + "Ref.dbd", set, mainDb);
+  EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), DefinitionCount(mainDb));
+  EXPECT_EQ(TextOf(HomeValue(IDC_Label12)), DatabaseDate(mainDb));
+  EXPECT_NE(form_->PMMain(), nullptr);
+  EXPECT_FALSE(form_->StartFinished());
+  EXPECT_FALSE(form_->TrayIcon1().Visible());
+  EXPECT_EQ(IniText(), "(missing)");
+  // Then, with nothing else queued, the timer brings the rest.
+  ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
+  EXPECT_TRUE(form_->TrayIcon1().Visible());
+  EXPECT_NE(IniText().find("ReConfirm=1"), std::string::npos);
+  EXPECT_EQ(form_->HintText(), "Done");
+}
+
+TEST_F(MainWindowTest, AStartEndedEarlyStillWritesTheSettings) {
+  // Closed before its last step, with "MinToTray" off: the program ends
+  // with its settings written back.
+  WriteIni("[Main]\r\nMinToTray=0\r\n");
+  Start(nullptr, /*finish=*/false);
+  ASSERT_FALSE(form_->StartFinished());
+  SendMessageA(form_->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(terminateRequests_, 1);
+  EXPECT_NE(IniText().find("ReConfirm=1"), std::string::npos);
+
+  // With "MinToTray" on, the close hides the window to a tray icon that is there.
+  WriteIni("[Main]\r\nStartupMin=0\r\nMinToTray=1\r\n");
+  Start(nullptr, /*finish=*/false);
+  ShowWindow(form_->Handle(), SW_SHOW);
+  ASSERT_FALSE(form_->StartFinished());
+  SendMessageA(form_->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(form_->Handle()));
+  EXPECT_TRUE(form_->TrayIcon1().Visible());
+  EXPECT_TRUE(form_->StartFinished());
+}
+
 TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   StartShown();
   Choose("RzGroup1Items1Click");

@@ -47,6 +47,22 @@ TEST(ProgramStart, HomePageShowsTheDatabaseValuesOfRefDbd) {
   EXPECT_EQ(testing::WindowText(HomeValue(form, IDC_Label13)), "v1.98");
 }
 
+// What follows the first wait for input still happens: the settings file
+// is written back in full.
+TEST(ProgramStart, WritesItsSettingsBackOnceStarted) {
+  ProgramFolder folder;
+  folder.Write("Common.ini", kStayVisible);
+  RunningProgram program(folder.Exe());
+  ASSERT_NE(program.WaitForWindow("TForm1", 20000), nullptr) << "no main window";
+  const auto settings = [&] {
+    char value[16] = {};
+    GetPrivateProfileStringA("Main", "ReConfirm", "", value, sizeof value, (folder.Path() + "Common.ini").c_str());
+    return std::string(value);
+  };
+  for (int waited = 0; waited < 5000 && settings().empty(); waited += 20) Sleep(20);
+  EXPECT_EQ(settings(), "1");
+}
+
 // The assembled program: every navigation item enters its page, and "Exit
 // Program" in the tray menu ends it with exit code 0.
 TEST(ProgramStart, EveryNavigationItemThenExitProgramEndsWithCodeZero) {
