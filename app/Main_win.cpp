@@ -11,6 +11,7 @@
 #include "pagekit/Elevation.h"
 #include "pagekit/WinBoundary_win.h"
 #include "pagekit/WinPrompter_win.h"
+#include "platform/win32/LibrarySearch_win.h"
 #include "platform/win32/Win32System.h"
 
 namespace {
@@ -51,6 +52,7 @@ HWND CreateApplicationWindow(HINSTANCE instance) {
 
 // A run that finds no data folder it may trust says why and stops.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
+  tw::LoadLibrariesFromSystemFolderOnly();
   // `/page N` and `/handover` (pagekit/Elevation.h): a restart as
   // administrator comes back to its page, taking over from the instance
   // that started it.

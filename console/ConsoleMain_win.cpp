@@ -11,6 +11,7 @@
 
 #include "console/ConsoleCommands.h"
 #include "console/ConsolePages_win.h"
+#include "platform/win32/LibrarySearch_win.h"
 #include "platform/win32/Win32System.h"
 
 namespace {
@@ -44,6 +45,7 @@ void ShowProgress(const std::string& line) {
 
 // A run that finds no data folder it may trust stops before anything else.
 int main(int argc, char** argv) try {
+  tw::LoadLibrariesFromSystemFolderOnly();
   // Text is UTF-8 under the program's manifest: a terminal shows it as such.
   if (GetACP() == CP_UTF8) SetConsoleOutputCP(CP_UTF8);
   // The shell's file operations (the quarantine's moves) want COM.

@@ -18,7 +18,15 @@
 #include <shlobj.h>
 #include <uxtheme.h>
 
+#include <string>
+
+#include "common/Text.h"
+#include "platform/win32/LibrarySearch_win.h"
+
 namespace {
+
+// As each program does first thing, before any library loads on demand.
+const bool kSearchRestricted = (tw::LoadLibrariesFromSystemFolderOnly(), true);
 
 TEST(DelayImports, EveryListedFunctionIsReachedAndReturns) {
   EXPECT_EQ(GetModuleHandleA("wininet.dll"), nullptr) << "loaded before its first use";
@@ -165,6 +173,25 @@ TEST(DelayImports, TheCommonControlsFunctionsAreReachedAndReturn) {
   EXPECT_EQ(ImageList_AddMasked(list, bitmap, RGB(255, 0, 255)), 2);
   DeleteObject(bitmap);
   EXPECT_TRUE(ImageList_Destroy(list));
+}
+
+// Run last in this file: by now every library below has loaded through its
+// delay import, and each must have come from the system folder, whatever a
+// folder searched before it holds (a version.dll put beside this test
+// program is loaded from there without the restriction).
+TEST(DelayImports, EveryLibraryLoadedOnDemandComesFromTheSystemFolder) {
+  ASSERT_TRUE(kSearchRestricted);
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  const std::string folder = tw::AsciiUpper(std::string(system) + "\\");
+  for (const char* library : {"version.dll", "winmm.dll", "wininet.dll", "ws2_32.dll", "comdlg32.dll", "shell32.dll",
+                              "uxtheme.dll", "msimg32.dll", "comctl32.dll", "ole32.dll"}) {
+    const HMODULE module = GetModuleHandleA(library);
+    ASSERT_NE(module, nullptr) << library << " never loaded";
+    char path[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(module, path, MAX_PATH), 0u) << library;
+    EXPECT_EQ(tw::AsciiUpper(path).rfind(folder, 0), 0u) << library << " came from " << path;
+  }
 }
 
 }  // namespace
