@@ -219,11 +219,14 @@ void TSearchFileThread::WalkTask(Task& task) {
                             ? level.folder.size() - settings_.quarantineMark.size() + 1
                             : 0;
     if (!level.inQuarantine && path.find(settings_.quarantineMark, from) == std::string::npos) {
+      // The tables are lower-case and match without case; the finding keeps
+      // the name as listed, since in a case-sensitive folder only that
+      // spelling reaches the file.
       lower.assign(entry.name);
       for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       std::string analysis = settings_.processIndex.Classify(level.scan, lower);
-      if (IsFileThreat(analysis)) stretch.findings.push_back({level.scan.Path() + lower, std::move(analysis)});
+      if (IsFileThreat(analysis)) stretch.findings.push_back({path, std::move(analysis)});
     }
     if (++sinceClock >= 32) {
       sinceClock = 0;

@@ -30,7 +30,7 @@ namespace tw {
 // A file the worker classified as spyware or virus, not yet checked against
 // the ignore list.
 struct TFileCandidate {
-  std::string path;  // lower-cased: the finding's entry
+  std::string path;  // as the walk spelled it: the finding's entry
   std::string analysis;
 };
 

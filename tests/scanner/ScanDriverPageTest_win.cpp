@@ -303,7 +303,6 @@ TEST_F(ScanDriverPageTest, FullScanFindsEveryPlantedTrace) {
   EXPECT_FALSE(IsWindowVisible(page->Control(IDC_Button5)));  // "Skip Scan" covers it while the walk runs
   ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
 
-  const std::string lower = AsciiLower(root);
   const auto found = Findings();
   const std::multiset<std::pair<std::string, std::string>> expected = {
       {"Critical Object", std::string("HKEY_CLASSES_ROOT\\CLSID\\") + kHijackId},
@@ -313,9 +312,9 @@ TEST_F(ScanDriverPageTest, FullScanFindsEveryPlantedTrace) {
       {"Tracking Cookie", cookie},
       {"Cache Tracking Cookie", textUrl},
       {"File From Restricted Site", scriptUrl},
-      {"File Infection", lower + "bin\\evilspy.exe"},
-      {"File Infection", lower + "data\\keylog.dll"},
-      {"File Infection", lower + "data\\sub\\evilspy.exe"},
+      {"File Infection", root + "bin\\evilspy.exe"},
+      {"File Infection", root + "data\\keylog.dll"},
+      {"File Infection", root + "data\\sub\\evilspy.exe"},
   };
   for (const auto& finding : expected) EXPECT_EQ(found.count(finding), 1u) << finding.first << " " << finding.second;
   // One row per top-level window of the running program.
@@ -464,7 +463,7 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
   EXPECT_EQ(lines, 9 + scanList.Rows.size());
   EXPECT_NE(text.find("\r\nFile Infection          (Virus/Trojan/Worm) Key Logger    High   " +
-                      AsciiLower(root) + "data\\keylog.dll\r\n"),
+                      root + "data\\keylog.dll\r\n"),
             std::string::npos);
 
   // Select all, remove, confirm.
@@ -490,7 +489,7 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   EXPECT_EQ(read(root + "data\\keylog.dll"), "<missing>");
   EXPECT_EQ(read(cookie), "<missing>");
   const auto lines0 = scanContext->MyIni.ReadSectionValues(kQuarantineSection);
-  EXPECT_NE(std::find(lines0.begin(), lines0.end(), "keylog(2).dll=" + AsciiLower(root) + "data\\keylog.dll"),
+  EXPECT_NE(std::find(lines0.begin(), lines0.end(), "keylog(2).dll=" + root + "data\\keylog.dll"),
             lines0.end());
 
   // Restore the planted file from the Quarantine Manager.
@@ -506,7 +505,7 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   ASSERT_GE(row, 0);
   test::CheckListRow(quaList, row, TRUE);
   click(quarantinePage.ToolBar(), 0);
-  EXPECT_EQ(read(AsciiLower(root) + "data\\keylog.dll"), "planted");
+  EXPECT_EQ(read(root + "data\\keylog.dll"), "planted");
   const auto lines1 = scanContext->MyIni.ReadSectionValues(kQuarantineSection);
   EXPECT_EQ(lines1.size(), lines0.size() - 1);
 }
