@@ -248,14 +248,34 @@ TEST_P(FileStageWalkersTest, ReportsListedFilesOutsideTheQuarantineAndTheIgnoreL
   EXPECT_EQ(results.Rows.size(), 3u);
 }
 
-// The quarantine test is a plain text test on the whole path: the folder's
-// name may also run on into a file's name.
-TEST_P(FileStageWalkersTest, NothingUnderTheQuarantineFolderNameIsClassified) {
-  for (const char* path : {"C:\\Tidewall\\Quarantine\\spy.exe", "C:\\Tidewall\\Quarantine\\deep\\spy.exe",
-                           "C:\\Tidewall\\Quarantinespy.exe", "C:\\Tidewall\\spy.exe", "C:\\Other\\Quarantine\\spy.exe"})
-    Put(path);
+// The quarantine folder is compared as Windows compares paths: any letter
+// case, whole names only. (The drive tells names apart by case only so that
+// the spellings can stand side by side.)
+TEST_P(FileStageWalkersTest, NothingInTheQuarantineFolderIsClassifiedWhateverItsSpelling) {
+  p.files.SetCaseSensitive("C:\\");
+  const struct {
+    const char* path;
+    bool classified;
+  } cases[] = {
+      {"C:\\Tidewall\\Quarantine\\spy.exe", false},
+      {"C:\\Tidewall\\Quarantine\\deep\\spy.exe", false},
+      {"C:\\TIDEWALL\\QUARANTINE\\spy.exe", false},
+      {"C:\\tidewall\\quarantine\\deep\\spy.exe", false},
+      {"C:\\Tidewall\\Quarantine2\\spy.exe", true},
+      {"C:\\Tidewall\\Quarantine.old\\spy.exe", true},
+      {"C:\\Tidewall\\spy.exe", true},
+      {"C:\\Other\\Quarantine\\spy.exe", true},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    Put(c.path);
+    if (c.classified) expected.push_back(c.path);
+  }
   ScanFolder("C:\\");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"C:\\Other\\Quarantine\\spy.exe", "C:\\Tidewall\\spy.exe"}));
+  std::vector<std::string> found = Entries();
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
 }
 
 // In a case-sensitive folder two names differing only in case are two
