@@ -48,15 +48,23 @@ constexpr int kCancelled = 1223;
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
+  // "." and ".." steps are taken out as the system takes them out (never the drive).
+  const auto step = [&parts](std::string& name) {
+    if (name == ".." && parts.size() > 1) {
+      parts.pop_back();
+    } else if (parts.empty() || (name != "." && name != "..")) {
+      parts.push_back(name);
+    }
+    name.clear();
+  };
   for (char c : path) {
     if (c == '\\' || c == '/') {
-      parts.push_back(part);
-      part.clear();
+      step(part);
     } else {
       part.push_back(c);
     }
   }
-  parts.push_back(part);
+  step(part);
   // A trailing separator names the same folder.
   while (parts.size() > 1 && parts.back().empty()) parts.pop_back();
   return parts;

@@ -228,7 +228,7 @@ class ScanDriverPageTest : public RealAppTest {
   void SetUp() override {
     appPath = app + "app\\";
     SignatureSet signatures;
-    signatures.ProcessDb = {"evilspy.exe=#Evil Spy", "keylog.dll=$Key Logger", "ok.exe=@Fine"};
+    signatures.ProcessDb = {"evilspy.exe=#Evil Spy", "keylog.dll=$Key Logger", "ok.exe=@Fine", "deepspy.exe=#Deep Spy"};
     signatures.HijackDb = {"{00000000-0000-0000-0000-000000000000}=Nothing here", std::string(kHijackId) + "=Hijack Bar"};
     signatures.SiteDb = {"ads.example=Ads Network"};
     CreatePage(signatures);
@@ -435,12 +435,25 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   PutFile(root + "data\\keylog.dll", "planted");
   // A file of that name is already in the quarantine: both must be kept.
   PutFile(appPath + "Quarantine\\keylog.dll", "quarantined before");
+  // One deeper than the old 260-character limit is found, quarantined and
+  // restored like any other.
+  FileSystem& files = scanContext->platform.files;
+  std::string deepFile = root + "deep\\";
+  ASSERT_TRUE(files.CreateFolder(deepFile));
+  for (int i = 0; i < 7; ++i) {
+    deepFile += std::string(40, static_cast<char>('a' + i)) + "\\";
+    ASSERT_TRUE(files.CreateFolder(deepFile));
+  }
+  deepFile += "deepspy.exe";
+  ASSERT_GT(deepFile.size(), 300u);
+  files.WriteLines(deepFile, {"deep"});
 
   prompter.Folder(root.substr(0, root.size() - 1));
   Click(IDC_RB1);
   Click(IDC_Button5);
   ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
-  ASSERT_GE(scanContext->ScanList.Rows.size(), 5u);
+  ASSERT_GE(scanContext->ScanList.Rows.size(), 6u);
+  EXPECT_EQ(Findings().count({"File Infection", deepFile}), 1u);
 
   TScanList& scanList = scanContext->ScanList;
   // The result pages over the same context, on the same frame.
@@ -487,6 +500,8 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   EXPECT_EQ(read(quarantine + "keylog.dll"), "quarantined before");
   EXPECT_EQ(read(quarantine + "keylog(2).dll"), "planted");
   EXPECT_EQ(read(root + "data\\keylog.dll"), "<missing>");
+  EXPECT_FALSE(files.Attributes(deepFile));
+  EXPECT_EQ(read(quarantine + "deepspy.exe"), "deep\r\n");
   EXPECT_EQ(read(cookie), "<missing>");
   const auto lines0 = scanContext->MyIni.ReadSectionValues(kQuarantineSection);
   EXPECT_NE(std::find(lines0.begin(), lines0.end(), "keylog(2).dll=" + root + "data\\keylog.dll"),
@@ -501,13 +516,15 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
     char name[MAX_PATH] = {};
     ListView_GetItemText(quaList, i, 0, name, sizeof name);
     if (std::string(name) == "keylog(2).dll") row = i;
+    if (std::string(name) == "deepspy.exe") test::CheckListRow(quaList, i, TRUE);
   }
   ASSERT_GE(row, 0);
   test::CheckListRow(quaList, row, TRUE);
   click(quarantinePage.ToolBar(), 0);
   EXPECT_EQ(read(root + "data\\keylog.dll"), "planted");
   const auto lines1 = scanContext->MyIni.ReadSectionValues(kQuarantineSection);
-  EXPECT_EQ(lines1.size(), lines0.size() - 1);
+  EXPECT_EQ(lines1.size(), lines0.size() - 2);
+  EXPECT_EQ(files.ReadLines(deepFile), std::vector<std::string>{"deep"});
 }
 
 }  // namespace
