@@ -190,6 +190,21 @@ TEST(ScanAdaptersTest, FolderListingsComeOneEntryAtATime) {
   EXPECT_TRUE(seen["sub"].attributes & FileAttr::Directory);
   EXPECT_TRUE(seen["h.dat"].attributes & FileAttr::Hidden);
   EXPECT_FALSE(searcher->Open(folder + "missing\\*.*"));
+
+  // A folder deeper than the old 260-character limit is listed all the same.
+  auto files = CreateWin32FileSystem();
+  std::string deep = folder;
+  for (int i = 0; i < 7; ++i) {
+    deep += std::string(40, static_cast<char>('a' + i)) + "\\";
+    ASSERT_TRUE(files->CreateFolder(deep));
+  }
+  files->WriteLines(deep + "deepspy.exe", {"deep"});
+  ASSERT_GT(deep.size(), 270u);
+  auto deepSearch = searcher->Open(deep + "*.*");
+  ASSERT_TRUE(deepSearch);
+  std::set<std::string> names;
+  while (deepSearch->Next(entry)) names.insert(entry.name);
+  EXPECT_EQ(names, (std::set<std::string>{".", "..", "deepspy.exe"}));
 }
 
 // ---- Whole scans through the page's window ----
