@@ -28,11 +28,11 @@ std::string NameList(const std::string& path) {
 }
 
 // A move or deletion of one file whose path is too long for the shell, as
-// the shell would make it without questions: a move onto a folder puts the
-// file inside, one onto a file is refused, and a move to another drive
-// copies and deletes. Nothing (the shell is asked) for a folder, a pattern
-// or another operation.
-std::optional<int> LongPathOperation(ShellOp op, const std::string& from, const std::string& to) {
+// the shell would make it: a move onto a folder puts the file inside, one
+// onto a file replaces it only where no question was to be asked, and a move
+// to another drive copies and deletes. Nothing (the shell is asked) for a
+// folder, a pattern or another operation.
+std::optional<int> LongPathOperation(ShellOp op, const std::string& from, const std::string& to, uint32_t flags) {
   if (op != ShellOp::Move && op != ShellOp::Delete) return std::nullopt;
   if (from.find_first_of("*?") != std::string::npos) return std::nullopt;
   const std::wstring source = WidePath(from);
@@ -46,7 +46,9 @@ std::optional<int> LongPathOperation(ShellOp op, const std::string& from, const 
     const size_t slash = from.find_last_of("\\/");
     target = WidePath(to + (to.ends_with('\\') ? "" : "\\") + from.substr(slash == std::string::npos ? 0 : slash + 1));
   }
-  return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)
+  DWORD how = MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
+  if (flags & ShellFlag::NoConfirmation) how |= MOVEFILE_REPLACE_EXISTING;
+  return MoveFileExW(source.c_str(), target.c_str(), how)
              ? 0
              : static_cast<int>(GetLastError());
 }
@@ -200,7 +202,7 @@ class Win32FileSystem final : public FileSystem {
     // "nothing" or for the current folder.
     if (from.empty()) return ERROR_FILE_NOT_FOUND;
     if ((from.size() > kWin32ShortPathLimit || to.size() > kWin32ShortPathLimit) && !(flags & ShellFlag::AllowUndo))
-      if (const auto done = LongPathOperation(op, from, to)) return *done;
+      if (const auto done = LongPathOperation(op, from, to, flags)) return *done;
     const std::string source = NameList(from);
     const std::string target = NameList(to);
     SHFILEOPSTRUCTA operation{};

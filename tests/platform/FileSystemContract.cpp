@@ -229,6 +229,15 @@ TEST_P(FileSystemContract, FilesDeeperThanTheOldPathLimitAreReachedWhole) {
   EXPECT_EQ(Fs().ReadLines(dir_ + "Quarantine\\spy.exe"), std::vector<std::string>{"deep"});
   EXPECT_EQ(Fs().ShellOperation(ShellOp::Move, dir_ + "Quarantine\\spy.exe", file, quiet), 0);
   EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"deep"});
+  // Without questions a move replaces a file of the target's name, short
+  // path or long.
+  for (const std::string& onto : {dir_ + "taken.txt", deep + "taken.txt"}) {
+    Fs().WriteLines(onto, {"old"});
+    Fs().WriteLines(dir_ + "new.txt", {"new"});
+    EXPECT_EQ(Fs().ShellOperation(ShellOp::Move, dir_ + "new.txt", onto, quiet), 0) << onto.size();
+    EXPECT_EQ(Fs().ReadLines(onto), std::vector<std::string>{"new"}) << onto.size();
+    EXPECT_TRUE(Fs().RemoveFile(onto));
+  }
   EXPECT_EQ(Fs().ShellOperation(ShellOp::Delete, file, "", quiet), 0);
   EXPECT_FALSE(Fs().Attributes(file));
   Fs().WriteLines(file, {"again"});
