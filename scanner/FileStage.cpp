@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "common/PathKey.h"
 #include "common/Text.h"
 
 namespace tw {
@@ -56,7 +57,9 @@ int TSearchFileThread::WalkerCount(int threads) {
   return std::clamp(threads, 1, kMaxThreads);
 }
 
-TSearchFileThread::TSearchFileThread(Settings settings) : settings_(std::move(settings)) {}
+TSearchFileThread::TSearchFileThread(Settings settings) : settings_(std::move(settings)) {
+  if (!settings_.quarantineFolder.empty()) quarantineInside_ = PathKey(settings_.quarantineFolder) + "\\";
+}
 
 TSearchFileThread::~TSearchFileThread() { Join(); }
 
@@ -179,7 +182,10 @@ void TSearchFileThread::WalkTask(Task& task) {
   const auto enter = [&](std::string folder, size_t depth) {
     std::unique_ptr<FileSearch> search = settings_.searcher.Open(folder + "*.*");
     if (!search) return;
-    const bool inQuarantine = folder.find(settings_.quarantineMark) != std::string::npos;
+    // A folder inside lies inside whatever the spelling; "Quarantine2" beside
+    // it does not.
+    const bool inQuarantine =
+        !quarantineInside_.empty() && (PathKey(folder) + "\\").starts_with(quarantineInside_);
     TClassifyIndex::Folder scan = settings_.processIndex.ScanFolder(AsciiLower(folder));
     levels.push_back({std::move(folder), std::move(search), std::move(scan), inQuarantine, depth});
   };
@@ -214,16 +220,15 @@ void TSearchFileThread::WalkTask(Task& task) {
     path.assign(level.folder).append(entry.name);
     ++stretch.files;
     if (stretch.sinceFolder < 99) ++stretch.sinceFolder;
-    // The quarantine mark may also start in the folder and end in the name.
-    const size_t from = level.folder.size() >= settings_.quarantineMark.size()
-                            ? level.folder.size() - settings_.quarantineMark.size() + 1
-                            : 0;
-    if (!level.inQuarantine && path.find(settings_.quarantineMark, from) == std::string::npos) {
+    if (!level.inQuarantine) {
+      // The tables are lower-case and match without case; the finding keeps
+      // the name as listed, since in a case-sensitive folder only that
+      // spelling reaches the file.
       lower.assign(entry.name);
       for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       std::string analysis = settings_.processIndex.Classify(level.scan, lower);
-      if (IsFileThreat(analysis)) stretch.findings.push_back({level.scan.Path() + lower, std::move(analysis)});
+      if (IsFileThreat(analysis)) stretch.findings.push_back({path, std::move(analysis)});
     }
     if (++sinceClock >= 32) {
       sinceClock = 0;

@@ -30,7 +30,7 @@ namespace tw {
 // A file the worker classified as spyware or virus, not yet checked against
 // the ignore list.
 struct TFileCandidate {
-  std::string path;  // lower-cased: the finding's entry
+  std::string path;  // as the walk spelled it: the finding's entry
   std::string analysis;
 };
 
@@ -54,9 +54,10 @@ class TSearchFileThread {
     // Searched by several walkers at once (see FileSearcher).
     FileSearcher& searcher;
     const TClassifyIndex& processIndex;
-    // Paths containing this text (case-sensitive) are counted but never
-    // classified: the program's quarantine folder.
-    std::string quarantineMark;
+    // The program's quarantine folder: what lies in it or beneath is counted
+    // but never classified. Compared as the file system compares paths
+    // (without case, by whole names); empty: nothing is passed over.
+    std::string quarantineFolder;
     // The walk goes on while this is true; read before each entry.
     std::atomic<bool>& active;
     THandOver& handOver;
@@ -133,7 +134,7 @@ class TSearchFileThread {
   struct Level {
     std::string folder;
     std::unique_ptr<FileSearch> search;
-    // The folder as the findings spell it (lower case), scanned once for all its files.
+    // The folder in lower case, as the tables spell it, scanned once for all its files.
     TClassifyIndex::Folder scan;
     bool inQuarantine;
     // Levels from the root folder's (1) down to this one.
@@ -166,6 +167,8 @@ class TSearchFileThread {
   bool Stopped() const { return !settings_.active || failed_; }
 
   Settings settings_;
+  // PathKey of the quarantine folder with a separator after it; empty when none.
+  std::string quarantineInside_;
   std::thread thread_;
   std::atomic<bool> ended_{false};
   TFileBatch batch_;

@@ -27,17 +27,13 @@ class TClassifyIndex {
   // it: where the automaton stands after the folder and which keys occur
   // within it.
   class Folder {
-   public:
-    const std::string& Path() const { return path_; }
-
-   private:
     friend class TClassifyIndex;
     std::string path_;
     uint32_t state_ = 0;
     std::vector<uint32_t> keys_;
   };
   Folder ScanFolder(std::string folder) const;
-  // The same answer as Classify(folder.Path() + fileName).
+  // The same answer as Classify of the path given to ScanFolder followed by fileName.
   std::string Classify(const Folder& folder, std::string_view fileName) const;
 
  private:

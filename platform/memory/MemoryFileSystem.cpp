@@ -16,6 +16,7 @@ struct MemoryFileSystem::Node {
   int heldOpen = 0;
   bool writeDenied = false;  // DenyWriting: opening for writing is refused
   bool denied = false;        // DenyAccess: every user is refused
+  bool caseSensitive = false;  // SetCaseSensitive: names differing in case only are distinct
   Node* parent = nullptr;
   std::vector<std::shared_ptr<Node>> children;  // sorted by upper-cased name
 };
@@ -47,15 +48,23 @@ constexpr int kCancelled = 1223;
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
+  // "." and ".." steps are taken out as the system takes them out (never the drive).
+  const auto step = [&parts](std::string& name) {
+    if (name == ".." && parts.size() > 1) {
+      parts.pop_back();
+    } else if (parts.empty() || (name != "." && name != "..")) {
+      parts.push_back(name);
+    }
+    name.clear();
+  };
   for (char c : path) {
     if (c == '\\' || c == '/') {
-      parts.push_back(part);
-      part.clear();
+      step(part);
     } else {
       part.push_back(c);
     }
   }
-  parts.push_back(part);
+  step(part);
   // A trailing separator names the same folder.
   while (parts.size() > 1 && parts.back().empty()) parts.pop_back();
   return parts;
@@ -115,10 +124,13 @@ std::string MakeShortName(const Node& folder, const std::string& name) {
 }
 
 std::shared_ptr<Node> ChildNamed(const Node& folder, const std::string& name) {
+  const auto same = [&folder](const std::string& a, const std::string& b) {
+    return folder.caseSensitive ? a == b : AsciiEqualsNoCase(a, b);
+  };
   for (const auto& child : folder.children)
-    if (AsciiEqualsNoCase(child->name, name)) return child;
+    if (same(child->name, name)) return child;
   for (const auto& child : folder.children)
-    if (!child->shortName.empty() && AsciiEqualsNoCase(child->shortName, name)) return child;
+    if (!child->shortName.empty() && same(child->shortName, name)) return child;
   return nullptr;
 }
 
@@ -239,6 +251,11 @@ void MemoryFileSystem::SetWritableByStandardUsers(const std::string& folder, boo
 void MemoryFileSystem::DenyAccess(const std::string& path) {
   if (!Find(path)) MakeFolder(path, false);
   if (auto node = Find(path)) node->denied = true;
+}
+
+void MemoryFileSystem::SetCaseSensitive(const std::string& folder) {
+  if (!Find(folder)) MakeFolder(folder, false);
+  if (auto node = Find(folder); node && node->folder) node->caseSensitive = true;
 }
 
 bool MemoryFileSystem::WritableByStandardUsers(const std::string& folder) {

@@ -71,6 +71,10 @@ class MemoryFileSystem final : public FileSystem {
   // The file or folder (made when missing) refuses every user: it cannot be
   // opened, listed, changed, moved or deleted, nor anything made inside.
   void DenyAccess(const std::string& path);
+  // The folder (made when missing) tells names apart by letter case, as a
+  // folder made case-sensitive on Windows 10 does: "Spy.exe" and "spy.exe"
+  // are two files there, and neither is reached by the other's spelling.
+  void SetCaseSensitive(const std::string& folder);
   // The file's bytes; nothing when it is no file.
   std::optional<std::string> FileBytes(const std::string& path);
   // Another process opens the file without sharing / closes it again.

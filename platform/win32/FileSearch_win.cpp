@@ -1,15 +1,17 @@
-// Folder listings one entry at a time through FindFirstFileExA /
-// FindNextFileA, asking for the basic information in large batches where the
-// system offers that.
+// Folder listings one entry at a time through FindFirstFileExW /
+// FindNextFileW, asking for the basic information in large batches where the
+// system offers that. The W calls with the "\\?\" form list folders deeper
+// than 260 characters (WidePath_win.h).
 #include <windows.h>
 
+#include "platform/win32/WidePath_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
 namespace {
 
-void Fill(const WIN32_FIND_DATAA& found, FileEntry& entry) {
-  entry.name = found.cFileName;
+void Fill(const WIN32_FIND_DATAW& found, FileEntry& entry) {
+  entry.name = NarrowText(found.cFileName);
   entry.attributes = found.dwFileAttributes;
   entry.size = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                    ? 0
@@ -18,13 +20,13 @@ void Fill(const WIN32_FIND_DATAA& found, FileEntry& entry) {
 
 class Win32FileSearch final : public FileSearch {
  public:
-  Win32FileSearch(HANDLE search, const WIN32_FIND_DATAA& first) : search_(search), found_(first) {}
+  Win32FileSearch(HANDLE search, const WIN32_FIND_DATAW& first) : search_(search), found_(first) {}
   ~Win32FileSearch() override { FindClose(search_); }
 
   bool Next(FileEntry& entry) override {
     if (pending_) {
       pending_ = false;
-    } else if (!FindNextFileA(search_, &found_)) {
+    } else if (!FindNextFileW(search_, &found_)) {
       return false;
     }
     Fill(found_, entry);
@@ -33,7 +35,7 @@ class Win32FileSearch final : public FileSearch {
 
  private:
   HANDLE search_;
-  WIN32_FIND_DATAA found_;
+  WIN32_FIND_DATAW found_;
   bool pending_ = true;
 };
 
@@ -41,12 +43,13 @@ class Win32FileSearcher final : public FileSearcher {
  public:
   std::unique_ptr<FileSearch> Open(const std::string& mask) override {
     if (mask.find('\0') != std::string::npos) return nullptr;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileExA(mask.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+    const std::wstring wide = WidePath(mask);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH);
     // Systems before Windows 7 know neither the basic level nor large batches.
     if (search == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
-      search = FindFirstFileA(mask.c_str(), &found);
+      search = FindFirstFileW(wide.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32FileSearch>(search, found);
   }

@@ -1,5 +1,7 @@
-// Files and folders through the kernel's A functions; the shell's file
-// operations through SHFileOperationA.
+// Files and folders through the kernel's W functions with WidePath, which
+// reach files deeper than 260 characters; the shell's file operations
+// through SHFileOperationA, which knows no such path: a move or a deletion
+// that asks for no undo is made by the kernel where a path is that long.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -7,6 +9,7 @@
 
 #include "common/Text.h"
 #include "platform/win32/FolderRights_win.h"
+#include "platform/win32/WidePath_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -24,38 +27,64 @@ std::string NameList(const std::string& path) {
   return list;
 }
 
+// A move or deletion of one file whose path is too long for the shell, as
+// the shell would make it: a move onto a folder puts the file inside, one
+// onto a file replaces it only where no question was to be asked, and a move
+// to another drive copies and deletes. Nothing (the shell is asked) for a
+// folder, a pattern or another operation.
+std::optional<int> LongPathOperation(ShellOp op, const std::string& from, const std::string& to, uint32_t flags) {
+  if (op != ShellOp::Move && op != ShellOp::Delete) return std::nullopt;
+  if (from.find_first_of("*?") != std::string::npos) return std::nullopt;
+  const std::wstring source = WidePath(from);
+  const DWORD attributes = GetFileAttributesW(source.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  if (op == ShellOp::Delete) return ::DeleteFileW(source.c_str()) ? 0 : static_cast<int>(GetLastError());
+  std::wstring target = WidePath(to);
+  const DWORD into = GetFileAttributesW(target.c_str());
+  if (into != INVALID_FILE_ATTRIBUTES && (into & FILE_ATTRIBUTE_DIRECTORY)) {
+    const size_t slash = from.find_last_of("\\/");
+    target = WidePath(to + (to.ends_with('\\') ? "" : "\\") + from.substr(slash == std::string::npos ? 0 : slash + 1));
+  }
+  DWORD how = MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
+  if (flags & ShellFlag::NoConfirmation) how |= MOVEFILE_REPLACE_EXISTING;
+  return MoveFileExW(source.c_str(), target.c_str(), how)
+             ? 0
+             : static_cast<int>(GetLastError());
+}
+
 class Win32FileSystem final : public FileSystem {
  public:
   std::vector<FileEntry> FindFiles(const std::string& mask) override {
     RequireNoNulPath(mask);
     std::vector<FileEntry> entries;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(mask.c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WidePath(mask).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return entries;
     do {
-      entries.push_back({found.cFileName, found.dwFileAttributes,
+      entries.push_back({NarrowText(found.cFileName), found.dwFileAttributes,
                          (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow});
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return entries;
   }
 
   std::optional<uint32_t> Attributes(const std::string& path) override {
     RequireNoNulPath(path);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     return attributes;
   }
 
   bool SetAttributes(const std::string& path, uint32_t attributes) override {
     RequireNoNulPath(path);
-    return SetFileAttributesA(path.c_str(), attributes & ~FileAttr::Directory) != 0;
+    return SetFileAttributesW(WidePath(path).c_str(), attributes & ~FileAttr::Directory) != 0;
   }
 
   std::optional<uint64_t> FileSize(const std::string& path) override {
     RequireNoNulPath(path);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       return std::nullopt;
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -68,12 +97,13 @@ class Win32FileSystem final : public FileSystem {
   CreateResult CreateNewFile(const std::string& path, std::string_view bytes) override {
     RequireNoNulPath(path);
     // CREATE_NEW never opens an existing file, so nothing is overwritten.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring wide = WidePath(path);
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       // A folder of that name gives "access denied" rather than "exists".
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-          GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+          GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES)
         return CreateResult::NameTaken;
       return CreateResult::Failed;
     }
@@ -84,19 +114,20 @@ class Win32FileSystem final : public FileSystem {
     ok = CloseHandle(file) && ok;
     if (ok) return CreateResult::Created;
     // The file is the one just made here: taking it away touches nothing else.
-    ::DeleteFileA(path.c_str());
+    ::DeleteFileW(wide.c_str());
     return CreateResult::Failed;
   }
 
   bool AppendToFile(const std::string& path, std::string_view bytes) override {
     RequireNoNulPath(path);
     // Refused as Windows refuses it (Wine running as root would write).
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
       return false;
     // Write rights too (not append-only), so a short write can be cut off
     // again: a failed append leaves the file as it was.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{}, end{};
@@ -113,12 +144,13 @@ class Win32FileSystem final : public FileSystem {
   bool MoveReplacing(const std::string& from, const std::string& to) override {
     RequireNoNulPath(from);
     RequireNoNulPath(to);
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+           0;
   }
 
   std::string ReadBytes(const std::string& path, uint64_t limit) override {
     RequireNoNulPath(path);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw FileError("Cannot open file \"" + path + "\"");
     LARGE_INTEGER size{};
@@ -140,7 +172,7 @@ class Win32FileSystem final : public FileSystem {
 
   bool CreateFolder(const std::string& path) override {
     RequireNoNulPath(path);
-    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+    return CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0;
   }
 
   bool WritableByStandardUsers(const std::string& folder) override {
@@ -155,12 +187,12 @@ class Win32FileSystem final : public FileSystem {
 
   bool RemoveFile(const std::string& path) override {
     RequireNoNulPath(path);
-    return ::DeleteFileA(path.c_str()) != 0;
+    return ::DeleteFileW(WidePath(path).c_str()) != 0;
   }
 
   bool RemoveFolder(const std::string& path) override {
     RequireNoNulPath(path);
-    return RemoveDirectoryA(path.c_str()) != 0;
+    return RemoveDirectoryW(WidePath(path).c_str()) != 0;
   }
 
   int ShellOperation(ShellOp op, const std::string& from, const std::string& to, uint32_t flags) override {
@@ -169,6 +201,8 @@ class Win32FileSystem final : public FileSystem {
     // An empty source would be an empty list, which the shell may take for
     // "nothing" or for the current folder.
     if (from.empty()) return ERROR_FILE_NOT_FOUND;
+    if ((from.size() > kWin32ShortPathLimit || to.size() > kWin32ShortPathLimit) && !(flags & ShellFlag::AllowUndo))
+      if (const auto done = LongPathOperation(op, from, to, flags)) return *done;
     const std::string source = NameList(from);
     const std::string target = NameList(to);
     SHFILEOPSTRUCTA operation{};
@@ -186,9 +220,10 @@ class Win32FileSystem final : public FileSystem {
 
   FileLock LockState(const std::string& path) override {
     RequireNoNulPath(path);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FileLock::Free;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);

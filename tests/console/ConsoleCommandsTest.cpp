@@ -101,7 +101,7 @@ TEST_F(ConsoleCommandsTest, CustomScanWalksTheFolderAloneAndSkipsIgnoredFiles) {
   context.MyIni.WriteString("Ignore", "c:\\data\\kept\\evilspy.exe", "");
 
   EXPECT_EQ(Run({"scan", "custom", "C:\\Data"}), kExitFindings);
-  EXPECT_EQ(out.str(), "File Infection\tHigh\t(Spyware/Adware) Evil Spy\tc:\\data\\evilspy.exe\n");
+  EXPECT_EQ(out.str(), "File Infection\tHigh\t(Spyware/Adware) Evil Spy\tC:\\Data\\EvilSpy.exe\n");
 
   EXPECT_EQ(Run({"scan", "custom", "C:\\Nowhere"}), kExitError);
   EXPECT_EQ(err.str(), "TidewallCmd: the folder \"C:\\Nowhere\" does not exist: give a folder to scan.\n");
@@ -117,7 +117,7 @@ TEST_F(ConsoleCommandsTest, FullScanAddsTheSystemDriveToTheQuickStages) {
   std::vector<std::string> types;
   for (const auto& finding : document["findings"]) types.push_back(finding["type"]);
   EXPECT_EQ(types, (std::vector<std::string>{"Critical Object", "Tracking Cookie", "File Infection"}));
-  EXPECT_EQ(document["findings"][2]["entry"], "c:\\games\\evilspy.exe");
+  EXPECT_EQ(document["findings"][2]["entry"], "C:\\Games\\evilspy.exe");
 }
 
 TEST_F(ConsoleCommandsTest, ADamagedArchiveStopsAScanButNotTheListsOrTheQuarantine) {
@@ -176,7 +176,7 @@ TEST_F(ConsoleCommandsTest, RemoveQuarantinesFilesWhateverTheRemovalSettingSays)
 
   EXPECT_EQ(Run({"scan", "custom", "C:\\Data", "--remove"}), kExitFindings);
   EXPECT_EQ(out.str(),
-            "File Infection\tHigh\t(Spyware/Adware) Evil Spy\tc:\\data\\evilspy.exe\n"
+            "File Infection\tHigh\t(Spyware/Adware) Evil Spy\tC:\\Data\\evilspy.exe\n"
             "Congratulations! You have removed 1 infections!\n");
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(Files().FileBytes("C:\\Data\\evilspy.exe"), std::nullopt);
@@ -201,7 +201,7 @@ TEST_F(ConsoleCommandsTest, RestoreAndDeleteByNameWithTheManagersMessages) {
   ASSERT_EQ(Run({"scan", "custom", "C:\\Data", "--remove"}), kExitFindings);
 
   EXPECT_EQ(Run({"quarantine", "restore", "EVILSPY.EXE"}), kExitClean);
-  EXPECT_EQ(out.str(), "Restored \"evilspy.exe\" to c:\\data\\evilspy.exe.\n");
+  EXPECT_EQ(out.str(), "Restored \"evilspy.exe\" to C:\\Data\\evilspy.exe.\n");
   EXPECT_EQ(Files().FileBytes("C:\\Data\\evilspy.exe"), "spy");
   EXPECT_TRUE(context.MyIni.ReadSectionValues(kQuarantineSection).empty());
 
@@ -214,7 +214,7 @@ TEST_F(ConsoleCommandsTest, RestoreAndDeleteByNameWithTheManagersMessages) {
   ASSERT_EQ(Run({"scan", "custom", "C:\\Data", "--remove"}), kExitFindings);
   Files().PutFile("C:\\Data\\evilspy.exe", "new");
   EXPECT_EQ(Run({"quarantine", "restore", "evilspy.exe"}), kExitError);
-  EXPECT_EQ(err.str(), "TidewallCmd: Can not restore \"evilspy.exe\": c:\\data\\evilspy.exe already exists.\n");
+  EXPECT_EQ(err.str(), "TidewallCmd: Can not restore \"evilspy.exe\": C:\\Data\\evilspy.exe already exists.\n");
   EXPECT_EQ(Files().FileBytes("C:\\Data\\evilspy.exe"), "new");
 
   EXPECT_EQ(Run({"quarantine", "delete", "evilspy.exe"}), kExitClean);

@@ -255,14 +255,13 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
     ASSERT_EQ(fields.size(), 4u) << line;
     found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}});
   }
-  const std::string lower = AsciiLower(data);
   std::multiset<std::pair<std::string, std::string>> entries;
   for (const TFindingRow& row : found.Rows) entries.emplace(row.InfectionType, row.InfectionEntry);
   const std::multiset<std::pair<std::string, std::string>> expected = {
       {"Critical Object", "HKEY_CURRENT_USER\\Software\\" + KeyOf(hijackLine)},
       {"Tracking Cookie", cookie},
-      {"File Infection", lower + "bin\\" + runningName},
-      {"File Infection", lower + fileName},
+      {"File Infection", data + "bin\\" + runningName},
+      {"File Infection", data + fileName},
   };
   for (const auto& entry : expected) EXPECT_EQ(entries.count(entry), 1u) << entry.first << " " << entry.second;
   const size_t windows = entries.count({"Running Process", runningName});
@@ -312,8 +311,8 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   for (std::string name, description, size, origin; reader.read_row(name, description, size, origin);)
     origins[name] = origin;
   EXPECT_EQ(origins.size(), 3u);
-  EXPECT_EQ(origins[fileName], lower);
-  EXPECT_EQ(origins[runningName], lower + "bin\\");
+  EXPECT_EQ(origins[fileName], data);
+  EXPECT_EQ(origins[runningName], data + "bin\\");
 
   const CmdResult json = RunCmd(folder, "list quarantine --json");
   EXPECT_EQ(json.code, 0u) << json.err;
@@ -326,7 +325,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   // Restore puts the file back as it was.
   const CmdResult restore = RunCmd(folder, "quarantine restore " + fileName);
   EXPECT_EQ(restore.code, 0u) << restore.err;
-  EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + lower + fileName + ".\r\n");
+  EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + data + fileName + ".\r\n");
   EXPECT_EQ(FileBytes(data + fileName), "planted file");
   EXPECT_EQ(Json::parse(RunCmd(folder, "list quarantine --json").out)["rows"].size(), 2u);
 }

@@ -201,6 +201,51 @@ TEST_P(FileSystemContract, ShellOperationsMoveCopyRenameAndDelete) {
   EXPECT_TRUE(Fs().FileExists(victim));
 }
 
+// Deeper than the old limit of 260 characters: made, listed, written, moved
+// out and back as the quarantine moves files, and removed; a long path also
+// takes "/" and ".." as a short one does.
+TEST_P(FileSystemContract, FilesDeeperThanTheOldPathLimitAreReachedWhole) {
+  const uint32_t quiet = ShellFlag::NoConfirmation | ShellFlag::FilesOnly;
+  std::string deep = dir_;
+  for (int i = 0; i < 8; ++i) {
+    deep += std::string(40, static_cast<char>('a' + i)) + "\\";
+    ASSERT_TRUE(Fs().CreateFolder(deep)) << deep.size();
+  }
+  const std::string file = deep + "spy.exe";
+  ASSERT_GT(file.size(), 300u);
+  Fs().WriteLines(file, {"deep"});
+  const auto listed = Fs().FindFiles(deep + "*.*");
+  ASSERT_NE(Entry(listed, "spy.exe"), nullptr);
+  EXPECT_EQ(Entry(listed, "spy.exe")->size, 6u);
+  EXPECT_EQ(Fs().FileSize(file), 6u);
+  std::string spelled = file;
+  std::replace(spelled.begin(), spelled.end(), '\\', '/');
+  EXPECT_TRUE(Fs().FileExists(spelled));
+  EXPECT_TRUE(Fs().FileExists(deep + "..\\" + std::string(40, 'h') + "\\.\\spy.exe"));
+
+  ASSERT_TRUE(Fs().CreateFolder(dir_ + "Quarantine"));
+  EXPECT_EQ(Fs().ShellOperation(ShellOp::Move, file, dir_ + "Quarantine\\spy.exe", quiet), 0);
+  EXPECT_FALSE(Fs().Attributes(file));
+  EXPECT_EQ(Fs().ReadLines(dir_ + "Quarantine\\spy.exe"), std::vector<std::string>{"deep"});
+  EXPECT_EQ(Fs().ShellOperation(ShellOp::Move, dir_ + "Quarantine\\spy.exe", file, quiet), 0);
+  EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"deep"});
+  // Without questions a move replaces a file of the target's name, short
+  // path or long.
+  for (const std::string& onto : {dir_ + "taken.txt", deep + "taken.txt"}) {
+    Fs().WriteLines(onto, {"old"});
+    Fs().WriteLines(dir_ + "new.txt", {"new"});
+    EXPECT_EQ(Fs().ShellOperation(ShellOp::Move, dir_ + "new.txt", onto, quiet), 0) << onto.size();
+    EXPECT_EQ(Fs().ReadLines(onto), std::vector<std::string>{"new"}) << onto.size();
+    EXPECT_TRUE(Fs().RemoveFile(onto));
+  }
+  EXPECT_EQ(Fs().ShellOperation(ShellOp::Delete, file, "", quiet), 0);
+  EXPECT_FALSE(Fs().Attributes(file));
+  Fs().WriteLines(file, {"again"});
+  EXPECT_TRUE(Fs().RemoveFile(file));
+  EXPECT_TRUE(Fs().RemoveFolder(deep));
+  EXPECT_FALSE(Fs().Attributes(deep));
+}
+
 TEST_P(FileSystemContract, DeleteWithUndoGoesToTheRecycleBinAfterTheQuestion) {
   const std::string file = Put("bin.txt");
   auto answer = Target().AnswerShellQuestion();

@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Walkers, FileStageWalkersTest, ::testing::Values(1, 4),
 TEST_P(FileStageWalkersTest, ReportsListedFilesOutsideTheQuarantineAndTheIgnoreList) {
   PlantTree();
   ScanFolder("C:\\");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"c:\\data\\hidden\\spy.exe", "c:\\data\\spy.exe",
-                                                 "c:\\data\\sub\\vir.dll"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"C:\\Data\\hidden\\spy.exe", "C:\\Data\\Spy.exe",
+                                                 "C:\\Data\\sub\\vir.dll"}));
   const TFindingRow& row = results.Rows[2];
   EXPECT_EQ(row.InfectionType, "File Infection");
   EXPECT_EQ(row.ObjectName, "(Virus/Trojan/Worm) Worm");
@@ -248,21 +248,59 @@ TEST_P(FileStageWalkersTest, ReportsListedFilesOutsideTheQuarantineAndTheIgnoreL
   EXPECT_EQ(results.Rows.size(), 3u);
 }
 
-// The quarantine test is a plain text test on the whole path: the folder's
-// name may also run on into a file's name.
-TEST_P(FileStageWalkersTest, NothingUnderTheQuarantineFolderNameIsClassified) {
-  for (const char* path : {"C:\\Tidewall\\Quarantine\\spy.exe", "C:\\Tidewall\\Quarantine\\deep\\spy.exe",
-                           "C:\\Tidewall\\Quarantinespy.exe", "C:\\Tidewall\\spy.exe", "C:\\Other\\Quarantine\\spy.exe"})
-    Put(path);
+// The quarantine folder is compared as Windows compares paths: any letter
+// case, whole names only. (The drive tells names apart by case only so that
+// the spellings can stand side by side.)
+TEST_P(FileStageWalkersTest, NothingInTheQuarantineFolderIsClassifiedWhateverItsSpelling) {
+  p.files.SetCaseSensitive("C:\\");
+  const struct {
+    const char* path;
+    bool classified;
+  } cases[] = {
+      {"C:\\Tidewall\\Quarantine\\spy.exe", false},
+      {"C:\\Tidewall\\Quarantine\\deep\\spy.exe", false},
+      {"C:\\TIDEWALL\\QUARANTINE\\spy.exe", false},
+      {"C:\\tidewall\\quarantine\\deep\\spy.exe", false},
+      {"C:\\Tidewall\\Quarantine2\\spy.exe", true},
+      {"C:\\Tidewall\\Quarantine.old\\spy.exe", true},
+      {"C:\\Tidewall\\spy.exe", true},
+      {"C:\\Other\\Quarantine\\spy.exe", true},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    Put(c.path);
+    if (c.classified) expected.push_back(c.path);
+  }
   ScanFolder("C:\\");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"c:\\other\\quarantine\\spy.exe", "c:\\tidewall\\spy.exe"}));
+  std::vector<std::string> found = Entries();
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+}
+
+// In a case-sensitive folder two names differing only in case are two
+// files, and only its own spelling reaches each: a finding keeps the path as
+// listed, while the tables and the ignore list still match without case.
+TEST_P(FileStageWalkersTest, FindingsKeepTheLetterCaseTheWalkSaw) {
+  p.files.SetCaseSensitive("C:\\Data\\Mixed");
+  for (const char* name : {"Spy.exe", "spy.exe", "SPY.EXE"})
+    ASSERT_TRUE(p.files.PutFile(std::string("C:\\Data\\Mixed\\") + name, name));
+  Put("C:\\Data\\Mixed\\VIR.DLL");
+  frame.ignored.insert("c:\\data\\mixed\\vir.dll");
+  ScanFolder("C:\\Data");
+  // Each entry, as removal will use it, reaches its own file.
+  std::vector<std::string> reached;
+  for (const std::string& entry : Entries()) reached.push_back(entry + " " + p.files.FileBytes(entry).value_or("-"));
+  std::sort(reached.begin(), reached.end());
+  EXPECT_EQ(reached, (std::vector<std::string>{"C:\\Data\\Mixed\\SPY.EXE SPY.EXE", "C:\\Data\\Mixed\\Spy.exe Spy.exe",
+                                               "C:\\Data\\Mixed\\spy.exe spy.exe"}));
 }
 
 TEST_P(FileStageWalkersTest, FolderIsWalkedWithOneSeparatorWhateverItsEnding) {
   Put("C:\\Data\\Spy.exe");
   for (const char* folder : {"C:\\Data", "C:\\Data\\"}) {
     ScanFolder(folder);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"c:\\data\\spy.exe"})) << folder;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"C:\\Data\\Spy.exe"})) << folder;
   }
   ScanFolder("C:\\Missing");
   EXPECT_TRUE(results.Rows.empty());
@@ -285,7 +323,7 @@ TEST_F(FileStageTest, SkipEndsTheWalkAfterTheCurrentFileAndCompletesOnce) {
   EXPECT_FALSE(Driver().Scanning());
   EXPECT_FALSE(Driver().FileScanRunning());
   EXPECT_EQ(frame.resultsShown, 1);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"c:\\data\\hidden\\spy.exe", "c:\\data\\spy.exe"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"C:\\Data\\hidden\\spy.exe", "C:\\Data\\Spy.exe"}));
   EXPECT_EQ(Page().TL, "0%");
   EXPECT_FALSE(Page().SkipVisible);
 }

@@ -190,6 +190,21 @@ TEST(ScanAdaptersTest, FolderListingsComeOneEntryAtATime) {
   EXPECT_TRUE(seen["sub"].attributes & FileAttr::Directory);
   EXPECT_TRUE(seen["h.dat"].attributes & FileAttr::Hidden);
   EXPECT_FALSE(searcher->Open(folder + "missing\\*.*"));
+
+  // A folder deeper than the old 260-character limit is listed all the same.
+  auto files = CreateWin32FileSystem();
+  std::string deep = folder;
+  for (int i = 0; i < 7; ++i) {
+    deep += std::string(40, static_cast<char>('a' + i)) + "\\";
+    ASSERT_TRUE(files->CreateFolder(deep));
+  }
+  files->WriteLines(deep + "deepspy.exe", {"deep"});
+  ASSERT_GT(deep.size(), 270u);
+  auto deepSearch = searcher->Open(deep + "*.*");
+  ASSERT_TRUE(deepSearch);
+  std::set<std::string> names;
+  while (deepSearch->Next(entry)) names.insert(entry.name);
+  EXPECT_EQ(names, (std::set<std::string>{".", "..", "deepspy.exe"}));
 }
 
 // ---- Whole scans through the page's window ----
@@ -228,7 +243,7 @@ class ScanDriverPageTest : public RealAppTest {
   void SetUp() override {
     appPath = app + "app\\";
     SignatureSet signatures;
-    signatures.ProcessDb = {"evilspy.exe=#Evil Spy", "keylog.dll=$Key Logger", "ok.exe=@Fine"};
+    signatures.ProcessDb = {"evilspy.exe=#Evil Spy", "keylog.dll=$Key Logger", "ok.exe=@Fine", "deepspy.exe=#Deep Spy"};
     signatures.HijackDb = {"{00000000-0000-0000-0000-000000000000}=Nothing here", std::string(kHijackId) + "=Hijack Bar"};
     signatures.SiteDb = {"ads.example=Ads Network"};
     CreatePage(signatures);
@@ -303,7 +318,6 @@ TEST_F(ScanDriverPageTest, FullScanFindsEveryPlantedTrace) {
   EXPECT_FALSE(IsWindowVisible(page->Control(IDC_Button5)));  // "Skip Scan" covers it while the walk runs
   ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
 
-  const std::string lower = AsciiLower(root);
   const auto found = Findings();
   const std::multiset<std::pair<std::string, std::string>> expected = {
       {"Critical Object", std::string("HKEY_CLASSES_ROOT\\CLSID\\") + kHijackId},
@@ -313,9 +327,9 @@ TEST_F(ScanDriverPageTest, FullScanFindsEveryPlantedTrace) {
       {"Tracking Cookie", cookie},
       {"Cache Tracking Cookie", textUrl},
       {"File From Restricted Site", scriptUrl},
-      {"File Infection", lower + "bin\\evilspy.exe"},
-      {"File Infection", lower + "data\\keylog.dll"},
-      {"File Infection", lower + "data\\sub\\evilspy.exe"},
+      {"File Infection", root + "bin\\evilspy.exe"},
+      {"File Infection", root + "data\\keylog.dll"},
+      {"File Infection", root + "data\\sub\\evilspy.exe"},
   };
   for (const auto& finding : expected) EXPECT_EQ(found.count(finding), 1u) << finding.first << " " << finding.second;
   // One row per top-level window of the running program.
@@ -436,12 +450,25 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   PutFile(root + "data\\keylog.dll", "planted");
   // A file of that name is already in the quarantine: both must be kept.
   PutFile(appPath + "Quarantine\\keylog.dll", "quarantined before");
+  // One deeper than the old 260-character limit is found, quarantined and
+  // restored like any other.
+  FileSystem& files = scanContext->platform.files;
+  std::string deepFile = root + "deep\\";
+  ASSERT_TRUE(files.CreateFolder(deepFile));
+  for (int i = 0; i < 7; ++i) {
+    deepFile += std::string(40, static_cast<char>('a' + i)) + "\\";
+    ASSERT_TRUE(files.CreateFolder(deepFile));
+  }
+  deepFile += "deepspy.exe";
+  ASSERT_GT(deepFile.size(), 300u);
+  files.WriteLines(deepFile, {"deep"});
 
   prompter.Folder(root.substr(0, root.size() - 1));
   Click(IDC_RB1);
   Click(IDC_Button5);
   ASSERT_TRUE(PumpUntil([&] { return ResultsShown() > 0; }));
-  ASSERT_GE(scanContext->ScanList.Rows.size(), 5u);
+  ASSERT_GE(scanContext->ScanList.Rows.size(), 6u);
+  EXPECT_EQ(Findings().count({"File Infection", deepFile}), 1u);
 
   TScanList& scanList = scanContext->ScanList;
   // The result pages over the same context, on the same frame.
@@ -464,7 +491,7 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
   EXPECT_EQ(lines, 9 + scanList.Rows.size());
   EXPECT_NE(text.find("\r\nFile Infection          (Virus/Trojan/Worm) Key Logger    High   " +
-                      AsciiLower(root) + "data\\keylog.dll\r\n"),
+                      root + "data\\keylog.dll\r\n"),
             std::string::npos);
 
   // Select all, remove, confirm.
@@ -488,9 +515,11 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   EXPECT_EQ(read(quarantine + "keylog.dll"), "quarantined before");
   EXPECT_EQ(read(quarantine + "keylog(2).dll"), "planted");
   EXPECT_EQ(read(root + "data\\keylog.dll"), "<missing>");
+  EXPECT_FALSE(files.Attributes(deepFile));
+  EXPECT_EQ(read(quarantine + "deepspy.exe"), "deep\r\n");
   EXPECT_EQ(read(cookie), "<missing>");
   const auto lines0 = scanContext->MyIni.ReadSectionValues(kQuarantineSection);
-  EXPECT_NE(std::find(lines0.begin(), lines0.end(), "keylog(2).dll=" + AsciiLower(root) + "data\\keylog.dll"),
+  EXPECT_NE(std::find(lines0.begin(), lines0.end(), "keylog(2).dll=" + root + "data\\keylog.dll"),
             lines0.end());
 
   // Restore the planted file from the Quarantine Manager.
@@ -502,13 +531,15 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
     char name[MAX_PATH] = {};
     ListView_GetItemText(quaList, i, 0, name, sizeof name);
     if (std::string(name) == "keylog(2).dll") row = i;
+    if (std::string(name) == "deepspy.exe") test::CheckListRow(quaList, i, TRUE);
   }
   ASSERT_GE(row, 0);
   test::CheckListRow(quaList, row, TRUE);
   click(quarantinePage.ToolBar(), 0);
-  EXPECT_EQ(read(AsciiLower(root) + "data\\keylog.dll"), "planted");
+  EXPECT_EQ(read(root + "data\\keylog.dll"), "planted");
   const auto lines1 = scanContext->MyIni.ReadSectionValues(kQuarantineSection);
-  EXPECT_EQ(lines1.size(), lines0.size() - 1);
+  EXPECT_EQ(lines1.size(), lines0.size() - 2);
+  EXPECT_EQ(files.ReadLines(deepFile), std::vector<std::string>{"deep"});
 }
 
 }  // namespace
