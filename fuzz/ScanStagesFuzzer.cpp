@@ -106,15 +106,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = "C:\\Scan\\" + name;
     if (!platform.files.PutFile(path, "x")) continue;
     // The file tree takes "/" as a separator too and, like Windows, reads a
-    // run of separators as one and a trailing one as none; the walk spells
-    // each separator as one "\\".
-    std::string walked;
-    for (char c : path) {
-      if (c == '/') c = '\\';
-      if (c == '\\' && !walked.empty() && walked.back() == '\\') continue;
-      walked.push_back(c);
+    // run of separators as one, a trailing one as none, "." as no step and
+    // ".." as a step back (never past the drive); the walk spells each
+    // separator as one "\\". Letter case is the walk's to keep, so the
+    // comparison below ignores it.
+    std::vector<std::string> steps;
+    std::string step;
+    for (size_t i = 0; i <= path.size(); ++i) {
+      if (i < path.size() && path[i] != '\\' && path[i] != '/') {
+        step.push_back(path[i]);
+        continue;
+      }
+      if (step == "..") {
+        if (steps.size() > 1) steps.pop_back();
+      } else if (!step.empty() && step != ".") {
+        steps.push_back(step);
+      }
+      step.clear();
     }
-    if (walked.back() == '\\') walked.pop_back();
+    std::string walked;
+    for (const std::string& each : steps) walked.append(walked.empty() ? "" : "\\").append(each);
     files.insert(tw::AsciiLower(walked));
   }
 
@@ -164,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (row.InfectionType == tw::kCacheTrackingCookie || row.InfectionType == tw::kFileFromRestrictedSite) {
       if (!urls.count(entry)) Fail("cache finding names no planted entry", entry);
     } else if (row.InfectionType == tw::kFileInfection) {
-      if (!files.count(entry)) Fail("file finding names no planted file", entry);
+      if (!files.count(tw::AsciiLower(entry))) Fail("file finding names no planted file", entry);
     } else if (row.InfectionType != tw::kRunningProcess) {
       Fail("unknown finding type", row.InfectionType);
     }
