@@ -1,7 +1,8 @@
-// Benchmark, not a test: the scan's file stage against bare FindFirstFile
-// walks of the same tree, measured in the same run. The tree has 20,000 files
-// in 300 folders (200,000 in 3,000 with "long") and the process table 20,000
-// lines (one file in fifty has a listed name). The stage runs as the program
+// Benchmark, not a test: the scan's file stage against bare walks of the
+// same tree with the listing calls its searcher makes, measured in the same
+// run. The tree has 20,000 files in 300 folders (200,000 in 3,000 with
+// "long") and the process table 20,000 lines (one file in fifty has a listed
+// name). The stage runs as the program
 // runs it: the scan page's window, its worker and walkers, the hand-over and
 // the repaints; once with one walker, once with one per core (at most eight).
 //   bench_filescan [long] [FILES [FOLDERS [LINES [ROUNDS]]]]
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 #include <random>
 #include <string>
@@ -78,30 +80,43 @@ void MakeTree(const std::string& root, int files, int folders, const tw::Signatu
   }
 }
 
-// The baseline: FindFirstFile / FindNextFile over the tree, nothing else.
-long BareWalk(const std::string& folder) {
-  long files = 0;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return 0;
+// The baseline: the listing calls the stage's searcher makes (the wide
+// calls, basic information, large batches) over the tree, nothing else.
+template <class Entry>
+void ListFolder(const std::wstring& folder, Entry onEntry) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
-        files += BareWalk(folder + found.cFileName + "\\");
-    } else {
-      ++files;
-    }
-  } while (FindNextFileA(search, &found));
+    const bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!folderEntry || (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0))
+      onEntry(found.cFileName, folderEntry);
+  } while (FindNextFileW(search, &found));
   FindClose(search);
+}
+
+std::wstring WideAscii(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+long BareWalkOf(const std::wstring& folder) {
+  long files = 0;
+  ListFolder(folder, [&](const wchar_t* name, bool isFolder) {
+    if (isFolder)
+      files += BareWalkOf(folder + name + L"\\");
+    else
+      ++files;
+  });
   return files;
 }
+
+long BareWalk(const std::string& folder) { return BareWalkOf(WideAscii(folder)); }
 
 // The same on `threads` threads, each listing one folder at a time and
 // queueing the sub-folders it meets for any of them.
 long BareParallelWalk(const std::string& root, int threads) {
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::string> folders{root};
+  std::vector<std::wstring> folders{WideAscii(root)};
   int busy = 0;
   std::atomic<long> files{0};
   const auto work = [&] {
@@ -109,27 +124,22 @@ long BareParallelWalk(const std::string& root, int threads) {
     for (;;) {
       changed.wait(lock, [&] { return !folders.empty() || busy == 0; });
       if (folders.empty()) return;
-      const std::string folder = std::move(folders.back());
+      const std::wstring folder = std::move(folders.back());
       folders.pop_back();
       ++busy;
       lock.unlock();
-      std::vector<std::string> inside;
+      std::vector<std::wstring> inside;
       long count = 0;
-      WIN32_FIND_DATAA found;
-      HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &found);
-      if (search != INVALID_HANDLE_VALUE) {
-        do {
-          if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ++count;
-          else if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
-            inside.push_back(folder + found.cFileName + "\\");
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-      }
+      ListFolder(folder, [&](const wchar_t* name, bool isFolder) {
+        if (isFolder)
+          inside.push_back(folder + name + L"\\");
+        else
+          ++count;
+      });
       files += count;
       lock.lock();
       --busy;
-      for (std::string& next : inside) folders.push_back(std::move(next));
+      for (std::wstring& next : inside) folders.push_back(std::move(next));
       changed.notify_all();
     }
   };
@@ -255,8 +265,8 @@ int main(int argc, char** argv) {
   std::printf("files %d in %d folders, process table %d lines, %zu findings\n", files, folders, lines,
               oneWalker.size());
   std::printf("walkers: %d (one per core, at most %d)\n", walkers, tw::TSearchFileThread::kMaxThreads);
-  std::printf("bare FindFirstFile walk, 1 thread:  %.1f ms (%.0f files/s)\n", bareMs, files * 1000.0 / bareMs);
-  std::printf("bare FindFirstFile walk, %d threads: %.1f ms (%.0f files/s)\n", walkers, bareNMs,
+  std::printf("bare walk, 1 thread:  %.1f ms (%.0f files/s)\n", bareMs, files * 1000.0 / bareMs);
+  std::printf("bare walk, %d threads: %.1f ms (%.0f files/s)\n", walkers, bareNMs,
               files * 1000.0 / bareNMs);
   std::printf("file stage, 1 walker:               %.1f ms (%.0f files/s)\n", stageOneMs,
               files * 1000.0 / stageOneMs);
