@@ -223,7 +223,14 @@ void TNetSnifferPage::StringGrid1Click() {
 }
 
 void TNetSnifferPage::RowsChanged() {
-  if (redrawPending_ || !Handle()) return;
+  if (!Handle()) return;
+  if (redrawPending_) {
+    // The timer's message comes only once no other message waits: under a
+    // flood of packets it would never come, and the grid would stand still.
+    if (GetTickCount64() - redrawAsked_ >= 2 * kRedrawMs) Redraw();
+    return;
+  }
+  redrawAsked_ = GetTickCount64();
   redrawPending_ = SetTimer(Handle(), kRedrawTimer, kRedrawMs, nullptr) != 0;
   if (!redrawPending_) Redraw();
 }

@@ -77,6 +77,7 @@ class TNetSnifferPage final : public TListPage {
   int selected_ = -1;
   uint64_t dumpSerial_ = 0;  // the packet the hex view shows; 0 for none
   bool redrawPending_ = false;
+  ULONGLONG redrawAsked_ = 0;  // when the pending redraw's timer was set
   HWND memo1_ = nullptr, memo2_ = nullptr;
   HWND fieldBox_ = nullptr, modeBox_ = nullptr, valueBox_ = nullptr, applyButton_ = nullptr;
   HWND filterLabel_ = nullptr;

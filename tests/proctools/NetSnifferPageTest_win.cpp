@@ -247,7 +247,7 @@ TEST_F(NetSnifferPageTest, AFloodOf20000PacketsASecondLeavesTheWindowAnswering) 
   EXPECT_LT(worst, 2000u);
   EXPECT_EQ(page->Sniffer().PacketsRead(), static_cast<uint64_t>(flood.Delivered()));
   // The redraw was not starved: the grid shows packets.
-  EXPECT_GT(ListView_GetItemCount(page->StringGrid1()), 1);
+  EXPECT_GT(ListView_GetItemCount(page->StringGrid1()), 1) << "rows " << page->Sniffer().PacketCount();
 }
 
 }  // namespace
