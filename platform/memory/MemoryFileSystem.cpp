@@ -217,9 +217,13 @@ MemoryFileSystem::MemoryFileSystem(std::shared_ptr<Store> store, User user)
 MemoryFileSystem::~MemoryFileSystem() = default;
 
 MemoryFileSystem& MemoryFileSystem::As(User user) {
-  if (user == user_) return *this;
-  if (!otherUser_) otherUser_.reset(new MemoryFileSystem(store_, user));
-  return *otherUser_;
+  // The files first made keep their registry's rights for restart requests
+  // whatever their own user: a view of that same user still gets a view of
+  // its own, which asks the registry as that user.
+  if (otherOf_ && user == user_) return *this;
+  std::unique_ptr<MemoryFileSystem>& view = views_[user == User::Administrator ? 1 : 0];
+  if (!view) view.reset(new MemoryFileSystem(store_, user));
+  return *view;
 }
 
 void MemoryFileSystem::SetRecycleAnswer(bool yes) { store_->recycleAnswer = yes; }

@@ -109,7 +109,8 @@ class MemoryFileSystem final : public FileSystem {
   std::shared_ptr<Store> store_;
   User user_;
   bool otherOf_ = false;  // made by As, over another's files
-  std::unique_ptr<MemoryFileSystem> otherUser_;  // made on first use by As
+  // Made on first use by As: the standard user's and the administrator's.
+  std::unique_ptr<MemoryFileSystem> views_[2];
 };
 
 }  // namespace tw

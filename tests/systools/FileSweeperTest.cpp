@@ -29,6 +29,25 @@ TEST_F(FileSweeperTest, ARefusedRequestIsToldAsAFailure) {
   EXPECT_EQ(app.prompter.boxes[1].icon, PromptIcon::Warning);
 }
 
+TEST_F(FileSweeperTest, AnAdministratorsRequestIsKeptWhereWindowsReadsIt) {
+  // The key Windows keeps its restart requests in, as every system has it.
+  constexpr char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  app.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine, kSessionManager);
+  // An administrator's registry and files over the same fakes.
+  const Platform rights{app.platform.registry.Administrator(), app.platform.profiles,
+                        app.platform.files.Administrator(), app.platform.shell, app.platform.system};
+  TAppContext admin{app.Get().With(rights), app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  app.prompter.OpenFile("C:\\Bad\\bad.dll");
+  RzGroup2Items6Click(admin);
+  ASSERT_EQ(app.prompter.boxes.size(), 2u);
+  EXPECT_EQ(app.prompter.boxes[1].text, kSweepDoneText);
+  const OpenedKey session = app.platform.registry.OpenKey(RegRoot::LocalMachine, kSessionManager, RegAccess::Read);
+  ASSERT_TRUE(session);
+  const std::optional<RegValue> pending = session->ReadValue("PendingFileRenameOperations");
+  ASSERT_TRUE(pending);
+  EXPECT_NE(pending->data.find("C:\\Bad\\bad.dll"), std::string::npos);
+}
+
 TEST_F(FileSweeperTest, AScheduledDeletionIsConfirmed) {
   app.platform.system.version = OsVersion{OsPlatform::Windows9x, 4, 10, 2222, false};
   ASSERT_TRUE(app.platform.files.CreateFolder("C:\\WINDOWS"));
