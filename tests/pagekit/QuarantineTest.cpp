@@ -295,6 +295,48 @@ TEST_F(QuarantineTest, OnlyAPathToOneFileIsEverHandedToTheShell) {
     EXPECT_TRUE(IsPlainFilePath(path)) << path;
 }
 
+// A file taken from a folder only an administrator may change comes back
+// there only for an administrator: a standard user is told, and the file
+// and its line stay in the quarantine.
+TEST(QuarantineRoles, ARestoreIntoAnAdministratorsFolderNeedsAnAdministrator) {
+  MemoryPlatform p(MemoryRegistry::User::Standard);
+  constexpr char kData[] = "C:\\Users\\me\\AppData\\Local\\Tidewall\\";
+  constexpr char kSpy[] = "C:\\Program Files\\Spy\\spy.exe";
+  ASSERT_TRUE(p.files.CreateFolder("C:\\Users\\me\\AppData\\Local\\Tidewall"));
+  ASSERT_TRUE(p.files.Administrator().PutFile(kSpy, "MZ spy"));
+  // An administrator's run quarantined it.
+  {
+    IniFile adminIni{p.profiles, std::string(kData) + "Common.ini"};
+    TQuarantine admin{p.files.Administrator(), adminIni, kData};
+    ASSERT_EQ(admin.QuarantineFile(kSpy), QuarantineResult::Moved);
+  }
+  ASSERT_FALSE(p.files.FileExists(kSpy));
+
+  IniFile ini{p.profiles, std::string(kData) + "Common.ini"};
+  TQuarantine quarantine{p.files, ini, kData};
+  test::ScriptedPrompter prompter;
+  const SignatureTable processDb;
+  TQuarantineManager user{quarantine, p.files, p.shell, processDb, prompter};
+  user.RzGroup6Items1Click();
+  ASSERT_EQ(user.QuaList.size(), 1u);
+  user.SeleceAll1Click();
+  user.RestoreFile1Click();
+  EXPECT_FALSE(p.files.FileExists(kSpy));
+  EXPECT_EQ(user.QuaList.size(), 1u);
+  EXPECT_EQ(ini.ReadSectionValues(kQuarantineSection).size(), 1u);
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_NE(prompter.boxes[0].text.find("Can not restore \"spy.exe\""), std::string::npos) << prompter.boxes[0].text;
+
+  TQuarantine adminQuarantine{p.files.Administrator(), ini, kData};
+  TQuarantineManager admin{adminQuarantine, p.files.Administrator(), p.shell, processDb, prompter};
+  admin.RzGroup6Items1Click();
+  admin.SeleceAll1Click();
+  admin.RestoreFile1Click();
+  EXPECT_EQ(p.files.FileBytes(kSpy), "MZ spy");
+  EXPECT_TRUE(admin.QuaList.empty());
+  EXPECT_TRUE(ini.ReadSectionValues(kQuarantineSection).empty());
+}
+
 TEST_F(QuarantineTest, AFailedRestoreKeepsTheLineAndTheRow) {
   p.files.PutFile("c:\\a\\taken.exe", "quarantined");
   p.files.PutFile("c:\\a\\held.exe", "held");
