@@ -24,6 +24,7 @@ inline constexpr uint32_t System = 0x04;
 inline constexpr uint32_t Directory = 0x10;
 inline constexpr uint32_t Archive = 0x20;
 inline constexpr uint32_t Normal = 0x80;
+inline constexpr uint32_t ReparsePoint = 0x400;  // a junction or a symbolic link
 }  // namespace FileAttr
 
 // One entry of a folder listing.

@@ -17,6 +17,7 @@ struct MemoryFileSystem::Node {
   bool writeDenied = false;  // DenyWriting: opening for writing is refused
   bool denied = false;        // DenyAccess: every user is refused
   bool caseSensitive = false;  // SetCaseSensitive: names differing in case only are distinct
+  std::string junction;        // MakeJunction: the folder this one leads to
   Node* parent = nullptr;
   std::vector<std::shared_ptr<Node>> children;  // sorted by upper-cased name
 };
@@ -286,7 +287,9 @@ bool MemoryFileSystem::CreateAdminOnlyFolder(const std::string& folder) {
   return true;
 }
 
-std::shared_ptr<Node> MemoryFileSystem::Find(const std::string& path) {
+std::shared_ptr<Node> MemoryFileSystem::Find(const std::string& path) { return FindFollowing(path, 0); }
+
+std::shared_ptr<Node> MemoryFileSystem::FindFollowing(const std::string& path, int hops) {
   RequireNoNulPath(path);
   const auto parts = SplitPath(path);
   if (parts.empty() || !IsDrive(parts[0])) return nullptr;
@@ -294,11 +297,34 @@ std::shared_ptr<Node> MemoryFileSystem::Find(const std::string& path) {
   if (drive == store_->drives.end()) return nullptr;
   std::shared_ptr<Node> node = drive->second;
   for (size_t i = 1; i < parts.size(); ++i) {
+    // What lies beneath a junction is its target's, as Windows reads it.
+    if (!node->junction.empty() && !(node = Followed(node, hops))) return nullptr;
     if (!node->folder || parts[i].empty()) return nullptr;
     node = ChildNamed(*node, parts[i]);
     if (!node) return nullptr;
   }
   return node;
+}
+
+std::shared_ptr<Node> MemoryFileSystem::Followed(std::shared_ptr<Node> node, int hops) {
+  // A chain of junctions ends somewhere real, or is no folder at all (as a
+  // loop is for Windows, which gives up after a few dozen).
+  constexpr int kMaxHops = 32;
+  while (node && !node->junction.empty()) {
+    if (++hops > kMaxHops) return nullptr;
+    node = FindFollowing(node->junction, hops);
+  }
+  return node;
+}
+
+bool MemoryFileSystem::MakeJunction(const std::string& link, const std::string& target) {
+  std::string leaf;
+  auto parent = FindParent(link, leaf);
+  if (!parent || Find(link)) return false;
+  auto made = AddNode(*parent, leaf, true);
+  made->attributes = FileAttr::Directory | FileAttr::ReparsePoint;
+  made->junction = target;
+  return true;
 }
 
 std::shared_ptr<Node> MemoryFileSystem::FindParent(const std::string& path, std::string& leaf) {
@@ -308,7 +334,7 @@ std::shared_ptr<Node> MemoryFileSystem::FindParent(const std::string& path, std:
   leaf = parts.back();
   std::string folder = parts[0];
   for (size_t i = 1; i + 1 < parts.size(); ++i) folder += "\\" + parts[i];
-  auto node = Find(folder);
+  auto node = Followed(Find(folder), 0);
   return node && node->folder ? node : nullptr;
 }
 
@@ -331,7 +357,7 @@ std::vector<FileEntry> MemoryFileSystem::FindFiles(const std::string& mask) {
   const size_t slash = mask.find_last_of("\\/");
   if (slash == std::string::npos) return entries;
   const std::string pattern = mask.substr(slash + 1);
-  auto folder = Find(mask.substr(0, slash + 1));
+  auto folder = Followed(Find(mask.substr(0, slash + 1)), 0);
   if (!folder || !folder->folder || folder->denied || pattern.empty()) return entries;
   if (folder->parent) {
     for (const char* dot : {".", ".."})

@@ -13,6 +13,12 @@
 // does. An administrator may change everything. A folder's setting holds for
 // everything beneath it unless a folder below has its own. DenyAccess shuts
 // every user out of one file or folder, as its permissions would.
+//
+// Junctions (MakeJunction): a folder that leads to another. A path through
+// one reaches the target's files, with the target's rights; the junction
+// itself is listed as a folder with the reparse-point attribute, and
+// removing it removes the link alone. A test may remove and make one again
+// between two calls, as a user who prepares the ground would.
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +73,9 @@ class MemoryFileSystem final : public FileSystem {
   // Whether standard users may change what lies in the folder and beneath
   // it (the folder need not exist yet); for a file, what
   // WritableByStandardUsers says of it (rights of its own).
+  // Makes `link` a junction to the folder `target` (which need not exist);
+  // false when `link` exists or its folder does not.
+  bool MakeJunction(const std::string& link, const std::string& target);
   void SetWritableByStandardUsers(const std::string& folder, bool writable);
   // The file or folder (made when missing) refuses every user: it cannot be
   // opened, listed, changed, moved or deleted, nor anything made inside.
@@ -98,6 +107,10 @@ class MemoryFileSystem final : public FileSystem {
   MemoryFileSystem(std::shared_ptr<Store> store, User user);
   MemoryFileSystem& As(User user);
   std::shared_ptr<Node> Find(const std::string& path);
+  std::shared_ptr<Node> FindFollowing(const std::string& path, int hops);
+  // The folder a junction leads to (through a chain of them); nullptr when
+  // it leads nowhere or round in a loop.
+  std::shared_ptr<Node> Followed(std::shared_ptr<Node> node, int hops);
   std::shared_ptr<Node> FindParent(const std::string& path, std::string& leaf);
   std::shared_ptr<Node> AddNode(Node& folder, const std::string& name, bool folderNode);
   bool MakeFolder(const std::string& path, bool checkRights);

@@ -4,6 +4,7 @@
 // its own folders; DenyAccess shuts every user out of one file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -165,6 +166,39 @@ TEST(MemoryFileRights, APlatformMadeWithoutAUserGrantsEveryFileChange) {
   MemoryPlatform standard(MemoryRegistry::User::Standard);
   ASSERT_TRUE(standard.files.PutFile("C:\\WINDOWS\\new.txt", "x"));
   EXPECT_FALSE(standard.files.MoveAtRestart("C:\\WINDOWS\\new.txt", "", RestartFlag::DelayUntilReboot));
+}
+
+// A junction leads elsewhere: through it a program reaches the target's files
+// with the target's rights, and can be sent somewhere else between two calls.
+TEST(MemoryJunctions, APathThroughAJunctionReachesItsTargetWithTheTargetsRights) {
+  MemoryPlatform p(MemoryRegistry::User::Standard);
+  MemoryFileSystem& files = p.files;
+  ASSERT_TRUE(files.CreateFolder("C:\\Users\\me\\Work"));
+  ASSERT_TRUE(files.PutFile("C:\\Users\\me\\Data\\a.txt", "mine"));
+  ASSERT_TRUE(files.Administrator().PutFile("C:\\WINDOWS\\System32\\a.txt", "system"));
+
+  ASSERT_TRUE(files.MakeJunction("C:\\Users\\me\\Work\\Link", "C:\\Users\\me\\Data"));
+  EXPECT_FALSE(files.MakeJunction("C:\\Users\\me\\Work\\Link", "C:\\Elsewhere")) << "taken";
+  EXPECT_EQ(files.Attributes("C:\\Users\\me\\Work\\Link"), FileAttr::Directory | FileAttr::ReparsePoint);
+  EXPECT_EQ(files.ReadBytes("C:\\Users\\me\\Work\\Link\\a.txt", 100), "mine");
+  const std::vector<FileEntry> listed = files.FindFiles("C:\\Users\\me\\Work\\Link\\*");
+  EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const FileEntry& e) { return e.name == "a.txt"; }));
+  EXPECT_EQ(files.CreateNewFile("C:\\Users\\me\\Work\\Link\\b.txt", "new"), FileSystem::CreateResult::Created);
+  EXPECT_TRUE(files.FileExists("C:\\Users\\me\\Data\\b.txt"));
+
+  // Between two calls the folder is made to lead into the system folder:
+  // the same path now reaches the system's file, with its rights.
+  ASSERT_TRUE(files.RemoveFolder("C:\\Users\\me\\Work\\Link"));
+  EXPECT_TRUE(files.FileExists("C:\\Users\\me\\Data\\a.txt")) << "removing the link removes the link alone";
+  ASSERT_TRUE(files.MakeJunction("C:\\Users\\me\\Work\\Link", "C:\\WINDOWS\\System32"));
+  EXPECT_EQ(files.ReadBytes("C:\\Users\\me\\Work\\Link\\a.txt", 100), "system");
+  EXPECT_FALSE(files.RemoveFile("C:\\Users\\me\\Work\\Link\\a.txt"));
+  EXPECT_TRUE(files.Administrator().RemoveFile("C:\\Users\\me\\Work\\Link\\a.txt"));
+
+  // A loop leads nowhere.
+  ASSERT_TRUE(files.MakeJunction("C:\\Users\\me\\Work\\Loop", "C:\\Users\\me\\Work\\Loop"));
+  EXPECT_FALSE(files.FileExists("C:\\Users\\me\\Work\\Loop\\x"));
+  EXPECT_TRUE(files.FindFiles("C:\\Users\\me\\Work\\Loop\\*").empty());
 }
 
 }  // namespace
