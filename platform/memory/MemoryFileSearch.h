@@ -11,6 +11,21 @@
 
 namespace tw {
 
+// A folder listing over entries already at hand, handed out in their order.
+class ListedFileSearch final : public FileSearch {
+ public:
+  explicit ListedFileSearch(std::vector<FileEntry> entries) : entries_(std::move(entries)) {}
+  bool Next(FileEntry& entry) override {
+    if (next_ >= entries_.size()) return false;
+    entry = entries_[next_++];
+    return true;
+  }
+
+ private:
+  std::vector<FileEntry> entries_;
+  size_t next_ = 0;
+};
+
 class MemoryFileSearcher final : public FileSearcher {
  public:
   explicit MemoryFileSearcher(FileSystem& files) : files_(files) {}
@@ -19,27 +34,13 @@ class MemoryFileSearcher final : public FileSearcher {
     ++opened_;
     std::vector<FileEntry> entries = files_.FindFiles(mask);
     if (entries.empty()) return nullptr;
-    return std::make_unique<Search>(std::move(entries));
+    return std::make_unique<ListedFileSearch>(std::move(entries));
   }
 
   // How many searches were started.
   int Opened() const { return opened_; }
 
  private:
-  class Search final : public FileSearch {
-   public:
-    explicit Search(std::vector<FileEntry> entries) : entries_(std::move(entries)) {}
-    bool Next(FileEntry& entry) override {
-      if (next_ >= entries_.size()) return false;
-      entry = entries_[next_++];
-      return true;
-    }
-
-   private:
-    std::vector<FileEntry> entries_;
-    size_t next_ = 0;
-  };
-
   FileSystem& files_;
   std::atomic<int> opened_{0};
 };

@@ -81,23 +81,11 @@ class LoopingSearcher final : public FileSearcher {
  public:
   explicit LoopingSearcher(uint32_t loopAttributes) : loopAttributes_(loopAttributes) {}
   std::unique_ptr<FileSearch> Open(const std::string&) override {
-    return std::make_unique<List>(std::vector<FileEntry>{{"loop", loopAttributes_, 0}, {"spy.exe", 0x20, 10}});
+    return std::make_unique<ListedFileSearch>(
+        std::vector<FileEntry>{{"loop", loopAttributes_, 0}, {"spy.exe", 0x20, 10}});
   }
 
  private:
-  class List final : public FileSearch {
-   public:
-    explicit List(std::vector<FileEntry> entries) : entries_(std::move(entries)) {}
-    bool Next(FileEntry& entry) override {
-      if (next_ == entries_.size()) return false;
-      entry = entries_[next_++];
-      return true;
-    }
-
-   private:
-    std::vector<FileEntry> entries_;
-    size_t next_ = 0;
-  };
   uint32_t loopAttributes_;
 };
 
@@ -121,7 +109,7 @@ class PacedSearcher final : public FileSearcher {
       std::lock_guard lock(mutex_);
       --opening_;
     }
-    return std::make_unique<List>(std::move(entries));
+    return std::make_unique<ListedFileSearch>(std::move(entries));
   }
   int MostAtOnce() {
     std::lock_guard lock(mutex_);
@@ -132,19 +120,6 @@ class PacedSearcher final : public FileSearcher {
   std::function<std::chrono::microseconds(const std::string& mask)> pause;
 
  private:
-  class List final : public FileSearch {
-   public:
-    explicit List(std::vector<FileEntry> entries) : entries_(std::move(entries)) {}
-    bool Next(FileEntry& entry) override {
-      if (next_ == entries_.size()) return false;
-      entry = entries_[next_++];
-      return true;
-    }
-
-   private:
-    std::vector<FileEntry> entries_;
-    size_t next_ = 0;
-  };
   FileSystem& files_;
   std::mutex mutex_;
   int opening_ = 0;
