@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Text.h"
+#include "routines/ShellRoutines.h"
 
 namespace tw {
 namespace {
@@ -319,6 +320,13 @@ void TBrowserAddOns::ListAddOns() {
       AddOnList.push_back(UnreadableRow(profile.Kind->Name, profile.Name, error.what()));
     }
   }
+}
+
+void TBrowserAddOns::OpenFolder() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return;
+  const std::string& folder = AddOnList[Selected].Folder;
+  // Only ever a folder: the shell would run a program named here.
+  if (!folder.empty() && context_.platform.files.FolderExists(folder)) ShellOpen(context_.platform.shell, folder);
 }
 
 TPageText TBrowserAddOns::Text() const {

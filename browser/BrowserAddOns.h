@@ -75,6 +75,9 @@ class TBrowserAddOns {
   // when there is none, else "".
   void ListAddOns();
 
+  // "Open Directory": the highlighted extension's folder, when it is one.
+  void OpenFolder();
+
   std::vector<TBrowserAddOnRow> AddOnList;
   int Selected = -1;
   std::string Notice;
