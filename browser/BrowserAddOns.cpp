@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Text.h"
+#include "pagekit/Quarantine.h"
+#include "pagekit/RegistryFixes.h"
 #include "routines/ShellRoutines.h"
 
 namespace tw {
@@ -120,9 +122,10 @@ std::string AnalysisOf(bool forced, bool byProgram, bool unpacked, bool notFromS
 }
 
 // The row of a profile (or a file of it) that could not be read.
-TBrowserAddOnRow UnreadableRow(const char* browser, const std::string& profile, const std::string& why) {
+TBrowserAddOnRow UnreadableRow(const TBrowserKind& kind, const std::string& profile, const std::string& why) {
   TBrowserAddOnRow row;
-  row.Browser = browser;
+  row.Kind = &kind;
+  row.Browser = kind.Name;
   row.Profile = profile;
   row.Name = why;
   row.State = kAddOnUnreadable;
@@ -152,25 +155,65 @@ TPermissionSummary SummarizePermissions(const std::vector<std::string>& permissi
   return summary;
 }
 
+namespace {
+
+// The force list of a browser's policies: "id;update address" in the
+// Chromium family, the id alone in Firefox's locked list.
+std::string ForceListKey(const TBrowserKind& kind) {
+  if (!*kind.PolicyKey) return {};
+  return std::string(kind.PolicyKey) +
+         (kind.Family == BrowserFamily::Firefox ? "\\Extensions\\Locked" : "\\ExtensionInstallForcelist");
+}
+
+std::string BlockListKey(const TBrowserKind& kind) {
+  if (!*kind.PolicyKey || kind.Family != BrowserFamily::Chromium) return {};
+  return std::string(kind.PolicyKey) + "\\ExtensionInstallBlocklist";
+}
+
+// The extension id a list value names (letter case folded); "" for a value
+// that is no text.
+std::string ListedId(RegistryKey& key, const std::string& name, bool withAddress) {
+  const std::optional<RegValue> value = key.ReadValue(name);
+  if (!value || (value->type != RegType::String && value->type != RegType::ExpandString)) return {};
+  std::string text = value->data;
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return AsciiLower(withAddress ? text.substr(0, text.find(';')) : text);
+}
+
+struct ListedValue {
+  RegPlace key;
+  std::string name;
+  std::string id;
+};
+
+// Every value of a list key below both roots, in both views where kept apart.
+std::vector<ListedValue> ListValues(Registry& registry, const std::string& path, bool withAddress) {
+  std::vector<ListedValue> listed;
+  if (path.empty()) return listed;
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    for (const RegView view : ReadViews(registry, root, path)) {
+      const OpenedKey key = registry.OpenKey(root, path, RegAccess::Read, view);
+      if (!key) continue;
+      for (const std::string& name : key->ValueNames())
+        listed.push_back({RegPlace{root, path, view}, name, ListedId(*key, name, withAddress)});
+    }
+  return listed;
+}
+
+}  // namespace
+
 std::set<std::string> TBrowserAddOns::PolicyForced(const TBrowserKind& kind) {
   std::set<std::string> ids;
-  if (!*kind.PolicyKey) return ids;
-  const bool firefox = kind.Family == BrowserFamily::Firefox;
-  const std::string list = std::string(kind.PolicyKey) + (firefox ? "\\Extensions\\Locked" : "\\ExtensionInstallForcelist");
-  Registry& registry = context_.platform.registry;
-  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
-    for (const RegView view : ReadViews(registry, root, list)) {
-      const OpenedKey key = registry.OpenKey(root, list, RegAccess::Read, view);
-      if (!key) continue;
-      for (const std::string& name : key->ValueNames()) {
-        const std::optional<RegValue> value = key->ReadValue(name);
-        if (!value || (value->type != RegType::String && value->type != RegType::ExpandString)) continue;
-        std::string text = value->data;
-        if (!text.empty() && text.back() == '\0') text.pop_back();
-        // "id;update address" in the Chromium family; the id alone for Firefox.
-        ids.insert(AsciiLower(text.substr(0, firefox ? std::string::npos : text.find(';'))));
-      }
-    }
+  for (const ListedValue& value :
+       ListValues(context_.platform.registry, ForceListKey(kind), kind.Family == BrowserFamily::Chromium))
+    ids.insert(value.id);
+  return ids;
+}
+
+std::set<std::string> TBrowserAddOns::Blocked(const TBrowserKind& kind) {
+  std::set<std::string> ids;
+  for (const ListedValue& value : ListValues(context_.platform.registry, BlockListKey(kind), false))
+    ids.insert(value.id);
   return ids;
 }
 
@@ -192,9 +235,10 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
   const TBrowserKind& kind = *profile.Kind;
   std::string problem;
   const json settings = ChromiumSettings(files, profile.Folder, problem);
-  if (!problem.empty()) AddOnList.push_back(UnreadableRow(kind.Name, profile.Name, problem));
+  if (!problem.empty()) AddOnList.push_back(UnreadableRow(kind, profile.Name, problem));
   const std::set<std::string> forced = PolicyForced(kind);
   const std::set<std::string> named = NamedByPrograms(kind);
+  const std::set<std::string> blocked = Blocked(kind);
   for (const auto& [id, entry] : settings.items()) {
     const int location = IntegerOf(entry, "location", kStore);
     // The browser's own parts are no add-ons of the user's.
@@ -232,13 +276,14 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
                              (reasons->is_array() && !reasons->empty()));
 
     TBrowserAddOnRow row;
+    row.Kind = &kind;
     row.Browser = kind.Name;
     row.Profile = profile.Name;
     const std::string name = JsonText(manifest, "name");
     row.Name = name.empty() ? id : LocalizedName(files, folder, manifest, name);
     row.Id = id;
     row.Version = JsonText(manifest, "version");
-    row.State = enabled ? "Enabled" : "Disabled";
+    row.State = blocked.count(lowerId) ? kAddOnBlocked : enabled ? "Enabled" : "Disabled";
     row.Installed = isForced ? "Policy" : byProgram ? "Another program" : unpacked ? (location == kCommandLine ? "Command line" : "Unpacked") : "Store";
     row.Permissions = summary.Text;
     row.Analysis = AnalysisOf(isForced, byProgram, unpacked, notFromStore, summary.Broad);
@@ -252,7 +297,7 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
   std::string problem;
   const auto listed = ReadJsonFile(context_.platform.files, profile.Folder + "extensions.json", problem);
   if (!problem.empty()) {
-    AddOnList.push_back(UnreadableRow(kind.Name, profile.Name, problem));
+    AddOnList.push_back(UnreadableRow(kind, profile.Name, problem));
     return;
   }
   if (!listed) return;
@@ -282,6 +327,7 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
     const bool enabled = BoolOf(addon, "active", true) && !BoolOf(addon, "userDisabled", false);
 
     TBrowserAddOnRow row;
+    row.Kind = &kind;
     row.Browser = kind.Name;
     row.Profile = profile.Name;
     std::string name;
@@ -306,7 +352,7 @@ void TBrowserAddOns::ListAddOns() {
   Notice = browsers.empty() ? kNoBrowserFound : "";
   for (const TBrowserProfile& profile : profiles) {
     if (!profile.Problem.empty()) {
-      AddOnList.push_back(UnreadableRow(profile.Kind->Name, profile.Name, profile.Problem));
+      AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, profile.Problem));
       continue;
     }
     try {
@@ -317,7 +363,7 @@ void TBrowserAddOns::ListAddOns() {
       }
     } catch (const std::exception& error) {
       // A value of a kind the reader did not expect ends this profile only.
-      AddOnList.push_back(UnreadableRow(profile.Kind->Name, profile.Name, error.what()));
+      AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, error.what()));
     }
   }
 }
@@ -327,6 +373,142 @@ void TBrowserAddOns::OpenFolder() {
   const std::string& folder = AddOnList[Selected].Folder;
   // Only ever a folder: the shell would run a program named here.
   if (!folder.empty() && context_.platform.files.FolderExists(folder)) ShellOpen(context_.platform.shell, folder);
+}
+
+std::string TBrowserAddOns::RunningProgram(const TBrowserKind& kind) {
+  for (const ProcessEntry& process : context_.processes.Snapshot()) {
+    const std::string name = AsciiLower(FileNameOf(process.exeFile));
+    if (name == kind.Program) return name;
+  }
+  return {};
+}
+
+void TBrowserAddOns::RemoveInstallers(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed) {
+  const TBrowserKind& kind = *row.Kind;
+  const std::string id = AsciiLower(row.Id);
+  const std::string what = "The install of add-on " + row.Id;
+  Registry& registry = context_.platform.registry;
+  std::vector<ListedValue> installers =
+      ListValues(registry, ForceListKey(kind), kind.Family == BrowserFamily::Chromium);
+  if (kind.Family == BrowserFamily::Firefox) {
+    // Firefox's own registry places name an add-on's file by the id.
+    const std::string places = "Software\\Mozilla\\Firefox\\Extensions";
+    for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+      for (const RegView view : ReadViews(registry, root, places))
+        if (const OpenedKey key = registry.OpenKey(root, places, RegAccess::Read, view))
+          for (const std::string& name : key->ValueNames())
+            installers.push_back({RegPlace{root, places, view}, name, AsciiLower(name)});
+  }
+  for (const ListedValue& value : installers) {
+    if (value.id != id) continue;
+    if (RemoveRegistryValue(context_, value.key, value.name, kBrowserAddOnsTitle, what, kBrowserAddOnsTitle))
+      done.push_back("the value \"" + value.name + "\" of " + value.key.FullName());
+    else
+      failed = true;
+  }
+  if (!*kind.ExtensionsKey) return;
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    for (const RegView view : ReadViews(registry, root, kind.ExtensionsKey)) {
+      const OpenedKey key = registry.OpenKey(root, kind.ExtensionsKey, RegAccess::Read, view);
+      if (!key) continue;
+      for (const std::string& name : key->SubkeyNames()) {
+        if (AsciiLower(name) != id) continue;
+        const RegPlace place = RegPlace{root, kind.ExtensionsKey, view}.Sub(name);
+        if (RemoveRegistryKey(context_, place, kBrowserAddOnsTitle, what, kBrowserAddOnsTitle))
+          done.push_back("the key " + place.FullName());
+        else
+          failed = true;
+      }
+    }
+}
+
+void TBrowserAddOns::Block(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed) {
+  const std::string path = BlockListKey(*row.Kind);
+  for (const ListedValue& value : ListValues(context_.platform.registry, path, false))
+    if (value.id == AsciiLower(row.Id)) return;  // blocked already
+  // An administrator's block holds for every user; a user's own is all a
+  // standard user may ask for.
+  const RegRoot root = context_.platform.system.Elevated() ? RegRoot::LocalMachine : RegRoot::CurrentUser;
+  Registry& registry = context_.platform.registry;
+  const OpenedKey read = registry.OpenKey(root, path, RegAccess::Read);
+  std::set<std::string> taken;
+  if (read)
+    for (const std::string& name : read->ValueNames()) taken.insert(name);
+  std::string name;
+  for (int n = 1; name.empty(); ++n)
+    if (!taken.count(std::to_string(n))) name = std::to_string(n);
+  RegStatus status = RegStatus::Ok;
+  try {
+    OpenedKey key = registry.CreateKey(root, path);
+    if (key) key->WriteString(name, row.Id);
+    status = key.status;
+  } catch (const RegistryError& error) {
+    status = error.Status() == RegStatus::Refused ? RegStatus::Refused : RegStatus::Failed;
+  }
+  if (status == RegStatus::Ok) {
+    done.push_back("the block list " + FullKeyName(root, path) + " names it (value \"" + name + "\")");
+    return;
+  }
+  failed = true;
+  const std::string text = RegistryChangeFailure(FullKeyName(root, path), status) + " " + row.Kind->Name +
+                           " may install \"" + row.Name + "\" again.";
+  if (status == RegStatus::Refused)
+    context_.Elevation.TellRefused(text, kBrowserAddOnsTitle);
+  else
+    context_.prompter.Message(text, kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+}
+
+void TBrowserAddOns::RemoveSelected() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return;
+  const TBrowserAddOnRow row = AddOnList[static_cast<size_t>(Selected)];
+  if (!row.Kind || row.State == kAddOnUnreadable || row.Id.empty()) return;
+  const TBrowserKind& kind = *row.Kind;
+  Prompter& prompter = context_.prompter;
+  if (kind.Family == BrowserFamily::Chromium && !*kind.PolicyKey) {
+    prompter.Message(std::string(kind.Name) + " has no policy that keeps an add-on out: remove \"" + row.Name +
+                         "\" on its own extensions page.",
+                     kBrowserAddOnsTitle, PromptIcon::Information, PromptButtons::Ok);
+    return;
+  }
+  const std::string running = RunningProgram(kind);
+  if (!running.empty()) {
+    prompter.Message("Close " + std::string(kind.Name) + " first: " + running + " is running. Nothing was changed.",
+                     kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  }
+  if (prompter.Message("Remove the add-on \"" + row.Name + "\" from " + kind.Name +
+                           "?\r\nWhat installs it is taken away (saved in the backups first), and the browser is "
+                           "told to keep it out.",
+                       kBrowserAddOnsTitle, PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
+    return;
+  std::vector<std::string> done;
+  bool failed = false;
+  RemoveInstallers(row, done, failed);
+  if (kind.Family == BrowserFamily::Chromium) {
+    Block(row, done, failed);
+  } else if (!row.Folder.empty()) {
+    std::string stored;
+    const QuarantineResult moved = context_.Quarantine.QuarantineFile(row.Folder, &stored);
+    if (moved == QuarantineResult::Moved) {
+      done.push_back("its file " + row.Folder + " is in the quarantine as " + stored);
+    } else if (moved != QuarantineResult::NotFound) {
+      failed = true;
+      prompter.Message("The add-on's file " + row.Folder + " could not be moved into the quarantine.",
+                       kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    }
+  }
+  ListAddOns();
+  if (done.empty()) {
+    if (!failed)
+      prompter.Message("Nothing installs \"" + row.Name + "\" from outside " + kind.Name +
+                           ": remove it on the browser's own add-ons page.",
+                       kBrowserAddOnsTitle, PromptIcon::Information, PromptButtons::Ok);
+    return;
+  }
+  std::string text = "\"" + row.Name + "\":";
+  for (const std::string& step : done) text += "\r\n- " + step;
+  if (kind.Family == BrowserFamily::Chromium) text += "\r\n" + std::string(kind.Name) + " takes it away at its next start.";
+  prompter.Message(text, kBrowserAddOnsTitle, failed ? PromptIcon::Warning : PromptIcon::Information, PromptButtons::Ok);
 }
 
 TPageText TBrowserAddOns::Text() const {

@@ -35,6 +35,7 @@ namespace tw {
 inline constexpr char kBrowserAddOnsTitle[] = "Browser Add-ons";
 inline constexpr char kNoBrowserFound[] = "No supported browser was found.";
 inline constexpr char kAddOnUnreadable[] = "Unreadable";
+inline constexpr char kAddOnBlocked[] = "Blocked";
 
 inline constexpr char kPolicyForced[] = "Policy forced";
 inline constexpr char kByAnotherProgram[] = "Installed by another program";
@@ -48,11 +49,12 @@ struct TBrowserAddOnRow {
   std::string Name;  // the manifest's name with its locale message resolved; for a profile that could not be read, why
   std::string Id;
   std::string Version;
-  std::string State;        // "Enabled", "Disabled", or kAddOnUnreadable
+  std::string State;        // "Enabled", "Disabled", kAddOnBlocked, or kAddOnUnreadable
   std::string Installed;    // how: "Store", "Unpacked", "Another program", "Policy", "Built in", "Command line"
   std::string Permissions;  // short: "all sites, webRequest, proxy"
   std::string Analysis;     // the signals above, ", " between them
-  std::string Folder;       // the extension's folder, where known
+  std::string Folder;       // the extension's folder (Firefox: its file), where known
+  const TBrowserKind* Kind = nullptr;
 };
 
 // What a manifest's permissions come to on the list: every site's access
@@ -78,6 +80,18 @@ class TBrowserAddOns {
   // "Open Directory": the highlighted extension's folder, when it is one.
   void OpenFolder();
 
+  // "Remove": after the question, the highlighted extension is taken away
+  // so that it stays away: every policy entry and registry key that
+  // installs it is deleted (each saved in the backups first), and the
+  // browser's block list names it (the machine's policy when run as
+  // administrator, else the user's, which Windows lets only an administrator
+  // change: then the user is told). Firefox's add-on file goes into the
+  // quarantine. Refused while the browser runs (the user is told to close
+  // it), for a browser without policies (the user is told to remove it in
+  // the browser), and for rows of unreadable profiles. The list is read
+  // again after.
+  void RemoveSelected();
+
   std::vector<TBrowserAddOnRow> AddOnList;
   int Selected = -1;
   std::string Notice;
@@ -89,6 +103,12 @@ class TBrowserAddOns {
   // name for it in the registry.
   std::set<std::string> PolicyForced(const TBrowserKind& kind);
   std::set<std::string> NamedByPrograms(const TBrowserKind& kind);
+  std::set<std::string> Blocked(const TBrowserKind& kind);
+  // The running program of the browser, or "".
+  std::string RunningProgram(const TBrowserKind& kind);
+  // Removal's steps; each adds what it did or could not do.
+  void RemoveInstallers(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed);
+  void Block(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed);
   void AddChromiumRows(const TBrowserProfile& profile);
   void AddFirefoxRows(const TBrowserProfile& profile);
 

@@ -10,6 +10,8 @@ enum : int {
   IDM_AddOnsRefresh = 200,
   IDM_AddOnsRefreshMenu,
   IDM_AddOnsOpenFolder,
+  IDM_AddOnsRemove,
+  IDM_AddOnsRemoveMenu,
 };
 
 TListPageLayout AddOnsLayout() {
@@ -18,8 +20,11 @@ TListPageLayout AddOnsLayout() {
                     {"State", 65},    {"Installed", 95}, {"Permissions", 150}, {"Analysis", 220}};
   layout.toolButtons = {
       {IDM_AddOnsRefresh, "Refresh", "Reload the add-ons of every browser.", SIID_FIND, 24},
+      {IDM_AddOnsRemove, "Remove Item", "Remove the selected add-on and keep it out.", SIID_DELETE, 31},
   };
-  layout.menu = {{IDM_AddOnsRefreshMenu, "&Refresh"}, {0, nullptr}, {IDM_AddOnsOpenFolder, "&Open Directory"}};
+  layout.menu = {{IDM_AddOnsRemoveMenu, "&Remove"}, {0, nullptr}, {IDM_AddOnsRefreshMenu, "&Refresh"},
+                 {0, nullptr},                      {IDM_AddOnsOpenFolder, "&Open Directory"}};
+  layout.deleteCommand = IDM_AddOnsRemoveMenu;
   return layout;
 }
 
@@ -60,6 +65,9 @@ void TBrowserAddOnsPage::Refresh() {
 
 void TBrowserAddOnsPage::ApplyMenuState() {
   const bool listed = model_.Selected >= 0 && static_cast<size_t>(model_.Selected) < model_.AddOnList.size();
+  const bool removable = listed && model_.AddOnList[model_.Selected].State != kAddOnUnreadable;
+  EnableMenuItem(IDM_AddOnsRemoveMenu, removable);
+  EnableToolButton(IDM_AddOnsRemove, removable);
   EnableMenuItem(IDM_AddOnsOpenFolder, listed && !model_.AddOnList[model_.Selected].Folder.empty());
 }
 
@@ -68,6 +76,12 @@ void TBrowserAddOnsPage::ListCommand(int command) {
     case IDM_AddOnsRefresh:
     case IDM_AddOnsRefreshMenu: Refresh(); return;
     case IDM_AddOnsOpenFolder: model_.OpenFolder(); return;
+    case IDM_AddOnsRemove:
+    case IDM_AddOnsRemoveMenu:
+      model_.RemoveSelected();
+      ShowRows();
+      ApplyMenuState();
+      return;
     default: return;
   }
 }

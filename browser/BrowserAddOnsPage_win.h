@@ -1,7 +1,7 @@
 #pragma once
 // The "Browser Add-ons" page: the list of every browser profile's
-// extensions (TBrowserAddOns) with the tool bar "Refresh" and the menu
-// "Refresh" / "Open Directory". With no browser to list it shows one line
+// extensions (TBrowserAddOns) with the tool bar "Refresh" / "Remove Item"
+// and the menu "Remove" / "Refresh" / "Open Directory". With no browser to list it shows one line
 // that says so.
 #include <windows.h>
 

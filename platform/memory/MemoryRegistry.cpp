@@ -214,6 +214,8 @@ MemoryRegistry::MemoryRegistry(User user) : store_(std::make_shared<Store>()), u
                            "SYSTEM\\CurrentControlSet\\Control\\Session Manager"})
     Make(s.hklm, SplitKeyPath(path));
   Make(s.hkcu, SplitKeyPath("Software\\Classes"));
+  // The user's policies are an administrator's to set: the user reads them.
+  Make(s.hkcu, SplitKeyPath("Software\\Policies"))->machineWide = true;
   Make(s.hku, {".DEFAULT"})->hive = true;
 }
 

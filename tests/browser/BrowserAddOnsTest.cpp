@@ -167,3 +167,77 @@ TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+constexpr char kForcelist[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist";
+constexpr char kBlocklist[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallBlocklist";
+constexpr char kForcedId[] = "forcedbypolicyforcedbypolicyforc";
+
+// A policy-forced extension removed in both roles: the force list's value
+// goes (saved first, restored by its backup) and the block list names it;
+// a standard user may change neither machine policies nor the user's, and
+// is told with nothing counted as done.
+class AddOnRemovalTest : public ::testing::TestWithParam<bool> {
+ protected:
+  AddOnRemovalTest() : app(GetParam() ? MemoryRegistry::User::Administrator : MemoryRegistry::User::Standard) {
+    app.platform.files.PutFile(std::string(kChrome) + "Default\\Preferences",
+                               std::string(R"({"extensions":{"settings":{")") + kForcedId +
+                                   R"(":{"location":1,"manifest":{"name":"Coupon Helper"}}}}})");
+    app.platform.registry.Administrator()
+        .CreateKey(RegRoot::LocalMachine, kForcelist)
+        ->WriteString("1", std::string(kForcedId) + ";https://update.example/crx");
+    app.platform.registry.CreateKey(RegRoot::CurrentUser,
+                                    std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId)
+        ->WriteString("update_url", "https://update.example/crx");
+  }
+  bool Forced() { return app.platform.registry.OpenKey(RegRoot::LocalMachine, kForcelist, RegAccess::Read)->ValueExists("1"); }
+
+  test::TTestApp app;
+};
+
+TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
+  const bool admin = GetParam();
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  ASSERT_EQ(page.AddOnList.size(), 1u);
+  page.Selected = 0;
+  // Not while the browser runs.
+  app.processes.AddProcess(4242, "chrome.exe");
+  app.prompter.Answer(PromptAnswer::Yes);
+  page.RemoveSelected();
+  EXPECT_TRUE(Forced());
+  app.processes.Terminate(4242);
+
+  app.prompter.Answer(PromptAnswer::Yes);
+  page.RemoveSelected();
+  // The user's own key other programs wrote always goes.
+  EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
+                                               std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId));
+  EXPECT_EQ(Forced(), !admin);
+  const OpenedKey blocked =
+      app.platform.registry.OpenKey(admin ? RegRoot::LocalMachine : RegRoot::CurrentUser, kBlocklist, RegAccess::Read);
+  EXPECT_EQ(static_cast<bool>(blocked), admin);
+  if (blocked) {
+    EXPECT_EQ(blocked->ReadString("1"), kForcedId);
+  }
+  ASSERT_EQ(page.AddOnList.size(), 1u);  // the browser takes it away at its next start
+  EXPECT_EQ(page.AddOnList[0].State, admin ? kAddOnBlocked : "Enabled");
+
+  // What was deleted comes back from its backup.
+  if (admin) {
+    const std::vector<TBackupEntry> backups = app.context.Backups.List();
+    ASSERT_FALSE(backups.empty());
+    for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
+    EXPECT_TRUE(Forced());
+  }
+}
+
+std::string RoleName(const ::testing::TestParamInfo<bool>& role) {
+  return role.param ? "Administrator" : "StandardUser";
+}
+INSTANTIATE_TEST_SUITE_P(BothRoles, AddOnRemovalTest, ::testing::Bool(), RoleName);
+
+}  // namespace
+}  // namespace tw

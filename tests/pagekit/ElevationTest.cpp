@@ -33,6 +33,7 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       {kSoftwarePage, "Remove Entry", true},
       {kShellExtensionPage, "Remove", true},
       {kBrowserSettingsPage, "Save Settings", true},
+      {kBrowserAddOnsPage, "&Remove", true},  // browser policies, the user's included
       // The user's own, or reading only.
       {kStartupPage, "Add Program", false},
       {kStartupPage, "Refresh", false},
