@@ -60,7 +60,7 @@ class ConsoleCommandsTest : public ::testing::Test {
   void PlantQuickTraces() {
     Registry().CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId);
     Registry().CreateKey(RegRoot::CurrentUser, kShellFolders)->WriteString("Cookies", "C:\\Cookies");
-    Files().PutFile(kCookie, "id\n42\nads.example.com/\n1536\n*\n");
+    Files().PutFile(kCookie, "id\n42\nwww.ads.example/\n1536\n*\n");
   }
   bool HijackKeyExists() { return Registry().KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId); }
   std::string Quarantined(const std::string& name) {
@@ -190,7 +190,7 @@ TEST_F(ConsoleCommandsTest, RemoveQuarantinesFilesWhateverTheRemovalSettingSays)
   EXPECT_EQ(document["removal"], (nlohmann::json{{"remaining", nlohmann::json::array()}}));
   EXPECT_EQ(document["messages"], (nlohmann::json{"Congratulations! You have removed 2 infections!"}));
   EXPECT_FALSE(HijackKeyExists());
-  EXPECT_EQ(Quarantined("user@ads.example[1].txt"), "id\n42\nads.example.com/\n1536\n*\n");
+  EXPECT_EQ(Quarantined("user@ads.example[1].txt"), "id\n42\nwww.ads.example/\n1536\n*\n");
 
   // A second scan finds nothing left.
   EXPECT_EQ(Run({"scan"}), kExitClean);

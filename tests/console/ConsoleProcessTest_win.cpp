@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/SiteMatch.h"
 #include "common/Text.h"
 #include "pagekit/AppContext.h"
 #include "platform/win32/Win32Platform.h"
@@ -157,17 +158,14 @@ std::vector<std::string> ThreatNames(const SignatureSet& set, size_t count) {
   return names;
 }
 
-// A site key that no other key of the table matches inside, so its cookie
+// A site key that no other key of the table matches, so its cookie
 // gives exactly one finding.
 std::string LoneSite(const SignatureSet& set) {
   for (const std::string& line : set.SiteDb) {
     const std::string key = KeyOf(line);
     if (!PlainName(key)) continue;
-    const std::string host = key + "/";
-    if (std::count_if(set.SiteDb.begin(), set.SiteDb.end(), [&](const std::string& other) {
-          const std::string otherKey = KeyOf(other);
-          return !otherKey.empty() && host.find(otherKey) != std::string::npos;
-        }) == 1)
+    if (std::count_if(set.SiteDb.begin(), set.SiteDb.end(),
+                      [&](const std::string& other) { return SiteMatchesHost(KeyOf(other), key); }) == 1)
       return key;
   }
   return "";
