@@ -142,7 +142,7 @@ bool TNetSniffer::cap_ip1Cap(std::span<const uint8_t> packet) {
   if (filter_.FilterPacket(decoded_, payload)) return false;
   // Every field of the row is written: it may hold a packet of the last round.
   TSnifferRow& row = rows_[count_];
-  row.proto = decoded_.proto;
+  row.proto = ProtocolText(decoded_);
   row.sourceIP = decoded_.sourceIP;
   row.SourcePort = decoded_.SourcePort;
   row.destIP = decoded_.destIP;
