@@ -127,7 +127,7 @@ TEST_F(ConsoleCommandsTest, ADamagedArchiveStopsAScanButNotTheListsOrTheQuaranti
   EXPECT_EQ(err.str(), std::string("TidewallCmd: Ref.dbd: ") + kCorrupted + "\n");
 
   EXPECT_EQ(Run({"list", "quarantine", "--csv"}), kExitClean);
-  EXPECT_EQ(out.str(), "FileName,Original Path\n\"a,b.exe\",C:\\x\\\n");
+  EXPECT_EQ(out.str(), "FileName,Original Path\r\n\"a,b.exe\",C:\\x\\\r\n");
   EXPECT_EQ(err.str(), std::string("TidewallCmd: warning: Ref.dbd: ") + kCorrupted + "\n");
 
   Files().PutFile(std::string(kAppPath) + "Quarantine\\x.exe", "x");
@@ -296,8 +296,8 @@ TEST_F(ConsoleCommandsTest, BackupsListWhatRemovalSavedAndRestoreMergesItBack) {
   EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n" + id + "\t" + saved[0].When +
                            "\tScan Report\tCritical Object: Hijack Bar\t" + where + "\n");
   EXPECT_EQ(Run({"backups", "list", "--csv"}), kExitClean);
-  EXPECT_EQ(out.str(), "ID,When,Page,What,Where\n" + id + "," + saved[0].When +
-                           ",Scan Report,Critical Object: Hijack Bar," + where + "\n");
+  EXPECT_EQ(out.str(), "ID,When,Page,What,Where\r\n" + id + "," + saved[0].When +
+                           ",Scan Report,Critical Object: Hijack Bar," + where + "\r\n");
   EXPECT_EQ(Run({"backups", "list", "--json"}), kExitClean);
   const nlohmann::json document = nlohmann::json::parse(out.str());
   EXPECT_EQ(document["command"], "backups list");

@@ -34,8 +34,10 @@
 #include "routines/SystemFolders.h"
 #include "scanner/ScanDriver.h"
 #include "signatures/SignatureSet.h"
+#include "systools/InstalledSoftware.h"
 #include "systools/StartupManager.h"
 #include "tests/app/ProgramRunner_win.h"
+#include "tests/console/CsvReader.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/ShutOutProcess_win.h"
 #include "tests/support/WinTestKit_win.h"
@@ -323,7 +325,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   // Restore puts the file back as it was.
   const CmdResult restore = RunCmd(folder, "quarantine restore " + fileName);
   EXPECT_EQ(restore.code, 0u) << restore.err;
-  EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + data + fileName + ".\r\n");
+  EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + data + fileName + ".\n");
   EXPECT_EQ(FileBytes(data + fileName), "planted file");
   EXPECT_EQ(Json::parse(RunCmd(folder, "list quarantine --json").out)["rows"].size(), 2u);
 }
@@ -410,7 +412,7 @@ TEST_F(ConsoleProcessTest, ARemovedKeyComesBackThroughBackupsRestore) {
   for (int run = 0; run < 2; ++run) {
     const CmdResult restore = RunCmd(folder, "backups restore " + id);
     EXPECT_EQ(restore.code, 0u) << restore.err;
-    EXPECT_EQ(restore.out, "Restored backup " + id + " of " + where + ".\r\n");
+    EXPECT_EQ(restore.out, "Restored backup " + id + " of " + where + ".\n");
     EXPECT_EQ(TreeText(*registry, RegRoot::CurrentUser, key), before);
   }
 
@@ -613,6 +615,39 @@ TEST_F(ConsoleProcessTest, ListsAProcessThatRefusesToBeOpened) {
   })) << json.out;
 }
 
+// A page's CSV read back from the program's output holds each field as the
+// page has it, a line break inside a name included, and a cell a
+// spreadsheet would run as a formula begins with "'".
+TEST_F(ConsoleProcessTest, ListsAsCsvThatReadsBackAsWritten) {
+  const std::string key = std::string(kUninstallKey) + "\\TwCsvRoundTrip";
+  struct Entry {
+    Registry& registry;
+    std::string key;
+    ~Entry() { registry.DeleteKey(RegRoot::LocalMachine, key); }
+  } entry{*registry, key};
+  {
+    auto planted = registry->CreateKey(RegRoot::LocalMachine, key);
+    ASSERT_TRUE(planted);
+    planted->WriteString("DisplayName", "Tw Two\nLines, \"quoted\"");
+    planted->WriteString("Publisher", "=HYPERLINK(\"http://example.invalid/\",\"Update\")");
+    planted->WriteString("DisplayVersion", "-1+1");
+    planted->WriteString("UninstallString", "C:\\tw-csv\\uninstall.exe");
+  }
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const CmdResult csv = RunCmd(folder, "list software --csv");
+  ASSERT_EQ(csv.code, 0u) << csv.err;
+  const auto records = test::ReadCsv(csv.out);
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records[0][0], kSoftwareColumn);
+  const auto row = std::find_if(records.begin(), records.end(),
+                                [](const auto& record) { return record[0].rfind("Tw Two", 0) == 0; });
+  ASSERT_NE(row, records.end()) << csv.out;
+  ASSERT_GE(row->size(), 3u);
+  EXPECT_EQ((*row)[0], "Tw Two\nLines, \"quoted\"");
+  EXPECT_EQ((*row)[1], "'=HYPERLINK(\"http://example.invalid/\",\"Update\")");
+  EXPECT_EQ((*row)[2], "'-1+1");
+}
+
 // The Website Immunizer over the shipped tables, as a program: its list
 // holds the harmful hosts, and applying it puts each in the user's
 // Restricted Sites zone.
@@ -657,7 +692,7 @@ TEST_F(ConsoleProcessTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
     // The quarantine stays reachable.
     const CmdResult list = RunCmd(folder, "list quarantine");
     EXPECT_EQ(list.code, 0u);
-    EXPECT_EQ(list.out, "FileName\tDescription\tSize\tOriginal Path\r\n");
+    EXPECT_EQ(list.out, "FileName\tDescription\tSize\tOriginal Path\n");
   }
   {
     ProgramFolder folder(false, "TidewallCmd.exe");
