@@ -124,6 +124,14 @@ void PutFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A CSV cell as it was before the writer made a formula of it text: a
+// file such as "@wanadecryptor@.exe" is listed as "'@wanadecryptor@.exe".
+std::string FormulaCellText(std::string cell) {
+  if (cell.size() > 1 && cell[0] == '\'' && std::string_view("=+-@\t\r").find(cell[1]) != std::string_view::npos)
+    cell.erase(0, 1);
+  return cell;
+}
+
 bool PlainName(const std::string& key) {
   return !key.empty() && key.find_first_of("\\/*?: ") == std::string::npos;
 }
@@ -309,7 +317,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   reader.read_header(io::ignore_no_column, "FileName", "Description", "Size", "Original Path");
   std::map<std::string, std::string> origins;
   for (std::string name, description, size, origin; reader.read_row(name, description, size, origin);)
-    origins[name] = origin;
+    origins[FormulaCellText(name)] = origin;
   EXPECT_EQ(origins.size(), 3u);
   EXPECT_EQ(origins[fileName], data);
   EXPECT_EQ(origins[runningName], data + "bin\\");
