@@ -167,11 +167,11 @@ class TScanDriver {
               RegPlace place = {});
 
   struct SiteKey {
-    std::string upperKey;
+    std::string key;
     std::string value;
   };
-  // The site table's keys upper-cased once, with their values.
-  const std::vector<SiteKey>& UpperSiteKeys();
+  // The site table's lines split once into keys and values.
+  const std::vector<SiteKey>& SiteKeys();
 
   ScanContext context_;
   TScanPageModel page_;

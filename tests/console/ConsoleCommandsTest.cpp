@@ -60,7 +60,7 @@ class ConsoleCommandsTest : public ::testing::Test {
   void PlantQuickTraces() {
     Registry().CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId);
     Registry().CreateKey(RegRoot::CurrentUser, kShellFolders)->WriteString("Cookies", "C:\\Cookies");
-    Files().PutFile(kCookie, "id\n42\nads.example.com/\n1536\n*\n");
+    Files().PutFile(kCookie, "id\n42\nwww.ads.example/\n1536\n*\n");
   }
   bool HijackKeyExists() { return Registry().KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId); }
   std::string Quarantined(const std::string& name) {
@@ -127,7 +127,7 @@ TEST_F(ConsoleCommandsTest, ADamagedArchiveStopsAScanButNotTheListsOrTheQuaranti
   EXPECT_EQ(err.str(), std::string("TidewallCmd: Ref.dbd: ") + kCorrupted + "\n");
 
   EXPECT_EQ(Run({"list", "quarantine", "--csv"}), kExitClean);
-  EXPECT_EQ(out.str(), "FileName,Original Path\n\"a,b.exe\",C:\\x\\\n");
+  EXPECT_EQ(out.str(), "FileName,Original Path\r\n\"a,b.exe\",C:\\x\\\r\n");
   EXPECT_EQ(err.str(), std::string("TidewallCmd: warning: Ref.dbd: ") + kCorrupted + "\n");
 
   Files().PutFile(std::string(kAppPath) + "Quarantine\\x.exe", "x");
@@ -190,7 +190,7 @@ TEST_F(ConsoleCommandsTest, RemoveQuarantinesFilesWhateverTheRemovalSettingSays)
   EXPECT_EQ(document["removal"], (nlohmann::json{{"remaining", nlohmann::json::array()}}));
   EXPECT_EQ(document["messages"], (nlohmann::json{"Congratulations! You have removed 2 infections!"}));
   EXPECT_FALSE(HijackKeyExists());
-  EXPECT_EQ(Quarantined("user@ads.example[1].txt"), "id\n42\nads.example.com/\n1536\n*\n");
+  EXPECT_EQ(Quarantined("user@ads.example[1].txt"), "id\n42\nwww.ads.example/\n1536\n*\n");
 
   // A second scan finds nothing left.
   EXPECT_EQ(Run({"scan"}), kExitClean);
@@ -296,8 +296,8 @@ TEST_F(ConsoleCommandsTest, BackupsListWhatRemovalSavedAndRestoreMergesItBack) {
   EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n" + id + "\t" + saved[0].When +
                            "\tScan Report\tCritical Object: Hijack Bar\t" + where + "\n");
   EXPECT_EQ(Run({"backups", "list", "--csv"}), kExitClean);
-  EXPECT_EQ(out.str(), "ID,When,Page,What,Where\n" + id + "," + saved[0].When +
-                           ",Scan Report,Critical Object: Hijack Bar," + where + "\n");
+  EXPECT_EQ(out.str(), "ID,When,Page,What,Where\r\n" + id + "," + saved[0].When +
+                           ",Scan Report,Critical Object: Hijack Bar," + where + "\r\n");
   EXPECT_EQ(Run({"backups", "list", "--json"}), kExitClean);
   const nlohmann::json document = nlohmann::json::parse(out.str());
   EXPECT_EQ(document["command"], "backups list");

@@ -297,9 +297,9 @@ TEST_F(ScanDriverPageTest, FullScanFindsEveryPlantedTrace) {
   const std::string cookies = GetCookieFolder(*registry);
   ASSERT_FALSE(cookies.empty());
   const std::string cookie = cookies + "\\tester@ads.example[1].txt";
-  PutFile(cookie, "id\n42\nads.example.com/\n1536\n*\n");
-  const std::string textUrl = "http://ads.example.com/counter.txt";
-  const std::string scriptUrl = "http://ads.example.com/track.js";
+  PutFile(cookie, "id\n42\nwww.ads.example/\n1536\n*\n");
+  const std::string textUrl = "http://www.ads.example/counter.txt";
+  const std::string scriptUrl = "http://www.ads.example/track.js";
   ASSERT_FALSE(AddCacheEntry(textUrl, "txt", "1").empty());
   ASSERT_FALSE(AddCacheEntry(scriptUrl, "js", "var x;").empty());
   // A folder of listed file names: one ignored, one inside the quarantine.
@@ -444,8 +444,8 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   ASSERT_TRUE(registry->CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId + "\\Sub"));
   ASSERT_TRUE(registry->CreateKey(RegRoot::LocalMachine, std::string("Software\\") + kHijackId, RegView::Bits32));
   const std::string cookie = GetCookieFolder(*registry) + "\\tester@ads.example[2].txt";
-  PutFile(cookie, "id\n7\nads.example.com/\n1536\n*\n");
-  const std::string url = "http://ads.example.com/remove-me.txt";
+  PutFile(cookie, "id\n7\nwww.ads.example/\n1536\n*\n");
+  const std::string url = "http://www.ads.example/remove-me.txt";
   ASSERT_FALSE(AddCacheEntry(url, "txt", "1").empty());
   PutFile(root + "data\\keylog.dll", "planted");
   // A file of that name is already in the quarantine: both must be kept.

@@ -173,7 +173,7 @@ TEST_F(ScanDriverTest, SkipEndsOnlyTheRunningStage) {
       p.registry.CreateKey(RegRoot::CurrentUser, key);
     p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
         ->WriteString("Cookies", "c:\\cookies");
-    p.files.PutFile("c:\\cookies\\a.txt", "id\nvalue\nads.example.com/\n");
+    p.files.PutFile("c:\\cookies\\a.txt", "id\nvalue\nwww.ads.example/\n");
     frame.resultsShown = 0;
     view.pumps = 0;
     view.onMessages = [&] {

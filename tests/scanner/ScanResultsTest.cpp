@@ -527,6 +527,21 @@ TEST_F(ScanResultsTest, ReportLines) {
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
+// A name holding line breaks could write rows of its own into the report, a
+// clean-looking one in place of the finding; it stays on its row, escaped.
+TEST_F(ScanResultsTest, ACraftedNameCannotForgeReportLines) {
+  Add(Finding(kCriticalObject, "HKEY_CURRENT_USER\\Software\\{BAD}\r\nTracking Cookie          Ads    Low   x", false,
+              "Spy\n\nScan finished: nothing found", "High"));
+  prompter.SaveFile("C:\\out\\report.txt");
+  Results().ToolButton6Click();
+  const std::vector<std::string> lines = SplitLines(p.files.FileBytes("C:\\out\\report.txt").value_or(""));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[9],
+            std::string(kCriticalObject) +
+                "          Spy\\n\\nScan finished: nothing found    High   "
+                "HKEY_CURRENT_USER\\Software\\{BAD}\\r\\nTracking Cookie          Ads    Low   x");
+}
+
 TEST_F(ScanResultsTest, ReportCancelledEmptyOrUnwritable) {
   Results().ToolButton6Click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
