@@ -109,8 +109,13 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
     return Outcome::Failed;
   }
   if (type == kTrackingCookie) {
-    // A cookie file the browser holds open is left for the next scan.
-    if (IsFileLocked(c_.files, entry)) return Outcome::Skipped;
+    // A cookie file the browser holds open stays where it is: reported, not
+    // counted, and its row kept for a removal once the browser is closed.
+    if (IsFileLocked(c_.files, entry)) {
+      failures.push_back("Can not remove " + Quoted(entry) +
+                         ": the file is in use; close the browser and remove it again.");
+      return Outcome::Failed;
+    }
     return RemoveFile(entry, fileRemovalMode, failures);
   }
   if (type == kCriticalObject) {
@@ -129,8 +134,12 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
     return Outcome::Failed;
   }
   if (type == kFileFromRestrictedSite || type == kCacheTrackingCookie) {
+    // The deletion's answer cannot tell an entry already gone from one that
+    // stays (in use, or refused): only the cache itself can.
     c_.urlCache.DeleteEntry(entry);
-    return Outcome::Removed;
+    if (!c_.urlCache.HasEntry(entry)) return Outcome::Removed;
+    failures.push_back("Can not remove " + Quoted(entry) + " from the browser's cache; the entry is still there.");
+    return Outcome::Failed;
   }
   if (type == kFileInfection) {
     // An entry that names no file must not end a process named after a folder.

@@ -199,12 +199,12 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
        PageRequest::Stay,
        {"Are you sure to remove all the infection?"},
        1},
-      {"cookie in use is skipped and not counted",
+      {"cookie in use is reported, not counted, and kept",
        {Finding(kTrackingCookie, "c:\\cookies\\held.txt")},
        false,
        {},
        PageRequest::Stay,
-       {kSelectOne},
+       {"Can not remove \"c:\\cookies\\held.txt\": the file is in use; close the browser and remove it again."},
        1},
       {"one checked process among ten unchecked rows", elevenRows, false, {}, PageRequest::ShowHome,
        {kCongratulationsOne}, 0},
@@ -357,6 +357,29 @@ TEST_F(ScanResultsTest, ARunningProcessThatStaysIsReportedNotCountedAndKeepsItsR
   EXPECT_EQ(Entries(), (std::vector<std::string>{"spy.exe", "worm.exe"}));
   EXPECT_EQ(processes.Terminated(), std::vector<uint32_t>{9});
   EXPECT_TRUE(processes.Running(7));
+}
+
+// A cache entry counts as removed only once the cache no longer holds it:
+// one in use stays, is reported and keeps its row; one already gone counts.
+TEST_F(ScanResultsTest, ACacheEntryThatStaysIsReportedNotCountedAndKeepsItsRow) {
+  cache.Add("http://ads.example/held.gif", "c:\\cache\\held.gif");
+  cache.Hold("http://ads.example/held.gif");
+  cache.Add("http://ads.example/held.exe", "c:\\cache\\held.exe");
+  cache.Hold("http://ads.example/held.exe");
+  cache.Add("http://ads.example/free.gif", "c:\\cache\\free.gif");
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/held.gif"));
+  Add(Finding(kFileFromRestrictedSite, "http://ads.example/held.exe"));
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/free.gif"));
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/gone.gif"));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(),
+            (std::vector<std::string>{"Can not remove \"http://ads.example/held.exe\" from the browser's cache; the "
+                                      "entry is still there.\r\nCan not remove \"http://ads.example/held.gif\" from "
+                                      "the browser's cache; the entry is still there.",
+                                      "Congratulations! You have removed 2 infections!"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"http://ads.example/held.gif", "http://ads.example/held.exe"}));
+  EXPECT_TRUE(cache.HasEntry("http://ads.example/held.gif"));
+  EXPECT_FALSE(cache.HasEntry("http://ads.example/free.gif"));
 }
 
 // The default user's keys (where the registry stage looks too) are
