@@ -1,5 +1,7 @@
 #include "scanner/ScanResults.h"
 
+#include <new>
+
 #include "common/Text.h"
 #include "routines/FileRoutines.h"
 #include "routines/RegistryRoutines.h"
@@ -170,7 +172,15 @@ PageRequest TScanResults::RemoveNow1Click(bool reConfirm, int fileRemovalMode) {
   std::vector<bool> failed(rows.size(), false);
   for (size_t i = rows.size(); i-- > 0;) {
     if (!rows[i].Checked) continue;
-    switch (RemoveRow(rows[i], fileRemovalMode, failures)) {
+    Outcome outcome = Outcome::Failed;
+    try {
+      outcome = RemoveRow(rows[i], fileRemovalMode, failures);
+    } catch (const std::bad_alloc&) {
+      // One finding too large to handle costs only itself: the rest are
+      // still removed, and what was removed is still counted and told.
+      failures.push_back("Can not remove " + Quoted(rows[i].InfectionEntry) + ": there is not enough memory.");
+    }
+    switch (outcome) {
       case Outcome::Removed: ++count; break;
       case Outcome::Failed: failed[i] = true; break;
       case Outcome::Skipped: break;

@@ -14,7 +14,8 @@
 // may not delete or that is still there, a cache entry the browser's cache
 // still holds and a cookie file in use. A registry key is saved into the
 // backups before it is deleted (routines/Backups.h); a key whose backup
-// cannot be made stays, and is reported and keeps its row in the same way.
+// cannot be made stays, and is reported and keeps its row in the same way,
+// as does a finding whose removal ran out of memory.
 #include <string>
 #include <vector>
 

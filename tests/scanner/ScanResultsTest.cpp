@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "common/Text.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
@@ -380,6 +382,46 @@ TEST_F(ScanResultsTest, ACacheEntryThatStaysIsReportedNotCountedAndKeepsItsRow) 
   EXPECT_EQ(Entries(), (std::vector<std::string>{"http://ads.example/held.gif", "http://ads.example/held.exe"}));
   EXPECT_TRUE(cache.HasEntry("http://ads.example/held.gif"));
   EXPECT_FALSE(cache.HasEntry("http://ads.example/free.gif"));
+}
+
+// A registry whose deletion of keys runs out of memory.
+class OutOfMemoryDeleting final : public Registry {
+ public:
+  explicit OutOfMemoryDeleting(Registry& inner) : inner_(inner) {}
+  OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
+    return inner_.OpenKey(root, path, access, view);
+  }
+  OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.CreateKey(root, path, view);
+  }
+  bool KeyExists(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.KeyExists(root, path, view);
+  }
+  RegStatus DeleteKey(RegRoot, std::string_view, RegView) override { throw std::bad_alloc(); }
+  bool KeepsTwoViews() override { return inner_.KeepsTwoViews(); }
+
+ private:
+  Registry& inner_;
+};
+
+// Running out of memory on one finding ends neither the removal nor the
+// program: the finding is reported and keeps its row, the others go.
+TEST_F(ScanResultsTest, RunningOutOfMemoryOnAFindingIsReportedAndTheRestAreRemoved) {
+  const RegPlace place{RegRoot::CurrentUser, "Software\\{BAD}"};
+  p.registry.CreateKey(place.root, place.path);
+  p.files.PutFile("c:\\a\\x.exe", "x");
+  OutOfMemoryDeleting registry(p.registry);
+  TScanResults page({list, sort, collation, prompter, p.files, registry, backups, cache, operate, ini, quarantine,
+                     ignore, "Tidewall", header, {}});
+  Add(KeyFinding(place));
+  Add(Finding(kFileInfection, "c:\\a\\x.exe"));
+  EXPECT_EQ(page.RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(),
+            (std::vector<std::string>{"Can not remove \"HKEY_CURRENT_USER\\Software\\{BAD}\": there is not enough memory.",
+                                      kCongratulationsOne}));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\{BAD}"});
+  EXPECT_TRUE(p.registry.KeyExists(place.root, place.path));
+  EXPECT_EQ(p.files.FileBytes(std::string(kQuarantined) + "x.exe"), "x");
 }
 
 // The default user's keys (where the registry stage looks too) are
