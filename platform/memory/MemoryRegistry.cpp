@@ -300,7 +300,13 @@ void MemoryRegistry::PutHugeValue(RegRoot root, std::string_view path, std::stri
   if (!node) node = Make(places.back().tree, places.back().parts);
   // Stored by its size alone: every read finds it TooLarge, as the cap
   // makes a real one.
-  node->values.emplace_back(std::string(name), RegValue{type, {}, std::max<uint64_t>(bytes, kMaxRegValueBytes + 1)});
+  RegValue huge{type, {}, std::max<uint64_t>(bytes, kMaxRegValueBytes + 1)};
+  for (auto& [stored, value] : node->values)
+    if (AsciiEqualsNoCase(stored, name)) {
+      value = std::move(huge);
+      return;
+    }
+  node->values.emplace_back(std::string(name), std::move(huge));
 }
 
 void MemoryRegistry::DenyAccess(RegRoot root, std::string_view path) {
