@@ -45,8 +45,6 @@ void TAppContext::ApplySettings() {
   }
 }
 
-bool TAppContext::ArchiveExists() { return platform.files.Attributes(ArchivePath()).has_value(); }
-
 void TAppContext::StartLoadingSignatures() {
   // One load at a time, and none once the tables were taken.
   if (signatureLoad_ || signaturesTaken_) return;
@@ -83,7 +81,14 @@ void TAppContext::LoadSignatures() {
     failure = load->failure;
   }
   IndexSignatures();
-  if (failure) std::rethrow_exception(failure);
+  Signatures.Unreadable.clear();
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    Signatures.Unreadable = std::string(kArchiveFileName) + ": " + e.what();
+    throw;
+  }
 }
 
 void TAppContext::LoadIgnoreList() { IgnoreList.LoadIgnoreList(MyIni, Signatures.ProcessDb); }

@@ -14,11 +14,12 @@ constexpr char kSystemMaker[] = "Microsoft Corporation";
 constexpr int kCompanyNameItem = 1;
 
 // A text value, or "" when it is missing or not text: one odd value costs
-// only itself, never the rest of the list.
+// only itself, never the rest of the list. One too large to read shows so.
 std::string TextValue(RegistryKey& key, std::string_view name) {
-  const auto type = key.ValueType(name);
-  if (type != RegType::String && type != RegType::ExpandString) return {};
-  return key.ReadString(name);
+  const auto value = key.ReadValue(name);
+  if (!value || (value->type != RegType::String && value->type != RegType::ExpandString)) return {};
+  if (value->TooLarge()) return TooLargeValueText(value->tooLargeBytes);
+  return value->data.substr(0, value->data.find('\0'));
 }
 
 std::string StateText(ServiceState state) {

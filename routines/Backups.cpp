@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "common/Text.h"
@@ -16,6 +17,8 @@ constexpr uint64_t kMaxBackupFile = 64u << 20;
 constexpr int kMaxKeyDepth = 512;
 constexpr int kIndexFields = 8;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// A key tree too large to hold in memory is not saved, and so not removed.
+constexpr char kNoMemory[] = "there is not enough memory to save it.";
 
 // Names in messages are shown escaped: a line break in one must not break
 // the message, nor a NUL cut it.
@@ -39,6 +42,9 @@ void ExportInto(Registry& registry, RegRoot root, const std::string& path, RegVi
     if (!value)
       throw BackupError("the value " + Quoted(name) + " of " + ShownName(FullKeyName(root, path, view)) +
                         " can not be read.");
+    if (value->TooLarge())
+      throw BackupError("the value " + Quoted(name) + " of " + ShownName(FullKeyName(root, path, view)) +
+                        " is too large to save: " + ValueSizeText(value->tooLargeBytes) + ".");
     section.values.push_back({name, std::move(*value)});
   }
   out.push_back(std::move(section));
@@ -206,6 +212,8 @@ std::string TBackups::SaveKey(RegRoot root, std::string_view path, RegView view,
     return Save({{}, {}, std::string(page), std::string(what), BackupKind::Key, root, key, view, {}}, sections);
   } catch (const BackupError& e) {
     throw BackupError("Can not back up " + ShownName(FullKeyName(root, key, view)) + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw BackupError("Can not back up " + ShownName(FullKeyName(root, key, view)) + ": " + kNoMemory);
   }
 }
 
@@ -222,6 +230,7 @@ std::string TBackups::SaveValue(RegRoot root, std::string_view path, RegView vie
     }
     auto value = opened->ReadValue(valueName);
     if (!value) return {};
+    if (value->TooLarge()) throw BackupError("it is too large to save: " + ValueSizeText(value->tooLargeBytes) + ".");
     TRegFileKey section{root, key, {{std::string(valueName), std::move(*value)}}};
     return Save(
         {{}, {}, std::string(page), std::string(what), BackupKind::Value, root, key, view, std::string(valueName)},
@@ -230,6 +239,8 @@ std::string TBackups::SaveValue(RegRoot root, std::string_view path, RegView vie
     throw BackupError("Can not back up " + where + ": " + e.what());
   } catch (const RegistryError& e) {
     throw BackupError("Can not back up " + where + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw BackupError("Can not back up " + where + ": " + kNoMemory);
   }
 }
 
@@ -255,6 +266,11 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
   } catch (const RegFileError& e) {
     throw BackupError(e.what());
   }
+  // Restore reads no larger file: a backup that could never be put back
+  // would let the fix go ahead with nothing to undo it.
+  if (bytes.size() > kMaxBackupFile)
+    throw BackupError("the backup would take " + ValueSizeText(bytes.size()) + ", more than the " +
+                      ValueSizeText(kMaxBackupFile) + " a backup may take to be restored.");
   const std::string folder = Folder();
   if (!files_.FolderExists(folder) && !files_.CreateFolder(folder))
     throw BackupError("the folder " + folder + " could not be made.");

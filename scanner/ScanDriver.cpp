@@ -84,6 +84,13 @@ bool TScanDriver::ChooseFolder() {
 
 void TScanDriver::BitBtn1Click() {
   if (scanning_) return;
+  // Without the tables every stage would find nothing: the page and the
+  // results of the last scan stay.
+  if (!context_.signatures.Unreadable.empty()) {
+    context_.prompter.Message(kNoSignaturesMessage + context_.signatures.Unreadable, kNoStageCaption,
+                              PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  }
   int mask = 0;
   for (int stage = 0; stage < kStageCount; ++stage)
     if (page_.Checked[stage]) mask |= StageBit(stage);

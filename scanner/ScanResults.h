@@ -11,9 +11,11 @@
 // existing file by an absolute path (IsPlainFilePath), never a folder, a
 // wildcard or an empty name; a file that could not be moved or deleted is
 // reported, is not counted and keeps its row; so is a registry key the user
-// may not delete. A registry key is saved into the backups before it is
-// deleted (routines/Backups.h); a key whose backup cannot be made stays, and
-// is reported and keeps its row in the same way.
+// may not delete or that is still there, a cache entry the browser's cache
+// still holds and a cookie file in use. A registry key is saved into the
+// backups before it is deleted (routines/Backups.h); a key whose backup
+// cannot be made stays, and is reported and keeps its row in the same way,
+// as does a finding whose removal ran out of memory.
 #include <string>
 #include <vector>
 

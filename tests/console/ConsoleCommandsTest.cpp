@@ -238,6 +238,28 @@ TEST_F(ConsoleCommandsTest, AKeyThatStaysAfterRemovalIsAnErrorNotARemoval) {
   EXPECT_TRUE(context.Backups.List().empty());
 }
 
+// A cookie the browser holds open and a cache entry in use stay after
+// "--remove": each is reported, listed as remaining, and the status is 2.
+TEST_F(ConsoleCommandsTest, ACookieOrCacheEntryThatStaysIsAnErrorNotARemoval) {
+  PlantQuickTraces();
+  // Read-only, it reads as a file in use: the scan still reads it.
+  ASSERT_TRUE(Files().SetAttributes(kCookie, FileAttr::ReadOnly));
+  const std::string held = "http://ads.example/track.txt";
+  system.urlCache.Add(held, "C:\\Cache\\track.txt");
+  system.urlCache.Hold(held);
+  EXPECT_EQ(Run({"scan", "--remove", "--json"}), kExitError);
+  const nlohmann::json document = nlohmann::json::parse(out.str());
+  std::vector<std::string> remaining;
+  for (const auto& finding : document["removal"]["remaining"]) remaining.push_back(finding["entry"]);
+  EXPECT_EQ(remaining, (std::vector<std::string>{kCookie, held}));
+  EXPECT_NE(err.str().find(std::string("Can not remove \"") + kCookie + "\": the file is in use"), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("Can not remove \"" + held + "\" from the browser's cache"), std::string::npos) << err.str();
+  EXPECT_FALSE(HijackKeyExists());
+  EXPECT_TRUE(Files().FileBytes(kCookie).has_value());
+  EXPECT_TRUE(system.urlCache.HasEntry(held));
+}
+
 TEST_F(ConsoleCommandsTest, ListPrintsThePageInTheFormatAsked) {
   EXPECT_EQ(Run({"list", "quarantine"}), kExitClean);
   EXPECT_EQ(out.str(), "FileName\tOriginal Path\na,b.exe\tC:\\x\\\n");

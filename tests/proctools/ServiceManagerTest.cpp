@@ -107,6 +107,21 @@ TEST_F(ServiceManagerTest, ListsEachServiceFromItsOwnKeyAndJudgesItsProgram) {
   EXPECT_EQ(app.context.HijackList.Rows()[0].Image, kSystemServiceHijackImage);
 }
 
+// A description of hundreds of megabytes is shown as too large; the list
+// goes on with the services after it.
+TEST_F(ServiceManagerTest, AHugeValueIsShownAsTooLargeAndTheListGoesOn) {
+  MemoryServices& s = app.services;
+  s.Add("Huge", "Huge", kSpy, ServiceStartType::Manual);
+  app.platform.registry.PutHugeValue(RegRoot::LocalMachine, kServices + std::string("Huge"), "Description",
+                                     RegType::String, 400u << 20);
+  s.Add("Next", "Next", kSvchost, ServiceStartType::Auto, ServiceState::Running);
+  manager.Refresh2Click();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        "Huge|(too large to read: 400 MB)|Stopped|Manual_Start|C:\\PROGRAM FILES\\SPY\\SPYSVC.EXE|"
+                        "Distrustful File",
+                        "Next||Running|Auto_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE|Windows System File"}));
+}
+
 TEST_F(ServiceManagerTest, AManagerThatCannotBeOpenedIsToldAndListsNothing) {
   app.services.Add("Dhcp", "DHCP Client", kSvchost);
   app.services.SetManagerUnavailable(true);

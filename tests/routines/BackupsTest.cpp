@@ -2,7 +2,9 @@
 // registry and files, and the fakes, under Wine): a saved key or value comes
 // back exactly after the fix, restore merges and may run twice, the index
 // and file names, and every way a backup can fail to be made or read.
+#include <functional>
 #include <future>
+#include <new>
 #include <thread>
 
 #include "platform/memory/MemoryPlatform.h"
@@ -132,6 +134,35 @@ TEST_P(Backups, ABackupThatCannotBeWrittenIsRefusedAndLeavesNothingBehind) {
   }
   EXPECT_TRUE(Store().List().empty());
   EXPECT_TRUE(P().files.FindFiles(folder + "\\*.reg").empty());
+}
+
+// What could not be put back is refused before anything is removed: a
+// value too large to read, and a key whose backup file would be larger than
+// a restore reads.
+TEST_P(Backups, WhatRestoreCouldNotPutBackRefusesTheFixFirst) {
+  const RegPlace place{RegRoot::CurrentUser, kTree};
+  const struct {
+    const char* what;
+    RegValue value;
+    const char* reason;
+  } cases[] = {
+      {"a value over the read cap", {RegType::String, std::string(kMaxRegValueBytes + 1, 'x')},
+       "too large to save: 17 MB."},
+      // Written as hex, each byte takes three characters of UTF-16 text.
+      {"a file over the restore limit", {RegType::Binary, std::string(11u << 20, '\x5a')},
+       "more than the 64 MB a backup may take to be restored."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reg().CreateKey(place.root, place.path)->WriteValue("huge", c.value);
+    ExpectRefused([&] { DeleteRegKey(Reg(), Store(), place, "p", "w"); }, c.reason);
+    ExpectRefused([&] { DeleteRegValue(Reg(), Store(), place, "huge", "p", "w"); }, c.reason);
+    auto key = Reg().OpenKey(place.root, place.path, RegAccess::Read);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->ValueExists("huge"));
+  }
+  EXPECT_TRUE(Store().List().empty());
+  EXPECT_TRUE(P().files.FindFiles(Store().Folder() + "\\*.reg").empty());
 }
 
 TEST_P(Backups, AnIndexThatCannotBeWrittenTakesTheNewFileAway) {
@@ -267,9 +298,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, Backups, ::testing::ValuesIn(ContractTargets()
 // A registry that lists a value and then will not hand it over, as the
 // system does for a name it gives out in a form that reaches no value (a
 // lone UTF-16 surrogate, which UTF-8 text cannot hold).
+// With `outOfMemory`, reading it runs out of memory instead.
 class UnreadableValueRegistry final : public Registry {
  public:
-  UnreadableValueRegistry(Registry& inner, std::string hidden) : inner_(inner), hidden_(std::move(hidden)) {}
+  UnreadableValueRegistry(Registry& inner, std::string hidden, bool outOfMemory = false)
+      : inner_(inner), hidden_(std::move(hidden)), outOfMemory_(outOfMemory) {}
   OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
     return Wrap(inner_.OpenKey(root, path, access, view));
   }
@@ -287,10 +320,12 @@ class UnreadableValueRegistry final : public Registry {
  private:
   class Key final : public RegistryKey {
    public:
-    Key(std::unique_ptr<RegistryKey> inner, const std::string& hidden) : inner_(std::move(inner)), hidden_(hidden) {}
+    Key(std::unique_ptr<RegistryKey> inner, const std::string& hidden, bool outOfMemory)
+        : inner_(std::move(inner)), hidden_(hidden), outOfMemory_(outOfMemory) {}
     std::vector<std::string> SubkeyNames() override { return inner_->SubkeyNames(); }
     std::vector<std::string> ValueNames() override { return inner_->ValueNames(); }
     std::optional<RegValue> ReadValue(std::string_view name) override {
+      if (name == hidden_ && outOfMemory_) throw std::bad_alloc();
       if (name == hidden_) return std::nullopt;
       return inner_->ReadValue(name);
     }
@@ -300,13 +335,15 @@ class UnreadableValueRegistry final : public Registry {
    private:
     std::unique_ptr<RegistryKey> inner_;
     const std::string& hidden_;
+    bool outOfMemory_;
   };
   OpenedKey Wrap(OpenedKey opened) {
     if (!opened) return opened;
-    return OpenedKey(std::make_unique<Key>(std::move(opened.key), hidden_));
+    return OpenedKey(std::make_unique<Key>(std::move(opened.key), hidden_, outOfMemory_));
   }
   Registry& inner_;
   std::string hidden_;
+  bool outOfMemory_;
 };
 
 // Deleting the key would take that value with it, and its backup would lack
@@ -324,6 +361,32 @@ TEST(BackupsOfWhatCanNotBeRead, AValueListedButNotReadRefusesTheBackupAndTheFix)
                                      "HKEY_CURRENT_USER\\Software\\Spy can not be read.");
   }
   EXPECT_TRUE(p.registry.OpenKey(RegRoot::CurrentUser, "Software\\Spy", RegAccess::Read)->ValueExists("odd"));
+  EXPECT_TRUE(backups.List().empty());
+}
+
+// Running out of memory while saving is a backup that cannot be made: the
+// fix is refused and told, and the program goes on.
+TEST(BackupsOfWhatCanNotBeRead, RunningOutOfMemoryRefusesTheBackupAndTheFix) {
+  MemoryPlatform p(MemoryRegistry::User::Administrator);
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Spy")->WriteString("big", "x");
+  UnreadableValueRegistry registry(p.registry, "big", /*outOfMemory=*/true);
+  TBackups backups(registry, p.files, p.profiles, "C:\\Tidewall\\");
+  const std::string spy = "HKEY_CURRENT_USER\\Software\\Spy";
+  const std::pair<std::function<void()>, std::string> fixes[] = {
+      {[&] { DeleteRegKey(registry, backups, {RegRoot::CurrentUser, "Software\\Spy"}, "p", "w"); },
+       "Can not back up " + spy + ": there is not enough memory to save it."},
+      {[&] { backups.SaveValue(RegRoot::CurrentUser, "Software\\Spy", RegView::Native, "big", "p", "w"); },
+       "Can not back up the value \"big\" of " + spy + ": there is not enough memory to save it."},
+  };
+  for (const auto& [fix, message] : fixes) {
+    try {
+      fix();
+      ADD_FAILURE() << "no backup error";
+    } catch (const BackupError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  EXPECT_EQ(p.registry.OpenKey(RegRoot::CurrentUser, "Software\\Spy", RegAccess::Read)->ReadString("big"), "x");
   EXPECT_TRUE(backups.List().empty());
 }
 

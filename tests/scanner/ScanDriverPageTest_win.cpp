@@ -156,7 +156,7 @@ TEST(ScanAdaptersTest, OnlyTheProcessRunningTheGivenFileEndsByPath) {
   EXPECT_FALSE(system.Ended());
 }
 
-TEST(ScanAdaptersTest, CacheEntriesAreWalkedAndDeleted) {
+TEST(ScanAdaptersTest, CacheEntriesAreWalkedFoundAndDeleted) {
   auto cache = CreateWin32UrlCache();
   const std::string url = "http://adapter.example.net/track.txt";
   const std::string local = AddCacheEntry(url, "txt", "id=1");
@@ -167,10 +167,13 @@ TEST(ScanAdaptersTest, CacheEntriesAreWalkedAndDeleted) {
     });
   };
   EXPECT_TRUE(has(WalkCache(*cache)));
+  EXPECT_TRUE(cache->HasEntry(url));
   EXPECT_TRUE(cache->DeleteEntry(url));
   EXPECT_FALSE(has(WalkCache(*cache)));
+  EXPECT_FALSE(cache->HasEntry(url));
   EXPECT_FALSE(cache->DeleteEntry(url));
   EXPECT_FALSE(cache->DeleteEntry(std::string("http://a\0b", 10)));
+  EXPECT_FALSE(cache->HasEntry(std::string("http://a\0b", 10)));
 }
 
 TEST(ScanAdaptersTest, FolderListingsComeOneEntryAtATime) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "common/Text.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
@@ -199,12 +201,12 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
        PageRequest::Stay,
        {"Are you sure to remove all the infection?"},
        1},
-      {"cookie in use is skipped and not counted",
+      {"cookie in use is reported, not counted, and kept",
        {Finding(kTrackingCookie, "c:\\cookies\\held.txt")},
        false,
        {},
        PageRequest::Stay,
-       {kSelectOne},
+       {"Can not remove \"c:\\cookies\\held.txt\": the file is in use; close the browser and remove it again."},
        1},
       {"one checked process among ten unchecked rows", elevenRows, false, {}, PageRequest::ShowHome,
        {kCongratulationsOne}, 0},
@@ -357,6 +359,69 @@ TEST_F(ScanResultsTest, ARunningProcessThatStaysIsReportedNotCountedAndKeepsItsR
   EXPECT_EQ(Entries(), (std::vector<std::string>{"spy.exe", "worm.exe"}));
   EXPECT_EQ(processes.Terminated(), std::vector<uint32_t>{9});
   EXPECT_TRUE(processes.Running(7));
+}
+
+// A cache entry counts as removed only once the cache no longer holds it:
+// one in use stays, is reported and keeps its row; one already gone counts.
+TEST_F(ScanResultsTest, ACacheEntryThatStaysIsReportedNotCountedAndKeepsItsRow) {
+  cache.Add("http://ads.example/held.gif", "c:\\cache\\held.gif");
+  cache.Hold("http://ads.example/held.gif");
+  cache.Add("http://ads.example/held.exe", "c:\\cache\\held.exe");
+  cache.Hold("http://ads.example/held.exe");
+  cache.Add("http://ads.example/free.gif", "c:\\cache\\free.gif");
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/held.gif"));
+  Add(Finding(kFileFromRestrictedSite, "http://ads.example/held.exe"));
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/free.gif"));
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/gone.gif"));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(),
+            (std::vector<std::string>{"Can not remove \"http://ads.example/held.exe\" from the browser's cache; the "
+                                      "entry is still there.\r\nCan not remove \"http://ads.example/held.gif\" from "
+                                      "the browser's cache; the entry is still there.",
+                                      "Congratulations! You have removed 2 infections!"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"http://ads.example/held.gif", "http://ads.example/held.exe"}));
+  EXPECT_TRUE(cache.HasEntry("http://ads.example/held.gif"));
+  EXPECT_FALSE(cache.HasEntry("http://ads.example/free.gif"));
+}
+
+// A registry whose deletion of keys runs out of memory.
+class OutOfMemoryDeleting final : public Registry {
+ public:
+  explicit OutOfMemoryDeleting(Registry& inner) : inner_(inner) {}
+  OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
+    return inner_.OpenKey(root, path, access, view);
+  }
+  OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.CreateKey(root, path, view);
+  }
+  bool KeyExists(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.KeyExists(root, path, view);
+  }
+  RegStatus DeleteKey(RegRoot, std::string_view, RegView) override { throw std::bad_alloc(); }
+  bool KeepsTwoViews() override { return inner_.KeepsTwoViews(); }
+
+ private:
+  Registry& inner_;
+};
+
+// Running out of memory on one finding ends neither the removal nor the
+// program: the finding is reported and keeps its row, the others go.
+TEST_F(ScanResultsTest, RunningOutOfMemoryOnAFindingIsReportedAndTheRestAreRemoved) {
+  const RegPlace place{RegRoot::CurrentUser, "Software\\{BAD}"};
+  p.registry.CreateKey(place.root, place.path);
+  p.files.PutFile("c:\\a\\x.exe", "x");
+  OutOfMemoryDeleting registry(p.registry);
+  TScanResults page({list, sort, collation, prompter, p.files, registry, backups, cache, operate, ini, quarantine,
+                     ignore, "Tidewall", header, {}});
+  Add(KeyFinding(place));
+  Add(Finding(kFileInfection, "c:\\a\\x.exe"));
+  EXPECT_EQ(page.RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(),
+            (std::vector<std::string>{"Can not remove \"HKEY_CURRENT_USER\\Software\\{BAD}\": there is not enough memory.",
+                                      kCongratulationsOne}));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\{BAD}"});
+  EXPECT_TRUE(p.registry.KeyExists(place.root, place.path));
+  EXPECT_EQ(p.files.FileBytes(std::string(kQuarantined) + "x.exe"), "x");
 }
 
 // The default user's keys (where the registry stage looks too) are
