@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "routines/OsVersionName.h"
+#include "routines/SystemFolders.h"
 
 namespace tw {
 
@@ -20,7 +21,7 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       MyIni(platform.profiles, DataPath() + kSettingsFileName),
       Associations(MakeAssociationTables(platform.system.WindowsDir())),
       Quarantine(platform.files, MyIni, DataPath()),
-      OperateProcess(processes),
+      OperateProcess(processes, {}, GetSystemDir(platform.system)),
       Backups(platform.registry, platform.files, platform.profiles, DataPath()) {
   ReportHeader.ProgramVersion = kProgramVersion;
   ReportHeader.HomePage = Links.HomePageAddress;

@@ -292,8 +292,8 @@ void TScanDriver::AddFound() {
   page_.LFound = std::to_string(found_);
 }
 
-void TScanDriver::AddRow(const char* type, std::string objectName, const char* risk, std::string entry, int image,
-                         RegPlace place) {
+TFindingRow& TScanDriver::AddRow(const char* type, std::string objectName, const char* risk, std::string entry,
+                                 int image, RegPlace place) {
   TFindingRow row;
   row.Place = std::move(place);
   row.InfectionType = type;
@@ -302,6 +302,7 @@ void TScanDriver::AddRow(const char* type, std::string objectName, const char* r
   row.InfectionEntry = std::move(entry);
   row.ImageIndex = image;
   context_.scanList.Add(std::move(row));
+  return context_.scanList.Rows.back();
 }
 
 }  // namespace tw

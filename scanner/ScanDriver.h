@@ -163,8 +163,8 @@ class TScanDriver {
   void AddProcessed(int count);
   void ResetCounters();
   void AddFound();
-  void AddRow(const char* type, std::string objectName, const char* risk, std::string entry, int image,
-              RegPlace place = {});
+  TFindingRow& AddRow(const char* type, std::string objectName, const char* risk, std::string entry, int image,
+                      RegPlace place = {});
 
   struct SiteKey {
     std::string key;

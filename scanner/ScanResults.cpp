@@ -95,9 +95,27 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
   const std::string& type = row.InfectionType;
   const std::string& entry = row.InfectionEntry;
   if (type == kRunningProcess) {
-    // One that stays (an elevated program's, which a standard user may not
-    // end, or a protected one) is still a finding.
-    if (c_.operateProcess.KillProcessByName(entry, true)) return Outcome::Removed;
+    // The process the scan saw, and no other: one that has ended since is
+    // gone, whatever runs under its identifier or its name now. One that
+    // stays (an elevated program's, which a standard user may not end, or a
+    // protected one) is still a finding.
+    TListedProcess process = c_.operateProcess.OpenListed(row.Process);
+    switch (process.State()) {
+      case TListedState::Gone:
+        return Outcome::Removed;
+      case TListedState::Listed:
+        if (process.End()) return Outcome::Removed;
+        break;
+      case TListedState::StopsWindows:
+        failures.push_back("Can not end the process " + Quoted(entry) + ": Windows cannot run without it.");
+        return Outcome::Failed;
+      case TListedState::Unchecked:
+        failures.push_back("Can not end the process " + Quoted(entry) +
+                           ": it cannot be told from another process that has its ID now.");
+        return Outcome::Failed;
+      case TListedState::Refused:
+        break;
+    }
     failures.push_back("Can not end the process " + Quoted(entry) + "; it is still running.");
     return Outcome::Failed;
   }

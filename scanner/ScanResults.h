@@ -5,9 +5,11 @@
 // navigation item that leads to the page. The Win32 page only shows the rows
 // and routes its events here.
 //
-// Removal touches nothing but the finding itself: a "File Infection" ends
-// only the processes whose program file is that very file (by full path, not
-// by name); a file is handed to the shell only when the entry names one
+// Removal touches nothing but the finding itself: a "Running Process" ends
+// the process the scan saw, while it is still that process (TListedProcess),
+// and counts as removed only when that process no longer runs; a "File
+// Infection" ends only the processes whose program file is that very file (by
+// full path, not by name); a file is handed to the shell only when the entry names one
 // existing file by an absolute path (IsPlainFilePath), never a folder, a
 // wildcard or an empty name; a file that could not be moved or deleted is
 // reported, is not counted and keeps its row; so is a registry key the user

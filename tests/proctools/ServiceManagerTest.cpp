@@ -272,6 +272,35 @@ TEST_F(AdminServiceManagerTest, RemoveRefusesSystemServicesAndQuarantinesADistru
   EXPECT_EQ(manager.ServiceList.size(), 1u);
 }
 
+// A Delete key pressed by a slip removes nothing unasked: it asks first; a
+// system service gets its warning without a question.
+TEST_F(AdminServiceManagerTest, TheDeleteKeyAsksBeforeItRemoves) {
+  app.services.Add("Dhcp", "DHCP", kSvchost, ServiceStartType::Auto, ServiceState::Running);
+  app.services.Add("SpySvc", "Spy", kSpy, ServiceStartType::Manual, ServiceState::Stopped);
+  manager.Refresh2Click();
+  Select("SpySvc");
+  app.prompter.Answer(PromptAnswer::No);
+  manager.ServiceListDeleteKey();
+  EXPECT_TRUE(app.services.Exists("SpySvc"));
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].text, "Are you sure to remove this service?");
+  EXPECT_EQ(app.prompter.boxes[0].caption, "Remove Service");
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Question);
+  EXPECT_EQ(app.prompter.boxes[0].buttons, PromptButtons::YesNo);
+
+  app.prompter.Answer(PromptAnswer::Yes);
+  manager.ServiceListDeleteKey();
+  EXPECT_FALSE(app.services.Exists("SpySvc"));
+  EXPECT_EQ(app.context.Quarantine.ReadRegister().size(), 1u);
+
+  app.prompter.boxes.clear();
+  Select("Dhcp");
+  manager.ServiceListDeleteKey();
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{kSystemServiceWarning}));
+  EXPECT_TRUE(app.services.Exists("Dhcp"));
+}
+
 TEST_F(AdminServiceManagerTest, RemoveKeepsAProgramOtherServicesRun) {
   app.services.Add("SpyA", "Spy A", kSpy);
   app.services.Add("SpyB", "Spy B", std::string(kSpy) + " /b");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 
 #include "common/Text.h"
@@ -20,9 +21,21 @@ constexpr char kSelectOne[] = "Please select an item at least.";
 
 TFindingRow Finding(const char* type, const char* entry, bool checked = true, const char* object = "Object",
                     const char* risk = "High") {
-  TFindingRow row{type, object, risk, entry, 0, false, {}};
+  TFindingRow row{type, object, risk, entry, 0, false, {}, {}};
   row.Checked = checked;
   return row;
+}
+
+// A process finding of the process with that identifier; SawProcesses fills
+// in the rest of what the process stage sees of it.
+TFindingRow ProcessFinding(uint32_t processId, const char* entry, bool checked = true) {
+  TFindingRow row = Finding(kRunningProcess, entry, checked);
+  row.Process.processId = processId;
+  return row;
+}
+void SawProcesses(std::vector<TFindingRow>& rows, const MemoryProcesses& processes) {
+  for (TFindingRow& row : rows)
+    if (row.InfectionType == kRunningProcess) row.Process = processes.IdentityOf(row.Process.processId);
 }
 
 // A registry finding as the registry stage makes it: the entry shows the place.
@@ -123,17 +136,18 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     freshCache.Add("http://ads.example/b.exe", "c:\\cache\\b.exe");
     freshCache.Add("http://kept.example/", "c:\\cache\\k");
 
-    rows.Rows = {Finding(kRunningProcess, "spy.exe"),
+    rows.Rows = {ProcessFinding(10, "spy.exe"),
                  KeyFinding({RegRoot::ClassesRoot, "CLSID\\{BAD}"}),
                  Finding(kTrackingCookie, "c:\\cookies\\user@ads[1].txt"),
                  Finding(kCacheTrackingCookie, "http://ads.example/a.gif"),
                  Finding(kFileFromRestrictedSite, "http://ads.example/b.exe"),
                  Finding(kFileInfection, "c:\\windows\\a\\x.exe"),
                  // Unchecked rows of every kind stay untouched.
-                 Finding(kRunningProcess, "kept.exe", false),
+                 ProcessFinding(13, "kept.exe", false),
                  KeyFinding({RegRoot::LocalMachine, "Software\\Kept"}, false),
                  Finding(kCacheTrackingCookie, "http://kept.example/", false),
                  Finding(kFileInfection, "c:\\windows\\a\\kept.exe", false)};
+    SawProcesses(rows.Rows, freshProcesses);
     answers.Answer(PromptAnswer::Yes);
     EXPECT_EQ(page.RemoveNow1Click(true, mode), PageRequest::ShowHome);
 
@@ -183,19 +197,19 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
     std::vector<std::string> texts;
     size_t rowsLeft;
   };
-  std::vector<TFindingRow> elevenRows{Finding(kRunningProcess, "spy.exe")};
-  for (int i = 0; i < 10; ++i) elevenRows.push_back(Finding(kRunningProcess, "other.exe", false));
+  std::vector<TFindingRow> elevenRows{ProcessFinding(1, "spy.exe")};
+  for (int i = 0; i < 10; ++i) elevenRows.push_back(ProcessFinding(2, "other.exe", false));
   const Case cases[] = {
       {"empty list", {}, true, {}, PageRequest::ShowHome, {"No infection found."}, 0},
       {"nothing checked",
-       {Finding(kRunningProcess, "spy.exe", false)},
+       {ProcessFinding(1, "spy.exe", false)},
        true,
        {PromptAnswer::Yes},
        PageRequest::Stay,
        {"Are you sure to remove all the infection?", kSelectOne},
        1},
       {"confirmation declined",
-       {Finding(kRunningProcess, "spy.exe")},
+       {ProcessFinding(1, "spy.exe")},
        true,
        {PromptAnswer::No},
        PageRequest::Stay,
@@ -228,6 +242,7 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
     TBackups freshBackups{fresh.registry, fresh.files, fresh.profiles, "C:\\Tidewall\\"};
     TScanList rows;
     rows.Rows = c.rows;
+    SawProcesses(rows.Rows, freshProcesses);
     test::ScriptedPrompter answers;
     for (PromptAnswer answer : c.answers) answers.Answer(answer);
     TScanResults page({rows, sort, collation, answers, fresh.files, fresh.registry, freshBackups, cache, freshOperate,
@@ -280,10 +295,62 @@ TEST_F(ScanResultsTest, AFileInfectionEndsOnlyTheProcessesRunningThatVeryFile) {
   for (const auto& process : running) EXPECT_EQ(processes.Running(process.pid), !process.ends) << process.pid;
   EXPECT_EQ(p.files.FileBytes(std::string(kQuarantined) + "svchost.exe"), "worm");
 
-  // A "Running Process" finding still ends every process of that name.
-  Add(Finding(kRunningProcess, "svchost.exe"));
+  // A "Running Process" finding ends its own process, not every one of that name.
+  Add(ProcessFinding(4, "svchost.exe"));
+  SawProcesses(list.Rows, processes);
   Results().RemoveNow1Click(false, kFileRemovalQuarantine);
-  for (const auto& process : running) EXPECT_FALSE(processes.Running(process.pid)) << process.pid;
+  EXPECT_FALSE(processes.Running(4));
+  EXPECT_TRUE(processes.Running(7));
+  EXPECT_TRUE(processes.Running(8));
+}
+
+// Removal ends the process the scan saw while it is still that process; a
+// finding whose process has ended since is removed, whatever has its
+// identifier or its name now; one that still runs stays, as not removed.
+TEST_F(ScanResultsTest, ARunningProcessFindingEndsTheProcessTheScanSawAndKeepsOneThatRuns) {
+  constexpr char kSpy[] = "C:\\Spy\\spy.exe";
+  const struct {
+    const char* what;
+    std::function<void(MemoryProcesses&)> after;  // between the scan and the removal
+    bool ended;                                   // the process 8 the scan saw was ended
+    const char* failure;                          // "" when the row is removed
+  } cases[] = {
+      {"still running", [](MemoryProcesses&) {}, true, ""},
+      {"ended by itself", [](MemoryProcesses& table) { table.End(8); }, false, ""},
+      {"its identifier taken by another copy", [&](MemoryProcesses& table) { table.Replace(8, "spy.exe", kSpy); }, false, ""},
+      {"stays when ended", [](MemoryProcesses& table) { table.Protect(8); }, false,
+       "Can not end the process \"spy.exe\"; it is still running."},
+      {"refuses this user", [](MemoryProcesses& table) { table.AdministratorOnly(8); }, false,
+       "Can not end the process \"spy.exe\"; it is still running."},
+      {"marked critical", [](MemoryProcesses& table) { table.MarkCritical(8); }, false,
+       "Can not end the process \"spy.exe\": Windows cannot run without it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryProcesses fresh;
+    processes = std::move(fresh);
+    list.Clear();
+    prompter.boxes.clear();
+    // Another process of the same name, with a window, is no finding of this row.
+    for (const uint32_t id : {8u, 12u}) {
+      processes.AddProcess(id, "spy.exe", 0, kSpy);
+      processes.AddWindow(id);
+    }
+    Add(ProcessFinding(8, "spy.exe"));
+    SawProcesses(list.Rows, processes);
+    c.after(processes);
+    Results().RemoveNow1Click(false, kFileRemovalQuarantine);
+    EXPECT_EQ(processes.Terminated(), c.ended ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
+    EXPECT_TRUE(processes.Running(12));
+    if (*c.failure) {
+      EXPECT_EQ(list.Rows.size(), 1u);
+      ASSERT_EQ(prompter.boxes.size(), 1u);
+      EXPECT_NE(prompter.boxes[0].text.find(c.failure), std::string::npos) << prompter.boxes[0].text;
+    } else {
+      EXPECT_TRUE(list.Rows.empty());
+      EXPECT_EQ(prompter.Texts(), std::vector<std::string>{kCongratulationsOne});
+    }
+  }
 }
 
 TEST_F(ScanResultsTest, EntriesThatNameNoFileOrKeyTouchNothing) {
@@ -346,9 +413,10 @@ TEST_F(ScanResultsTest, ARunningProcessThatStaysIsReportedNotCountedAndKeepsItsR
   processes.Protect(8);
   processes.AddProcess(9, "ad.exe");
   for (const uint32_t id : {7u, 8u, 9u}) processes.AddWindow(id);
-  Add(Finding(kRunningProcess, "spy.exe"));
-  Add(Finding(kRunningProcess, "worm.exe"));
-  Add(Finding(kRunningProcess, "ad.exe"));
+  Add(ProcessFinding(7, "spy.exe"));
+  Add(ProcessFinding(8, "worm.exe"));
+  Add(ProcessFinding(9, "ad.exe"));
+  SawProcesses(list.Rows, processes);
   EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
   ASSERT_EQ(prompter.boxes.size(), 2u);
   EXPECT_NE(prompter.boxes[0].text.find("Can not end the process \"spy.exe\"; it is still running."),
