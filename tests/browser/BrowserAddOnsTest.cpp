@@ -208,7 +208,7 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
   app.prompter.Answer(PromptAnswer::Yes);
   page.RemoveSelected();
   EXPECT_TRUE(Forced());
-  app.processes.Terminate(4242);
+  app.processes.End(4242);
 
   app.prompter.Answer(PromptAnswer::Yes);
   page.RemoveSelected();

@@ -94,7 +94,7 @@ TEST_F(ScanDriverTest, AScanIsRefusedWhileTheArchiveIsUnreadable) {
   signatures.Unreadable = "Ref.dbd: The archive file appears to be corrupted, please reinstall the program.";
   processes.AddProcess(7, "spy.exe");
   processes.AddWindow(7);
-  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}});
+  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}, {}});
   Driver().BitBtn1Click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
   EXPECT_EQ(prompter.boxes[0].text, "The scan needs the signature archive, which could not be read:\r\n"
