@@ -217,11 +217,11 @@ TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
     NoteRefusal(outcome, error);
   }
   if (opened && !PutLines(category, *store, progress, outcome)) return outcome;
-  if (opened) {
+  if (opened || !outcome.Refused.empty()) {
     Report(category, outcome);
   } else if (!outcome.Reason.empty()) {
-    // The list may be empty because its load failed the same way: what
-    // failed is told, never a success.
+    // No line to name: the list is empty because its load failed the same
+    // way. What failed is told, never a success.
     prompter_.Message(outcome.Reason + "\r\n\r\nNothing was changed.", AppliedText(category).title,
                       PromptIcon::Warning, PromptButtons::Ok);
   } else {
