@@ -151,6 +151,26 @@ TEST_F(FirefoxProtecterTest, LoadingCreatesNothingAndApplyKeepsForeignLinesWithA
   EXPECT_EQ(app.platform.files.ReadBytes(kFile, kPermissionFileLimit), before);
 }
 
+// Enable All then Deselect All: the user's own denial and "allow" are there
+// as they were, the denials Tidewall wrote are gone.
+TEST_F(FirefoxProtecterTest, ARoundTripKeepsTheUsersDecisionsAndTakesBackOnlyTidewallsDenials) {
+  Install();
+  const std::string before = Deny("ads.example") + "\r\n" + Allow("pixel.example") + "\r\n";
+  ASSERT_TRUE(app.platform.files.PutFile(kFile, before));
+  immunizer.SelectCategory(ImmunizerCategory::Firefox);
+  immunizer.EnableAllProtection();
+  EXPECT_EQ(FileLines(), (std::vector<std::string>{Deny("ads.example"), Deny("pixel.example"), Deny("stats.example")}));
+
+  immunizer.DeselectAll();
+  const TApplyOutcome outcome = immunizer.ApplySettings();
+
+  EXPECT_EQ(app.platform.files.ReadBytes(kFile, kPermissionFileLimit), before);
+  EXPECT_EQ(outcome.Kept, (std::vector<std::string>{"ads.example"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"[x] Blocked                          ads.example",
+                                               "[ ] Allowed                          pixel.example",
+                                               "[ ] Pending                          stats.example"}));
+}
+
 TEST_F(FirefoxProtecterTest, AnAbsoluteProfilePathInTheUsersFoldersIsHonoured) {
   app.platform.shell.SetSpecialFolder(Csidl::Profile, "C:\\Users\\me");
   Install("C:/Users/me/Firefox Profiles/work", "0");
