@@ -1,6 +1,7 @@
 #include "routines/Backups.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -98,6 +99,20 @@ bool IsBackupId(std::string_view id) {
 
 constexpr const char* kKindNames[] = {"key", "value", "values", "file"};
 
+// A file backup names its file by a full path ("C:\..."), with no "." or
+// ".." step that would lead its restore elsewhere.
+bool IsPlainFullPath(std::string_view path) {
+  if (path.size() < 4 || !std::isalpha(static_cast<unsigned char>(path[0])) || path.substr(1, 2) != ":\\")
+    return false;
+  for (size_t start = 3; start <= path.size();) {
+    const size_t end = std::min(path.find('\\', start), path.size());
+    const std::string_view step = path.substr(start, end - start);
+    if (step.empty() || step == "." || step == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string IndexLine(const TBackupEntry& entry) {
   const bool file = entry.Kind == BackupKind::File;
   const std::string fields[kIndexFields] = {
@@ -134,7 +149,7 @@ std::optional<TBackupEntry> ParseIndexLine(std::string_view line) {
   if (kind == std::end(kKindNames)) return std::nullopt;
   entry.Kind = static_cast<BackupKind>(kind - std::begin(kKindNames));
   if (entry.Kind == BackupKind::File) {
-    if (fields[5].empty() || !fields[6].empty() || !fields[7].empty()) return std::nullopt;
+    if (!IsPlainFullPath(fields[5]) || !fields[6].empty() || !fields[7].empty()) return std::nullopt;
     entry.Path = fields[5];
     return entry;
   }
@@ -474,6 +489,7 @@ std::string TBackups::SaveFile(std::string_view path, std::string_view bytes, st
                                std::string_view what) {
   TBackupEntry entry{{}, {}, std::string(page), std::string(what), BackupKind::File, RegRoot::CurrentUser,
                      std::string(path), kBuildView, {}};
+  if (!IsPlainFullPath(path)) throw BackupError("Can not back up " + ShownName(path) + ": it is no full path.");
   if (bytes.size() > kMaxBackupFile)
     throw BackupError("Can not back up " + ShownName(path) + ": the file is too large to be restored.");
   try {

@@ -243,6 +243,13 @@ TEST_P(Backups, AFileBackupIsListedBesideTheOthersAndRestoresTheFileExactly) {
   EXPECT_EQ(P().files.ReadBytes(file, 1 << 20), "second");
   ASSERT_TRUE(P().files.RemoveFile(Store().FileOf(first)));
   ExpectRefused([&] { Store().Restore(first); }, "can not be read");
+
+  // A file is named by its full path, and an index line whose path could
+  // lead elsewhere is no backup.
+  ExpectRefused([&] { Store().SaveFile("hostperm.1", "x", "p", "w"); }, "no full path");
+  ASSERT_TRUE(P().files.AppendToFile(Store().Folder() + "\\Backups.txt",
+                                     "20240131-090502-099\t2024-01-31 09:05:02\tp\tw\tfile\tC:\\a\\..\\x\t\t\r\n"));
+  EXPECT_EQ(Store().List().size(), 3u);
 }
 
 TEST_P(Backups, AStandardUserRestoringAMachineKeyIsToldToRunAsAdministrator) {
