@@ -168,16 +168,15 @@ ImmunityState TFirefoxStore::Read(const TImmunizerEntry& entry) {
   return ImmunityState::Off;
 }
 
-namespace {
-
-TProtectionPlace FirefoxPlace(const TImmunizerEntry& entry) { return {"firefox", "", entry.Key}; }
-
-}  // namespace
+// A denial is Tidewall's in the one permission file it wrote it into.
+TProtectionPlace TFirefoxStore::Place(const TImmunizerEntry& entry) const {
+  return {"firefox", AsciiLower(profile_.PermissionFile), entry.Key};
+}
 
 TImmunityStore::TPutResult TFirefoxStore::Decide(const TImmunizerEntry& entry, bool protect) const {
   if (protect == (file_.CookiePermission(entry.Key) == kCookieDeny)) return {};
   // A denial someone else wrote stays.
-  if (!protect && !record_.Previous(FirefoxPlace(entry))) return {false, true};
+  if (!protect && !record_.Previous(Place(entry))) return {false, true};
   return {true, false};
 }
 
@@ -188,7 +187,7 @@ TImmunityStore::TPutResult TFirefoxStore::Prepare(const TImmunizerEntry& entry, 
 TImmunityStore::TPutResult TFirefoxStore::Put(const TImmunizerEntry& entry, bool protect) {
   const TPutResult result = Decide(entry, protect);
   if (!result.Changed) return result;
-  const TProtectionPlace place = FirefoxPlace(entry);
+  const TProtectionPlace place = Place(entry);
   if (protect) {
     // The permission the host had ("allow", or none) comes back with the
     // take-back.

@@ -91,6 +91,7 @@ class TFirefoxStore final : public TImmunityStore {
   void Commit() override;
 
  private:
+  TProtectionPlace Place(const TImmunizerEntry& entry) const;
   TPutResult Decide(const TImmunizerEntry& entry, bool protect) const;
 
   Platform& platform_;

@@ -31,7 +31,8 @@ namespace tw {
 inline constexpr char kImmunityRecordName[] = "Immunized.txt";
 
 // Where one protection lies: category ("spyware", "website", "cookie",
-// "firefox"), view ("64-bit", "32-bit", "" where there is none) and key.
+// "firefox"), view ("64-bit", "32-bit", "" where there is none; for
+// Firefox the permission file, lower-cased) and key.
 struct TProtectionPlace {
   std::string Category, View, Key;
 };

@@ -169,6 +169,19 @@ TEST_F(FirefoxProtecterTest, ARoundTripKeepsTheUsersDecisionsAndTakesBackOnlyTid
   EXPECT_EQ(Lines(), (std::vector<std::string>{"[x] Blocked                          ads.example",
                                                "[ ] Allowed                          pixel.example",
                                                "[ ] Pending                          stats.example"}));
+
+  // Denials Tidewall wrote into one profile's file are not its own in another's.
+  immunizer.EnableAllProtection();
+  const std::string folder = std::string(kAppData) + "\\Mozilla\\Firefox\\Profiles\\other";
+  app.platform.files.CreateFolder(folder);
+  const std::string otherFile = folder + "\\" + kPermissionFileName;
+  ASSERT_TRUE(app.platform.files.PutFile(otherFile, app.platform.files.ReadBytes(kFile, kPermissionFileLimit)));
+  Install("Profiles/other");
+  ASSERT_TRUE(immunizer.Load(ImmunizerCategory::Firefox));
+  immunizer.DeselectAll();
+  EXPECT_EQ(immunizer.ApplySettings().Kept.size(), 3u);
+  EXPECT_EQ(FileLines(otherFile), (std::vector<std::string>{Deny("ads.example"), Deny("pixel.example"),
+                                                            Deny("stats.example")}));
 }
 
 TEST_F(FirefoxProtecterTest, AnAbsoluteProfilePathInTheUsersFoldersIsHonoured) {
