@@ -2,8 +2,10 @@
 // Backups of what the program's fixes remove from the registry, so that every
 // fix can be undone. Before a page (or the console program) deletes or
 // overwrites a registry key or value, it saves what is there with SaveKey or
-// SaveValue, and goes ahead only when that returned: a backup that cannot be
-// written throws, and the fix must then not be made.
+// SaveValue (many values of one action: TBackupBatch, one backup), and goes
+// ahead only when that returned: a backup that cannot be written throws, and
+// the fix must then not be made. A fix that rewrites a file saves the file
+// first (SaveFile).
 //
 // The folder "Bak" in the program's data folder (beside the program, or a
 // known data folder: docs/data-folders.md) holds
@@ -14,7 +16,7 @@
 //   never written over. A fix whose key or value names hold a line break or
 //   a NUL, which an export file cannot carry, is saved as "<id>.twreg" in
 //   the program's own form of that file (RegFileForm::Own) instead, which
-//   Restore reads as well.
+//   Restore reads as well. A file a fix rewrote is kept as "<id>.bak".
 // - the index "Backups.txt", one line per fix, oldest first. Lines starting
 //   with "#" are comments (the file begins with two that name the fields);
 //   every other line holds these fields, separated by tabs:
