@@ -299,6 +299,32 @@ TEST_F(ConsoleCommandsTest, ImmunizeAppliesOneCategoryAndARefusalExitsTwo) {
             "protect.\n");
 }
 
+// A domain the user trusted: --all puts it in the restricted zone, saving
+// its trusted zone as the Apply's one backup; --none gives it back.
+TEST_F(ConsoleCommandsTest, ImmunizeNoneGivesBackWhatWasThereAndEachApplyIsOneBackup) {
+  const std::string zone =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\ads.example";
+  const auto zoneOf = [&] { return Registry().OpenKey(RegRoot::CurrentUser, zone, RegAccess::Read)->ReadInteger("*"); };
+  Registry().CreateKey(RegRoot::CurrentUser, zone)->WriteInteger("*", 2);
+  EXPECT_EQ(Run({"immunize", "websites"}), kExitClean);
+  EXPECT_EQ(zoneOf(), 4u);
+  EXPECT_EQ(Run({"backups", "list"}), kExitClean);
+  const auto saved = context.Backups.List();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n" + saved[0].Id + "\t" + saved[0].When +
+                           "\tWebsite Immunizer\tApply Settings\tHKEY_CURRENT_USER\\" + zone + ", 1 value\n");
+
+  EXPECT_EQ(Run({"immunize", "websites", "--none"}), kExitClean);
+  EXPECT_EQ(zoneOf(), 2u);
+  // A second --none finds nothing of Tidewall's left to take back.
+  EXPECT_EQ(Run({"immunize", "websites", "--none"}), kExitClean);
+  EXPECT_EQ(zoneOf(), 2u);
+
+  Registry().CreateKey(RegRoot::CurrentUser, zone)->WriteInteger("*", 3);
+  EXPECT_EQ(Run({"backups", "restore", saved[0].Id}), kExitClean);
+  EXPECT_EQ(zoneOf(), 2u);
+}
+
 TEST_F(ConsoleCommandsTest, BackupsListWhatRemovalSavedAndRestoreMergesItBack) {
   EXPECT_EQ(Run({"backups", "list"}), kExitClean);
   EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n");

@@ -683,6 +683,22 @@ TEST_F(ConsoleProcessTest, ImmunizesTheShippedHarmfulWebsites) {
   EXPECT_EQ(number, 4u);
   const CmdResult after = RunCmd(folder, "list immunizer --csv");
   EXPECT_NE(after.out.find("Website Immunizer,Immunized,flexytalk.net\r\n"), std::string::npos);
+
+  // Taking them all back deletes every value it wrote: one backup, which
+  // puts every one of them back.
+  const CmdResult none = RunCmd(folder, "immunize websites --none");
+  EXPECT_EQ(none.code, 0u) << none.err;
+  EXPECT_NE(RegGetValueA(HKEY_CURRENT_USER, domain, "*", RRF_RT_REG_DWORD, nullptr, &number, &size), ERROR_SUCCESS);
+  const CmdResult list = RunCmd(folder, "backups list");
+  const std::vector<std::string> lines = SplitLines(list.out);
+  ASSERT_EQ(lines.size(), 2u) << list.out;  // the header and the one backup
+  const std::string id = lines[1].substr(0, lines[1].find('\t'));
+  EXPECT_NE(lines[1].find("\tWebsite Immunizer\tApply Settings\t"), std::string::npos) << lines[1];
+  const CmdResult restored = RunCmd(folder, "backups restore " + id);
+  EXPECT_EQ(restored.code, 0u) << restored.err;
+  size = sizeof number;
+  EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, domain, "*", RRF_RT_REG_DWORD, nullptr, &number, &size), ERROR_SUCCESS);
+  EXPECT_EQ(number, 4u);
 }
 
 TEST_F(ConsoleProcessTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {

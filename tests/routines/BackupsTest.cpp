@@ -195,6 +195,94 @@ TEST_P(Backups, AKeyComesBackInTheViewItWasTakenFrom) {
             "64 again");
 }
 
+// Many values of one action, in both views of a key Windows keeps apart:
+// one file, one line of the index, and its restore puts every one back in
+// the view it came from; the values missing before are not in it.
+TEST_P(Backups, ABatchOfManyValuesIsOneBackupThatRestoresThemAll) {
+  const std::string machine = "Software\\TwBak View";
+  const std::string user = std::string(kTree);
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    for (const char* sub : {"\\A", "\\B"})
+      Reg().CreateKey(RegRoot::LocalMachine, machine + sub, view)
+          ->WriteInteger("Flags", view == RegView::Bits32 ? 32 : 64);
+  TBackupBatch batch = Store().BeginBatch("Spyware Immunizer", "Apply Settings");
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    for (const char* sub : {"\\A", "\\B", "\\Missing"}) {
+      batch.AddValue(RegRoot::LocalMachine, machine + sub, view, "Flags");
+      batch.AddValue(RegRoot::LocalMachine, machine + sub, view, "flags");  // the same value again
+      batch.AddValue(RegRoot::LocalMachine, machine + sub, view, "Not There");
+    }
+  EXPECT_EQ(batch.Size(), 4u);
+  // Another root's value cannot join this backup.
+  Reg().CreateKey(RegRoot::CurrentUser, user)->WriteString("v", "1");
+  ExpectRefused([&] { batch.AddValue(RegRoot::CurrentUser, user, RegView::Native, "v"); }, "another root");
+  const std::string id = batch.Save();
+  ASSERT_FALSE(id.empty());
+  for (const RegView view : {RegView::Bits32, RegView::Bits64}) {
+    Reg().CreateKey(RegRoot::LocalMachine, machine + "\\A", view)->WriteInteger("Flags", 0x400);
+    Reg().DeleteKey(RegRoot::LocalMachine, machine + "\\B", view);
+  }
+
+  const auto list = Store().List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Kind, BackupKind::Values);
+  EXPECT_EQ(list[0].Page, "Spyware Immunizer");
+  EXPECT_EQ(BackupPlace(list[0]), Reg().KeepsTwoViews() ? "HKEY_LOCAL_MACHINE\\Software, 4 values"
+                                                        : "HKEY_LOCAL_MACHINE\\" + machine + ", 4 values");
+  EXPECT_EQ(P().files.FindFiles(Store().Folder() + "\\*.reg").size(), 1u);
+  EXPECT_EQ(ReadRegFile(P().files.ReadBytes(Store().FileOf(id), 1 << 20)).size(), 4u);
+
+  Store().Restore(id);
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    for (const char* sub : {"\\A", "\\B"}) {
+      auto key = Reg().OpenKey(RegRoot::LocalMachine, machine + sub, RegAccess::Read, view);
+      ASSERT_TRUE(key) << sub;
+      EXPECT_EQ(key->ReadInteger("Flags"), view == RegView::Bits32 ? 32u : 64u) << sub;
+    }
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::LocalMachine, machine + "\\Missing"));
+
+  // Nothing to save makes no backup.
+  EXPECT_EQ(Store().BeginBatch("p", "w").Save(), "");
+  EXPECT_EQ(Store().List().size(), 1u);
+}
+
+// A file a fix rewrites is saved as it was, one backup per save beside the
+// registry's, and restored byte for byte.
+TEST_P(Backups, AFileBackupIsListedBesideTheOthersAndRestoresTheFileExactly) {
+  const std::string file = Target().ScratchFolder() + "hostperm.1";
+  const std::string before = "host\tcookie\t1\tkept.example\r\nno line end";
+  P().files.WriteBytes(file, before);
+  const std::string first = Store().SaveFile(file, before, "FireFox Protecter", "Apply Settings");
+  Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("v", "1");
+  const std::string key = SaveTree();
+  const std::string second = Store().SaveFile(file, "second", "FireFox Protecter", "Apply Settings");
+  EXPECT_NE(first, second);
+  P().files.WriteBytes(file, "rewritten");
+
+  const auto list = Store().List();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].Kind, BackupKind::File);
+  EXPECT_EQ(BackupPlace(list[0]), file);
+  EXPECT_EQ(list[2].Id, second);
+  EXPECT_EQ(Store().FileOf(first), Store().Folder() + "\\" + first + ".bak");
+  // Ids stay one backup's whatever the form of their file.
+  EXPECT_FALSE(P().files.Attributes(Store().Folder() + "\\" + first + ".reg"));
+
+  Store().Restore(first);
+  EXPECT_EQ(P().files.ReadBytes(file, 1 << 20), before);
+  Store().Restore(second);
+  EXPECT_EQ(P().files.ReadBytes(file, 1 << 20), "second");
+  ASSERT_TRUE(P().files.RemoveFile(Store().FileOf(first)));
+  ExpectRefused([&] { Store().Restore(first); }, "can not be read");
+
+  // A file is named by its full path, and an index line whose path could
+  // lead elsewhere is no backup.
+  ExpectRefused([&] { Store().SaveFile("hostperm.1", "x", "p", "w"); }, "no full path");
+  ASSERT_TRUE(P().files.AppendToFile(Store().Folder() + "\\Backups.txt",
+                                     "20240131-090502-099\t2024-01-31 09:05:02\tp\tw\tfile\tC:\\a\\..\\x\t\t\r\n"));
+  EXPECT_EQ(Store().List().size(), 3u);
+}
+
 TEST_P(Backups, AStandardUserRestoringAMachineKeyIsToldToRunAsAdministrator) {
   Registry* user = Target().StandardUserRegistry();
   if (!user) GTEST_SKIP() << "this target cannot show a standard user";
