@@ -82,7 +82,10 @@ class THelperObjects {
   // server runs (it deletes its own keys as it unregisters), then whatever
   // is left of them is deleted. A key the user may not change or a backup
   // that cannot be made stops the removal before anything happens; a failed
-  // unregistering or a refused deletion is told.
+  // unregistering or a refused deletion is told. A server this run may not
+  // run (an elevated run and a library a standard user could change,
+  // MayRunServer) is not run: the user is asked whether to remove the
+  // entries alone, and true means they went.
   bool Remove1Click();
   void FilePoperty4Click();
   void OpenFolder3Click();

@@ -54,4 +54,22 @@ std::string UnregisterFailureText(const std::string& serverPath, UnregisterResul
   return {};
 }
 
+RegPlace MachineClassKey(const std::string& classId, RegView view) {
+  return {RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + classId, view};
+}
+
+bool MayRunServer(Platform& platform, const std::string& serverPath) {
+  if (!platform.system.Elevated()) return true;
+  const size_t slash = serverPath.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : serverPath.substr(0, slash + 1);
+  return !folder.empty() && !platform.files.WritableByStandardUsers(folder) &&
+         !platform.files.WritableByStandardUsers(serverPath);
+}
+
+std::string UntrustedServerQuestion(const std::string& serverPath) {
+  return serverPath +
+         " lies where users without administrator rights may change it, so it is not run as administrator to "
+         "unregister it. Remove the add-on's registry entries alone? They are saved in the backups first.";
+}
+
 }  // namespace tw
