@@ -41,8 +41,7 @@ void TBrowserExtensions::AddToolbarRow(const std::string& classId, RegView view)
   const std::string name = MySweeper.ClassDescription(classId, view) + ViewSuffix(view);
   // The short form is "" when the server file is gone, which is how removal
   // knows to delete the toolbar's value instead.
-  const std::string server =
-      ExpandSystemRoot(MySweeper.InprocServerPath(classId, view), context_.platform.system.WindowsDir());
+  const std::string server = ExpandEnvironmentVariables(MySweeper.InprocServerPath(classId, view), context_.platform.system);
   const std::string shortPath = server.empty() ? std::string() : context_.platform.files.ShortPath(server);
   IEExList.push_back({name, classId, shortPath, kToolbarType, false, {RegRoot::LocalMachine, kToolbarKey, view}});
   context_.HijackList.Append(kToolbarType, name, 0, kExtensionHijackImage, classId);

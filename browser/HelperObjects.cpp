@@ -4,6 +4,7 @@
 #include "common/Busy.h"
 #include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
+#include "routines/CommandPath.h"
 #include "routines/ShellRoutines.h"
 #include "signatures/SignatureTables.h"
 
@@ -204,7 +205,7 @@ void THelperObjects::RadioButton4Click() {
 }
 
 std::string THelperObjects::ExpandedPath(const std::string& path) const {
-  return ExpandSystemRoot(path, context_.platform.system.WindowsDir());
+  return ExpandEnvironmentVariables(path, context_.platform.system);
 }
 
 bool THelperObjects::Remove1Click() {

@@ -91,7 +91,9 @@ class THelperObjects {
   void OpenFolder3Click();
   void IEBHOListColumnClick(int column);
 
-  // The row's file with a leading %SystemRoot% put in as the Windows folder.
+  // The row's file with every environment variable in it expanded
+  // (%SystemRoot%, %ProgramFiles%, %CommonProgramFiles%...), as the system
+  // expands the server's path when it loads it.
   std::string ExpandedPath(const std::string& path) const;
 
  private:

@@ -1,6 +1,5 @@
 #include "browser/ServerRegistration.h"
 
-#include "common/Text.h"
 #include "platform/Shell.h"
 
 namespace tw {
@@ -28,19 +27,6 @@ UnregisterResult UnregisterServer(Platform& platform, const std::string& serverP
   if (code == kRunTimedOut) return UnregisterResult::TimedOut;
   if (code < 0) return UnregisterResult::NotStarted;
   return UnregisterResult::Failed;
-}
-
-std::string ExpandSystemRoot(const std::string& path, const std::string& windowsDir) {
-  if (path.empty() || path.front() != '%') return path;
-  const std::string upper = AsciiUpper(path);
-  const std::string marker = "%SYSTEMROOT%";
-  std::string expanded;
-  size_t from = 0;
-  for (size_t at = upper.find(marker); at != std::string::npos; at = upper.find(marker, from)) {
-    expanded.append(path, from, at - from).append(windowsDir);
-    from = at + marker.size();
-  }
-  return expanded.append(path, from);
 }
 
 std::string UnregisterFailureText(const std::string& serverPath, UnregisterResult result) {

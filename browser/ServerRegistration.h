@@ -42,11 +42,6 @@ std::string UnregisterCommandLine(const std::string& systemDir, const std::strin
 UnregisterResult UnregisterServer(Platform& platform, const std::string& serverPath,
                                   uint32_t timeLimitMs = kUnregisterTimeLimitMs);
 
-// The path with every "%SystemRoot%" (any letter case) replaced by the
-// Windows folder, when it begins with "%"; registry entries often keep a
-// server's path so.
-std::string ExpandSystemRoot(const std::string& path, const std::string& windowsDir);
-
 // The message that tells the user what went wrong; "" for Done.
 std::string UnregisterFailureText(const std::string& serverPath, UnregisterResult result);
 

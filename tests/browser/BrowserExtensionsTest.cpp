@@ -298,6 +298,27 @@ TEST(BrowserExtensionClassesTest, AnElevatedRunRunsNoToolbarServerStandardUsersM
   }
 }
 
+// A toolbar's server kept with a variable other than %SystemRoot% is found
+// and unregistered, not taken for a server that is gone.
+TEST_F(BrowserExtensionsTest, AToolbarServerUnderAnyVariableIsFoundAndUnregistered) {
+  MemoryRegistry& admin = app.platform.registry.Administrator();
+  admin.CreateKey(RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + kBar + "\\InprocServer32")
+      ->WriteString("", "%ProgramFiles%\\Spy Bar\\bar.dll");
+  app.platform.files.PutFile("C:\\Program Files\\Spy Bar\\bar.dll", "MZ");
+  TAppContext context = test::AdminContext(app);
+  TBrowserExtensions page{context};
+  app.platform.shell.SetProgram(kTool, 0);
+  app.platform.shell.OnRun = [&](const std::string&) { UnregisterBar(admin); };
+  page.Refresh6Click();
+  const std::string shortBar = app.platform.files.ShortPath("C:\\Program Files\\Spy Bar\\bar.dll");
+  ASSERT_FALSE(shortBar.empty());
+  EXPECT_EQ(page.IEExList[1].FilePath, shortBar);
+  page.IEExList[1].Checked = true;
+  page.DeleteItems1Click();
+  ASSERT_EQ(app.platform.shell.runs.size(), 1u);
+  EXPECT_EQ(app.platform.shell.runs[0].commandLine, std::string(kTool) + " /u /s \"" + shortBar + "\"");
+}
+
 TEST_F(BrowserExtensionsTest, RefreshMakesNoKeysWhereThereAreNone) {
   test::TTestApp empty;
   TBrowserExtensions list{empty.context};

@@ -277,6 +277,33 @@ TEST_F(HelperObjectsRemoveTest, ALowerCasePlaceholderIsExpandedAndTheKeysGoAfter
   EXPECT_TRUE(page.IEBHOList.empty());
 }
 
+// Installers keep a server's path with any of the system's variables in
+// it: each is expanded before the file is looked at or unregistered.
+TEST_F(HelperObjectsRemoveTest, EveryEnvironmentVariableInTheServersPathIsExpanded) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"%ProgramFiles%\\Bar\\bar.dll", "C:\\Program Files\\Bar\\bar.dll"},
+      {"%CommonProgramFiles%\\Bar\\bar.ocx", "C:\\Program Files\\Common Files\\Bar\\bar.ocx"},
+      {"%windir%\\system32\\bar.dll", "C:\\WINDOWS\\system32\\bar.dll"},
+      {"C:\\Bar\\%NotSet%\\bar.dll", "C:\\Bar\\%NotSet%\\bar.dll"},  // not a variable: kept
+  };
+  for (const auto& [stored, expanded] : cases) {
+    SCOPED_TRACE(stored);
+    test::TTestApp on;
+    on.platform.shell.SetProgram(kTool, 0);
+    on.platform.files.PutFile(expanded, "MZ");
+    Plant(on, stored);
+    TAppContext context = test::AdminContext(on);
+    THelperObjects page{context};
+    page.Refresh7Click();
+    page.Selected = 0;
+    EXPECT_EQ(page.ExpandedPath(page.IEBHOList[0].FilePath), expanded);
+    on.prompter.Answer(PromptAnswer::Yes);
+    EXPECT_TRUE(page.Remove1Click());
+    ASSERT_EQ(on.platform.shell.runs.size(), 1u);
+    EXPECT_EQ(on.platform.shell.runs[0].commandLine, std::string(kTool) + " /u /s \"" + expanded + "\"");
+  }
+}
+
 TEST_F(HelperObjectsRemoveTest, AKeyTheUserMayNotChangeStopsTheRemovalBeforeTheToolRuns) {
   // A standard user may not change the machine's classes.
   Plant(sys, "C:\\WINDOWS\\bar.dll");
