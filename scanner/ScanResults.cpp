@@ -25,15 +25,6 @@ std::string_view FindingText(const TFindingRow& row, int key) {
 
 }  // namespace
 
-bool IsIgnoreListKey(std::string_view path) {
-  if (path.empty() || path.front() == ';' || path.front() == '[' || path.front() == ' ' || path.front() == '\t' ||
-      path.back() == ' ' || path.back() == '\t')
-    return false;
-  for (char c : path)
-    if (c == '=' || static_cast<unsigned char>(c) < 0x20) return false;
-  return true;
-}
-
 void TScanResults::DeleteRow(size_t index) {
   auto& rows = c_.ScanList.Rows;
   rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));

@@ -111,9 +111,5 @@ class TScanResults {
   TScanResultsContext c_;
 };
 
-// A path the ignore list can keep as a key of section "Ignore" and read back
-// unchanged (no "=", no line break, nothing a profile reader trims or takes
-// for a comment or a section).
-bool IsIgnoreListKey(std::string_view path);
 
 }  // namespace tw
