@@ -13,8 +13,8 @@ constexpr char kInstanceQuestion[] = "Tidewall.RunningInstance";
 // What a running instance's marker answers ("TWI1").
 constexpr LRESULT kInstanceAnswer = 0x54574931;
 constexpr char kSilentMarkerText[] =
-    "Another program holds the window that marks a running Tidewall, but it does not answer as Tidewall does. "
-    "Tidewall starts anyway.";
+    "A window that marks a running Tidewall did not answer as Tidewall does: another program holds it, or that "
+    "Tidewall is not responding. Tidewall starts anyway.";
 
 // How long the markers have to answer, all together.
 constexpr DWORD kAnswerWaitMs = 2000;

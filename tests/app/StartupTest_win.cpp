@@ -160,7 +160,7 @@ TEST(ProgramStart, AFakeMarkerWindowIsToldAndDoesNotKeepTheProgramOut) {
   RunningProgram program(folder.Exe());
   HWND box = program.WaitForWindow("#32770", 20000);
   ASSERT_NE(box, nullptr) << "no message about the fake markers";
-  EXPECT_TRUE(HasText(box, "does not answer as Tidewall does")) << "not the message about the fake markers";
+  EXPECT_TRUE(HasText(box, "did not answer as Tidewall does")) << "not the message about the fake markers";
   EXPECT_FALSE(HasText(box, "Tidewall is already loaded."));
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   HWND form = program.WaitForWindow("TForm1", 20000);
