@@ -18,6 +18,7 @@
 #include "pagekit/ControlIds.h"
 #include "pagekit/DataModuleMain_win.h"
 #include "pagekit/Elevation.h"
+#include "pagekit/ListPage_win.h"
 #include "pagekit/Navigation.h"
 #include "pagekit/Shield_win.h"
 #include "platform/memory/MemoryFileSystem.h"
@@ -813,6 +814,30 @@ TEST_F(MainWindowTest, CloseDuringAScanStopsTheScanThenCloses) {
   EXPECT_FALSE(page.Driver().Scanning()) << "stopped by the close";
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 10000)) << "closed once the scan had stopped";
   EXPECT_EQ(terminateRequests_, 1);
+}
+
+// The shared images belong to the data module, which outlives every frame:
+// a frame's lists only borrow them, so the next frame over the same module
+// still draws them.
+TEST_F(MainWindowTest, TheSharedImagesOutliveAFrameAndServeTheNext) {
+  StartShown();
+  const HIMAGELIST images = dataModule_.ImageListMain();
+  for (int index : {int{kProcessPage}, int{kOptionsPage}}) form_->EnterPage(index);
+  ASSERT_EQ(ListView_GetImageList(form_->PageAs<TListPage>(kProcessPage).List(), LVSIL_SMALL), images);
+  form_.reset();
+  EXPECT_GE(ImageList_GetImageCount(images), TDataModuleMain::ImageListCount) << "destroyed with the first frame";
+
+  StartShown();
+  form_->EnterPage(kProcessPage);
+  const HWND list = form_->PageAs<TListPage>(kProcessPage).List();
+  ASSERT_GT(ListView_GetItemCount(list), 0);
+  UpdateWindow(list);
+  LVITEMA item{};
+  item.mask = LVIF_IMAGE;
+  ASSERT_TRUE(SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  const HICON icon = ImageList_GetIcon(images, item.iImage, ILD_NORMAL);
+  EXPECT_NE(icon, nullptr) << item.iImage;
+  if (icon) DestroyIcon(icon);
 }
 
 // Every page of the table is entered through its navigation item or the
