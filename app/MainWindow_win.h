@@ -180,6 +180,13 @@ class TForm1 final : public TWinFrame {
   void SettleStart();
   void CreatePages();
   void DestroyPages();
+  // Whether a handler other than the frame's message asking is running.
+  bool InsideHandler() const;
+  // Whether an end may be carried out now (the pages asked to stop first,
+  // unless `stopPages` is false); if not, the close timer asks again.
+  bool ReadyToEnd(bool stopPages = true);
+  // The close timer: the end asked for, once the window is free for it.
+  void EndWhenFree();
   void LayoutBanner();
   // Where the banner draws the product name.
   RECT BannerNameRect() const;
@@ -200,8 +207,15 @@ class TForm1 final : public TWinFrame {
   bool scanPageAtFinish_ = false;  // the first activation asked for the scan page
   bool startValuesTaken_ = false;
   bool startFinished_ = false;
-  // A close waits for a page that cannot stop at once (a scan unwinding).
+  // An end asked for waits for a page that cannot stop at once (a scan
+  // unwinding) and for the handler running to return: the window's close
+  // (closePending_), its close to the tray (hidePending_), "Exit Program"
+  // (quitPending_).
   bool closePending_ = false;
+  bool hidePending_ = false;
+  bool quitPending_ = false;
+  // HandlersRunning() as the frame's innermost message came.
+  int messageDepth_ = 0;
   bool endingForRestart_ = false;
 
   bool CloseHintShown_ = false;

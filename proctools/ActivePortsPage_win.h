@@ -29,8 +29,6 @@ class TActivePortsPage final : public TListPage {
 
   // ToolButton3Click; refused while a listing runs.
   void Refresh() override;
-  // A close waits for a listing that is under way.
-  bool Stop() override { return !ports_.Busy(); }
 
   TActivePorts& Ports() { return ports_; }
   HWND PortList() const { return List(); }
