@@ -3,6 +3,11 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "platform/win32/Win32Platform.h"
 
@@ -223,46 +228,141 @@ class Win32Shell final : public Shell {
     return 0;
   }
 
-  // Waits for the process to end; its exit code, or kRunTimedOut after
-  // ending a program still running at the time limit.
-  static int64_t Wait(HANDLE process, DWORD timeLimitMs) {
-    // Waiting goes on serving this thread's messages: a program that sends to
-    // every top-level window (installers and uninstallers do) would otherwise
-    // hang until our window answered, and the window would stop painting.
-    const ULONGLONG start = GetTickCount64();
-    const auto remaining = [&]() -> DWORD {
-      if (timeLimitMs == INFINITE) return INFINITE;
-      const ULONGLONG spent = GetTickCount64() - start;
-      return spent >= timeLimitMs ? 0 : static_cast<DWORD>(timeLimitMs - spent);
-    };
-    bool timedOut = false;
+  // A WM_QUIT taken off the queue while a wait serves messages: kept, so it
+  // neither ends the wait nor wakes it again and again, and posted again
+  // once, when the wait is over, for the loop above that must still see it.
+  class HeldQuit {
+   public:
+    HeldQuit() = default;
+    ~HeldQuit() {
+      if (held_) PostQuitMessage(code_);
+    }
+    HeldQuit(const HeldQuit&) = delete;
+    HeldQuit& operator=(const HeldQuit&) = delete;
+    void Hold(int code) {
+      held_ = true;
+      code_ = code;
+    }
+
+   private:
+    bool held_ = false;
+    int code_ = 0;
+  };
+
+  // Waits until one of `handles` is signalled, serving this thread's
+  // messages meanwhile: a program that sends to every top-level window
+  // (installers and uninstallers do) would otherwise hang until our window
+  // answered, and the window would stop painting. The index of the handle,
+  // or nothing once `deadline` (GetTickCount64; 0 for none) has passed.
+  static std::optional<size_t> WaitServing(const std::vector<HANDLE>& handles, ULONGLONG deadline, HeldQuit& quit) {
+    const auto count = static_cast<DWORD>(handles.size());
     for (;;) {
-      const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, remaining(), QS_ALLINPUT);
-      if (woken == WAIT_TIMEOUT) {
-        timedOut = true;
-        break;
+      DWORD timeout = INFINITE;
+      if (deadline != 0) {
+        const ULONGLONG now = GetTickCount64();
+        timeout = now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
       }
-      if (woken != WAIT_OBJECT_0 + 1) break;
+      const DWORD woken = MsgWaitForMultipleObjects(count, handles.data(), FALSE, timeout, QS_ALLINPUT);
+      if (woken < WAIT_OBJECT_0 + count) return woken - WAIT_OBJECT_0;
+      if (woken != WAIT_OBJECT_0 + count) return std::nullopt;  // the time is up (or the wait failed)
       MSG message;
       while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-          // The loop above ours must still see the request to end.
-          PostQuitMessage(static_cast<int>(message.wParam));
-          WaitForSingleObject(process, remaining());
-          break;
+          quit.Hold(static_cast<int>(message.wParam));
+          continue;
         }
         TranslateMessage(&message);
         DispatchMessageA(&message);
       }
     }
-    if (timedOut) {
+  }
+
+  // Whether the process runs a program of the Windows folder: the system's
+  // own, which a program's start may bring up beside it (the console host of
+  // a console program, and under Wine the desktop's shell that the first
+  // window starts), never one it hands over to.
+  static bool RunsSystemProgram(HANDLE process) {
+    std::string windows(MAX_PATH + 1, '\0');
+    windows.resize(GetWindowsDirectoryA(windows.data(), MAX_PATH + 1));
+    std::string image(32768, '\0');
+    DWORD length = static_cast<DWORD>(image.size());
+    if (windows.empty() || !QueryFullProcessImageNameA(process, 0, image.data(), &length)) return false;
+    image.resize(length);
+    if (windows.back() != '\\') windows += '\\';
+    return image.size() > windows.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, image.data(),
+                                                           static_cast<int>(windows.size()), windows.data(),
+                                                           static_cast<int>(windows.size())) == CSTR_EQUAL;
+  }
+
+  // The processes still running that `parent` (ended) started: their parent
+  // is its identifier, and they were made after it (an identifier is used
+  // again once its process is gone; the handle held keeps the parent's).
+  // Programs of the system are left out (RunsSystemProgram).
+  static std::vector<HANDLE> ChildrenOf(HANDLE parent) {
+    std::vector<HANDLE> children;
+    FILETIME parentMade{}, unused{};
+    if (!GetProcessTimes(parent, &parentMade, &unused, &unused, &unused)) return children;
+    const DWORD parentId = GetProcessId(parent);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return children;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+      if (entry.th32ParentProcessID != parentId || entry.th32ProcessID == parentId) continue;
+      HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+      if (!child) continue;
+      FILETIME made{};
+      if (GetProcessTimes(child, &made, &unused, &unused, &unused) && CompareFileTime(&made, &parentMade) >= 0 &&
+          WaitForSingleObject(child, 0) == WAIT_TIMEOUT && !RunsSystemProgram(child))
+        children.push_back(child);
+      else
+        CloseHandle(child);
+    }
+    CloseHandle(snapshot);
+    return children;
+  }
+
+  // Waits for the process to end; its exit code, or kRunTimedOut after
+  // ending a program still running at the time limit. A program that leaves
+  // programs it started running as it ends (an uninstaller that hands over
+  // to a copy of itself and ends at once) is waited for until they have
+  // ended too, and theirs in turn, within the same limit (kHandOverLimitMs
+  // when there is none); kRunHandedOver when some still run then. They are
+  // not ended: one may be a browser the program opened.
+  static int64_t Wait(HANDLE process, DWORD timeLimitMs) {
+    HeldQuit quit;
+    const ULONGLONG start = GetTickCount64();
+    const auto deadline = [&](DWORD limit) -> ULONGLONG { return limit == INFINITE ? 0 : start + limit; };
+    if (!WaitServing({process}, deadline(timeLimitMs), quit)) {
       TerminateProcess(process, 1);
       WaitForSingleObject(process, 5000);
       return kRunTimedOut;
     }
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
-    return code;
+    std::vector<HANDLE> running;
+    // One wait takes at most MAXIMUM_WAIT_OBJECTS - 1 handles beside the messages.
+    const auto follow = [&](HANDLE ended) {
+      for (HANDLE child : ChildrenOf(ended)) {
+        if (running.size() < MAXIMUM_WAIT_OBJECTS - 1)
+          running.push_back(child);
+        else
+          CloseHandle(child);
+      }
+    };
+    follow(process);
+    const ULONGLONG handOverDeadline = deadline(timeLimitMs == INFINITE ? kHandOverLimitMs : timeLimitMs);
+    while (!running.empty()) {
+      const std::optional<size_t> ended = WaitServing(running, handOverDeadline, quit);
+      if (!ended) break;
+      const HANDLE child = running[*ended];
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(*ended));
+      follow(child);
+      CloseHandle(child);
+    }
+    const bool handedOver = !running.empty();
+    for (HANDLE child : running) CloseHandle(child);
+    return handedOver ? kRunHandedOver : code;
   }
 };
 
