@@ -41,7 +41,7 @@ class TActivePortsPage final : public TListPage {
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   // Where the name worker posts its news; null until the page has a window.
-  // Declared before ports_, whose worker it serves, so it outlives it.
+  // Declared before ports_: the worker reads it only while ports_ lives.
   std::atomic<HWND> notify_{nullptr};
   TActivePorts ports_;
   TPortListRows portRows_;
