@@ -294,7 +294,7 @@ class Win32Shell final : public Shell {
                                                            static_cast<int>(windows.size())) == CSTR_EQUAL;
   }
 
-  // The processes still running that `parent` (ended) started: their parent
+  // The processes that `parent` (ended) started: their parent
   // is its identifier, and they were made after it (an identifier is used
   // again once its process is gone; the handle held keeps the parent's).
   // Programs of the system are left out (RunsSystemProgram).
@@ -312,8 +312,10 @@ class Win32Shell final : public Shell {
       HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
       if (!child) continue;
       FILETIME made{};
+      // One that has ended already is kept too: the wait passes it at once
+      // and looks for what it started in turn.
       if (GetProcessTimes(child, &made, &unused, &unused, &unused) && CompareFileTime(&made, &parentMade) >= 0 &&
-          WaitForSingleObject(child, 0) == WAIT_TIMEOUT && !RunsSystemProgram(child))
+          !RunsSystemProgram(child))
         children.push_back(child);
       else
         CloseHandle(child);
@@ -351,7 +353,9 @@ class Win32Shell final : public Shell {
       }
     };
     follow(process);
-    const ULONGLONG handOverDeadline = deadline(timeLimitMs == INFINITE ? kHandOverLimitMs : timeLimitMs);
+    // Within the time limit; without one, for a while from the program's end.
+    const ULONGLONG handOverDeadline =
+        timeLimitMs == INFINITE ? GetTickCount64() + kHandOverLimitMs : deadline(timeLimitMs);
     while (!running.empty()) {
       const std::optional<size_t> ended = WaitServing(running, handOverDeadline, quit);
       if (!ended) break;
