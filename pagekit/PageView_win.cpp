@@ -89,26 +89,4 @@ bool ServePendingMessages() {
   return true;
 }
 
-void WaitServingMessages(std::chrono::milliseconds time) {
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(std::max<std::chrono::milliseconds::rep>(0, time.count()));
-  bool quit = false;
-  int quitCode = 0;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        quit = true;
-        quitCode = static_cast<int>(msg.wParam);
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    const ULONGLONG now = GetTickCount64();
-    if (now >= end) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-  }
-  if (quit) PostQuitMessage(quitCode);
-}
-
 }  // namespace tw

@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,5 @@ int SelectedListRow(HWND list);
 // for the message loop that must still see it, and ends the serving; whether
 // none came.
 bool ServePendingMessages();
-
-// Waits `time` while serving this thread's messages (the window paints and
-// answers clicks, a program's broadcast is answered). A WM_QUIT that comes
-// is taken off the queue, so it neither cuts the wait short nor wakes it
-// again and again, and is posted again once, as the wait ends.
-void WaitServingMessages(std::chrono::milliseconds time);
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include "platform/win32/MessageWait_win.h"
 #include "routines/ShellRoutines.h"
 
 namespace tw {

@@ -5,10 +5,10 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "platform/win32/MessageWait_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -228,55 +228,6 @@ class Win32Shell final : public Shell {
     return 0;
   }
 
-  // A WM_QUIT taken off the queue while a wait serves messages: kept, so it
-  // neither ends the wait nor wakes it again and again, and posted again
-  // once, when the wait is over, for the loop above that must still see it.
-  class HeldQuit {
-   public:
-    HeldQuit() = default;
-    ~HeldQuit() {
-      if (held_) PostQuitMessage(code_);
-    }
-    HeldQuit(const HeldQuit&) = delete;
-    HeldQuit& operator=(const HeldQuit&) = delete;
-    void Hold(int code) {
-      held_ = true;
-      code_ = code;
-    }
-
-   private:
-    bool held_ = false;
-    int code_ = 0;
-  };
-
-  // Waits until one of `handles` is signalled, serving this thread's
-  // messages meanwhile: a program that sends to every top-level window
-  // (installers and uninstallers do) would otherwise hang until our window
-  // answered, and the window would stop painting. The index of the handle,
-  // or nothing once `deadline` (GetTickCount64; 0 for none) has passed.
-  static std::optional<size_t> WaitServing(const std::vector<HANDLE>& handles, ULONGLONG deadline, HeldQuit& quit) {
-    const auto count = static_cast<DWORD>(handles.size());
-    for (;;) {
-      DWORD timeout = INFINITE;
-      if (deadline != 0) {
-        const ULONGLONG now = GetTickCount64();
-        timeout = now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
-      }
-      const DWORD woken = MsgWaitForMultipleObjects(count, handles.data(), FALSE, timeout, QS_ALLINPUT);
-      if (woken < WAIT_OBJECT_0 + count) return woken - WAIT_OBJECT_0;
-      if (woken != WAIT_OBJECT_0 + count) return std::nullopt;  // the time is up (or the wait failed)
-      MSG message;
-      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-          quit.Hold(static_cast<int>(message.wParam));
-          continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
-    }
-  }
-
   // Whether the process runs a program of the Windows folder: the system's
   // own, which a program's start may bring up beside it (the console host of
   // a console program, and under Wine the desktop's shell that the first
@@ -335,7 +286,7 @@ class Win32Shell final : public Shell {
     HeldQuit quit;
     const ULONGLONG start = GetTickCount64();
     const auto deadline = [&](DWORD limit) -> ULONGLONG { return limit == INFINITE ? 0 : start + limit; };
-    if (!WaitServing({process}, deadline(timeLimitMs), quit)) {
+    if (!WaitForAnyServingMessages({process}, deadline(timeLimitMs), quit)) {
       TerminateProcess(process, 1);
       WaitForSingleObject(process, 5000);
       return kRunTimedOut;
@@ -357,7 +308,7 @@ class Win32Shell final : public Shell {
     const ULONGLONG handOverDeadline =
         timeLimitMs == INFINITE ? GetTickCount64() + kHandOverLimitMs : deadline(timeLimitMs);
     while (!running.empty()) {
-      const std::optional<size_t> ended = WaitServing(running, handOverDeadline, quit);
+      const std::optional<size_t> ended = WaitForAnyServingMessages(running, handOverDeadline, quit);
       if (!ended) break;
       const HANDLE child = running[*ended];
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(*ended));
