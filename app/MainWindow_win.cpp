@@ -443,11 +443,8 @@ void TForm1::FormCloseQuery() {
     DestroyWindow(hwnd_);
     return;
   }
-  // Hidden to the tray once the handler running (its message box is the
-  // window's) has returned.
-  hidePending_ = true;
-  if (!ReadyToEnd(/*stopPages=*/false)) return;
-  hidePending_ = false;
+  // Hiding frees nothing: it is not held for a handler running, as a
+  // minimise is not.
   TTrayIcon::HideMainForm(hwnd_);
   if (!CloseHintShown_) {
     TrayIcon1_.ShowBalloonHint("Hint", "Tidewall Pro is still running.", 3000);
@@ -469,15 +466,14 @@ bool TForm1::InsideHandler() const {
   return running - (running == messageDepth_ ? 1 : 0) > 0;
 }
 
-bool TForm1::ReadyToEnd(bool stopPages) {
+bool TForm1::ReadyToEnd() {
   // Each page ends its work first (a scan stops); the window goes once all
   // have and no handler is running: a page inside one (a message box, a
   // dialog, a wait that serves messages) still needs its objects, and the
   // end is carried out as the close timer finds it has returned.
   bool stopped = true;
-  if (stopPages)
-    for (auto& page : pages_)
-      if (page && !page->Stop()) stopped = false;
+  for (auto& page : pages_)
+    if (page && !page->Stop()) stopped = false;
   if (stopped && !InsideHandler()) {
     KillTimer(hwnd_, kCloseTimer);
     return true;
@@ -489,7 +485,7 @@ bool TForm1::ReadyToEnd(bool stopPages) {
 void TForm1::EndWhenFree() {
   if (quitPending_)
     ExitProgram1Click();
-  else if (closePending_ || hidePending_)
+  else if (closePending_)
     FormCloseQuery();
   else
     KillTimer(hwnd_, kCloseTimer);

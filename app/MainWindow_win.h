@@ -182,9 +182,9 @@ class TForm1 final : public TWinFrame {
   void DestroyPages();
   // Whether a handler other than the frame's message asking is running.
   bool InsideHandler() const;
-  // Whether an end may be carried out now (the pages asked to stop first,
-  // unless `stopPages` is false); if not, the close timer asks again.
-  bool ReadyToEnd(bool stopPages = true);
+  // Whether the window may go now (the pages asked to stop first); if not,
+  // the close timer asks again.
+  bool ReadyToEnd();
   // The close timer: the end asked for, once the window is free for it.
   void EndWhenFree();
   void LayoutBanner();
@@ -209,10 +209,8 @@ class TForm1 final : public TWinFrame {
   bool startFinished_ = false;
   // An end asked for waits for a page that cannot stop at once (a scan
   // unwinding) and for the handler running to return: the window's close
-  // (closePending_), its close to the tray (hidePending_), "Exit Program"
-  // (quitPending_).
+  // (closePending_), "Exit Program" (quitPending_).
   bool closePending_ = false;
-  bool hidePending_ = false;
   bool quitPending_ = false;
   // HandlersRunning() as the frame's innermost message came.
   int messageDepth_ = 0;
