@@ -183,6 +183,13 @@ class TForm1 final : public TWinFrame {
   void SettleStart();
   void CreatePages();
   void DestroyPages();
+  // Whether a handler other than the frame's message asking is running.
+  bool InsideHandler() const;
+  // Whether the window may go now (the pages asked to stop first); if not,
+  // the close timer asks again.
+  bool ReadyToEnd();
+  // The close timer: the end asked for, once the window is free for it.
+  void EndWhenFree();
   void LayoutBanner();
   // Where the banner draws the product name.
   RECT BannerNameRect() const;
@@ -202,8 +209,13 @@ class TForm1 final : public TWinFrame {
   bool scanPageAtFinish_ = false;  // the first activation asked for the scan page
   bool startValuesTaken_ = false;
   bool startFinished_ = false;
-  // A close waits for a page that cannot stop at once (a scan unwinding).
+  // An end asked for waits for a page that cannot stop at once (a scan
+  // unwinding) and for the handler running to return: the window's close
+  // (closePending_), "Exit Program" (quitPending_).
   bool closePending_ = false;
+  bool quitPending_ = false;
+  // HandlersRunning() as the frame's innermost message came.
+  int messageDepth_ = 0;
   bool endingForRestart_ = false;
 
   bool CloseHintShown_ = false;

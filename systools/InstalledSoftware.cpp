@@ -120,6 +120,10 @@ void TInstalledSoftware::Uninstall1Click() {
     context_.prompter.Message("The uninstall was cancelled: the uninstaller runs only as administrator, and "
                               "Windows was not given consent to start it so.",
                               kUninstallTitle, PromptIcon::Warning, PromptButtons::Ok);
+  else if (result == kRunHandedOver)
+    context_.prompter.Message("The uninstaller handed over to another program, which still runs: the wait for it "
+                              "has ended early. Refresh the list once that program has finished.",
+                              kUninstallTitle, PromptIcon::Information, PromptButtons::Ok);
   Refresh5Click();
 }
 

@@ -32,7 +32,8 @@ class MemoryShell final : public Shell {
   void SetVersionResource(const std::string& path, VersionValues values);
   void SetSpecialFolder(int csidl, std::string path) { folders_[csidl] = std::move(path); }
   void SetShortcut(const std::string& linkFile, ShortcutInfo info);
-  // Programs that start: a command line beginning with `program` exits with `code`.
+  // Programs that start: a command line beginning with `program` exits with
+  // `code` (kRunHandedOver: it ended leaving a program it started running).
   void SetProgram(const std::string& program, int64_t exitCode) { programs_[program] = exitCode; }
   // A program that never ends by itself: RunAndWaitFor gives kRunTimedOut.
   void SetHangingProgram(const std::string& program) { programs_[program] = kRunTimedOut; }

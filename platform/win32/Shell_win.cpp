@@ -3,7 +3,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
+#include <optional>
+#include <vector>
+
+#include "platform/win32/MessageWait_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -223,46 +228,96 @@ class Win32Shell final : public Shell {
     return 0;
   }
 
-  // Waits for the process to end; its exit code, or kRunTimedOut after
-  // ending a program still running at the time limit.
-  static int64_t Wait(HANDLE process, DWORD timeLimitMs) {
-    // Waiting goes on serving this thread's messages: a program that sends to
-    // every top-level window (installers and uninstallers do) would otherwise
-    // hang until our window answered, and the window would stop painting.
-    const ULONGLONG start = GetTickCount64();
-    const auto remaining = [&]() -> DWORD {
-      if (timeLimitMs == INFINITE) return INFINITE;
-      const ULONGLONG spent = GetTickCount64() - start;
-      return spent >= timeLimitMs ? 0 : static_cast<DWORD>(timeLimitMs - spent);
-    };
-    bool timedOut = false;
-    for (;;) {
-      const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, remaining(), QS_ALLINPUT);
-      if (woken == WAIT_TIMEOUT) {
-        timedOut = true;
-        break;
-      }
-      if (woken != WAIT_OBJECT_0 + 1) break;
-      MSG message;
-      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-          // The loop above ours must still see the request to end.
-          PostQuitMessage(static_cast<int>(message.wParam));
-          WaitForSingleObject(process, remaining());
-          break;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
+  // Whether the process runs a program of the Windows folder: the system's
+  // own, which a program's start may bring up beside it (the console host of
+  // a console program, and under Wine the desktop's shell that the first
+  // window starts), never one it hands over to.
+  static bool RunsSystemProgram(HANDLE process) {
+    std::string windows(MAX_PATH + 1, '\0');
+    windows.resize(GetWindowsDirectoryA(windows.data(), MAX_PATH + 1));
+    std::string image(32768, '\0');
+    DWORD length = static_cast<DWORD>(image.size());
+    if (windows.empty() || !QueryFullProcessImageNameA(process, 0, image.data(), &length)) return false;
+    image.resize(length);
+    if (windows.back() != '\\') windows += '\\';
+    return image.size() > windows.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, image.data(),
+                                                           static_cast<int>(windows.size()), windows.data(),
+                                                           static_cast<int>(windows.size())) == CSTR_EQUAL;
+  }
+
+  // The processes that `parent` (ended) started: their parent
+  // is its identifier, and they were made after it (an identifier is used
+  // again once its process is gone; the handle held keeps the parent's).
+  // Programs of the system are left out (RunsSystemProgram).
+  static std::vector<HANDLE> ChildrenOf(HANDLE parent) {
+    std::vector<HANDLE> children;
+    FILETIME parentMade{}, unused{};
+    if (!GetProcessTimes(parent, &parentMade, &unused, &unused, &unused)) return children;
+    const DWORD parentId = GetProcessId(parent);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return children;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+      if (entry.th32ParentProcessID != parentId || entry.th32ProcessID == parentId) continue;
+      HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+      if (!child) continue;
+      FILETIME made{};
+      // One that has ended already is kept too: the wait passes it at once
+      // and looks for what it started in turn.
+      if (GetProcessTimes(child, &made, &unused, &unused, &unused) && CompareFileTime(&made, &parentMade) >= 0 &&
+          !RunsSystemProgram(child))
+        children.push_back(child);
+      else
+        CloseHandle(child);
     }
-    if (timedOut) {
+    CloseHandle(snapshot);
+    return children;
+  }
+
+  // Waits for the process to end; its exit code, or kRunTimedOut after
+  // ending a program still running at the time limit. A program that leaves
+  // programs it started running as it ends (an uninstaller that hands over
+  // to a copy of itself and ends at once) is waited for until they have
+  // ended too, and theirs in turn, within the same limit (kHandOverLimitMs
+  // when there is none); kRunHandedOver when some still run then. They are
+  // not ended: one may be a browser the program opened.
+  static int64_t Wait(HANDLE process, DWORD timeLimitMs) {
+    HeldQuit quit;
+    const ULONGLONG start = GetTickCount64();
+    const auto deadline = [&](DWORD limit) -> ULONGLONG { return limit == INFINITE ? 0 : start + limit; };
+    if (!WaitForAnyServingMessages({process}, deadline(timeLimitMs), quit)) {
       TerminateProcess(process, 1);
       WaitForSingleObject(process, 5000);
       return kRunTimedOut;
     }
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
-    return code;
+    std::vector<HANDLE> running;
+    // One wait takes at most MAXIMUM_WAIT_OBJECTS - 1 handles beside the messages.
+    const auto follow = [&](HANDLE ended) {
+      for (HANDLE child : ChildrenOf(ended)) {
+        if (running.size() < MAXIMUM_WAIT_OBJECTS - 1)
+          running.push_back(child);
+        else
+          CloseHandle(child);
+      }
+    };
+    follow(process);
+    // Within the time limit; without one, for a while from the program's end.
+    const ULONGLONG handOverDeadline =
+        timeLimitMs == INFINITE ? GetTickCount64() + kHandOverLimitMs : deadline(timeLimitMs);
+    while (!running.empty()) {
+      const std::optional<size_t> ended = WaitForAnyServingMessages(running, handOverDeadline, quit);
+      if (!ended) break;
+      const HANDLE child = running[*ended];
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(*ended));
+      follow(child);
+      CloseHandle(child);
+    }
+    const bool handedOver = !running.empty();
+    for (HANDLE child : running) CloseHandle(child);
+    return handedOver ? kRunHandedOver : code;
   }
 };
 

@@ -18,6 +18,7 @@
 #include "pagekit/ControlIds.h"
 #include "pagekit/DataModuleMain_win.h"
 #include "pagekit/Elevation.h"
+#include "pagekit/ListPage_win.h"
 #include "pagekit/Navigation.h"
 #include "pagekit/Shield_win.h"
 #include "platform/memory/MemoryFileSystem.h"
@@ -813,6 +814,69 @@ TEST_F(MainWindowTest, CloseDuringAScanStopsTheScanThenCloses) {
   EXPECT_FALSE(page.Driver().Scanning()) << "stopped by the close";
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 10000)) << "closed once the scan had stopped";
   EXPECT_EQ(terminateRequests_, 1);
+}
+
+// A close or "Exit Program" that comes while a page's handler serves
+// messages (its message box is up) waits until the handler has returned,
+// and is carried out then: nothing of the page goes while it runs.
+TEST_F(MainWindowTest, AnEndAskedForInsideAPageHandlerWaitsForTheHandlerToReturn) {
+  int index = 0;
+  while (index < kPageCount && !QuickGuideOfPage(index)) ++index;
+  ASSERT_LT(index, kPageCount);
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  };
+  const Case cases[] = {{"close", WM_CLOSE, 0}, {"Exit Program", WM_COMMAND, MAKEWPARAM(IDM_ExitProgram1, 0)}};
+  for (const Case& c : cases) {
+    WriteIni("[Main]\r\nStartupMin=0\r\nMinToTray=0\r\n");
+    Start();
+    Show();
+    terminateRequests_ = 0;
+    const HWND window = form_->Handle();
+    const HWND page = form_->BuiltPage(index).Handle();
+    int shown = 0;
+    prompter_.whileShown = [&](const std::string&) {
+      ++shown;
+      PostMessageA(window, c.message, c.wParam, 0);
+      Pump(300);
+      EXPECT_TRUE(IsWindow(page)) << c.name;
+      EXPECT_EQ(terminateRequests_, 0) << c.name;
+    };
+    // The page's "Quick Guide" shows its text in a message box.
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(QuickGuideOfPage(index)->command, 0), 0);
+    prompter_.whileShown = nullptr;
+    EXPECT_EQ(shown, 1) << c.name;
+    EXPECT_TRUE(PumpUntil([&] { return terminateRequests_ == 1; }, 5000)) << c.name;
+    if (c.message == WM_CLOSE) {
+      EXPECT_FALSE(IsWindow(window));
+    }
+  }
+}
+
+// The shared images belong to the data module, which outlives every frame:
+// a frame's lists only borrow them, so the next frame over the same module
+// still draws them.
+TEST_F(MainWindowTest, TheSharedImagesOutliveAFrameAndServeTheNext) {
+  StartShown();
+  const HIMAGELIST images = dataModule_.ImageListMain();
+  for (int index : {int{kProcessPage}, int{kOptionsPage}}) form_->EnterPage(index);
+  ASSERT_EQ(ListView_GetImageList(form_->PageAs<TListPage>(kProcessPage).List(), LVSIL_SMALL), images);
+  form_.reset();
+  EXPECT_GE(ImageList_GetImageCount(images), TDataModuleMain::ImageListCount) << "destroyed with the first frame";
+
+  StartShown();
+  form_->EnterPage(kProcessPage);
+  const HWND list = form_->PageAs<TListPage>(kProcessPage).List();
+  ASSERT_GT(ListView_GetItemCount(list), 0);
+  UpdateWindow(list);
+  LVITEMA item{};
+  item.mask = LVIF_IMAGE;
+  ASSERT_TRUE(SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  const HICON icon = ImageList_GetIcon(images, item.iImage, ILD_NORMAL);
+  EXPECT_NE(icon, nullptr) << item.iImage;
+  if (icon) DestroyIcon(icon);
 }
 
 // Every page of the table is entered through its navigation item or the

@@ -108,7 +108,8 @@ TEST_F(InstalledSoftwareTest, UninstallRunsTheSelectedEntrysUninstallerThenRefre
 
 // An uninstaller that never ran is told, never passed over as if it had run;
 // one that asks for an administrator is started so that Windows asks the
-// user, and a refused consent is told as a cancel. The list is read again
+// user, and a refused consent is told as a cancel; one whose wait ended
+// early (the copy it handed over to still runs) says so. The list is read again
 // each time.
 TEST_F(InstalledSoftwareTest, UninstallTellsAnUninstallerThatDidNotRun) {
   struct Case {
@@ -126,6 +127,9 @@ TEST_F(InstalledSoftwareTest, UninstallTellsAnUninstallerThatDidNotRun) {
       {"elevated, consent refused",
        [](MemoryShell& shell) { shell.SetElevatedProgram("\"C:\\A\\un.exe\"", 0); }, false, true,
        "The uninstall was cancelled: the uninstaller runs only as administrator"},
+      {"handed over to a program still running",
+       [](MemoryShell& shell) { shell.SetProgram("\"C:\\A\\un.exe\"", kRunHandedOver); }, true, false,
+       "The uninstaller handed over to another program, which still runs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
