@@ -21,6 +21,9 @@ class MemoryTarget final : public PlatformTarget {
   std::string ExitingProgram(uint32_t exitCode) override;
   std::string LingeringProgram() override;
   std::string VersionedFile() override;
+  bool MakeJunction(const std::string& link, const std::string& target) override {
+    return memory_.files.MakeJunction(link, target);
+  }
   void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) override;
 
   MemoryPlatform& Memory() { return memory_; }
