@@ -4,9 +4,11 @@
 // removal and the ignore list act on a row by its type and entry, a registry
 // finding by its place (the entry only shows it). The list model is
 // portable; the results page only shows it.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Registry.h"
 
 namespace tw {
@@ -34,6 +36,9 @@ struct TFindingRow {
   int ImageIndex = 0;
   bool Checked = false;
   RegPlace Place;  // a Critical Object's key: what removal deletes
+  // A File Infection's file as the scan found it: removal acts on that file
+  // alone, never on another one put at its path since.
+  std::optional<FileIdentity> FileId;
 };
 
 // ScanList's rows, in the order the stages found them (or the last sort).

@@ -74,7 +74,7 @@ TEST_F(ScanDriverTest, CheckingTheFileBoxWithoutAFolderAsksAndCancelUnchecks) {
 }
 
 TEST_F(ScanDriverTest, NoStageChosenShowsTheWarningAndChangesNothing) {
-  results.Add({kFileInfection, "x", "High", "c:\\x.exe", 40, false, {}});
+  results.Add({kFileInfection, "x", "High", "c:\\x.exe", 40, false, {}, {}});
   OnlyStages({});
   Driver().BitBtn1Click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(ScanDriverTest, ScanWithoutFileStageEndsOnTheResultsPageReadyForTheNext) 
   signatures.ProcessDb = {"spy.exe=#Spy Thing"};
   processes.AddProcess(7, "spy.exe");
   processes.AddWindow(7);
-  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}});
+  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}, {}});
   Page().Type = ScanType::Custom;
   OnlyStages({kProcessStage});
   Driver().BitBtn1Click();
