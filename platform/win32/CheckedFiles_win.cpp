@@ -123,6 +123,50 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
          CSTR_EQUAL;
 }
 
+// The open file's name on its volume ("\dir\file"). Wine's
+// GetFinalPathNameByHandleW answers ERROR_MORE_DATA for any name longer than
+// MAX_PATH, whatever the buffer; this is what it is built on.
+std::optional<std::wstring> NameOnVolume(HANDLE file) {
+  std::vector<unsigned char> buffer(sizeof(FILE_NAME_INFO) + 2 * MAX_PATH * sizeof(wchar_t));
+  for (;;) {
+    if (GetFileInformationByHandleEx(file, FileNameInfo, buffer.data(), static_cast<DWORD>(buffer.size()))) break;
+    if (GetLastError() != ERROR_MORE_DATA || buffer.size() > (1u << 20)) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+  const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(buffer.data());
+  std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+  while (name.size() > 1 && name.back() == L'\\') name.pop_back();
+  return name;
+}
+
+// Whether the open file is the one `asked` ("C:\dir\file" or
+// "\\server\share\dir\file") names: its final name is that path, or, where
+// the system cannot give a final name that long, its name on its volume is
+// the path after the root and the volume is the root's. Nothing when no
+// name can be had: that is no proof either way.
+std::optional<bool> IsNamed(HANDLE file, DWORD volumeSerial, const std::wstring& asked) {
+  if (const auto final = FinalName(file)) return SameName(*final, asked);
+  if (GetLastError() != ERROR_MORE_DATA) return std::nullopt;
+  size_t root = 0;
+  if (asked.size() >= 2 && asked[1] == L':') {
+    root = 2;
+  } else if (asked.starts_with(L"\\\\")) {
+    const size_t server = asked.find(L'\\', 2);
+    root = server == std::wstring::npos ? std::wstring::npos : asked.find(L'\\', server + 1);
+  }
+  if (root == 0 || root == std::wstring::npos) return false;
+  const std::wstring rootFolder = asked.substr(0, root) + L"\\";
+  DWORD serial = 0;
+  if (!GetVolumeInformationW(rootFolder.c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ||
+      serial != volumeSerial)
+    return false;
+  const auto onVolume = NameOnVolume(file);
+  if (!onVolume) return std::nullopt;
+  std::wstring rest = asked.substr(root);
+  if (rest.empty()) rest = L"\\";
+  return SameName(*onVolume, rest);
+}
+
 struct Opened {
   CheckedOutcome outcome = CheckedOutcome::Failed;
   Handle file;
@@ -153,10 +197,8 @@ void OpenChecked(const std::string& path, std::initializer_list<DWORD> rights, O
     opened.outcome = CheckedOutcome::Redirected;
     return;
   }
-  // A name that cannot be told is no proof: refused as a failure.
-  const auto final = FinalName(opened.file.Get());
-  if (!final) return;
-  opened.outcome = SameName(*final, NamedAs(wide)) ? CheckedOutcome::Done : CheckedOutcome::Redirected;
+  const auto named = IsNamed(opened.file.Get(), opened.info.dwVolumeSerialNumber, NamedAs(wide));
+  if (named) opened.outcome = *named ? CheckedOutcome::Done : CheckedOutcome::Redirected;
 }
 
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {

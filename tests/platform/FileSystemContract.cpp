@@ -326,10 +326,12 @@ TEST_P(FileSystemContract, CheckedMovesAndRemovalsActOnTheFileThePathNames) {
   const std::string deepFile = deep + "long name.txt";
   Fs().WriteLines(deepFile, {"deep"});
   ASSERT_GT(deepFile.size(), 300u);
+  const auto otherId = Fs().CheckedIdentity(other);
   const std::string shortPath = Fs().ShortPath(other);
-  ASSERT_EQ(Fs().CheckedMove(shortPath, deep + "other.exe"), CheckedOutcome::Done);
+  EXPECT_EQ(Fs().CheckedIdentity(shortPath), otherId);
+  ASSERT_EQ(Fs().CheckedMove(shortPath, deep + "other.exe", otherId), CheckedOutcome::Done);
   EXPECT_EQ(Fs().ReadLines(deep + "other.exe"), std::vector<std::string>{"other"});
-  EXPECT_EQ(Fs().CheckedIdentity(Fs().ShortPath(deepFile)), Fs().CheckedIdentity(deepFile));
+  EXPECT_EQ(Fs().CheckedIdentity(deep + "other.exe"), otherId);
   EXPECT_EQ(Fs().CheckedRemove(deepFile), CheckedOutcome::Done);
   EXPECT_FALSE(Fs().Attributes(deepFile));
 }
