@@ -342,9 +342,8 @@ TEST_P(FileSystemContract, CheckedCallsRefuseAPathThatLeadsThroughAJunction) {
   ASSERT_TRUE(Fs().CreateFolder(dir_ + "Protected"));
   const std::string guarded = Put("Protected\\x.dll", {"system"});
   const std::string mine = Put("mine.dll", {"mine"});
-  if (!Target().MakeJunction(dir_ + "Link", dir_ + "Protected"))
-    GTEST_SKIP() << "Wine 8.0 makes no junction (FSCTL_SET_REPARSE_POINT answers ERROR_NOT_SUPPORTED; "
-                    "docs/platform.md)";
+  // Under Wine a Unix link stands in for the junction (docs/platform.md).
+  ASSERT_TRUE(Target().MakeJunction(dir_ + "Link", dir_ + "Protected"));
   ASSERT_TRUE(Fs().FileExists(dir_ + "Link\\x.dll")) << "the junction leads there";
   EXPECT_FALSE(Fs().CheckedIdentity(dir_ + "Link\\x.dll"));
   EXPECT_EQ(Fs().CheckedMove(dir_ + "Link\\x.dll", dir_ + "taken.dll"), CheckedOutcome::Redirected);
@@ -355,7 +354,6 @@ TEST_P(FileSystemContract, CheckedCallsRefuseAPathThatLeadsThroughAJunction) {
   EXPECT_FALSE(Fs().Attributes(dir_ + "Protected\\y.dll"));
   EXPECT_FALSE(Fs().Attributes(dir_ + "taken.dll"));
   EXPECT_EQ(Fs().ReadLines(mine), std::vector<std::string>{"mine"});
-  EXPECT_TRUE(Fs().RemoveFolder(dir_ + "Link"));
 }
 
 TEST_P(FileSystemContract, ShortNamesNameTheSameFile) {

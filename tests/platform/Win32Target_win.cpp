@@ -2,11 +2,11 @@
 
 #include <objbase.h>
 #include <shlobj.h>
-#include <winioctl.h>
 
 #include <atomic>
-#include <cstring>
 #include <thread>
+
+#include "tests/support/FolderLink_win.h"
 
 namespace tw::testing {
 namespace {
@@ -102,52 +102,16 @@ HeldFile::~HeldFile() {
   CloseHandle(quit_);
 }
 
-DWORD MakeMountPoint(const std::string& link, const std::string& target) {
-  // The reparse data of a mount point: tag, length, then the offsets and
-  // lengths of the two names and the names, each NUL-ended ("\??\" form
-  // first, the name shown second).
-  struct MountPointData {
-    DWORD tag;
-    WORD length;
-    WORD reserved;
-    WORD substituteOffset, substituteLength, printOffset, printLength;
-    WCHAR names[2 * MAX_PATH + 16];
-  };
-  const std::wstring shown(target.begin(), target.end());
-  const std::wstring substitute = L"\\??\\" + shown;
-  if (substitute.size() + shown.size() + 2 > 2 * MAX_PATH + 16) return ERROR_FILENAME_EXCED_RANGE;
-  if (!CreateDirectoryA(link.c_str(), nullptr)) return GetLastError();
-  HANDLE folder = CreateFileA(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    RemoveDirectoryA(link.c_str());
-    return error;
-  }
-  MountPointData data{};
-  data.tag = IO_REPARSE_TAG_MOUNT_POINT;
-  data.substituteLength = static_cast<WORD>(substitute.size() * sizeof(WCHAR));
-  data.printOffset = static_cast<WORD>(data.substituteLength + sizeof(WCHAR));
-  data.printLength = static_cast<WORD>(shown.size() * sizeof(WCHAR));
-  std::memcpy(data.names, substitute.c_str(), data.substituteLength);
-  std::memcpy(reinterpret_cast<char*>(data.names) + data.printOffset, shown.c_str(), data.printLength);
-  data.length = static_cast<WORD>(4 * sizeof(WORD) + data.printOffset + data.printLength + sizeof(WCHAR));
-  DWORD returned = 0;
-  const bool made = DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, &data, data.length + 8, nullptr, 0, &returned,
-                                    nullptr) != 0;
-  const DWORD error = made ? ERROR_SUCCESS : GetLastError();
-  CloseHandle(folder);
-  if (!made) RemoveDirectoryA(link.c_str());
-  return error;
-}
-
 Win32Target::Win32Target() : platform_(), wine_(RunningUnderWine()) {}
 
 bool Win32Target::MakeJunction(const std::string& link, const std::string& target) {
-  return MakeMountPoint(link, target) == ERROR_SUCCESS;
+  if (!test::MakeFolderLink(link, target)) return false;
+  if (test::LinksAreUnixLinks()) unixLinks_.push_back(link);
+  return true;
 }
 
 Win32Target::~Win32Target() {
+  for (const auto& link : unixLinks_) test::RemoveUnixLink(link);
   for (const auto& folder : scratch_) RemoveTree(folder);
 }
 

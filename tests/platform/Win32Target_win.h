@@ -17,12 +17,6 @@ bool RunningUnderWine();
 // open without sharing, "exit N" ends with code N; it carries a version resource.
 std::string TestHelperExe();
 
-// Makes `link` a new folder and turns it into a junction to the folder
-// `target` (FSCTL_SET_REPARSE_POINT with a mount-point buffer); the error
-// of the step that failed when it cannot (nothing is left of the link then),
-// ERROR_SUCCESS when made.
-DWORD MakeMountPoint(const std::string& link, const std::string& target);
-
 // A second process that holds the file open, without sharing, while this lives.
 class HeldFile {
  public:
@@ -58,6 +52,8 @@ class Win32Target final : public PlatformTarget {
   std::string ExitingProgram(uint32_t exitCode) override;
   std::string LingeringProgram() override;
   std::string VersionedFile() override { return TestHelperExe(); }
+  // A junction; under Wine, which makes none, a Unix link (removed again
+  // when the target goes).
   bool MakeJunction(const std::string& link, const std::string& target) override;
   void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) override;
 
@@ -65,6 +61,7 @@ class Win32Target final : public PlatformTarget {
   Win32Platform platform_;
   bool wine_;
   std::vector<std::string> scratch_;
+  std::vector<std::string> unixLinks_;
 };
 
 }  // namespace tw::testing
