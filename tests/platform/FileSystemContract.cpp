@@ -336,6 +336,31 @@ TEST_P(FileSystemContract, CheckedMovesAndRemovalsActOnTheFileThePathNames) {
   EXPECT_FALSE(Fs().Attributes(deepFile));
 }
 
+// To another volume the file is copied into a new file there and then
+// deleted; a file of that name there is never replaced.
+TEST_P(FileSystemContract, ACheckedMoveToAnotherVolumeCopiesIntoANewFileOnly) {
+  const std::string other = Target().OtherVolumeFolder();
+  if (other.empty()) GTEST_SKIP() << "no second volume known to this target";
+  const std::string file = Put("x.exe", {"payload"});
+  const std::string taken = Put("taken.exe", {"taken"});
+  ASSERT_TRUE(Fs().SetAttributes(file, FileAttr::ReadOnly | FileAttr::Hidden));
+  const auto id = Fs().CheckedIdentity(file);
+  ASSERT_TRUE(id);
+  ASSERT_EQ(Fs().CheckedMove(file, other + "x.exe", id), CheckedOutcome::Done);
+  EXPECT_FALSE(Fs().Attributes(file));
+  EXPECT_EQ(Fs().ReadLines(other + "x.exe"), std::vector<std::string>{"payload"});
+  EXPECT_EQ(Fs().Attributes(other + "x.exe").value_or(0) & (FileAttr::ReadOnly | FileAttr::Hidden),
+            FileAttr::ReadOnly | FileAttr::Hidden);
+  EXPECT_NE(Fs().CheckedIdentity(other + "x.exe"), id);
+
+  EXPECT_EQ(Fs().CheckedMove(taken, other + "x.exe"), CheckedOutcome::TargetTaken);
+  EXPECT_EQ(Fs().ReadLines(other + "x.exe"), std::vector<std::string>{"payload"});
+  EXPECT_EQ(Fs().ReadLines(taken), std::vector<std::string>{"taken"});
+  ASSERT_EQ(Fs().CheckedMove(other + "x.exe", file), CheckedOutcome::Done);
+  EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"payload"});
+  EXPECT_FALSE(Fs().Attributes(other + "x.exe"));
+}
+
 // A path through a junction, or a junction itself, is refused: nothing at
 // the place it leads to is moved, removed or put there.
 TEST_P(FileSystemContract, CheckedCallsRefuseAPathThatLeadsThroughAJunction) {

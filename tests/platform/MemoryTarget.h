@@ -13,6 +13,7 @@ class MemoryTarget final : public PlatformTarget {
   Platform Get() override { return memory_.Get(); }
   bool UnderWine() const override { return false; }
   std::string ScratchFolder() override;
+  std::string OtherVolumeFolder() override;
   bool ReadOnlyIsEnforced() override { return true; }
   std::shared_ptr<void> HoldOpen(const std::string& path) override;
   std::shared_ptr<void> AnswerShellQuestion() override;

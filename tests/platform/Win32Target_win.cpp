@@ -126,6 +126,16 @@ std::string Win32Target::ScratchFolder() {
   return folder;
 }
 
+std::string Win32Target::OtherVolumeFolder() {
+  static std::atomic<int> counter{0};
+  if (!wine_) return {};
+  const std::string folder =
+      "Z:\\tmp\\tw-contract-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + "\\";
+  if (!CreateDirectoryA(folder.c_str(), nullptr)) return {};
+  scratch_.push_back(folder);
+  return folder;
+}
+
 bool Win32Target::ReadOnlyIsEnforced() {
   const std::string file = ScratchFolder() + "read-only probe";
   HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);

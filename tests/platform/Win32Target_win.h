@@ -40,6 +40,9 @@ class Win32Target final : public PlatformTarget {
   Platform Get() override { return platform_.Get(); }
   bool UnderWine() const override { return wine_; }
   std::string ScratchFolder() override;
+  // Under Wine a folder of the host's /tmp through Z:, which Wine keeps as
+  // another volume; none on Windows.
+  std::string OtherVolumeFolder() override;
   bool ReadOnlyIsEnforced() override;
   std::shared_ptr<void> HoldOpen(const std::string& path) override;
   std::shared_ptr<void> AnswerShellQuestion() override;
