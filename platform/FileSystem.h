@@ -1,8 +1,9 @@
 #pragma once
 // Files and folders as the features see them: directory entries with their
 // attributes (as a find-first/find-next walk returns them), sizes, text files
-// read and written as lines, the shell's file operations, the lock test,
-// requests carried out at the next start of Windows, and 8.3 names.
+// read and written as lines, the shell's file operations, moves and removals
+// checked against junctions and links, the lock test, requests carried out
+// at the next start of Windows, and 8.3 names.
 //
 // Paths are Windows paths ("C:\dir\file"); names compare without regard to
 // letter case. A path holding a NUL byte is refused (FileError), since the
