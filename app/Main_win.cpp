@@ -76,17 +76,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   if (!form.Create()) return 1;
   prompter.SetOwner(form.Handle());
 
-  if (!form.TerminateRequested()) {
-    // The signature archive is read on a worker while the window shows and
-    // paints (the show alone takes longer than the read); the first message
-    // takes the tables. Read while the window was made, it slowed the making
-    // more than it gained.
-    form.Context().StartLoadingSignatures();
-    // Showing activates the window; its first activation then decides (by
-    // the settings) whether it stays or goes to the tray.
-    ShowWindow(form.Handle(), SW_SHOWNORMAL);
-    UpdateWindow(form.Handle());
-  }
+  // The signature archive is read on a worker while the window shows and
+  // paints (the show alone takes longer than the read); the first message
+  // takes the tables. Read while the window was made, it slowed the making
+  // more than it gained.
+  form.Context().StartLoadingSignatures();
+  // Showing activates the window; its first activation then decides (by
+  // the settings) whether it stays or goes to the tray.
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  UpdateWindow(form.Handle());
   // Nothing before the show needs COM (the shell calls an activation may
   // make take it for themselves).
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -1,5 +1,6 @@
 // Tidewall.exe started as a program of its own: the home page values, a
-// second instance, a restart's hand-over, a missing signature archive.
+// second instance, a restart's hand-over, a missing or damaged signature
+// archive.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -145,13 +146,41 @@ TEST(ProgramStart, ARestartWaitsForTheRunningInstanceAndComesBackToItsPage) {
   EXPECT_EQ(code, 0u);
 }
 
-TEST(ProgramStart, WithoutRefDbdEndsSilentlyWithNoWindowLeft) {
-  ProgramFolder folder(/*withArchive=*/false);
-  RunningProgram program(folder.Exe());
-  ASSERT_TRUE(program.Started());
-  DWORD code = 99;
-  ASSERT_TRUE(program.WaitForExit(20000, &code)) << "the program kept running";
-  EXPECT_EQ(code, 0u);
+// A missing or damaged Ref.dbd: the window opens and says why no scan can
+// run; the program goes on until the user ends it.
+TEST(ProgramStart, WithoutAReadableRefDbdTheWindowOpensAndSaysWhy) {
+  const struct {
+    const char* what;
+    const char* archive;  // nullptr: none
+    const char* reason;
+  } cases[] = {
+      {"missing", nullptr, "Ref.dbd: Archive file missed, please reinstall the program."},
+      {"damaged", "not an archive", "Ref.dbd: The archive file appears to be corrupted, please reinstall the program."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFolder folder(/*withArchive=*/false);
+    if (c.archive) folder.Write("Ref.dbd", c.archive);
+    folder.Write("Common.ini", kStayVisible);
+    RunningProgram program(folder.Exe());
+    ASSERT_TRUE(program.Started());
+    HWND form = program.WaitForWindow("TForm1", 20000);
+    ASSERT_NE(form, nullptr) << "no main window";
+    HWND box = program.WaitForWindow("#32770", 20000);
+    ASSERT_NE(box, nullptr) << "no message";
+    EXPECT_EQ(testing::WindowText(box), "Tidewall Pro");
+    const auto texts = testing::ChildTexts(box);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return text.find(c.reason) != std::string::npos && text.find("No scan can run") != std::string::npos;
+    })) << "the message does not say why";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 99;
+    EXPECT_FALSE(program.WaitForExit(500, &code)) << "the program ended";
+    EXPECT_TRUE(IsWindow(form));
+    PostMessageA(form, WM_COMMAND, MAKEWPARAM(IDM_ExitProgram1, 0), 0);
+    ASSERT_TRUE(program.WaitForExit(20000, &code));
+    EXPECT_EQ(code, 0u);
+  }
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_P(SwappedPathTest, IsRefusedAndTold) {
   const bool removal = c.act == SwapAct::Quarantine || c.act == SwapAct::Delete;
   if (removal) {
     // As the scan found it.
-    TFindingRow row{kFileInfection, "x.dll", "High", kSpyFile, kFileInfectionImage, true, {}, {}};
+    TFindingRow row{kFileInfection, "x.dll", "High", kSpyFile, kFileInfectionImage, true, {}, {}, {}};
     row.FileId = files.CheckedIdentity(kSpyFile);
     ASSERT_TRUE(row.FileId);
     list.Rows.push_back(row);
