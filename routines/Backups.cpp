@@ -319,8 +319,10 @@ std::string TBackups::Store(TBackupEntry entry, std::string_view bytes, const ch
   std::shared_ptr<void> held;
   try {
     held = locks_.Lock(index, LockWait);
-  } catch (const ProfileError&) {
+  } catch (const LockBusyError&) {
     throw BackupError("another program is saving a backup in " + folder + ". Please try again.");
+  } catch (const ProfileError&) {
+    throw BackupError("the lock file " + LockFileName(index) + " could not be made.");
   }
   // An index there is grows by one line; a missing one is made with the
   // header. (Rewriting it whole for each of thousands of fixes in one

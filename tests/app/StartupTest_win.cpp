@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "app/PageTable.h"
 #include "pagekit/ControlIds.h"
@@ -113,6 +115,70 @@ TEST(ProgramStart, SecondInstanceSaysSoAndEndsWithCodeZero) {
   EXPECT_EQ(code, 0u);
   DWORD firstCode = 0;
   EXPECT_FALSE(first.WaitForExit(0, &firstCode)) << "the first instance ended";
+}
+
+// A window of the marker's class and title, as any program may make one, on
+// the calling thread.
+HWND MakeFakeMarker() {
+  static const ATOM registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TidewallApplication";
+    return RegisterClassExA(&wc);
+  }();
+  EXPECT_NE(registered, 0);
+  return CreateWindowExA(WS_EX_TOOLWINDOW, "TidewallApplication", "Tidewall Pro", WS_POPUP, 0, 0, 0, 0, nullptr,
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+bool HasText(HWND box, const std::string& part) {
+  for (const std::string& text : testing::ChildTexts(box))
+    if (text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// Fake markers, one that answers every question with nothing and one whose
+// thread never reads its messages, hold nobody up: the program says so and
+// starts, and its own marker still keeps out a second instance.
+TEST(ProgramStart, AFakeMarkerWindowIsToldAndDoesNotKeepTheProgramOut) {
+  HWND silent = MakeFakeMarker();  // this thread reads no messages until the end
+  ASSERT_NE(silent, nullptr);
+  std::promise<DWORD> answeringThread;
+  std::thread answering([&] {
+    HWND marker = MakeFakeMarker();
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for the quit message
+    answeringThread.set_value(GetCurrentThreadId());
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    DestroyWindow(marker);
+  });
+  const DWORD answeringId = answeringThread.get_future().get();
+
+  ProgramFolder folder;
+  folder.Write("Common.ini", kStayVisible);
+  RunningProgram program(folder.Exe());
+  HWND box = program.WaitForWindow("#32770", 20000);
+  ASSERT_NE(box, nullptr) << "no message about the fake markers";
+  EXPECT_TRUE(HasText(box, "did not answer as Tidewall does")) << "not the message about the fake markers";
+  EXPECT_FALSE(HasText(box, "Tidewall is already loaded."));
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  HWND form = program.WaitForWindow("TForm1", 20000);
+  EXPECT_NE(form, nullptr) << "the fake markers kept the program from starting";
+
+  if (form) {
+    ProgramFolder otherFolder;
+    RunningProgram second(otherFolder.Exe());
+    HWND refusal = second.WaitForWindow("#32770", 20000);
+    ASSERT_NE(refusal, nullptr) << "no message from the second instance";
+    EXPECT_TRUE(HasText(refusal, "Tidewall is already loaded."));
+    PostMessageA(refusal, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(second.WaitForExit(20000)) << "the second instance kept running";
+  }
+  PostThreadMessageA(answeringId, WM_QUIT, 0, 0);
+  answering.join();
+  DestroyWindow(silent);
 }
 
 // A restart as administrator (`/handover /page N`) waits for the instance

@@ -381,6 +381,23 @@ TEST(BackupsOfTwoPrograms, ASaveWaitsForTheOtherProgramsHoldOnTheIndex) {
   EXPECT_EQ(backups.List().size(), 2u);
 }
 
+// A lock that cannot be made (a backup folder the user may not write) is
+// told as that, not as another program's save.
+TEST(BackupsOfTwoPrograms, AnIndexLockThatCannotBeMadeIsToldAsSuch) {
+  MemoryPlatform p(MemoryPlatform::User::Standard);
+  ASSERT_TRUE(p.files.Administrator().CreateFolder("C:\\Program Files\\Tidewall\\Bak"));
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Spy")->WriteString("v", "1");
+  TBackups backups(p.registry, p.files, p.profiles, "C:\\Program Files\\Tidewall\\");
+  try {
+    backups.SaveKey(RegRoot::CurrentUser, "Software\\Spy", RegView::Native, "p", "w");
+    ADD_FAILURE() << "saved where the user may not write";
+  } catch (const BackupError& e) {
+    EXPECT_NE(std::string(e.what()).find("the lock file C:\\Program Files\\Tidewall\\Bak\\Backups.txt.lock could not be made"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, Backups, ::testing::ValuesIn(ContractTargets()), TargetName);
 
 // A registry that lists a value and then will not hand it over, as the
