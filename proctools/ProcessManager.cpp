@@ -225,6 +225,10 @@ bool TProcessManager::DeleteFile2Click() {
     moved = result == QuarantineResult::Moved;
     if (result == QuarantineResult::NotFound)
       Tell("The process was ended, but its file " + Quoted(file) + " was not found.", kRemoveFileTitle);
+    else if (result == QuarantineResult::Redirected)
+      Tell("The process was ended, but its file " + Quoted(file) +
+               " was not removed: its path now leads through a junction or link to another place.",
+           kRemoveFileTitle);
     else if (result == QuarantineResult::CopyLeft)
       Tell("The process was ended, but its file " + Quoted(file) +
                " could not be removed. A copy of it is kept in the quarantine.",

@@ -414,6 +414,28 @@ TEST_F(ProcessManagerTest, DeleteFileAsksThenQuarantinesTheSelectedRowsOwnFile) 
   EXPECT_TRUE(manager.ModuleList.empty());
 }
 
+// The program's folder is swapped for a junction into the system folder
+// between the listing and the removal: the same-named system file stays.
+TEST_F(ProcessManagerTest, DeleteFileMovesNothingThroughAFolderSwappedForAJunction) {
+  constexpr char kUserSpy[] = "C:\\Users\\me\\Spy\\spy.exe";
+  Program(kUserSpy, "Spy Soft");
+  Program("C:\\WINDOWS\\system32\\spy.exe", "Microsoft Corporation");
+  Run(12, kUserSpy);
+  Run(8, "C:\\WINDOWS\\system32\\spy.exe");
+  manager.Refresh3Click();
+  Select(12);
+  ASSERT_EQ(app.platform.files.ShellOperation(ShellOp::Rename, "C:\\Users\\me\\Spy", "C:\\Users\\me\\Aside", 0), 0);
+  ASSERT_TRUE(app.platform.files.MakeJunction("C:\\Users\\me\\Spy", "C:\\WINDOWS\\system32"));
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_FALSE(manager.DeleteFile2Click());
+  EXPECT_TRUE(app.platform.files.FileExists("C:\\WINDOWS\\system32\\spy.exe"));
+  EXPECT_TRUE(app.platform.files.FileExists("C:\\Users\\me\\Aside\\spy.exe"));
+  EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
+  EXPECT_EQ(app.prompter.Texts().back(),
+            "The process was ended, but its file \"C:\\Users\\me\\Spy\\spy.exe\" was not removed: its path now "
+            "leads through a junction or link to another place.");
+}
+
 TEST_F(ProcessManagerTest, DeleteFileKeepsTheFileOfAProcessThatStaysAndSaysWhy) {
   Program(kSpy, "Spy Soft");
   Run(12, kSpy);
