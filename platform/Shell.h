@@ -84,6 +84,11 @@ class Shell {
   // ShellExecute "open" of a file, folder or address; the result is the
   // shell's (> 32 on success).
   virtual intptr_t Open(const std::string& target) = 0;
+  // An Explorer window on the folder, with `selectedFile` (a file in it, or
+  // "") selected; Explorer is the one in the Windows folder. Explorer opens
+  // whatever it is given, and runs a program, so only an existing folder is
+  // handed to it: false for anything else, or when it did not start.
+  virtual bool ExploreFolder(const std::string& folder, const std::string& selectedFile) = 0;
   // The shell's properties sheet of the file; false when it could not be opened.
   virtual bool ShowProperties(const std::string& path) = 0;
   // The folder's path; "" when the system has none.

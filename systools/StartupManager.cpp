@@ -7,6 +7,7 @@
 #include "pagekit/Quarantine.h"
 #include "routines/CommandPath.h"
 #include "routines/FileRoutines.h"
+#include "routines/OpenDirectory.h"
 #include "routines/RegistryRoutines.h"
 #include "routines/ShellRoutines.h"
 
@@ -139,11 +140,6 @@ StartupMarker MarkerOf(std::string_view analysis) {
     case 'G': case 'S': return StartupMarker::Good;
     default: return StartupMarker::None;
   }
-}
-
-std::string FolderOfCommand(const std::string& command) {
-  const size_t cut = command.find_last_of("\\:");
-  return cut == std::string::npos ? std::string() : command.substr(0, cut);
 }
 
 std::string RunCommandFor(const std::string& path) {
@@ -532,7 +528,7 @@ void TStartupManager::DeleteFile1Click() {
 
 void TStartupManager::OpenFolder1Click() {
   if (Selected < 0 || static_cast<size_t>(Selected) >= StartupList.size()) return;
-  ShellOpen(platform_.shell, FolderOfCommand(StartupList[Selected].Value));
+  OpenDirectoryOf(platform_, StartupList[Selected].Value);
 }
 
 std::pair<std::string, std::string> TStartupManager::Property1Click() {
@@ -545,7 +541,7 @@ std::pair<std::string, std::string> TStartupManager::Property1Click() {
             row.ItemName};
   }
   if (row.Source == StartupSource::UserFolder || row.Source == StartupSource::CommonFolder)
-    ShellOpen(platform_.shell, FolderOfCommand(row.Value));
+    OpenDirectoryOf(platform_, row.Value);
   return {};
 }
 

@@ -93,8 +93,6 @@ std::string AnalyseStartupCommand(const std::string& command, const std::string&
                                   const SignatureTable& processDb);
 StartupMarker MarkerOf(std::string_view analysis);
 
-// The folder part of a command: the text before its last "\" or ":".
-std::string FolderOfCommand(const std::string& command);
 // A program path as a run value holds it: quoted when it holds a blank.
 std::string RunCommandFor(const std::string& path);
 

@@ -420,6 +420,29 @@ TEST_F(StartupManagerTest, MenuFollowsTheSelectionAndSortingKeepsIt) {
   EXPECT_EQ(entry.second, "b");
 }
 
+// A run value is outside text: "Open Directory" and a Startup-folder row's
+// "View Entry" show its program in its folder and never run it.
+TEST_F(StartupManagerTest, OpenDirectoryShowsTheProgramInItsFolderAndRunsNothing) {
+  for (const char* file : {"C:\\Apps\\tool.exe", "C:\\Notes\\notes.exe"})
+    ASSERT_TRUE(app.platform.files.PutFile(file, "MZ"));
+  // Cut at its last backslash, this was "C:\Apps\tool.exe ", which the shell runs.
+  Put(RegRoot::CurrentUser, kRun, "Crafted", "C:\\Apps\\tool.exe \\");
+  Put(RegRoot::CurrentUser, kRun, "Logged", "C:\\Apps\\tool.exe /LOG=C:\\Apps\\x.log");
+  PutShortcut(kUserStartup, "Notes", "C:\\Notes\\notes.exe");
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), 3u);
+  for (int row = 0; row < 3; ++row) {
+    manager.Selected = row;
+    manager.OpenFolder1Click();
+  }
+  EXPECT_EQ(manager.Property1Click(), (std::pair<std::string, std::string>{}));
+  using Explored = std::pair<std::string, std::string>;
+  const Explored tool{"C:\\Apps", "C:\\Apps\\tool.exe"}, notes{"C:\\Notes", "C:\\Notes\\notes.exe"};
+  EXPECT_EQ(app.platform.shell.explored, (std::vector<Explored>{tool, tool, notes, notes}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+  EXPECT_TRUE(app.platform.shell.runs.empty());
+}
+
 // 32-bit programs register their autostarts in the machine's keys of the
 // 32-bit view; the page lists both views (the other one naming its view),
 // and the user's keys, which both views share, once.
