@@ -93,7 +93,8 @@ class Shell {
   virtual bool ShowProperties(const std::string& path) = 0;
   // The folder's path; "" when the system has none.
   virtual std::string SpecialFolder(int csidl) = 0;
-  // Reads a shortcut file (target resolved without any user interface).
+  // Reads a shortcut file: its target as stored, never resolved (no search
+  // for a missing target), and the file is left as it was.
   virtual ShortcutInfo ReadShortcut(const std::string& linkFile) = 0;
   // The file's version resource; nullptr when it has none or cannot be read.
   virtual std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) = 0;

@@ -148,8 +148,11 @@ class Win32Shell final : public Shell {
     HRESULT status = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                       reinterpret_cast<void**>(&link));
     if (SUCCEEDED(status)) status = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    // The target is read as the shortcut holds it, never resolved: resolving
+    // a broken shortcut searches the disks and asks the link-tracking
+    // service (three seconds each by default) and may write the shortcut
+    // back with what it found.
     if (SUCCEEDED(status)) status = file->Load(Wide(linkFile).c_str(), STGM_READ);
-    if (SUCCEEDED(status)) status = link->Resolve(nullptr, SLR_NO_UI);
     if (SUCCEEDED(status)) {
       char target[MAX_PATH + 1] = {};
       status = link->GetPath(target, MAX_PATH, nullptr, SLGP_UNCPRIORITY);
