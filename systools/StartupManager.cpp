@@ -147,10 +147,12 @@ std::string RunCommandFor(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
-TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string dataPath,
-                                 const SignatureTable& processDb, Prompter& prompter, TElevation* elevation)
+TStartupManager::TStartupManager(Platform& platform, TBackups& backups, TQuarantine& quarantine, IniFile& ini,
+                                 std::string dataPath, const SignatureTable& processDb, Prompter& prompter,
+                                 TElevation* elevation)
     : platform_(platform),
       backups_(backups),
+      quarantine_(quarantine),
       ini_(ini),
       dataPath_(std::move(dataPath)),
       processDb_(processDb),
@@ -358,6 +360,19 @@ std::string TStartupManager::DeleteRegistryValue(const TStartupRow& row) {
   return ChangeFailure(keyPath, status);
 }
 
+std::string TStartupManager::QuarantineShortcut(const std::string& file) {
+  const std::string quoted = "\"" + file + "\"";
+  switch (quarantine_.QuarantineFile(file)) {
+    case QuarantineResult::Moved:
+    case QuarantineResult::NotFound:  // gone already: nothing starts it any more
+      return {};
+    case QuarantineResult::CopyLeft:
+      return "Could not remove " + quoted + ". A copy of it is kept in the quarantine.";
+    default:
+      return "Could not move " + quoted + " into the quarantine; it was left in its place.";
+  }
+}
+
 std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
   const std::string key = NewStoreKey(row.ItemName);
   std::string record = std::string(row.Type == RegType::ExpandString ? "2" : "1") + "|" +
@@ -495,12 +510,9 @@ bool TStartupManager::RemoveItem(size_t index) {
       }
       break;
     case StartupSource::UserFolder:
-    case StartupSource::CommonFolder: {
-      const std::string file = ShortcutFile(FolderOf(row.Source, row.Disabled), row.ItemName);
-      if (FileExists(platform_.files, file) && !platform_.files.RemoveFile(file))
-        failure = "Could not delete \"" + file + "\".";
+    case StartupSource::CommonFolder:
+      failure = QuarantineShortcut(ShortcutFile(FolderOf(row.Source, row.Disabled), row.ItemName));
       break;
-    }
     case StartupSource::IniFile:
       failure = "The line of " + row.Location + " was not removed: change it in the file itself.";
       break;

@@ -19,13 +19,15 @@
 // whatever its command begins and ends with (the INI reader strips one pair
 // of quotes from a plain line). Shortcuts set aside from the Startup folders
 // lie in "Bak\" (the user's) and "Bak\Common_Startup\" (all users'), so two
-// of the same name never overwrite each other, and are listed unchecked.
+// of the same name never overwrite each other, and are listed unchecked. A
+// shortcut the item dialog removes goes into the quarantine.
 #include <string>
 #include <vector>
 
 #include "common/ListSort.h"
 #include "common/Prompter.h"
 #include "pagekit/Elevation.h"
+#include "pagekit/Quarantine.h"
 #include "platform/Platform.h"
 #include "routines/Backups.h"
 #include "signatures/SignatureTables.h"
@@ -102,7 +104,7 @@ class TStartupManager {
   // shortcuts wait in its Bak\ (Bak\Common_Startup for all users'). With
   // `elevation`, a machine-wide value or folder refused for lack of rights is
   // told through it (in the window, with the restart offered).
-  TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string dataPath,
+  TStartupManager(Platform& platform, TBackups& backups, TQuarantine& quarantine, IniFile& ini, std::string dataPath,
                   const SignatureTable& processDb, Prompter& prompter, TElevation* elevation = nullptr);
 
   std::vector<TStartupRow> StartupList;
@@ -148,6 +150,7 @@ class TStartupManager {
   std::string EnableRegistryEntry(TStartupRow& row);
   std::string MoveShortcut(TStartupRow& row, bool disable);
   std::string DeleteRegistryValue(const TStartupRow& row);
+  std::string QuarantineShortcut(const std::string& file);
   // The text of a refused change, noting a refusal of rights.
   std::string ChangeFailure(const std::string& keyPath, RegStatus status);
   // Tells the failures of a Save or a removal.
@@ -157,6 +160,7 @@ class TStartupManager {
 
   Platform& platform_;
   TBackups& backups_;
+  TQuarantine& quarantine_;
   IniFile& ini_;
   std::string dataPath_;
   const SignatureTable& processDb_;

@@ -75,7 +75,7 @@ class StartupManagerTest : public ::testing::Test {
 
   test::TTestApp app;
   Platform platform;
-  TStartupManager manager{platform, app.context.Backups, app.context.MyIni, app.context.AppPath,
+  TStartupManager manager{platform, app.context.Backups, app.context.Quarantine, app.context.MyIni, app.context.AppPath,
                           app.context.Signatures.ProcessDb, app.prompter};
 };
 
@@ -276,6 +276,38 @@ TEST_F(StartupManagerTest, AShortcutThatCannotBeSetAsideStays) {
   EXPECT_TRUE(files.FileBytes(std::string(kUserStartup) + "\\Held.lnk"));
 }
 
+// A removed shortcut, enabled or set aside, goes into the quarantine and can
+// be restored; one the quarantine cannot take stays, and the user is told.
+TEST_F(StartupManagerTest, ARemovedShortcutGoesIntoTheQuarantine) {
+  PutShortcut(kUserStartup, "App", "C:\\user.exe");
+  PutShortcut(kCommonStartup, "Held", "C:\\held.exe");
+  ASSERT_TRUE(app.platform.files.PutFile(manager.UserBakFolder() + "\\Aside.lnk", "aside"));
+  app.platform.shell.SetShortcut(manager.UserBakFolder() + "\\Aside.lnk", {"C:\\aside.exe", "", 0});
+  app.platform.files.HoldOpen(std::string(kCommonStartup) + "\\Held.lnk");
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), 3u);
+  for (const char* name : {"App", "Aside", "Held"}) {
+    const auto at = static_cast<size_t>(Row(name) - manager.StartupList.data());
+    app.prompter.Answer(PromptAnswer::Yes);
+    EXPECT_TRUE(manager.RemoveItem(at)) << name;
+  }
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Held|C:\\held.exe /min|Common_Startup Menu|on"});
+  ASSERT_EQ(app.prompter.boxes.back().icon, PromptIcon::Warning);
+  EXPECT_NE(app.prompter.boxes.back().text.find("Held.lnk"), std::string::npos);
+  EXPECT_TRUE(app.platform.files.FileExists(std::string(kCommonStartup) + "\\Held.lnk"));
+
+  TQuarantine& quarantine = app.context.Quarantine;
+  const auto entries = quarantine.ReadRegister();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(OriginalFullPath(entries[0]), std::string(kUserStartup) + "\\App.lnk");
+  EXPECT_EQ(OriginalFullPath(entries[1]), manager.UserBakFolder() + "\\Aside.lnk");
+  EXPECT_EQ(app.platform.files.FileBytes(quarantine.PathOf(entries[0].StoredName)), "link");
+  EXPECT_FALSE(app.platform.files.FileExists(std::string(kUserStartup) + "\\App.lnk"));
+  for (const TQuarantineEntry& entry : entries) EXPECT_EQ(quarantine.Restore(entry), RestoreResult::Restored);
+  EXPECT_EQ(app.platform.files.FileBytes(std::string(kUserStartup) + "\\App.lnk"), "link");
+  EXPECT_EQ(app.platform.files.FileBytes(manager.UserBakFolder() + "\\Aside.lnk"), "aside");
+}
+
 TEST_F(StartupManagerTest, AddProgramQuotesAPathWithBlanks) {
   app.prompter.OpenFile("C:\\Program Files\\Tool\\tool.exe");
   manager.ToolButton11Click();
@@ -373,7 +405,7 @@ TEST_F(StartupManagerTest, ARefusedRemovalKeepsTheRowAndTells) {
 // a failure of another kind (no backup) is told as before.
 TEST_F(StartupManagerTest, InTheWindowARefusalOfRightsOffersTheRestart) {
   app.context.Elevation.EndForRestart = [] { ADD_FAILURE() << "restarted"; };
-  TStartupManager window{platform, app.context.Backups, app.context.MyIni, app.context.AppPath,
+  TStartupManager window{platform, app.context.Backups, app.context.Quarantine, app.context.MyIni, app.context.AppPath,
                          app.context.Signatures.ProcessDb, app.prompter, &app.context.Elevation};
   Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\agent.exe");
   window.Refresh1Click();
