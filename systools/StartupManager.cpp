@@ -310,8 +310,10 @@ void TStartupManager::AddStoredRows() {
     } else {
       // A line without its record (written by hand or by an older version)
       // comes back as a current-user run value.
+      // The command as the line holds it: read as a value, a command in
+      // quotes from end to end would lose them.
       row.ItemName = key;
-      row.Value = ini_.ReadString(kStartupSection, key, "");
+      row.Value = key.size() < line.size() ? TrimAtOrBelow(line.substr(key.size() + 1), ' ') : std::string();
       row.Key = {kUser, kUserRunKey};
       row.Location = FullKeyName(kUser, kUserRunKey);
     }
@@ -379,16 +381,24 @@ std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
                        EncodeField(FullKeyName(row.Key.root, row.Key.path)) + "|" + EncodeField(row.ItemName) + "|" +
                        EncodeField(row.Value);
   if (row.Key.view != RegView::Native) record += std::string("|") + ViewFieldText(row.Key.view);
-  // The line first: once the value is gone, the line is all that is left of it.
-  {
+  // Line and record first: once the value is gone, they are all that is left
+  // of it. The record before the line, since a line without its record
+  // would come back as a current-user run value.
+  try {
     const auto held = ini_.Lock();
-    ini_.WriteString(kStartupSection, key, row.Value.find_first_of("\r\n") == std::string::npos ? row.Value : "");
     ini_.WriteString(kStartupOriginSection, key, record);
+    ini_.WriteString(kStartupSection, key, row.Value.find_first_of("\r\n") == std::string::npos ? row.Value : "");
+  } catch (const ProfileError& error) {
+    ForgetRecord(key);
+    return std::string(error.what()) + " The entry was not disabled.";
   }
   const std::string failure = DeleteRegistryValue(row);
   if (!failure.empty()) {
-    ini_.DeleteKey(kStartupOriginSection, key);
-    ini_.DeleteKey(kStartupSection, key);
+    try {
+      ForgetStoredEntry(key);
+    } catch (const ProfileError& error) {
+      return failure + "\n" + error.what() + " The entry is listed twice until its line is removed.";
+    }
     return failure;
   }
   row.Disabled = true;
@@ -410,11 +420,30 @@ std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
   } catch (const RegistryError& error) {
     return error.Status() == RegStatus::Refused ? ChangeFailure(keyPath, error.Status()) : error.what();
   }
-  ini_.DeleteKey(kStartupOriginSection, row.StoreKey);
-  ini_.DeleteKey(kStartupSection, row.StoreKey);
   row.Disabled = false;
+  try {
+    ForgetStoredEntry(row.StoreKey);
+  } catch (const ProfileError& error) {
+    return std::string(error.what()) + " The entry was enabled; it is also listed as set aside until that line is removed.";
+  }
   row.StoreKey.clear();
   return {};
+}
+
+void TStartupManager::ForgetStoredEntry(const std::string& key) {
+  // The line before its record: if the record stayed alone it would never
+  // be read, while a line alone would come back as a current-user run value.
+  ini_.DeleteKey(kStartupSection, key);
+  ForgetRecord(key);
+}
+
+void TStartupManager::ForgetRecord(const std::string& key) {
+  try {
+    ini_.DeleteKey(kStartupOriginSection, key);
+  } catch (const ProfileError&) {
+    // Without its line a record is never read; the next entry set aside
+    // under that key writes over it.
+  }
 }
 
 std::string TStartupManager::MoveShortcut(TStartupRow& row, bool disable) {
@@ -456,6 +485,10 @@ void TStartupManager::ToolButton4Click() {
           failure = MoveShortcut(row, !row.Checked);
           break;
         case StartupSource::IniFile:
+          // The page never changes these lines: the box goes back to
+          // what the file still says.
+          row.Checked = true;
+          failure = "The line of " + row.Location + " was not changed: change it in the file itself.";
           break;
       }
     } catch (const ProfileError& error) {
@@ -503,8 +536,11 @@ bool TStartupManager::RemoveItem(size_t index) {
   switch (row.Source) {
     case StartupSource::Registry:
       if (row.Disabled) {
-        ini_.DeleteKey(kStartupOriginSection, row.StoreKey);
-        ini_.DeleteKey(kStartupSection, row.StoreKey);
+        try {
+          ForgetStoredEntry(row.StoreKey);
+        } catch (const ProfileError& error) {
+          failure = std::string(error.what()) + " The entry was not removed.";
+        }
       } else {
         failure = DeleteRegistryValue(row);
       }

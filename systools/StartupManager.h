@@ -114,7 +114,9 @@ class TStartupManager {
   // Refills the list from the system and the set-aside entries.
   void Refresh1Click();
   // "Save": applies the check boxes. Failures are told in one message;
-  // "Current settings have been saved." when everything was applied.
+  // "Current settings have been saved." when everything was applied. A
+  // Win.ini or System.ini line is never changed: its unchecked box is told
+  // as a failure and checked again.
   void ToolButton4Click();
   // "Add Program": the picked program into the current user's run key.
   void ToolButton11Click();
@@ -151,6 +153,10 @@ class TStartupManager {
   std::string MoveShortcut(TStartupRow& row, bool disable);
   std::string DeleteRegistryValue(const TStartupRow& row);
   std::string QuarantineShortcut(const std::string& file);
+  // Deletes a set-aside entry's line, then its record; ProfileError when the
+  // line stays (its record then stays too).
+  void ForgetStoredEntry(const std::string& key);
+  void ForgetRecord(const std::string& key);
   // The text of a refused change, noting a refusal of rights.
   std::string ChangeFailure(const std::string& keyPath, RegStatus status);
   // Tells the failures of a Save or a removal.
