@@ -344,6 +344,22 @@ TEST_F(StartupManagerPageTest, RemoveDeletesOnlyItsOwnEntryAfterYesAndItsBackupI
   EXPECT_TRUE(prompter.Spent());
 }
 
+// A shortcut the dialog removes goes into the quarantine, registered with
+// the Startup folder it came from.
+TEST_F(StartupManagerPageTest, RemovingAShortcutMovesItIntoTheQuarantine) {
+  Seed();
+  CreatePage();
+  prompter.Answer(PromptAnswer::Yes);
+  DeleteThroughDialog("TwUserLink", {IDOK});
+  EXPECT_EQ(RowOf("TwUserLink"), -1);
+  EXPECT_FALSE(Exists(userStartup + "TwUserLink.lnk"));
+  EXPECT_TRUE(Exists(app + "Quarantine\\TwUserLink.lnk"));
+  const auto entries = context.Quarantine.ReadRegister();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(OriginalFullPath(entries[0]), userStartup + "TwUserLink.lnk");
+  EXPECT_TRUE(prompter.Spent());
+}
+
 // A 32-bit program's autostart, as "reg add ... /reg:32" writes it, beside
 // a namesake of the 64-bit view: listed with its view, removed from that
 // view alone after its backup, which restores into the 32-bit view.
