@@ -1,5 +1,6 @@
 #include "routines/OpenDirectory.h"
 
+#include <optional>
 #include <vector>
 
 #include "routines/CommandPath.h"
@@ -74,7 +75,11 @@ std::vector<Candidate> CandidatePaths(std::string_view command, SystemInfo& syst
   return candidates;
 }
 
-}  // namespace
+// The folder to show and the file in it to select ("" for none).
+struct DirectoryTarget {
+  std::string folder;
+  std::string file;
+};
 
 std::optional<DirectoryTarget> FindDirectoryTarget(FileSystem& files, SystemInfo& system, std::string_view command) {
   const std::vector<Candidate> candidates = CandidatePaths(command, system);
@@ -94,6 +99,8 @@ std::optional<DirectoryTarget> FindDirectoryTarget(FileSystem& files, SystemInfo
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 bool OpenDirectoryOf(Platform& platform, std::string_view command) {
   try {

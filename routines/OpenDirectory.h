@@ -4,7 +4,6 @@
 // from outside (a run value, an uninstall command, a file association, a
 // server's path): handed to the shell as it is, a command with arguments
 // would be run. Only a folder that exists is ever handed over.
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,23 +11,13 @@
 
 namespace tw {
 
-// The folder to show and the file in it to select ("" for none).
-struct DirectoryTarget {
-  std::string folder;
-  std::string file;
-  bool operator==(const DirectoryTarget&) const = default;
-};
-
-// What "Open Directory" shows for `command`: a command line (quoted or not,
-// with arguments and environment variables; a bare program name is looked
-// for in the system folder and the Windows folder, never the current one),
-// a file's path or a folder's. The existing file it names, in its folder;
-// else the existing folder it names; else the existing folder that the
-// file it names would be in. Nothing when none of them exists.
-std::optional<DirectoryTarget> FindDirectoryTarget(FileSystem& files, SystemInfo& system, std::string_view command);
-
-// Shows FindDirectoryTarget's folder through the shell, its file selected;
-// false when there was none or Explorer did not start.
+// Shows in Explorer the folder of what `command` names, with that file
+// selected. `command` is a command line (quoted or not, with arguments and
+// environment variables; a bare program name is looked for in the system
+// folder and the Windows folder, never the current one), a file's path or a
+// folder's. Shown is the existing file it names, in its folder; else the
+// existing folder it names; else the existing folder that the file it
+// names would be in. False when none exists or Explorer did not start.
 bool OpenDirectoryOf(Platform& platform, std::string_view command);
 
 }  // namespace tw
