@@ -56,7 +56,8 @@ TEST(ShellAdapterTest, ABrokenShortcutIsReadAsStoredAndLeftAsItWas) {
 
 // The window Explorer opens, found by its title (the folder's name).
 HWND WaitForWindow(const char* title) {
-  for (int tries = 0; tries < 200; ++tries) {
+  // Up to half a minute: a busy machine starts a program slowly.
+  for (int tries = 0; tries < 600; ++tries) {
     if (HWND window = FindWindowA(nullptr, title)) return window;
     Sleep(50);
   }
