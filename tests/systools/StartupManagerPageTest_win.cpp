@@ -391,7 +391,7 @@ TEST_F(StartupManagerPageTest, AnEntryOfThe32BitViewIsListedWithItsViewAndRemove
   EXPECT_TRUE(prompter.Spent());
 }
 
-TEST_F(StartupManagerPageTest, RemovingAnIniLineKeepsTheRowAndSaysSo) {
+TEST_F(StartupManagerPageTest, AnIniLineIsNeitherRemovedNorChangedAndThePageSaysSo) {
   Seed();
   CreatePage();
   prompter.Answer(PromptAnswer::Yes);
@@ -401,6 +401,13 @@ TEST_F(StartupManagerPageTest, RemovingAnIniLineKeepsTheRowAndSaysSo) {
   char line[MAX_PATH] = {};
   GetPrivateProfileStringA("windows", "load", "", line, sizeof line, winIni.c_str());
   EXPECT_STREQ(line, "C:\\Tw\\winload.exe");
+
+  // Nor does Save change it: it says so, and the box is checked again.
+  test::CheckListRow(List(), RowOf("C:\\Tw\\winload.exe"), false);
+  test::PressToolButton(page->ToolBar(), 0);
+  EXPECT_EQ(prompter.boxes.back().icon, PromptIcon::Warning);
+  EXPECT_NE(prompter.boxes.back().text, kStartupSavedText);
+  EXPECT_TRUE(RowChecked("C:\\Tw\\winload.exe"));
 }
 
 // Through the real INI file: set aside and enabled again, a command keeps
