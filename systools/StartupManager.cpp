@@ -91,6 +91,12 @@ std::string ShortcutFile(const std::string& folder, const std::string& itemName)
 
 bool FileExists(FileSystem& files, const std::string& path) { return files.Attributes(path).has_value(); }
 
+// An error's text as a sentence another one may follow.
+std::string AsSentence(std::string text) {
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
 }  // namespace
 
 const std::vector<TStartupLocation>& StartupLocations() {
@@ -309,9 +315,9 @@ void TStartupManager::AddStoredRows() {
       row.Location = record[1] + ViewSuffix(*view);
     } else {
       // A line without its record (written by hand or by an older version)
-      // comes back as a current-user run value.
-      // The command as the line holds it: read as a value, a command in
-      // quotes from end to end would lose them.
+      // comes back as a current-user run value, with its command as the
+      // line holds it: read as a value, one in quotes from end to end would
+      // lose them.
       row.ItemName = key;
       row.Value = key.size() < line.size() ? TrimAtOrBelow(line.substr(key.size() + 1), ' ') : std::string();
       row.Key = {kUser, kUserRunKey};
@@ -390,14 +396,14 @@ std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
     ini_.WriteString(kStartupSection, key, row.Value.find_first_of("\r\n") == std::string::npos ? row.Value : "");
   } catch (const ProfileError& error) {
     ForgetRecord(key);
-    return std::string(error.what()) + " The entry was not disabled.";
+    return AsSentence(error.what()) + " The entry was not disabled.";
   }
   const std::string failure = DeleteRegistryValue(row);
   if (!failure.empty()) {
     try {
       ForgetStoredEntry(key);
     } catch (const ProfileError& error) {
-      return failure + "\n" + error.what() + " The entry is listed twice until its line is removed.";
+      return failure + "\n" + AsSentence(error.what()) + " The entry is listed twice until its line is removed.";
     }
     return failure;
   }
@@ -424,7 +430,8 @@ std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
   try {
     ForgetStoredEntry(row.StoreKey);
   } catch (const ProfileError& error) {
-    return std::string(error.what()) + " The entry was enabled; it is also listed as set aside until that line is removed.";
+    return AsSentence(error.what()) +
+           " The entry was enabled; it is also listed as set aside until that line is removed.";
   }
   row.StoreKey.clear();
   return {};
@@ -539,7 +546,7 @@ bool TStartupManager::RemoveItem(size_t index) {
         try {
           ForgetStoredEntry(row.StoreKey);
         } catch (const ProfileError& error) {
-          failure = std::string(error.what()) + " The entry was not removed.";
+          failure = AsSentence(error.what()) + " The entry was not removed.";
         }
       } else {
         failure = DeleteRegistryValue(row);

@@ -63,8 +63,9 @@ TEST(CookieManager, OpenDirectoryShowsOnlyAFolder) {
   test::TTestApp app;
   ASSERT_TRUE(app.platform.files.PutFile("C:\\Users\\me\\Cookies\\spy.exe", "MZ"));
   TCookieManager manager(app.context);
+  const char* shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
   for (const char* value : {"C:\\Users\\me\\Cookies", "C:\\Users\\me\\Cookies\\spy.exe", ""}) {
-    app.platform.registry.CreateKey(RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")->WriteString("Cookies", value);
+    app.platform.registry.CreateKey(RegRoot::CurrentUser, shellFolders)->WriteString("Cookies", value);
     manager.OpenFolder();
   }
   EXPECT_EQ(app.platform.shell.explored, (std::vector<std::pair<std::string, std::string>>{

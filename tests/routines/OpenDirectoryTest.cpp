@@ -20,6 +20,7 @@ TEST(OpenDirectoryOf, ShowsOnlyAnExistingFolderAndSelectsTheFileTheTextNames) {
                            "C:\\WINDOWS\\system32\\rundll32.exe", "C:\\WINDOWS\\system32\\drv.sys",
                            "C:\\WINDOWS\\notepad.exe"})
     ASSERT_TRUE(files.PutFile(file, "MZ"));
+  const Explored kMyApp{"C:\\Program Files\\My App", "C:\\Program Files\\My App\\app.exe"};
   const struct {
     const char* text;
     Explored expected;  // {"", ""}: nothing shown
@@ -27,9 +28,9 @@ TEST(OpenDirectoryOf, ShowsOnlyAnExistingFolderAndSelectsTheFileTheTextNames) {
       // Handed to the shell whole, these ran the uninstaller.
       {"C:\\App\\uninst.exe /LOG=C:\\x.log", {"C:\\App", "C:\\App\\uninst.exe"}},
       {"C:\\App\\uninst.exe \\", {"C:\\App", "C:\\App\\uninst.exe"}},
-      {"\"C:\\Program Files\\My App\\app.exe\" -min", {"C:\\Program Files\\My App", "C:\\Program Files\\My App\\app.exe"}},
-      {"C:\\Program Files\\My App\\app.exe -min C:\\x.log", {"C:\\Program Files\\My App", "C:\\Program Files\\My App\\app.exe"}},
-      {"%ProgramFiles%\\My App\\app.exe", {"C:\\Program Files\\My App", "C:\\Program Files\\My App\\app.exe"}},
+      {"\"C:\\Program Files\\My App\\app.exe\" -min", kMyApp},
+      {"C:\\Program Files\\My App\\app.exe -min C:\\x.log", kMyApp},
+      {"%ProgramFiles%\\My App\\app.exe", kMyApp},
       {"  C:\\App\\uninst.exe  ", {"C:\\App", "C:\\App\\uninst.exe"}},
       // A bare program is the system's, never one in the current folder.
       {"rundll32.exe shell32.dll,Control_RunDLL", {"C:\\WINDOWS\\system32", "C:\\WINDOWS\\system32\\rundll32.exe"}},

@@ -434,7 +434,8 @@ TEST_F(StartupManagerPageTest, CommandsComeBackWithTheirQuotesExactly) {
   for (const std::string& name : userRunNames) test::CheckListRow(List(), RowOf(name), true);
   Save();
   for (size_t i = 0; i < userRunNames.size(); ++i)
-    EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kRun, userRunNames[i].c_str()), (Value{REG_SZ, commands[i % commands.size()]}))
+    EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kRun, userRunNames[i].c_str()),
+              (Value{REG_SZ, commands[i % commands.size()]}))
         << userRunNames[i];
   EXPECT_TRUE(prompter.Spent());
 }

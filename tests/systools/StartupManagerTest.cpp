@@ -270,8 +270,9 @@ TEST_F(StartupManagerTest, SaveTellsThatAnIniLineWasNotChanged) {
   manager.ToolButton4Click();
   ASSERT_EQ(app.prompter.boxes.size(), 1u);
   EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Warning);
-  EXPECT_EQ(app.prompter.boxes[0].text, FailureSummary({"The line of Win.ini was not changed: change it in the file itself.",
-                                                        "The line of System.ini was not changed: change it in the file itself."}));
+  EXPECT_EQ(app.prompter.boxes[0].text,
+            FailureSummary({"The line of Win.ini was not changed: change it in the file itself.",
+                            "The line of System.ini was not changed: change it in the file itself."}));
   EXPECT_TRUE(Row("C:\\old.exe")->Checked);
   EXPECT_TRUE(Row("Explorer.exe")->Checked);
   EXPECT_EQ(app.platform.profiles.ReadString("C:\\WINDOWS\\Win.ini", "Windows", "load", ""), "C:\\old.exe");
