@@ -153,14 +153,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kFinishStart:
       TakeStartValues();
-      // A program ending at once (no archive) waits for nothing: the rest
-      // comes now. Otherwise a timer, which comes only once nothing else is
-      // queued: the program waits for input first, and the tray icon and the
+      // The rest with a timer, which comes only once nothing else is queued:
+      // the program waits for input first, and the tray icon and the
       // settings file follow.
-      if (terminateRequested_)
-        FinishStart();
-      else if (!startFinished_)
-        SetTimer(hwnd_, kSettleTimer, USER_TIMER_MINIMUM, nullptr);
+      if (!startFinished_) SetTimer(hwnd_, kSettleTimer, USER_TIMER_MINIMUM, nullptr);
       return 0;
     case kEndForRestart:
       closePending_ = true;
@@ -320,11 +316,6 @@ void TForm1::FormCreate() {
 void TForm1::InitMainWindow() {
   TAppContext& context = *context_;
   Guarded([&] { context.LoadSettings(); });
-  if (!context.ArchiveExists()) {
-    // No signatures: the program ends once the message loop runs, silently.
-    terminateRequested_ = true;
-    services_.terminate();
-  }
   SetNavigationColours();
 }
 
@@ -346,6 +337,13 @@ void TForm1::TakeStartValues() {
   if (scanPageAtFinish_) Guarded([&] { ShowPage(kScanPage); });
   // The short-cuts work from the first key pressed.
   CreateMenus();
+  // A missing or damaged archive leaves the window and every page but the
+  // scan, which refuses to run: the user is told once, at start.
+  if (!context.Signatures.Unreadable.empty())
+    Guarded([&] {
+      context.prompter.Message(std::string(kNoArchiveMessage) + context.Signatures.Unreadable + kNoArchiveAdvice,
+                               kApplicationTitle, PromptIcon::Warning, PromptButtons::Ok);
+    });
 }
 
 void TForm1::SettleStart() {

@@ -32,6 +32,11 @@
 namespace tw {
 
 inline constexpr const char kIdleHint[] = "For Help,Press F1";
+// Told at start when Ref.dbd is missing or damaged: these two around the
+// archive's reason.
+inline constexpr const char kNoArchiveMessage[] = "The signature archive could not be read:\r\n";
+inline constexpr const char kNoArchiveAdvice[] =
+    "\r\n\r\nNo scan can run until the program is reinstalled; the quarantine and the tools work as usual.";
 
 // What the main window reaches outside itself through.
 struct FormServices {
@@ -65,8 +70,6 @@ class TForm1 final : public TWinFrame {
   // Creates the window (running FormCreate). False when the window could not be made.
   bool Create();
   HWND Handle() const { return hwnd_; }
-  // Set when start-up asked the application to end (no signature archive).
-  bool TerminateRequested() const { return terminateRequested_; }
   // Keyboard access for the message loop: accelerators (F1, F3), Tab and
   // mnemonics, and the status bar's automatic hints. True when handled.
   bool PreTranslateMessage(MSG& msg);
@@ -195,7 +198,6 @@ class TForm1 final : public TWinFrame {
   THandOver handOver_;
   HWND hwnd_ = nullptr;
   int dpi_ = 96;
-  bool terminateRequested_ = false;
   bool activated_ = false;
   bool scanPageAtFinish_ = false;  // the first activation asked for the scan page
   bool startValuesTaken_ = false;

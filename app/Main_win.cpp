@@ -1,11 +1,12 @@
 // Program entry: refuses a second instance (or, restarted as administrator,
-// waits for the instance it takes over from), creates the hidden application
-// window (the single-instance marker), the main window and the shared image
-// lists, and runs the message loop.
+// waits for the instance it takes over from; app/SingleInstance_win.h),
+// creates the hidden application window (the single-instance marker), the
+// main window and the shared image lists, and runs the message loop.
 #include <windows.h>
 #include <objbase.h>
 
 #include "app/MainWindow_win.h"
+#include "app/SingleInstance_win.h"
 #include "app/sound/WavPlayer_win.h"
 #include "pagekit/DataModuleMain_win.h"
 #include "pagekit/Elevation.h"
@@ -14,42 +15,6 @@
 #include "platform/win32/LibrarySearch_win.h"
 #include "platform/win32/Win32System.h"
 
-namespace {
-
-const char kApplicationClass[] = "TidewallApplication";
-const char kApplicationTitle[] = "Tidewall Pro";
-
-// How long a restart as administrator waits for the instance that started
-// it: that one ends as soon as this one runs, once its pages have stopped.
-constexpr DWORD kHandOverWaitMs = 15000;
-
-void CheckSingleInstance(bool handOver) {
-  HWND running = FindWindowA(kApplicationClass, kApplicationTitle);
-  for (DWORD waited = 0; running && handOver && waited < kHandOverWaitMs; waited += 50) {
-    Sleep(50);
-    running = FindWindowA(kApplicationClass, kApplicationTitle);
-  }
-  if (running) {
-    MessageBoxA(nullptr, "Tidewall is already loaded.", "Tidewall", MB_OK | MB_ICONINFORMATION);
-    ExitProcess(0);
-  }
-}
-
-// Every instance owns one hidden window of this class and title, which is
-// what CheckSingleInstance looks for.
-HWND CreateApplicationWindow(HINSTANCE instance) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = instance;
-  wc.lpszClassName = kApplicationClass;
-  RegisterClassExA(&wc);
-  return CreateWindowExA(WS_EX_TOOLWINDOW, kApplicationClass, kApplicationTitle, WS_POPUP, 0, 0, 0, 0, nullptr,
-                         nullptr, instance, nullptr);
-}
-
-}  // namespace
-
 // A run that finds no data folder it may trust says why and stops.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   tw::LoadLibrariesFromSystemFolderOnly();
@@ -57,7 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   // administrator comes back to its page, taking over from the instance
   // that started it.
   const tw::TStartArguments start = tw::ParseStartArguments(arguments ? arguments : "");
-  CheckSingleInstance(start.handOver);
+  tw::CheckSingleInstance(start.handOver);
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
@@ -65,7 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   // The first window's icons are read on a worker while the window is made.
   tw::TForm1::PrefetchIcons(dataModule, dpi);
 
-  HWND application = CreateApplicationWindow(instance);
+  HWND application = tw::CreateApplicationWindow(instance);
 
   tw::Win32System system;
   tw::WinPrompter prompter;
@@ -76,17 +41,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   if (!form.Create()) return 1;
   prompter.SetOwner(form.Handle());
 
-  if (!form.TerminateRequested()) {
-    // The signature archive is read on a worker while the window shows and
-    // paints (the show alone takes longer than the read); the first message
-    // takes the tables. Read while the window was made, it slowed the making
-    // more than it gained.
-    form.Context().StartLoadingSignatures();
-    // Showing activates the window; its first activation then decides (by
-    // the settings) whether it stays or goes to the tray.
-    ShowWindow(form.Handle(), SW_SHOWNORMAL);
-    UpdateWindow(form.Handle());
-  }
+  // The signature archive is read on a worker while the window shows and
+  // paints (the show alone takes longer than the read); the first message
+  // takes the tables. Read while the window was made, it slowed the making
+  // more than it gained.
+  form.Context().StartLoadingSignatures();
+  // Showing activates the window; its first activation then decides (by
+  // the settings) whether it stays or goes to the tray.
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  UpdateWindow(form.Handle());
   // Nothing before the show needs COM (the shell calls an activation may
   // make take it for themselves).
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -101,6 +64,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   CoUninitialize();
   return 0;
 } catch (const tw::DataFolderError& error) {
-  MessageBoxA(nullptr, error.what(), kApplicationTitle, MB_OK | MB_ICONERROR);
+  MessageBoxA(nullptr, error.what(), tw::kApplicationTitle, MB_OK | MB_ICONERROR);
   return 1;
 }

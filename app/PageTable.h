@@ -40,6 +40,7 @@ class TOptionsPage;
 class TScanDriverPage;
 class TQuarantineManagerPage;
 class TImmunizerPage;
+class TBrowserAddOnsPage;
 
 // The navigation bar's groups, in the order it shows them.
 enum NavigationGroupIndex : int {
@@ -150,6 +151,10 @@ inline constexpr std::tuple kPageLines{
                                      {kSpywareRemovalGroup, "Quarantine Manager",
                                       "Manage quarantined infection files.", 4, 2003, "RzGroup6Items1Click"}},
     PageLine<TImmunizerPage>{kImmunizerPage, "immunizer"},
+    PageLine<TBrowserAddOnsPage>{kBrowserAddOnsPage, "addons",
+                                 {kAntiHijackerGroup, "Browser Add-ons",
+                                  "View the add-ons of Chrome, Edge, Brave, Opera, Vivaldi and Firefox.", 37, 2019,
+                                  "BrowserAddOnsClick"}},
 };
 
 // The items that are no page's own.

@@ -42,8 +42,7 @@ void TBrowserExtensions::AddToolbarRow(const std::string& classId, RegView view)
   const std::string name = MySweeper.ClassDescription(classId, view) + ViewSuffix(view);
   // The short form is "" when the server file is gone, which is how removal
   // knows to delete the toolbar's value instead.
-  const std::string server =
-      ExpandSystemRoot(MySweeper.InprocServerPath(classId, view), context_.platform.system.WindowsDir());
+  const std::string server = ExpandEnvironmentVariables(MySweeper.InprocServerPath(classId, view), context_.platform.system);
   const std::string shortPath = server.empty() ? std::string() : context_.platform.files.ShortPath(server);
   IEExList.push_back({name, classId, shortPath, kToolbarType, false, {RegRoot::LocalMachine, kToolbarKey, view}});
   context_.HijackList.Append(kToolbarType, name, 0, kExtensionHijackImage, classId);
@@ -85,18 +84,35 @@ void TBrowserExtensions::TellChangeFailure(const RegPlace& key, RegStatus status
     Tell(text);
 }
 
+bool TBrowserExtensions::Ask(const std::string& question) {
+  return context_.prompter.Message(question, kBrowserExtensionsTitle, PromptIcon::Warning, PromptButtons::YesNo) ==
+         PromptAnswer::Yes;
+}
+
+bool TBrowserExtensions::ToolbarPresent(const TExtensionRow& row) {
+  const OpenedKey toolbars = context_.platform.registry.OpenKey(row.Key.root, row.Key.path, RegAccess::Read, row.Key.view);
+  return toolbars && toolbars->ValueExists(row.ClassId);
+}
+
 bool TBrowserExtensions::Remove(const TExtensionRow& row) {
   const std::string what = row.ItemType + ": " + row.ItemName;
   if (row.ItemType == kToolButtonType || row.ItemType == kMenuExtensionType)
     return RemoveRegistryKey(context_, row.Key, kBrowserExtensionsTitle, what, kBrowserExtensionsTitle);
   if (row.ItemType != kToolbarType) return false;
   if (!row.FilePath.empty()) {
+    const bool runServer = MayRunServer(context_.platform, row.FilePath);
+    if (!runServer && !Ask(UntrustedServerQuestion(row.FilePath))) return false;
     // The server takes its own entries away as it unregisters: the toolbar's
     // value and its class are saved before it runs.
     if (!SaveToolbar(row, what)) return false;
+    if (!runServer) return RemoveToolbarEntries(row);
     const UnregisterResult result = UnregisterServer(context_.platform, row.FilePath);
-    if (result != UnregisterResult::Done) Tell(UnregisterFailureText(row.FilePath, result));
-    return result == UnregisterResult::Done;
+    // The toolbar is gone when its value is, whatever the tool answered.
+    if (!ToolbarPresent(row)) return true;
+    const std::string failure = result == UnregisterResult::Done
+                                    ? "Unregistering " + row.FilePath + " left the toolbar's entry in place."
+                                    : UnregisterFailureText(row.FilePath, result);
+    return Ask(failure + "\n" + kRemoveToolbarEntriesQuestion) && RemoveToolbarEntries(row);
   }
   try {
     const RegStatus status = DeleteRegValue(context_.platform.registry, context_.Backups, row.Key, row.ClassId,
@@ -109,10 +125,35 @@ bool TBrowserExtensions::Remove(const TExtensionRow& row) {
   return false;
 }
 
+bool TBrowserExtensions::RemoveToolbarEntries(const TExtensionRow& row) {
+  Registry& registry = context_.platform.registry;
+  bool gone = true;
+  RegStatus status = RegStatus::Missing;
+  if (OpenedKey toolbars = registry.OpenKey(row.Key.root, row.Key.path, RegAccess::Change, row.Key.view))
+    status = toolbars->DeleteValue(row.ClassId);
+  else
+    status = toolbars.status;
+  if ((status == RegStatus::Ok || status == RegStatus::Missing) && ToolbarPresent(row)) status = RegStatus::Failed;
+  if (status != RegStatus::Ok && status != RegStatus::Missing) {
+    TellChangeFailure(row.Key, status);
+    gone = false;
+  }
+  const RegPlace classKey = MachineClassKey(row.ClassId, row.Key.view);
+  status = registry.DeleteKey(classKey.root, classKey.path, classKey.view);
+  if ((status == RegStatus::Ok || status == RegStatus::Missing) && registry.KeyExists(classKey.root, classKey.path, classKey.view))
+    status = RegStatus::Failed;
+  if (status != RegStatus::Ok && status != RegStatus::Missing) {
+    TellChangeFailure(classKey, status);
+    gone = false;
+  }
+  return gone;
+}
+
 bool TBrowserExtensions::SaveToolbar(const TExtensionRow& row, const std::string& what) {
   Registry& registry = context_.platform.registry;
-  // The class the toolbar names is registered in the toolbar's own view.
-  const RegPlace classKey{RegRoot::ClassesRoot, "CLSID\\" + row.ClassId, row.Key.view};
+  // The class the toolbar names is registered in the machine's classes, in
+  // the toolbar's own view.
+  const RegPlace classKey = MachineClassKey(row.ClassId, row.Key.view);
   for (const RegPlace& place : {row.Key, classKey}) {
     const OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Change, place.view);
     if (!key && key.status != RegStatus::Missing) {
@@ -121,8 +162,7 @@ bool TBrowserExtensions::SaveToolbar(const TExtensionRow& row, const std::string
     }
   }
   try {
-    if (const OpenedKey toolbars = registry.OpenKey(row.Key.root, row.Key.path, RegAccess::Read, row.Key.view);
-        toolbars && toolbars->ReadValue(row.ClassId))
+    if (ToolbarPresent(row))
       context_.Backups.SaveValue(row.Key.root, row.Key.path, row.Key.view, row.ClassId, kBrowserExtensionsTitle, what);
     if (registry.KeyExists(classKey.root, classKey.path, classKey.view))
       context_.Backups.SaveKey(classKey.root, classKey.path, classKey.view, kBrowserExtensionsTitle, what);

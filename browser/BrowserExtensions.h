@@ -20,6 +20,8 @@ inline constexpr char kToolbarType[] = "IE ToolBar";
 inline constexpr char kToolButtonType[] = "IE Tool Button";
 inline constexpr char kNoClassId[] = "---";
 inline constexpr int kExtensionHijackImage = 25;
+inline constexpr char kRemoveToolbarEntriesQuestion[] =
+    "Remove the toolbar's registry entries anyway? They are saved in the backups first.";
 
 struct TExtensionRow {
   std::string ItemName;
@@ -53,7 +55,11 @@ class TBrowserExtensions {
   // is told to the user and its row stays; the list is not read again. A
   // toolbar with a server has its value and class saved into the backups,
   // then the server unregistered; a key the user may not change stops that
-  // row before the server runs.
+  // row before the server runs. The toolbar counts as removed when its value
+  // is gone, whatever the tool answered; while it stays, the user is warned
+  // and may remove the value and the class without the server. A server an
+  // elevated run may not run (MayRunServer) is not run: the user may remove
+  // the entries alone instead.
   void DeleteItems1Click();
   // The row's file as a path (its command or icon reference normalised).
   std::string RowFile(const TExtensionRow& row) const;
@@ -67,6 +73,13 @@ class TBrowserExtensions {
   void AddToolButtonRow(const std::string& classId, RegView view);
   bool Remove(const TExtensionRow& row);
   bool SaveToolbar(const TExtensionRow& row, const std::string& what);
+  // The toolbar's value is still there.
+  bool ToolbarPresent(const TExtensionRow& row);
+  // The toolbar's value and its class deleted (saved before by SaveToolbar);
+  // false (told) when either stays.
+  bool RemoveToolbarEntries(const TExtensionRow& row);
+  // A Yes/No question; true for Yes.
+  bool Ask(const std::string& question);
   void Tell(const std::string& text);
   // A key that could not be changed; a refusal for lack of rights offers the
   // restart as administrator.

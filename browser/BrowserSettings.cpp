@@ -132,6 +132,7 @@ void TBrowserSettings::Read() {
     entry.Hint = text;
     entry.Text = std::move(text);
     entry.Changed = false;
+    entry.Written = false;
   };
   set(BrowserBox::HomePage, home);
   set(BrowserBox::LocalPage, local);
@@ -169,9 +170,10 @@ void TBrowserSettings::ChooseDownloadFolder() {
 }
 
 void TBrowserSettings::Restore() {
-  for (TBrowserBox& box : boxes_) {
+  for (int index = 0; index < kBrowserBoxCount; ++index) {
+    TBrowserBox& box = boxes_[index];
     box.Text = box.Hint;
-    box.Changed = false;
+    box.Changed = box.Written && static_cast<BrowserBox>(index) != BrowserBox::Caption;
   }
 }
 
@@ -179,7 +181,7 @@ bool TBrowserSettings::Save() {
   Registry& registry = context_.platform.registry;
   int written = 0;
   for (const Target& target : kTargets) {
-    const TBrowserBox& box = Box(target.box);
+    TBrowserBox& box = At(target.box);
     if (!box.Changed) continue;
     for (const RegView view : ReadViews(registry, target.root, target.key)) {
       const std::optional<RegValue> current = CurrentValue(registry, target, view);
@@ -198,6 +200,7 @@ bool TBrowserSettings::Save() {
                                      Label(target.box));
           const bool expand = current && current->type == RegType::ExpandString;
           key->WriteString(target.value, box.Text, expand ? RegType::ExpandString : RegType::String);
+          box.Written = true;
           ++written;
           continue;
         }

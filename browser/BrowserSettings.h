@@ -53,8 +53,12 @@ struct TBrowserBox {
   // What was read for the box when the page was last entered; "Restore
   // Settings" puts it back.
   std::string Hint;
-  // The user changed the box since (typing, a button).
+  // The user changed the box since (typing, a button), or "Restore
+  // Settings" put back a text a save had replaced.
   bool Changed = false;
+  // A save wrote the box's text since it was read: the registry no longer
+  // holds the hint.
+  bool Written = false;
   // For a box of the machine's keys: what the other registry view holds,
   // when it holds the value and it differs from the build's own view's.
   std::optional<std::string> OtherView;
@@ -76,17 +80,19 @@ class TBrowserSettings {
   const TBrowserBox& Box(BrowserBox box) const { return boxes_[static_cast<int>(box)]; }
   // The user's text for a box.
   void SetText(BrowserBox box, std::string text);
-  // "Use Blank", "Use Default", "Clear". A cleared box counts as changed
-  // even when it was empty already: the caption's box starts empty without
-  // the title having been read, and "Clear" must still empty the title.
-  void UseDefault(BrowserBox box) { SetText(box, DefaultAddress(box)); }
-  void Clear(BrowserBox box) {
-    At(box).Text.clear();
-    At(box).Changed = true;
-  }
+  // "Use Blank", "Use Default", "Clear". The box counts as changed even when
+  // it showed that text already: the box shows one of the values it is
+  // saved into (the user's start page, one of the search values), and the
+  // others, which the page does not show, may hold a hijacker's address
+  // that the save then repairs. The caption's box starts empty without the
+  // title having been read, and "Clear" must still empty the title.
+  void UseDefault(BrowserBox box) { Put(box, DefaultAddress(box)); }
+  void Clear(BrowserBox box) { Put(box, std::string()); }
   // "Customize...": the folder the user picks goes into the download box.
   void ChooseDownloadFolder();
-  // "Restore Settings": every box back to what was read.
+  // "Restore Settings": every box back to what was read. A box a save wrote
+  // since counts as changed, so that the next save writes what was read
+  // back; the caption, never read, is only emptied.
   void Restore();
   // "Save Settings". True when every changed value is written (or nothing
   // needed writing); otherwise the user has been told what was not saved.
@@ -103,6 +109,11 @@ class TBrowserSettings {
 
  private:
   TBrowserBox& At(BrowserBox box) { return boxes_[static_cast<int>(box)]; }
+  // The text, marked changed whatever the box held.
+  void Put(BrowserBox box, std::string text) {
+    At(box).Text = std::move(text);
+    At(box).Changed = true;
+  }
 
   TAppContext& context_;
   BrowserDefaultHosts hosts_;

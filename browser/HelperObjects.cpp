@@ -4,6 +4,7 @@
 #include "common/Busy.h"
 #include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
+#include "routines/CommandPath.h"
 #include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
 #include "signatures/SignatureTables.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr char kStatsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats";
 constexpr char kSwitchKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Settings\\";
-constexpr char kClassKey[] = "SOFTWARE\\Classes\\CLSID\\";
 constexpr char kExtensionKey[] = "SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\";
 constexpr char kDownloadKey[] = "SOFTWARE\\Microsoft\\Code Store Database\\Distribution Units";
 constexpr char kHelperObjectKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects";
@@ -29,10 +29,6 @@ std::string TextOf(Registry& registry, const RegPlace& key, std::string_view nam
   return opened ? ReadTextOrEmpty(*opened, name) : std::string();
 }
 
-RegPlace ClassKey(const std::string& classId, RegView view) {
-  return {RegRoot::LocalMachine, kClassKey + classId, view};
-}
-
 // The name a row shows: the view's suffix tells the add-ons of the other
 // view apart from their namesakes.
 std::string RowName(std::string name, RegView view) { return name.append(ViewSuffix(view)); }
@@ -41,7 +37,7 @@ std::string RowName(std::string name, RegView view) { return name.append(ViewSuf
 // without one (nothing the browser could load).
 void AddClassRow(Registry& registry, const std::string& classId, const char* kind, RegView view,
                  std::vector<TAddOnRow>& rows) {
-  const RegPlace classKey = ClassKey(classId, view);
+  const RegPlace classKey = MachineClassKey(classId, view);
   std::string name = TextOf(registry, classKey, "");
   if (name.empty()) return;
   rows.push_back({RowName(std::move(name), view), kind, TextOf(registry, classKey.Sub("InprocServer32"), ""), "Unknown",
@@ -57,7 +53,7 @@ void AddStatsRow(Registry& registry, const std::string& classId, std::vector<TAd
   // The statistics are the user's, shared by both views; the class (or the
   // button) may be registered in either.
   if (type == kStatsActiveX || type == kStatsHelperObject) {
-    for (const RegView view : ReadViews(registry, RegRoot::LocalMachine, kClassKey + classId))
+    for (const RegView view : ReadViews(registry, RegRoot::LocalMachine, MachineClassKey(classId, RegView::Native).path))
       AddClassRow(registry, classId, type == kStatsActiveX ? kActiveXControl : kAssistantActiveX, view, rows);
   } else if (type == kStatsButton) {
     for (const RegView view : ReadViews(registry, RegRoot::LocalMachine, kExtensionKey + classId)) {
@@ -66,7 +62,7 @@ void AddStatsRow(Registry& registry, const std::string& classId, std::vector<TAd
       std::string text = ReadTextOrEmpty(*button, "ButtonText");
       if (text.empty()) continue;
       rows.push_back({RowName(std::move(text), view), kExtensionProgram, ReadTextOrEmpty(*button, "Exec"), "Unknown",
-                      classId, kExtensionProgramImage, ClassKey(classId, view)});
+                      classId, kExtensionProgramImage, MachineClassKey(classId, view)});
     }
   }
 }
@@ -210,7 +206,7 @@ void THelperObjects::RadioButton4Click() {
 }
 
 std::string THelperObjects::ExpandedPath(const std::string& path) const {
-  return ExpandSystemRoot(path, context_.platform.system.WindowsDir());
+  return ExpandEnvironmentVariables(path, context_.platform.system);
 }
 
 bool THelperObjects::Remove1Click() {
@@ -243,6 +239,12 @@ bool THelperObjects::Remove1Click() {
     context_.prompter.Message(kCannotFindActiveX, kHelperObjectsTitle, PromptIcon::Information, PromptButtons::Ok);
     return false;
   }
+  // A server this run may not run is left alone; the user may still take
+  // the entries that make the browser load it.
+  const bool runServer = MayRunServer(context_.platform, path);
+  if (!runServer && context_.prompter.Message(UntrustedServerQuestion(path), kHelperObjectsTitle, PromptIcon::Warning,
+                                              PromptButtons::YesNo) != PromptAnswer::Yes)
+    return false;
   const std::string what = "Remove " + row->Name;
   // Both keys in the view the add-on was found in: its namesake in the other
   // view is another program's.
@@ -250,19 +252,27 @@ bool THelperObjects::Remove1Click() {
                                       {RegRoot::LocalMachine, std::string(kDownloadKey) + "\\" + row->ClassId, row->Key.view}};
   TBusy busy(removing_);
   if (!SaveKeys(keys, what)) return false;
-  const UnregisterResult result = UnregisterServer(context_.platform, path);
-  if (result != UnregisterResult::Done) Tell(UnregisterFailureText(path, result));
+  bool unregistered = false;
+  if (runServer) {
+    const UnregisterResult result = UnregisterServer(context_.platform, path);
+    if (result != UnregisterResult::Done) Tell(UnregisterFailureText(path, result));
+    unregistered = result == UnregisterResult::Done;
+  }
   // The keys go even when the server would not unregister itself: they are
   // what makes the browser load it.
   Registry& registry = context_.platform.registry;
+  bool keysGone = true;
   for (const RegPlace& key : keys) {
     RegStatus status = registry.DeleteKey(key.root, key.path, key.view);
     if ((status == RegStatus::Ok || status == RegStatus::Missing) && registry.KeyExists(key.root, key.path, key.view))
       status = RegStatus::Failed;
-    if (status != RegStatus::Ok && status != RegStatus::Missing) TellChangeFailure(key, status);
+    if (status != RegStatus::Ok && status != RegStatus::Missing) {
+      TellChangeFailure(key, status);
+      keysGone = false;
+    }
   }
   Fill();
-  return result == UnregisterResult::Done;
+  return runServer ? unregistered : keysGone;
 }
 
 void THelperObjects::TellChangeFailure(const RegPlace& key, RegStatus status) {

@@ -82,13 +82,18 @@ class THelperObjects {
   // server runs (it deletes its own keys as it unregisters), then whatever
   // is left of them is deleted. A key the user may not change or a backup
   // that cannot be made stops the removal before anything happens; a failed
-  // unregistering or a refused deletion is told.
+  // unregistering or a refused deletion is told. A server this run may not
+  // run (an elevated run and a library a standard user could change,
+  // MayRunServer) is not run: the user is asked whether to remove the
+  // entries alone, and true means they went.
   bool Remove1Click();
   void FilePoperty4Click();
   void OpenFolder3Click();
   void IEBHOListColumnClick(int column);
 
-  // The row's file with a leading %SystemRoot% put in as the Windows folder.
+  // The row's file with every environment variable in it expanded
+  // (%SystemRoot%, %ProgramFiles%, %CommonProgramFiles%...), as the system
+  // expands the server's path when it loads it.
   std::string ExpandedPath(const std::string& path) const;
 
  private:

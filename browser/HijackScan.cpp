@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/Text.h"
 #include "pagekit/Navigation.h"
 #include "platform/FileSystem.h"
 
@@ -14,7 +15,9 @@ std::vector<int> HijackSources() {
 std::vector<std::string> BuildHijackReport(const THijackList& list, const TScanReportHeader& header) {
   std::vector<std::string> lines = ReportHeaderLines("Tidewall Hijack Report", header);
   lines.reserve(lines.size() + list.Rows().size());
-  for (const THijackRow& row : list.Rows()) lines.push_back(row.Description + ": " + row.ItemName);
+  // Escaped as in the scan report: a name never makes a line of its own.
+  for (const THijackRow& row : list.Rows())
+    lines.push_back(ShownName(row.Description) + ": " + ShownName(row.ItemName));
   return lines;
 }
 

@@ -1,5 +1,6 @@
 #include "browser/IESweeper.h"
 
+#include "browser/ServerRegistration.h"
 #include "pagekit/RegistryFixes.h"
 
 namespace tw {
@@ -37,11 +38,13 @@ void TIESweeper::EnumExtensions() {
 }
 
 std::string TIESweeper::ClassDescription(const std::string& classId, RegView view) {
-  return Text(RegRoot::ClassesRoot, "CLSID\\" + classId, "", view);
+  const RegPlace key = MachineClassKey(classId, view);
+  return Text(key.root, key.path, "", view);
 }
 
 std::string TIESweeper::InprocServerPath(const std::string& classId, RegView view) {
-  return Text(RegRoot::ClassesRoot, "CLSID\\" + classId + "\\InprocServer32", "", view);
+  const RegPlace key = MachineClassKey(classId, view).Sub("InprocServer32");
+  return Text(key.root, key.path, "", view);
 }
 
 std::string TIESweeper::ExtensionText(const std::string& classId, RegView view) {

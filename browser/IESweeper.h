@@ -31,7 +31,8 @@ class TIESweeper {
   void EnumToolbars();
   void EnumExtensions();
 
-  // "" when absent (or not text).
+  // "" when absent (or not text). Read from the machine's classes, as the
+  // toolbars are machine-wide (MachineClassKey).
   std::string ClassDescription(const std::string& classId, RegView view = RegView::Native);
   std::string InprocServerPath(const std::string& classId, RegView view = RegView::Native);
   // "ButtonText", else "MenuText".

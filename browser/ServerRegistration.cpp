@@ -1,6 +1,5 @@
 #include "browser/ServerRegistration.h"
 
-#include "common/Text.h"
 #include "platform/Shell.h"
 
 namespace tw {
@@ -30,19 +29,6 @@ UnregisterResult UnregisterServer(Platform& platform, const std::string& serverP
   return UnregisterResult::Failed;
 }
 
-std::string ExpandSystemRoot(const std::string& path, const std::string& windowsDir) {
-  if (path.empty() || path.front() != '%') return path;
-  const std::string upper = AsciiUpper(path);
-  const std::string marker = "%SYSTEMROOT%";
-  std::string expanded;
-  size_t from = 0;
-  for (size_t at = upper.find(marker); at != std::string::npos; at = upper.find(marker, from)) {
-    expanded.append(path, from, at - from).append(windowsDir);
-    from = at + marker.size();
-  }
-  return expanded.append(path, from);
-}
-
 std::string UnregisterFailureText(const std::string& serverPath, UnregisterResult result) {
   std::string text = "Could not unregister " + serverPath + ": ";
   switch (result) {
@@ -52,6 +38,24 @@ std::string UnregisterFailureText(const std::string& serverPath, UnregisterResul
     case UnregisterResult::NotStarted: return text + "the system's registration tool could not be started.";
   }
   return {};
+}
+
+RegPlace MachineClassKey(const std::string& classId, RegView view) {
+  return {RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + classId, view};
+}
+
+bool MayRunServer(Platform& platform, const std::string& serverPath) {
+  if (!platform.system.Elevated()) return true;
+  const size_t slash = serverPath.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : serverPath.substr(0, slash + 1);
+  return !folder.empty() && !platform.files.WritableByStandardUsers(folder) &&
+         !platform.files.WritableByStandardUsers(serverPath);
+}
+
+std::string UntrustedServerQuestion(const std::string& serverPath) {
+  return serverPath +
+         " lies where users without administrator rights may change it, so it is not run as administrator to "
+         "unregister it. Remove the add-on's registry entries alone? They are saved in the backups first.";
 }
 
 }  // namespace tw

@@ -42,12 +42,23 @@ std::string UnregisterCommandLine(const std::string& systemDir, const std::strin
 UnregisterResult UnregisterServer(Platform& platform, const std::string& serverPath,
                                   uint32_t timeLimitMs = kUnregisterTimeLimitMs);
 
-// The path with every "%SystemRoot%" (any letter case) replaced by the
-// Windows folder, when it begins with "%"; registry entries often keep a
-// server's path so.
-std::string ExpandSystemRoot(const std::string& path, const std::string& windowsDir);
-
 // The message that tells the user what went wrong; "" for Done.
 std::string UnregisterFailureText(const std::string& serverPath, UnregisterResult result);
+
+// The key of a class in the machine's own classes
+// (HKEY_LOCAL_MACHINE\SOFTWARE\Classes\CLSID\{...}) in the view. A
+// machine-wide entry's server is read there and nowhere else:
+// HKEY_CLASSES_ROOT puts the user's own classes first, even for a program
+// run as administrator, so any program of the user could name the library
+// an elevated Tidewall has the registration tool run.
+RegPlace MachineClassKey(const std::string& classId, RegView view);
+
+// Whether this run may have the registration tool run the server. The tool
+// runs the library's code with the run's rights, so an elevated run never
+// runs one that a user without administrator rights could have put there
+// or changed (the file, or the folder it lies in).
+bool MayRunServer(Platform& platform, const std::string& serverPath);
+// The question for a server MayRunServer refuses: remove the entries alone?
+std::string UntrustedServerQuestion(const std::string& serverPath);
 
 }  // namespace tw

@@ -332,7 +332,8 @@ class Command {
       Error("Firefox has no profile for this user (no profiles.ini with a Profile0 path): nothing to protect.");
       return kExitError;
     }
-    TImmunizer immunizer(context_.platform, context_.Backups, context_.Signatures, c_.prompter, &context_.Elevation);
+    TImmunizer immunizer(context_.platform, context_.Backups, context_.DataPath(), context_.Signatures, c_.prompter,
+                         &context_.Elevation);
     if (!immunizer.Load(category)) return kExitError;
     immunizer.SelectCategory(category);
     if (line_.ImmunizeNone) immunizer.DeselectAll();

@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -48,6 +51,10 @@ int main(int argc, char** argv) try {
   tw::LoadLibrariesFromSystemFolderOnly();
   // Text is UTF-8 under the program's manifest: a terminal shows it as such.
   if (GetACP() == CP_UTF8) SetConsoleOutputCP(CP_UTF8);
+  // Standard output is written as the commands make it: a line break inside
+  // a quoted CSV field stays one byte, and records end in the CR LF the CSV
+  // writer gives them (text mode would turn every "\n" into CR LF).
+  _setmode(_fileno(stdout), _O_BINARY);
   // The shell's file operations (the quarantine's moves) want COM.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   int status = tw::kExitError;

@@ -1,6 +1,7 @@
 #include "console/ConsoleOutput.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace tw {
 
@@ -28,26 +29,33 @@ std::string TabLine(const std::vector<std::string>& cells) {
 // RFC 4180 by hand: Debian packages no CSV writer that both the MinGW and
 // the native build can use (see docs/console.md). A field is quoted when it
 // holds a separator, a quote or a line break, or begins or ends with a blank
-// that a reader would trim; quotes inside are doubled.
+// that a reader would trim; quotes inside are doubled. A field that a
+// spreadsheet would take for a formula (it begins with "=", "+", "-", "@", a
+// tab or a carriage return) gets a leading "'", so that it is read as text:
+// the usual convention of spreadsheet-safe CSV (the quote stays visible).
 std::string CsvField(const std::string& field) {
-  const bool quote = field.find_first_of(",\"\r\n") != std::string::npos ||
-                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
-  if (!quote) return field;
+  const bool formula = !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+  const std::string text = formula ? "'" + field : field;
+  const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return text;
   std::string quoted = "\"";
-  for (char c : field) {
+  for (char c : text) {
     if (c == '"') quoted += '"';
     quoted += c;
   }
   return quoted + "\"";
 }
 
+// Records end in CR LF, as RFC 4180 has them, on every system; a line break
+// inside a quoted field is written as it is.
 std::string CsvRecord(const std::vector<std::string>& fields) {
   std::string record;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) record += ',';
     record += CsvField(fields[i]);
   }
-  return record + "\n";
+  return record + "\r\n";
 }
 
 Json Header(const TOutputInfo& info, const char* command) {

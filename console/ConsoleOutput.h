@@ -34,7 +34,9 @@ struct TScanOutput {
 std::string FindingLine(const TFindingRow& row);
 // The column names, then every row, tab-separated, a line each.
 std::string PageTextLines(const TPageText& text);
-// RFC 4180: a header record of the column names, then a record per row.
+// RFC 4180: a header record of the column names, then a record per row,
+// each ending in CR LF; cells a spreadsheet would run as formulas begin
+// with "'".
 std::string PageTextCsv(const TPageText& text);
 
 std::string ScanJson(const TOutputInfo& info, const TScanOutput& scan);

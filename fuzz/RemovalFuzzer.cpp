@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             quarantine, ignore, "Tidewall", {}, {}});
   // A registry finding's place takes the input as its path, under a root the control picks.
   const tw::RegRoot root = tw::kRegRoots[(control / 12) % std::size(tw::kRegRoots)];
-  list.Rows.push_back({kTypes[control % 6], "x", "High", entry, 0, true, tw::RegPlace{root, entry}});
+  list.Rows.push_back({kTypes[control % 6], "x", "High", entry, 0, true, tw::RegPlace{root, entry}, {}});
   const int mode = (control / 6) % 2;
   try {
     results.RemoveNow1Click(false, mode);

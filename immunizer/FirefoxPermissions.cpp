@@ -168,12 +168,37 @@ ImmunityState TFirefoxStore::Read(const TImmunizerEntry& entry) {
   return ImmunityState::Off;
 }
 
-bool TFirefoxStore::Put(const TImmunizerEntry& entry, bool protect) {
-  if (protect == (Read(entry) == ImmunityState::On)) return false;
-  // Unchecking takes back the block only (the host's line goes); an allowed
-  // or undecided host never reaches here, so no "allow" line is written.
-  changed_ |= file_.SetCookiePermission(entry.Key, protect ? std::optional<int>(kCookieDeny) : std::nullopt);
-  return true;
+// A denial is Tidewall's in the one permission file it wrote it into.
+TProtectionPlace TFirefoxStore::Place(const TImmunizerEntry& entry) const {
+  return {"firefox", AsciiLower(profile_.PermissionFile), entry.Key};
+}
+
+TImmunityStore::TPutResult TFirefoxStore::Decide(const TImmunizerEntry& entry, bool protect) const {
+  if (protect == (file_.CookiePermission(entry.Key) == kCookieDeny)) return {};
+  // A denial someone else wrote stays.
+  if (!protect && !record_.Previous(Place(entry))) return {false, true};
+  return {true, false};
+}
+
+TImmunityStore::TPutResult TFirefoxStore::Prepare(const TImmunizerEntry& entry, bool protect, TBackupBatch&) {
+  return Decide(entry, protect);
+}
+
+TImmunityStore::TPutResult TFirefoxStore::Put(const TImmunizerEntry& entry, bool protect) {
+  const TPutResult result = Decide(entry, protect);
+  if (!result.Changed) return result;
+  const TProtectionPlace place = Place(entry);
+  if (protect) {
+    // The permission the host had ("allow", or none) comes back with the
+    // take-back.
+    const std::optional<int> before = file_.CookiePermission(entry.Key);
+    changed_ |= file_.SetCookiePermission(entry.Key, kCookieDeny);
+    record_.Add(place, before ? std::to_string(*before) : "");
+    return result;
+  }
+  changed_ |= file_.SetCookiePermission(entry.Key, DecimalOf(record_.Previous(place).value_or("")));
+  record_.Remove(place);
+  return result;
 }
 
 void TFirefoxStore::Commit() {
@@ -184,8 +209,8 @@ void TFirefoxStore::Commit() {
     std::vector<std::string> header = PermissionFileHeader();
     lines.insert(lines.begin(), header.begin(), header.end());
   } else {
-    // The file as it was read, byte for byte.
-    files.WriteBytes(profile_.PermissionFile + kPermissionBackupSuffix, original_);
+    // The file as it was read, byte for byte, before it changes.
+    backups_.SaveFile(profile_.PermissionFile, original_, CategoryName(ImmunizerCategory::Firefox), "Apply Settings");
   }
   files.WriteLines(profile_.PermissionFile, lines);
   changed_ = false;

@@ -7,7 +7,8 @@
 // number (1 allow, 2 deny) and the host name. Lines are matched to hosts by
 // name (letter case ignored), never by position, and every other line (other
 // hosts, other types, comments) is kept as it was. A changed file is written
-// beside the old one and swapped in; the old one is kept as "hostperm.1.bak".
+// beside the old one and swapped in, after the old one was saved into the
+// backups (TBackups::SaveFile), one backup per Apply.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +22,6 @@
 namespace tw {
 
 inline constexpr char kPermissionFileName[] = "hostperm.1";
-inline constexpr char kPermissionBackupSuffix[] = ".bak";
 // The most the reader takes in: a real file holds a few thousand short lines.
 inline constexpr uint64_t kPermissionFileLimit = 16u << 20;
 inline constexpr int kCookieDeny = 2;
@@ -73,19 +73,30 @@ TFirefoxProfile FindFirefoxProfile(Platform& platform);
 
 class TFirefoxStore final : public TImmunityStore {
  public:
-  explicit TFirefoxStore(Platform& platform) : platform_(platform) {}
+  TFirefoxStore(Platform& platform, TBackups& backups, TImmunityRecord& record)
+      : platform_(platform), backups_(backups), record_(record) {}
   // Locates the profile and reads its file (a missing file reads as empty
   // and is not created); throws with the refusal of a profile folder that is
   // left alone.
   bool Open() override;
   ImmunityState Read(const TImmunizerEntry& entry) override;
-  bool Put(const TImmunizerEntry& entry, bool protect) override;
-  // Writes the file when a put changed it: the old file is first copied to
-  // its backup, and a file that did not exist begins with the header.
+  // The file is saved whole when it is written (Commit): nothing goes into
+  // the batch.
+  TPutResult Prepare(const TImmunizerEntry& entry, bool protect, TBackupBatch& batch) override;
+  // A host's deny line the record names is taken back to the permission
+  // the host had before it ("allow", or no line).
+  TPutResult Put(const TImmunizerEntry& entry, bool protect) override;
+  // Writes the file when a put changed it: the old file is first saved into
+  // the backups, and a file that did not exist begins with the header.
   void Commit() override;
 
  private:
+  TProtectionPlace Place(const TImmunizerEntry& entry) const;
+  TPutResult Decide(const TImmunizerEntry& entry, bool protect) const;
+
   Platform& platform_;
+  TBackups& backups_;
+  TImmunityRecord& record_;
   TFirefoxProfile profile_;
   TPermissionFile file_;
   bool existed_ = false;

@@ -2,27 +2,35 @@
 // Where each category keeps its decisions, and the only code that reads or
 // changes them. Reading never writes or creates anything. Putting a line
 // changes the system only when its stored decision differs from the check
-// mark, saves whatever it overwrites or deletes into the backups first, and
-// takes back only what protection itself consists of:
+// mark. An Apply first prepares every line, which adds what it would
+// overwrite or delete to one backup (TBackupBatch), and puts them once that
+// backup is written. Protection Tidewall writes is noted in the record
+// (immunizer/ImmunityRecord.h) with what was there before; taking
+// protection back takes back only the protection the record names, puts
+// back what was there before it (a trusted zone, an allowed host), and
+// leaves every other protection as it is. What protection consists of:
 // - Spyware Immunizer: the kill bit (0x400) of "Compatibility Flags" under
 //   HKEY_LOCAL_MACHINE\...\ActiveX Compatibility\{class id}; a control whose
 //   flags hold the kill bit among other bits counts as immunized, and
-//   setting or clearing the bit keeps the others. The bit is kept in both
-//   registry views, since 32-bit and 64-bit browsers each read their own
-//   (on 32-bit Windows the two are one key); a control counts as immunized
-//   when either view holds the bit, and applying completes the other.
+//   setting or clearing the bit keeps the others (a value Tidewall made for
+//   the bit alone goes with it). The bit is kept in both registry views,
+//   since 32-bit and 64-bit browsers each read their own (on 32-bit Windows
+//   the two are one key); a control counts as immunized when either view
+//   holds the bit, and applying completes the other.
 // - Website Immunizer: "*" = 4 (the Restricted Sites zone) under the user's
-//   ZoneMap\Domains\domain; taking it back deletes that value only, and the
-//   domain's key only when nothing else is left in it. A domain in another
-//   zone is not immunized and is left alone unless its line is checked.
+//   ZoneMap\Domains\domain; taking it back puts back the zone the domain
+//   had, or deletes the value, and the domain's key only when nothing else
+//   is left in it. A domain in another zone is not immunized and is left
+//   alone unless its line is checked.
 // - Cookie Immunizer: the default value of the user's P3P\History\host, 5 to
-//   block, 1 to allow; unchecking a blocked host removes the block (the
-//   value, then the key when empty); an allowed host stays allowed, and no
-//   host ever gets "allow" from here.
+//   block, 1 to allow; unchecking a blocked host puts back the decision it
+//   had (or removes the value, then the key when empty); no host ever gets
+//   "allow" from here.
 // - FireFox Protecter: the cookie permission of the host in the permission
 //   file of the first Firefox profile (immunizer/FirefoxPermissions.h).
 #include <memory>
 
+#include "immunizer/ImmunityRecord.h"
 #include "immunizer/ImmunizerEntries.h"
 #include "platform/Platform.h"
 #include "routines/Backups.h"
@@ -40,17 +48,31 @@ class TImmunityStore {
   // installed). FileError when its file cannot be read.
   virtual bool Open() { return true; }
   virtual ImmunityState Read(const TImmunizerEntry& entry) = 0;
-  // Makes the stored decision agree with `protect`; true when something had
-  // to change. RegistryError (refused), BackupError or FileError when it
-  // could not; the line is then left as it was.
-  virtual bool Put(const TImmunizerEntry& entry, bool protect) = 0;
+  // What putting the line does: it changes something, and/or it leaves
+  // protection Tidewall did not set (which stays, and stays checked).
+  struct TPutResult {
+    bool Changed = false;
+    bool KeptOthers = false;
+  };
+  // Adds to `batch` what putting the line would overwrite or delete, and
+  // says what putting it would do; changes nothing. RegistryError when the
+  // change would be refused.
+  virtual TPutResult Prepare(const TImmunizerEntry& entry, bool protect, TBackupBatch& batch) = 0;
+  // Makes the stored decision agree with `protect` (as far as the record
+  // lets it take protection back), after Prepare's backup was written, and
+  // notes in the record what it protected or took back. RegistryError
+  // (refused) or FileError when it could not; the line is then left as it
+  // was.
+  virtual TPutResult Put(const TImmunizerEntry& entry, bool protect) = 0;
   // Writes what the puts since Open collected (the permission file).
-  // FileError when it cannot; nothing is changed then.
+  // BackupError or FileError when it cannot; nothing is changed then.
   virtual void Commit() {}
 };
 
-// The store of a category. `page` names the fixes in the backups' index.
-std::unique_ptr<TImmunityStore> MakeImmunityStore(ImmunizerCategory category, Platform& platform, TBackups& backups);
+// The store of a category; it reads and notes its own protection in
+// `record`.
+std::unique_ptr<TImmunityStore> MakeImmunityStore(ImmunizerCategory category, Platform& platform, TBackups& backups,
+                                                  TImmunityRecord& record);
 
 // Where the registry categories keep their decisions (below the root).
 inline constexpr char kCompatibilityKey[] = "Software\\Microsoft\\Internet Explorer\\ActiveX Compatibility\\";

@@ -127,9 +127,14 @@ void NoteRefusal(TApplyOutcome& outcome, const std::runtime_error& error) {
 
 }  // namespace
 
-TImmunizer::TImmunizer(Platform platform, TBackups& backups, const SignatureSet& tables, Prompter& prompter,
-                       TElevation* elevation)
-    : platform_(platform), backups_(backups), tables_(tables), prompter_(prompter), elevation_(elevation) {}
+TImmunizer::TImmunizer(Platform platform, TBackups& backups, const std::string& dataPath, const SignatureSet& tables,
+                       Prompter& prompter, TElevation* elevation)
+    : platform_(platform),
+      backups_(backups),
+      record_(platform_.files, platform_.profiles, dataPath + kImmunityRecordName),
+      tables_(tables),
+      prompter_(prompter),
+      elevation_(elevation) {}
 
 void TImmunizer::SelectCategory(ImmunizerCategory category, const TImmunizerProgress& progress) {
   if (busy_) return;
@@ -152,7 +157,7 @@ bool TImmunizer::Load(ImmunizerCategory category, const TImmunizerProgress& prog
 bool TImmunizer::LoadLines(ImmunizerCategory category, const TImmunizerProgress& progress, bool warn) {
   TImmunizerList& list = Of(category);
   list = {};
-  const std::unique_ptr<TImmunityStore> store = MakeImmunityStore(category, platform_, backups_);
+  const std::unique_ptr<TImmunityStore> store = MakeImmunityStore(category, platform_, backups_, record_);
   try {
     if (!store->Open()) return false;
   } catch (const std::runtime_error& error) {
@@ -200,7 +205,8 @@ TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
   TBusy busy(busy_);
   const ImmunizerCategory category = selected_;
   const std::vector<TImmunizerLine>& lines = Of(category).Lines;
-  const std::unique_ptr<TImmunityStore> store = MakeImmunityStore(category, platform_, backups_);
+  record_.Load();
+  const std::unique_ptr<TImmunityStore> store = MakeImmunityStore(category, platform_, backups_, record_);
   bool opened = false;
   try {
     opened = store->Open();
@@ -210,50 +216,109 @@ TApplyOutcome TImmunizer::ApplySettings(const TImmunizerProgress& progress) {
       if (line.Checked != (line.State == ImmunityState::On)) outcome.Refused.push_back(line.Entry.Name);
     NoteRefusal(outcome, error);
   }
-  bool stopped = false;
-  if (opened) {
-    std::vector<std::string> changed;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      // A close stops the Apply between two lines; what was put is kept.
-      if (progress && !progress(i, lines.size())) {
-        stopped = true;
-        break;
-      }
-      try {
-        if (store->Put(lines[i].Entry, lines[i].Checked)) changed.push_back(lines[i].Entry.Name);
-      } catch (const std::runtime_error& error) {
-        outcome.Refused.push_back(lines[i].Entry.Name);
-        NoteRefusal(outcome, error);
-      }
-    }
-    try {
-      store->Commit();
-      outcome.Written = changed.size();
-    } catch (const std::runtime_error& error) {
-      outcome.Refused.insert(outcome.Refused.end(), changed.begin(), changed.end());
-      NoteRefusal(outcome, error);
-    }
-  }
-  if (stopped) return outcome;
-  if (opened || !outcome.Reason.empty())
+  if (opened && !PutLines(category, *store, progress, outcome)) return outcome;
+  if (opened || !outcome.Refused.empty()) {
     Report(category, outcome);
-  else
+  } else if (!outcome.Reason.empty()) {
+    // No line to name: the list is empty because its load failed the same
+    // way. What failed is told, never a success.
+    prompter_.Message(outcome.Reason + "\r\n\r\nNothing was changed.", AppliedText(category).title,
+                      PromptIcon::Warning, PromptButtons::Ok);
+  } else {
     prompter_.Message(kNoFirefoxText, kApplicationTitle, PromptIcon::None, PromptButtons::Ok);
+  }
   // A store that could not be opened was just reported.
   LoadLines(category, progress, opened);
   return outcome;
 }
 
+bool TImmunizer::PutLines(ImmunizerCategory category, TImmunityStore& store, const TImmunizerProgress& progress,
+                          TApplyOutcome& outcome) {
+  const std::vector<TImmunizerLine>& lines = Of(category).Lines;
+  // Everything the lines will overwrite or delete is one backup, written
+  // before the first change.
+  TBackupBatch batch = backups_.BeginBatch(CategoryName(category), "Apply Settings");
+  std::vector<bool> changes(lines.size(), false);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // A close before the backup is written changes nothing.
+    if (progress && !progress(i, lines.size())) return false;
+    try {
+      const TImmunityStore::TPutResult planned = store.Prepare(lines[i].Entry, lines[i].Checked, batch);
+      changes[i] = planned.Changed;
+      if (planned.KeptOthers) outcome.Kept.push_back(lines[i].Entry.Name);
+    } catch (const std::runtime_error& error) {
+      outcome.Refused.push_back(lines[i].Entry.Name);
+      NoteRefusal(outcome, error);
+    }
+  }
+  try {
+    batch.Save();
+  } catch (const BackupError& error) {
+    // Without its backup no line may change.
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (changes[i]) outcome.Refused.push_back(lines[i].Entry.Name);
+    NoteRefusal(outcome, error);
+    return true;
+  }
+  bool stopped = false;
+  std::vector<std::string> changed;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // A close stops the Apply between two lines; what was put is kept.
+    if (progress && !progress(i, lines.size())) {
+      stopped = true;
+      break;
+    }
+    if (!changes[i]) continue;
+    try {
+      if (store.Put(lines[i].Entry, lines[i].Checked).Changed) changed.push_back(lines[i].Entry.Name);
+    } catch (const std::runtime_error& error) {
+      outcome.Refused.push_back(lines[i].Entry.Name);
+      NoteRefusal(outcome, error);
+    }
+  }
+  try {
+    store.Commit();
+    outcome.Written = changed.size();
+  } catch (const std::runtime_error& error) {
+    outcome.Refused.insert(outcome.Refused.end(), changed.begin(), changed.end());
+    NoteRefusal(outcome, error);
+    // Nothing was written: what the puts noted is not so.
+    record_.Load();
+    return !stopped;
+  }
+  try {
+    record_.Save();
+  } catch (const FileError&) {
+    outcome.RecordError = "The record of the protection Tidewall set could not be written in " + record_.File() +
+                          ": Deselect All will leave that protection as it is.";
+  }
+  return !stopped;
+}
+
 TApplyOutcome TImmunizer::EnableAllProtection(const TImmunizerProgress& progress) {
   if (busy_) return {};
+  if (Of(selected_).Lines.empty()) {
+    // Quietly: when the store still cannot be used, the Apply tells why.
+    TBusy busy(busy_);
+    LoadLines(selected_, {}, false);
+  }
   SelectAll();
   return ApplySettings(progress);
 }
 
 void TImmunizer::Report(ImmunizerCategory category, const TApplyOutcome& outcome) {
   const TAppliedText applied = AppliedText(category);
+  // Protection someone else set, and a record that could not be kept, are
+  // told after what was done.
+  std::string notes;
+  if (!outcome.Kept.empty())
+    notes += "\r\n\r\n" + std::to_string(outcome.Kept.size()) +
+             (outcome.Kept.size() == 1 ? " line keeps its protection" : " lines keep their protection") +
+             ": Tidewall did not set it (you, a policy or another program did), so it was not taken back.";
+  if (!outcome.RecordError.empty()) notes += "\r\n\r\n" + outcome.RecordError;
   if (outcome.Refused.empty()) {
-    prompter_.Message(applied.text, applied.title, PromptIcon::Information, PromptButtons::Ok);
+    prompter_.Message(applied.text + notes, applied.title,
+                      outcome.RecordError.empty() ? PromptIcon::Information : PromptIcon::Warning, PromptButtons::Ok);
     return;
   }
   std::string text = std::to_string(outcome.Written) + (outcome.Written == 1 ? " line was" : " lines were") +
@@ -262,7 +327,7 @@ void TImmunizer::Report(ImmunizerCategory category, const TApplyOutcome& outcome
   for (size_t i = 0; i < outcome.Refused.size() && i < kNamedRefusals; ++i) text += outcome.Refused[i] + "\r\n";
   if (outcome.Refused.size() > kNamedRefusals)
     text += "and " + std::to_string(outcome.Refused.size() - kNamedRefusals) + " more\r\n";
-  text += "\r\n" + outcome.Reason;
+  text += "\r\n" + outcome.Reason + notes;
   if (outcome.NeedsAdministrator && elevation_)
     elevation_->TellRefused(text, applied.title);
   else

@@ -6,8 +6,11 @@
 // act on the selected category only.
 //
 // Loading only reads. Apply changes only the lines whose check mark differs
-// from what is stored, reports how many it wrote and which the system
-// refused, and loads the list again so it shows the truth. A load or an
+// from what is stored, after saving everything it overwrites or deletes as
+// one backup; it takes back only protection Tidewall set (the record,
+// immunizer/ImmunityRecord.h), reports how many lines it wrote, which the
+// system refused and which keep protection someone else set, and loads the
+// list again so it shows the truth. A load or an
 // Apply lets the window's messages run between lines (the progress callback);
 // while one runs the others are refused, and a load can be abandoned (the
 // window closes), leaving the list empty to be loaded on the next selection.
@@ -59,17 +62,22 @@ struct TApplyOutcome {
   size_t Written = 0;
   std::vector<std::string> Refused;  // the entries' texts
   std::string Reason;                // the first refusal's message
+  // Unchecked lines whose protection Tidewall did not set: it stays.
+  std::vector<std::string> Kept;
+  // Why the record of Tidewall's own protection could not be written.
+  std::string RecordError;
   // A write was refused for lack of rights (the kill bits are machine-wide).
   bool NeedsAdministrator = false;
 };
 
 class TImmunizer {
  public:
-  // `platform` is the system as the user running the program may change it.
+  // `platform` is the system as the user running the program may change it;
+  // `dataPath` the data folder (ending in "\"), which keeps the record.
   // With `elevation`, a refusal for lack of rights is told through it (in
   // the window, with the restart as administrator offered).
-  TImmunizer(Platform platform, TBackups& backups, const SignatureSet& tables, Prompter& prompter,
-             TElevation* elevation = nullptr);
+  TImmunizer(Platform platform, TBackups& backups, const std::string& dataPath, const SignatureSet& tables,
+             Prompter& prompter, TElevation* elevation = nullptr);
 
   ImmunizerCategory Selected() const { return selected_; }
   const TImmunizerList& List(ImmunizerCategory category) const { return Of(category); }
@@ -95,7 +103,9 @@ class TImmunizer {
   // false (the program closing) stops it between two lines: the lines put so
   // far are kept (and committed), and nothing is reported or reloaded.
   TApplyOutcome ApplySettings(const TImmunizerProgress& progress = {});
-  // "Enable All Protection": Select All, then Apply Settings.
+  // "Enable All Protection": Select All, then Apply Settings; a list that
+  // is empty (its load failed) is loaded first, and when its store cannot
+  // be used the user is told why and nothing is changed.
   TApplyOutcome EnableAllProtection(const TImmunizerProgress& progress = {});
 
  private:
@@ -103,10 +113,15 @@ class TImmunizer {
   const TImmunizerList& Of(ImmunizerCategory category) const { return lists_[static_cast<size_t>(category)]; }
   // `warn`: tell the user when the category's store cannot be read.
   bool LoadLines(ImmunizerCategory category, const TImmunizerProgress& progress, bool warn = true);
+  // Prepares every line into one backup, writes it, then puts the lines;
+  // false when a close stopped it.
+  bool PutLines(ImmunizerCategory category, TImmunityStore& store, const TImmunizerProgress& progress,
+                TApplyOutcome& outcome);
   void Report(ImmunizerCategory category, const TApplyOutcome& outcome);
 
   Platform platform_;
   TBackups& backups_;
+  TImmunityRecord record_;
   const SignatureSet& tables_;
   Prompter& prompter_;
   TElevation* elevation_;

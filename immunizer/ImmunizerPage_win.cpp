@@ -62,9 +62,11 @@ void PaintFlag(HDC dc, const RECT& r) {
 // repaint and the progress shows; all of it is undone however the work ends.
 class TImmunizerPage::TWorking {
  public:
-  TWorking(TImmunizerPage& page, const char* label) : page_(page) {
+  // `runs`: how many runs of lines the work makes before the list loads again.
+  TWorking(TImmunizerPage& page, const char* label, int runs) : page_(page) {
     page_.stepLabel_ = label;
-    page_.steps_ = 0;
+    page_.runs_ = 0;
+    page_.labelRuns_ = runs;
     page_.SetControlsEnabled(false);
     if (page_.List()) SendMessageA(page_.List(), WM_SETREDRAW, FALSE, 0);
     SendMessageA(page_.progress_, PBM_SETPOS, 0, 0);
@@ -95,7 +97,8 @@ std::string TImmunizerRows::Cell(size_t row, int) const {
 
 TImmunizerPage::TImmunizerPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, immunizerRows_, ImmunizerLayout()),
-      immunizer_(context.platform, context.Backups, context.Signatures, context.prompter, &context.Elevation),
+      immunizer_(context.platform, context.Backups, context.DataPath(), context.Signatures, context.prompter,
+                 &context.Elevation),
       immunizerRows_(immunizer_) {}
 
 void TImmunizerPage::Enter() {
@@ -267,9 +270,9 @@ void TImmunizerPage::LinkHover(int hovered) {
 }
 
 bool TImmunizerPage::Step(size_t done, size_t total) {
-  // An Apply loads its list again afterwards: the second run of lines is a load.
-  if (done == 0 && steps_ > 0) stepLabel_ = "Items Loaded: ";
-  ++steps_;
+  // An Apply prepares its lines, puts them and loads its list again: its
+  // third run of lines is a load.
+  if (done == 0 && ++runs_ > labelRuns_) stepLabel_ = "Items Loaded: ";
   if (done == 0) {
     // The flag, heading and captions of the category at work show at once.
     ShowCategory();
@@ -308,7 +311,7 @@ void TImmunizerPage::Select(ImmunizerCategory category) {
     ShowCategory();
     return;
   }
-  TWorking working(*this, "Items Loaded: ");
+  TWorking working(*this, "Items Loaded: ", 1);
   immunizer_.SelectCategory(category, [this](size_t done, size_t total) { return Step(done, total); });
 }
 
@@ -326,13 +329,13 @@ void TImmunizerPage::Button16Click() {
 
 void TImmunizerPage::Button18Click() {
   if (immunizer_.Busy()) return;
-  TWorking working(*this, "Items Applied: ");
+  TWorking working(*this, "Items Applied: ", 2);
   immunizer_.ApplySettings([this](size_t done, size_t total) { return Step(done, total); });
 }
 
 void TImmunizerPage::Button14Click() {
   if (immunizer_.Busy()) return;
-  TWorking working(*this, "Items Applied: ");
+  TWorking working(*this, "Items Applied: ", 2);
   immunizer_.EnableAllProtection([this](size_t done, size_t total) { return Step(done, total); });
 }
 

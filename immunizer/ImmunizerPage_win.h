@@ -89,7 +89,8 @@ class TImmunizerPage final : public TListPage {
   HICON pictureIcon_ = nullptr;
   // Load or Apply: which label the steps show; the window is closing.
   const char* stepLabel_ = "Items Loaded: ";
-  size_t steps_ = 0;
+  int runs_ = 0;
+  int labelRuns_ = 1;
   ULONGLONG lastPump_ = 0;
   bool closing_ = false;
 };

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "routines/OsVersionName.h"
+#include "routines/SystemFolders.h"
 
 namespace tw {
 
@@ -20,7 +21,7 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       MyIni(platform.profiles, DataPath() + kSettingsFileName),
       Associations(MakeAssociationTables(platform.system.WindowsDir())),
       Quarantine(platform.files, MyIni, DataPath()),
-      OperateProcess(processes),
+      OperateProcess(processes, {}, GetSystemDir(platform.system)),
       Backups(platform.registry, platform.files, platform.profiles, DataPath()) {
   ReportHeader.ProgramVersion = kProgramVersion;
   ReportHeader.HomePage = Links.HomePageAddress;
@@ -44,8 +45,6 @@ void TAppContext::ApplySettings() {
     throw;
   }
 }
-
-bool TAppContext::ArchiveExists() { return platform.files.Attributes(ArchivePath()).has_value(); }
 
 void TAppContext::StartLoadingSignatures() {
   // One load at a time, and none once the tables were taken.
@@ -83,7 +82,14 @@ void TAppContext::LoadSignatures() {
     failure = load->failure;
   }
   IndexSignatures();
-  if (failure) std::rethrow_exception(failure);
+  Signatures.Unreadable.clear();
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    Signatures.Unreadable = std::string(kArchiveFileName) + ": " + e.what();
+    throw;
+  }
 }
 
 void TAppContext::LoadIgnoreList() { IgnoreList.LoadIgnoreList(MyIni, Signatures.ProcessDb); }

@@ -63,12 +63,12 @@ class TAppContext : public TAppSystem {
   // kApplySettingsTitle), then thrown on like any refused write.
   void ApplySettings();
   std::string ArchivePath() const { return AppPath + kArchiveFileName; }
-  bool ArchiveExists();
   // Starts reading the seven members on a worker, so that the archive is read
   // while the window first paints; LoadSignatures then takes what it read.
   void StartLoadingSignatures();
   // The seven members, from the worker when one was started (waiting for
-  // it), else read now; the tables loaded before a failure keep their lines
+  // it), else read now; the tables loaded before a failure keep their lines,
+  // Signatures.Unreadable says why ("Ref.dbd: " and the archive's message)
   // and the failure is thrown on. ProcessIndex is made over what was loaded.
   void LoadSignatures();
   // ProcessIndex over Signatures.ProcessDb as it stands (tables set by hand).

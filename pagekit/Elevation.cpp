@@ -35,6 +35,8 @@ constexpr TAdministratorAction kActions[] = {
     {kSoftwarePage, "Remove Entry", "HKLM uninstall entries"},
     {kShellExtensionPage, "Remove", "HKEY_CLASSES_ROOT shell verbs and handlers"},
     {kBrowserSettingsPage, "Save Settings", "the machine-wide Internet Explorer pages (HKLM)"},
+    {kBrowserAddOnsPage, "Remove Item", "the browsers' policies (HKLM and the user's Software\\Policies)"},
+    {kBrowserAddOnsPage, "Remove", "the browsers' policies (HKLM and the user's Software\\Policies)"},
 };
 
 // The caption as the table holds it: no '&' marks, no closing "...".

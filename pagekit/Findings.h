@@ -1,12 +1,14 @@
 #pragma once
 // The findings of a scan: the rows of the results list ScanList. A row holds
-// four texts and an image index, and a registry finding the key's place;
-// removal and the ignore list act on a row by its type and entry, a registry
-// finding by its place (the entry only shows it). The list model is
+// four texts and an image index, a registry finding the key's place and a
+// process finding the process the scan saw; removal and the ignore list act
+// on a row by its type and entry, a registry finding by its place and a
+// process finding by its process (the entry only shows them). The list model is
 // portable; the results page only shows it.
 #include <string>
 #include <vector>
 
+#include "platform/Processes.h"
 #include "platform/Registry.h"
 
 namespace tw {
@@ -34,6 +36,8 @@ struct TFindingRow {
   int ImageIndex = 0;
   bool Checked = false;
   RegPlace Place;  // a Critical Object's key: what removal deletes
+  // A Running Process's process, as the scan saw it: what removal ends.
+  ProcessIdentity Process;
 };
 
 // ScanList's rows, in the order the stages found them (or the last sort).

@@ -4,6 +4,15 @@
 
 namespace tw {
 
+bool IsIgnoreListKey(std::string_view path) {
+  if (path.empty() || path.front() == ';' || path.front() == '[' || path.front() == ' ' || path.front() == '\t' ||
+      path.back() == ' ' || path.back() == '\t')
+    return false;
+  for (char c : path)
+    if (c == '=' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
 void TIgnoreList::Clear() {
   std::unique_lock lock(mutex_);
   rows_.clear();

@@ -26,6 +26,11 @@ inline constexpr char kIgnoreManagerTitle[] = "Ignore Manager";
 inline constexpr int kIgnoreRowImage = 5;
 inline constexpr int kNoImage = -1;
 
+// A path the ignore list can keep as a key of section "Ignore" and read back
+// unchanged (no "=", no line break, nothing a profile reader trims or takes
+// for a comment or a section).
+bool IsIgnoreListKey(std::string_view path);
+
 struct TIgnoreRow {
   std::string Path;         // the caption
   std::string Description;  // ClassifyName of the path, or the finding's object name

@@ -24,6 +24,7 @@ const std::array<PageInfo, kPageCount>& Pages() {
       {"TabSheet18", "Scan Spyware"},
       {"TabSheet19", "Quarantine Manager"},
       {"TabSheet20", "Infection Defender"},
+      {"TabSheet21", "Browser Add-ons"},
   }};
   return pages;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The frame's fixed tables that the pages share: the twenty pages of
+// The frame's fixed tables that the pages share: the pages of
 // PageControl1 (their indexes, which features use to show or ask another
 // page, and their titles) and the quick-guide texts of the tool pages. What
 // each page is made of and how the navigation bar reaches it is the page
@@ -33,7 +33,8 @@ enum PageIndex : int {
   kScanPage = 17,
   kQuarantinePage = 18,
   kImmunizerPage = 19,
-  kPageCount = 20,
+  kBrowserAddOnsPage = 20,
+  kPageCount = 21,
 };
 
 struct PageInfo {

@@ -52,7 +52,7 @@ class TPanel {
 
 class TPageControl {
  public:
-  // Creates the container. Each of the twenty pages is made, hidden, when it
+  // Creates the container. Each of the pages is made, hidden, when it
   // is first asked for.
   HWND Create(HWND parent, int id, HFONT titleFont, int titleHeight);
   HWND Handle() const { return hwnd_; }

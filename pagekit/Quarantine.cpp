@@ -51,6 +51,28 @@ std::string NumberedName(const std::string& name, int n) {
   return numbered;
 }
 
+// A step Windows keeps as it is written: not a device name ("CON",
+// "NUL.txt", "COM1"), which opens the device in every folder, and not ending
+// in a dot or a blank, which Windows drops, reaching another file.
+bool IsPlainName(std::string_view step) {
+  if (step.back() == '.' || step.back() == ' ') return false;
+  std::string stem(step.substr(0, step.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  stem = AsciiUpper(stem);
+  static constexpr const char* kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* device : kDevices)
+    if (stem == device) return false;
+  // COM1..COM9 and LPT1..LPT9 (also with the superscript digits ¹²³, which
+  // arrive here as their UTF-8 bytes).
+  if (stem.size() >= 4 && (stem.starts_with("COM") || stem.starts_with("LPT"))) {
+    const std::string_view digit = std::string_view(stem).substr(3);
+    if ((digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" || digit == "\xC2\xB2" ||
+        digit == "\xC2\xB3")
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FailureSummary(const std::vector<std::string>& failures) {
@@ -70,11 +92,13 @@ bool IsPlainFilePath(std::string_view path) {
       return false;
   }
   if (path.find(':', 2) != std::string_view::npos) return false;  // streams and second drives
+  // "\\.\" and "\\?\" open devices and the raw name space, not a share.
+  if (root > 3 && (path[2] == '.' || path[2] == '?') && path[3] == '\\') return false;
   std::string_view rest = path.substr(root);
   while (true) {
     const size_t slash = rest.find('\\');
     const std::string_view step = rest.substr(0, slash);
-    if (step.empty() || step == "." || step == "..") return false;
+    if (step.empty() || step == "." || step == ".." || !IsPlainName(step)) return false;
     if (slash == std::string_view::npos) break;
     rest.remove_prefix(slash + 1);
   }

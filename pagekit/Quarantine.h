@@ -42,8 +42,11 @@ std::string OriginalFileName(const TQuarantineEntry& entry);
 std::string OriginalFullPath(const TQuarantineEntry& entry);
 
 // True when `path` names one file by an absolute path and nothing else: a
-// drive or network path, no wildcard, no "." or ".." step, no empty step, no
-// character that Windows refuses in a name, not ending in a separator. The
+// drive or network path (not a device path "\\.\..."), no wildcard, no "."
+// or ".." step, no empty step, no character that Windows refuses in a name,
+// no device name ("CON", "nul.txt", "COM1") and no step ending in a dot or a
+// blank (Windows would drop them and reach another file), not ending in a
+// separator. The
 // shell would act on every match of a wildcard and on a whole folder, so
 // nothing else is ever handed to it.
 bool IsPlainFilePath(std::string_view path);

@@ -35,6 +35,18 @@ bool RemoveRegistryKey(TAppContext& context, const RegPlace& key, std::string_vi
   return false;
 }
 
+bool RemoveRegistryValue(TAppContext& context, const RegPlace& key, const std::string& name, std::string_view page,
+                         std::string_view what, const std::string& caption) {
+  try {
+    const RegStatus status = DeleteRegValue(context.platform.registry, context.Backups, key, name, page, what);
+    if (status == RegStatus::Ok || status == RegStatus::Missing) return true;
+    TellFailure(context, key.FullName(), status, caption);
+  } catch (const BackupError& error) {
+    Tell(context, error.what(), caption);
+  }
+  return false;
+}
+
 bool WriteDefaultString(TAppContext& context, RegRoot root, const std::string& path, const std::string& text,
                         std::string_view page, std::string_view what, const std::string& caption) {
   const std::string keyName = FullKeyName(root, path);

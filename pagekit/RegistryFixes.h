@@ -17,6 +17,11 @@ namespace tw {
 bool RemoveRegistryKey(TAppContext& context, const RegPlace& key, std::string_view page, std::string_view what,
                        const std::string& caption);
 
+// Deletes one value of the key, after saving it. True when the value is
+// gone (or was not there).
+bool RemoveRegistryValue(TAppContext& context, const RegPlace& key, const std::string& name, std::string_view page,
+                         std::string_view what, const std::string& caption);
+
 // Writes a string as the default value of the key below `root` (in the
 // program's own view), making the key when it is missing, after saving the
 // value there. True when written.

@@ -1,6 +1,8 @@
 #pragma once
 // The plain-text scan report: a fixed header, then one line per row of the
-// results list in the list's current order, checked or not.
+// results list in the list's current order, checked or not. Every text in a
+// report line is shown escaped (ShownName): a line break, a NUL or another
+// control character in a name never starts a line.
 #include <string>
 #include <vector>
 

@@ -2,14 +2,57 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/PathKey.h"
 #include "common/Text.h"
 
 namespace tw {
 
-TOperateProcess::TOperateProcess(Processes& processes, std::function<void()> processMessages)
-    : processes_(processes), processMessages_(std::move(processMessages)) {}
+bool EndStopsWindows(ProcessHandle& process, const std::optional<std::string>& imagePath, std::string_view systemDir) {
+  if (process.Critical()) return true;
+  if (!imagePath || systemDir.empty()) return false;
+  const std::string image = PathKey(*imagePath);
+  const std::string folder = PathKey(systemDir) + "\\";
+  if (!image.starts_with(folder)) return false;
+  const std::string_view name = std::string_view(image).substr(folder.size());
+  return std::any_of(std::begin(kWindowsOwnPrograms), std::end(kWindowsOwnPrograms),
+                     [&](const char* own) { return name == AsciiUpper(own); });
+}
+
+TListedProcess::TListedProcess(Processes& processes, const ProcessIdentity& listed, std::string_view systemDir) {
+  OpenedProcess opened = processes.Open(listed.processId);
+  if (!opened.handle) {
+    state_ = opened.access == ProcessAccess::Refused ? TListedState::Refused : TListedState::Gone;
+    return;
+  }
+  ProcessHandle& process = *opened.handle;
+  const uint64_t started = process.CreationTime();
+  if (listed.creationTime == 0 || started == 0) {
+    state_ = TListedState::Unchecked;
+    return;
+  }
+  const std::optional<std::string> image = process.ImagePath();
+  const bool sameImage = image.has_value() == listed.imagePath.has_value() &&
+                         (!image || PathKey(*image) == PathKey(*listed.imagePath));
+  // Another copy of the same program started later; another program may have
+  // started within the same tick of the system's clock.
+  if (started != listed.creationTime || !sameImage) {
+    state_ = TListedState::Gone;
+    return;
+  }
+  if (EndStopsWindows(process, image, systemDir)) {
+    state_ = TListedState::StopsWindows;
+    return;
+  }
+  state_ = TListedState::Listed;
+  handle_ = std::move(opened.handle);
+}
+
+bool TListedProcess::End() { return state_ == TListedState::Listed && handle_->Terminate(); }
+
+TOperateProcess::TOperateProcess(Processes& processes, std::function<void()> processMessages, std::string systemDir)
+    : processes_(processes), processMessages_(std::move(processMessages)), systemDir_(std::move(systemDir)) {}
 
 void TOperateProcess::EnumProcessWindows() {
   list_.clear();
@@ -32,40 +75,10 @@ void TOperateProcess::EnumProcessWindows() {
   }
 }
 
-bool TOperateProcess::KillProcessById(uint32_t processId) {
-  processes_.Terminate(processId);
+bool TOperateProcess::EndThrough(ProcessHandle& process) {
+  const bool ended = process.Terminate();
   if (processMessages_) processMessages_();
-  EnumProcessWindows();
-  for (const TProcessInfo& info : list_)
-    if (info.ProcessId == processId) return false;
-  return true;
-}
-
-bool TOperateProcess::ExeNameMatches(std::string_view exeName, std::string_view target) {
-  if (target.empty() || exeName.size() < target.size()) return false;
-  if (exeName.size() == target.size()) return exeName == target;
-  return exeName.substr(exeName.size() - target.size()) == target && exeName[exeName.size() - target.size() - 1] == '\\';
-}
-
-template <class Matches>
-bool TOperateProcess::KillAllMatching(Matches matches) {
-  for (int kills = 0; kills < kMaxKills; ++kills) {
-    EnumProcessWindows();
-    const auto match = std::find_if(list_.begin(), list_.end(), matches);
-    if (match == list_.end()) return true;
-    if (!KillProcessById(match->ProcessId)) return false;
-  }
-  return false;
-}
-
-bool TOperateProcess::KillProcessByName(std::string_view name, bool all) {
-  const std::string target = AsciiUpper(RightOfChar(RightOfChar(name, 0, '\\'), 0, ':'));
-  if (target.empty()) return false;
-  const auto matches = [&](const TProcessInfo& info) { return ExeNameMatches(info.ExeName, target); };
-  if (all) return KillAllMatching(matches);
-  EnumProcessWindows();
-  const auto match = std::find_if(list_.begin(), list_.end(), matches);
-  return match == list_.end() || KillProcessById(match->ProcessId);
+  return ended;
 }
 
 bool TOperateProcess::KillProcessByPath(std::string_view path) {
@@ -74,20 +87,26 @@ bool TOperateProcess::KillProcessByPath(std::string_view path) {
   const bool full = (target.size() > 3 && target[1] == ':' && target[2] == '\\') ||
                     (target.starts_with("\\\\") && std::count(target.begin(), target.end(), '\\') >= 4);
   if (!full) return false;
-  // Asked once per process, however many windows it has. A match is asked
-  // again next round: its id may then belong to another program.
-  std::unordered_map<uint32_t, bool> runsTarget;
-  const auto matches = [&](const TProcessInfo& info) {
-    auto known = runsTarget.find(info.ProcessId);
-    if (known == runsTarget.end()) {
-      const auto image = processes_.ImagePath(info.ProcessId);
-      known = runsTarget.emplace(info.ProcessId, image && PathKey(*image) == target).first;
+  for (int kills = 0; kills < kMaxKills; ++kills) {
+    EnumProcessWindows();
+    // The first listed process that runs the file, asked once per process
+    // however many windows it has, and ended through the handle it was
+    // asked through.
+    std::unordered_set<uint32_t> asked;
+    std::unique_ptr<ProcessHandle> match;
+    for (const TProcessInfo& info : list_) {
+      if (!asked.insert(info.ProcessId).second) continue;
+      OpenedProcess opened = processes_.Open(info.ProcessId);
+      if (!opened.handle) continue;
+      const std::optional<std::string> image = opened.handle->ImagePath();
+      if (!image || PathKey(*image) != target || EndStopsWindows(*opened.handle, image, systemDir_)) continue;
+      match = std::move(opened.handle);
+      break;
     }
-    if (!known->second) return false;
-    runsTarget.erase(known);
-    return true;
-  };
-  return KillAllMatching(matches);
+    if (!match) return true;
+    if (!EndThrough(*match)) return false;
+  }
+  return false;
 }
 
 }  // namespace tw

@@ -55,10 +55,18 @@ struct MibAnswer {
 inline const MibOid kTcpConnEntry{1, 3, 6, 1, 2, 1, 6, 13, 1};
 inline const MibOid kUdpEntry{1, 3, 6, 1, 2, 1, 7, 5, 1};
 
-// TCP states as both tables number them: 1 closed, 2 listening, 3 SYN sent,
-// 4 SYN received, 5 established, 6 FIN wait 1, 7 FIN wait 2, 8 close wait,
-// 9 closing, 10 last ACK, 11 time wait, 12 delete TCB.
+// TCP states as the IP Helper tables number them, and as every row carries
+// them: 1 closed, 2 listening, 3 SYN sent, 4 SYN received, 5 established,
+// 6 FIN wait 1, 7 FIN wait 2, 8 close wait, 9 closing, 10 last ACK, 11 time
+// wait, 12 delete TCB.
 inline constexpr uint32_t kTcpStateListening = 2;
+
+// The agent's state column (tcpConnState) numbers two of them the other way
+// round: 9 last ACK, 10 closing. These turn one numbering into the other.
+constexpr uint32_t TcpStateOfConnState(uint32_t connState) {
+  return connState == 9 ? 10 : connState == 10 ? 9 : connState;
+}
+constexpr uint32_t ConnStateOfTcpState(uint32_t state) { return TcpStateOfConnState(state); }
 
 struct TcpConnectionRow {
   uint32_t state = 0;

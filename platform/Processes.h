@@ -1,10 +1,11 @@
 #pragma once
 // Running programs as the features see them: the desktop's top-level windows
 // with the thread and process that own them, the system's process snapshot,
-// the modules a process has loaded (or why they are not to be had), the full
-// path of the program file a process runs, the debug privilege, and ending a
-// process.
+// the modules a process has loaded (or why they are not to be had) with when
+// it started and the program file it runs, the debug privilege, and a
+// process opened once to be checked and ended through that one handle.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,48 @@ struct ProcessModules {
   ProcessAccess access = ProcessAccess::Gone;
   // The modules, the program first; empty unless opened.
   std::vector<ModuleEntry> list;
+  // Asked through the same handle, unless refused or gone: when the process
+  // started (see ProcessHandle::CreationTime) and its program file's full
+  // path (ProcessHandle::ImagePath), which a process of the other width
+  // tells though it lists no modules.
+  uint64_t creationTime = 0;
+  std::optional<std::string> imagePath;
+};
+
+// What a listing saw of a process, to tell it later from a process that got
+// its identifier after it ended: identifiers are reused at once, and another
+// copy of the same program has the same file but started at another time.
+struct ProcessIdentity {
+  uint32_t processId = 0;
+  uint64_t creationTime = 0;  // 0 when the listing could not ask
+  std::optional<std::string> imagePath;
+};
+
+// One process, held open: the identifier it was opened by cannot pass to
+// another process while the handle lives, so what it tells and what it ends
+// are that one process's.
+class ProcessHandle {
+ public:
+  virtual ~ProcessHandle() = default;
+  // When the process started, in the system's 100-nanosecond ticks since
+  // 1601; 0 when the system does not tell.
+  virtual uint64_t CreationTime() = 0;
+  // The full path of its program file ("C:\dir\prog.exe"); nothing when
+  // the system does not tell.
+  virtual std::optional<std::string> ImagePath() = 0;
+  // Whether the process is marked critical: Windows stops when it ends.
+  // False when the system does not tell.
+  virtual bool Critical() = 0;
+  // Asks the system to end it with exit code 0 and gives it a short while
+  // to go away. True when it is no longer running (also when it had already
+  // ended); false when it was refused or still runs.
+  virtual bool Terminate() = 0;
+};
+
+struct OpenedProcess {
+  // Refused: it runs, but may not be asked or ended by this program.
+  ProcessAccess access = ProcessAccess::Gone;
+  std::unique_ptr<ProcessHandle> handle;  // set when opened
 };
 
 // The idle process (0) and the system process (4 on every Windows this
@@ -76,15 +119,9 @@ class Processes {
   // administrator read and end other users' processes. True when the system
   // granted it (a standard user does not hold it).
   virtual bool EnableDebugPrivilege(bool enable) = 0;
-  // The full path of the program file the process runs ("C:\dir\prog.exe"),
-  // which the snapshot's bare name does not tell apart from a file of the
-  // same name elsewhere. Nothing when the process is gone or refuses to be
-  // asked (a protected process).
-  virtual std::optional<std::string> ImagePath(uint32_t processId) = 0;
-  // Asks the system to end the process with exit code 0 and gives it a short
-  // while to go away. True when it has ended; false when it could not be
-  // opened or ended (no rights, already gone, still running).
-  virtual bool Terminate(uint32_t processId) = 0;
+  // Opens the running process to be asked and ended; a process that has
+  // ended is Gone even while another program's handle keeps it openable.
+  virtual OpenedProcess Open(uint32_t processId) = 0;
 };
 
 }  // namespace tw

@@ -10,6 +10,13 @@ std::string LockRefusedMessage(const std::string& file) {
   return "Unable to write to " + file + ": another program is changing it. Please try again.";
 }
 
+std::string LockFileName(const std::string& file) { return file + ".lock"; }
+
+std::string LockFileRefusedMessage(const std::string& file) {
+  return "Unable to write to " + file + ": its lock file " + LockFileName(file) +
+         " could not be made (the folder is missing or this user may not write there).";
+}
+
 void CheckProfileWrite(std::string_view section, std::string_view key, std::string_view value) {
   auto breaksLines = [](std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; };
   if (breaksLines(section) || section.find(']') != std::string_view::npos)

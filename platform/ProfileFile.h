@@ -6,7 +6,11 @@
 // Two programs change the same file (the window program and the console
 // program share Common.ini and its quarantine register): each change is made
 // under the file's lock, which every program on the machine shares, so
-// changes never interleave and neither loses the other's lines.
+// changes never interleave and neither loses the other's lines. The lock is
+// a file beside the file ("<file>.lock", LockFileName), held open without
+// sharing while the lock is held and gone once it is closed: it lives in the
+// folder it guards, so a user who may not write there cannot take it, and a
+// program that ends without letting go (a crash) frees it with its handles.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -24,6 +28,13 @@ namespace tw {
 class ProfileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Another program held the file's lock for the whole wait
+// (LockRefusedMessage), as opposed to a lock that could not be made at all.
+class LockBusyError : public ProfileError {
+ public:
+  using ProfileError::ProfileError;
 };
 
 class ProfileFile {
@@ -47,7 +58,9 @@ class ProfileFile {
   virtual std::vector<std::string> ReadSection(const std::string& file, std::string_view section) = 0;
   // Takes the file's lock, shared by every program on the machine, and
   // holds it until the returned object goes away. The thread holding it may
-  // take it again; another waits up to `wait`, then gets ProfileError.
+  // take it again; another waits up to `wait`, then gets LockBusyError.
+  // ProfileError (LockFileRefusedMessage) when the lock file cannot be made:
+  // a missing folder, or one this user may not write.
   virtual std::shared_ptr<void> Lock(const std::string& file, std::chrono::milliseconds wait) = 0;
 };
 
@@ -91,8 +104,12 @@ class IniFile {
   std::string fileName_;
 };
 
-// What ProfileError says when another program held the file's lock too long.
+// What LockBusyError says when another program held the file's lock too long.
 std::string LockRefusedMessage(const std::string& file);
+// The file that is the lock of `file`, beside it.
+std::string LockFileName(const std::string& file);
+// What ProfileError says when the lock file cannot be made.
+std::string LockFileRefusedMessage(const std::string& file);
 
 // Throws ProfileError for a section, key or value that WriteString refuses.
 void CheckProfileWrite(std::string_view section, std::string_view key, std::string_view value);

@@ -150,9 +150,20 @@ std::optional<RegType> RegistryKey::ValueType(std::string_view name) {
   return value->type;
 }
 
+// Megabytes rounded up, so that no value over the cap reads as the cap.
+std::string ValueSizeText(uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
+std::string TooLargeValueText(uint64_t bytes) { return "(too large to read: " + ValueSizeText(bytes) + ")"; }
+
+namespace {
+std::string TooLargeError(std::string_view name, uint64_t bytes) {
+  return "The value " + Quoted(name) + " is too large to read: " + ValueSizeText(bytes) + ".";
+}
+}  // namespace
+
 std::string RegistryKey::ReadString(std::string_view name) {
   auto value = ReadValue(name);
   if (!value) return {};
+  if (value->TooLarge()) throw RegistryError(TooLargeError(name, value->tooLargeBytes));
   if (value->type != RegType::String && value->type != RegType::ExpandString)
     throw RegistryError("Invalid data type for " + Quoted(name));
   std::string& text = value->data;
@@ -175,6 +186,7 @@ uint32_t RegistryKey::ReadInteger(std::string_view name) {
 std::string RegistryKey::ReadRaw(std::string_view name) {
   auto value = ReadValue(name);
   if (!value) throw RegistryError("Value " + Quoted(name) + " does not exist");
+  if (value->TooLarge()) throw RegistryError(TooLargeError(name, value->tooLargeBytes));
   return std::move(value->data);
 }
 

@@ -135,12 +135,27 @@ class RegistryError : public std::runtime_error {
   RegStatus status_;
 };
 
+// Values are read whole up to this size. A larger one (spyware plants values
+// of hundreds of megabytes to end the tools that read them) is never read:
+// the reader gets its type and size alone, and lists it as too large.
+inline constexpr uint64_t kMaxRegValueBytes = 16u << 20;
+
 // A value as stored: its type and its bytes (strings include their final NUL
 // when the writer stored one).
 struct RegValue {
   RegType type = RegType::None;
   std::string data;
+  // A value larger than kMaxRegValueBytes: its size in bytes, and `data`
+  // left empty. Such a value is never written (RegistryError), so that
+  // nothing copies an empty stand-in over a value or to another place.
+  uint64_t tooLargeBytes = 0;
+  bool TooLarge() const { return tooLargeBytes != 0; }
 };
+
+// How rows show a value too large to read: "(too large to read: 300 MB)";
+// its size alone as messages give it: "300 MB" (rounded up).
+std::string TooLargeValueText(uint64_t bytes);
+std::string ValueSizeText(uint64_t bytes);
 
 // An open key. Closed when the object goes away.
 class RegistryKey {
@@ -153,6 +168,7 @@ class RegistryKey {
   virtual std::vector<std::string> ValueNames() = 0;
 
   // The value, or nothing when it does not exist. "" names the default value.
+  // A value larger than kMaxRegValueBytes comes back TooLarge().
   virtual std::optional<RegValue> ReadValue(std::string_view name) = 0;
   // Writes (creates or replaces) a value; RegistryError when refused (always
   // so through a key opened for reading).
@@ -166,11 +182,11 @@ class RegistryKey {
   // The type of a value, nothing when it does not exist.
   std::optional<RegType> ValueType(std::string_view name);
   // REG_SZ or REG_EXPAND_SZ text without its final NUL; "" when the value does
-  // not exist; RegistryError when it has another type.
+  // not exist; RegistryError when it has another type or is too large.
   std::string ReadString(std::string_view name);
   // REG_DWORD; RegistryError when missing or of another type.
   uint32_t ReadInteger(std::string_view name);
-  // The raw bytes of a value of any type; RegistryError when missing.
+  // The raw bytes of a value of any type; RegistryError when missing or too large.
   std::string ReadRaw(std::string_view name);
   // REG_SZ (or REG_EXPAND_SZ) with the final NUL; REG_DWORD.
   void WriteString(std::string_view name, std::string_view text, RegType type = RegType::String);

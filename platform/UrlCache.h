@@ -1,6 +1,7 @@
 #pragma once
 // The browser's cache (the WinINet URL cache): walking its content entries
-// or its cookies, and deleting one entry with its local file.
+// or its cookies, deleting one entry with its local file, and asking
+// whether an entry is there.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ class UrlCache {
   // DeleteUrlCacheEntry: removes the entry named by its source address and
   // its local file. False when there is no such entry or it could not go.
   virtual bool DeleteEntry(const std::string& sourceUrl) = 0;
+  // Whether the cache holds an entry of that source address (an entry that
+  // cannot be asked about is taken as there).
+  virtual bool HasEntry(const std::string& sourceUrl) = 0;
 };
 
 }  // namespace tw

@@ -116,8 +116,9 @@ std::optional<std::vector<TcpConnectionRow>> WalkTcpTable(NetTables& tables) {
   const bool walked = WalkTable(tables, kTcpConnEntry, [&](uint32_t column, const MibOid& index, const MibValue& value) {
     if (column == kState) {
       if (value.type != MibType::Integer) return;
-      collected.Add(index).row.state =
-          value.integer >= 0 && value.integer <= 0xFFFFFFFFLL ? static_cast<uint32_t>(value.integer) : 0xFFFFFFFFu;
+      collected.Add(index).row.state = value.integer >= 0 && value.integer <= 0xFFFFFFFFLL
+                                           ? TcpStateOfConnState(static_cast<uint32_t>(value.integer))
+                                           : 0xFFFFFFFFu;
       return;
     }
     auto* entry = collected.Find(index);

@@ -46,7 +46,8 @@ struct TPortRow {
   bool AwaitsHostName = false;  // RemoteAddress shows the dotted address until the name arrives
 };
 
-// The state text of a TCP state value; "" for 12 and above.
+// The state text of a TCP state in the rows' (the IP Helper's) numbering;
+// "" for 12 and above.
 std::string TcpStateText(int64_t state);
 
 // The tables as the agent's walk gives them; nothing when a request failed.

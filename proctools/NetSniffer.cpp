@@ -15,6 +15,12 @@ constexpr int kReadsPerNotification = 64;
 
 char Shown(uint8_t byte) { return byte >= 20 ? static_cast<char>(byte) : '.'; }
 
+// "32 MB" for whole megabytes, otherwise the bytes.
+std::string BytesText(size_t bytes) {
+  if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
 uint64_t SystemMicroseconds() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -73,6 +79,7 @@ bool TNetSniffer::StartCapture1Click() {
   errors_.clear();
   read_ = 0;
   paused_ = false;
+  ForgetCapture();
   try {
     capture_.Startup();
   } catch (const CaptureError& error) {
@@ -118,6 +125,7 @@ void TNetSniffer::PauseResume1Click() {
 
 void TNetSniffer::Clear1Click() {
   count_ = 0;
+  ForgetCapture();
   if (RowsChanged) RowsChanged();
 }
 
@@ -142,7 +150,7 @@ bool TNetSniffer::cap_ip1Cap(std::span<const uint8_t> packet) {
   if (filter_.FilterPacket(decoded_, payload)) return false;
   // Every field of the row is written: it may hold a packet of the last round.
   TSnifferRow& row = rows_[count_];
-  row.proto = decoded_.proto;
+  row.proto = ProtocolText(decoded_);
   row.sourceIP = decoded_.sourceIP;
   row.SourcePort = decoded_.SourcePort;
   row.destIP = decoded_.destIP;
@@ -154,6 +162,7 @@ bool TNetSniffer::cap_ip1Cap(std::span<const uint8_t> packet) {
   row.payloadSize = decoded_.data_size;
   row.timeMicroseconds = Clock ? Clock() : 0;
   row.serial = ++serial_;
+  KeepForSave(row);
   // The packet that fills the last row ends the round: the grid starts again empty.
   count_ = count_ + 1 == kMaxRows ? 0 : count_ + 1;
   if (RowsChanged) RowsChanged();
@@ -180,21 +189,48 @@ THexDump TNetSniffer::StringGrid1Click(size_t row) const {
   return HexDump(rows_[row].Payload());
 }
 
+void TNetSniffer::KeepForSave(const TSnifferRow& row) {
+  const size_t cost = row.packet.size() + kCapturedPacketOverhead;
+  while (!captured_.empty() && capturedBytes_ + cost > CaptureBudget) {
+    capturedBytes_ -= captured_.front().bytes.size() + kCapturedPacketOverhead;
+    captured_.pop_front();
+    ++capturedDropped_;
+  }
+  if (cost > CaptureBudget) {
+    ++capturedDropped_;
+    return;
+  }
+  captured_.push_back({row.timeMicroseconds, row.packet});
+  capturedBytes_ += cost;
+}
+
+void TNetSniffer::ForgetCapture() {
+  captured_.clear();
+  capturedBytes_ = 0;
+  capturedDropped_ = 0;
+}
+
 void TNetSniffer::SaveCapture1Click() {
-  if (count_ == 0) {
+  if (captured_.empty()) {
     prompter_.Message("There are no packets to save.", kSnifferCaption, PromptIcon::Information, PromptButtons::Ok);
     return;
   }
   const auto path = prompter_.PickSaveFile(kCaptureFileName, kPcapFilter);
   if (!path) return;
   std::vector<TPcapPacket> packets;
-  packets.reserve(count_);
-  for (size_t i = 0; i < count_; ++i) packets.push_back({rows_[i].timeMicroseconds, rows_[i].packet});
+  packets.reserve(captured_.size());
+  for (const TCapturedPacket& packet : captured_) packets.push_back({packet.timeMicroseconds, packet.bytes});
   try {
     SavePcap(files_, *path, packets);
   } catch (const FileError& error) {
     prompter_.Message(error.what(), kSnifferCaption, PromptIcon::Error, PromptButtons::Ok);
+    return;
   }
+  if (capturedDropped_ == 0) return;
+  prompter_.Message("The capture keeps at most " + BytesText(CaptureBudget) + " of packets: the oldest " +
+                        std::to_string(capturedDropped_) + " packets were dropped, and the file holds the newest " +
+                        std::to_string(captured_.size()) + ".",
+                    kSnifferCaption, PromptIcon::Information, PromptButtons::Ok);
 }
 
 }  // namespace tw

@@ -6,12 +6,18 @@
 // starts again empty, at row 1. A grid row is written whole for every
 // packet, so a reused row never shows anything of an older packet.
 //
+// Beside the grid the sniffer keeps every packet it showed since "Start
+// Capture" (or "Clear"), for "Save Capture...", within a byte budget: when a
+// new packet would pass it, the oldest kept packets are dropped, and the save
+// tells how many.
+//
 // Capture runs on the user-interface thread: the capture's data handler
 // reads one packet per notification (ReadSocket). Starting again first
 // closes what the last start opened; stopping closes each socket once.
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -29,6 +35,10 @@ namespace tw {
 inline constexpr char kSnifferCaption[] = "Net Sniffer";
 inline constexpr char kNoAddressText[] = "没有找到可绑定的IP!";
 inline constexpr char kCaptureFileName[] = "capture.pcap";
+// The memory the packets kept for "Save Capture..." take at most: each
+// counts its bytes and what keeping it costs besides.
+inline constexpr size_t kCaptureBudgetBytes = size_t{32} << 20;
+inline constexpr size_t kCapturedPacketOverhead = 64;
 
 struct TSnifferRow {
   // The seven cells: "Protocol", "Local Address", "Local Port", "Remote
@@ -64,16 +74,18 @@ class TNetSniffer {
   TNetSniffer& operator=(const TNetSniffer&) = delete;
 
   // "Start Capture": the socket library, the local addresses, one socket
-  // each. The user is told when no socket could be opened (no address, or
-  // every opening refused, with each address's failed step); false then.
+  // each, and a new capture to save. The user is told when no socket could
+  // be opened (no address, or every opening refused, with each address's
+  // failed step); false then.
   bool StartCapture1Click();
   // "Stop Capture": closes the sockets; the grid keeps its rows.
   void StopCapture1Click();
   // "Pause"/"Resume": while paused packets are read and dropped.
   void PauseResume1Click();
-  // "Clear": no packet rows, the empty row alone.
+  // "Clear": no packet rows, the empty row alone, and nothing to save.
   void Clear1Click();
-  // "Save Capture...": the packets of the grid as a pcap file.
+  // "Save Capture...": every packet kept since the start (or the clear) as a
+  // pcap file, oldest first; the user is told when the oldest were dropped.
   void SaveCapture1Click();
   // A click on grid row `row` (0 = the first packet row): its payload's dump;
   // empty for the empty row.
@@ -103,6 +115,11 @@ class TNetSniffer {
   const std::vector<std::string>& Errors() const { return errors_; }
   // Packets read since the last start, shown or not.
   uint64_t PacketsRead() const { return read_; }
+  // The packets kept for the save, and those dropped to stay within the budget.
+  size_t CapturedCount() const { return captured_.size(); }
+  uint64_t CapturedDropped() const { return capturedDropped_; }
+  // The memory kept at most (kCaptureBudgetBytes unless a test sets less).
+  size_t CaptureBudget = kCaptureBudgetBytes;
 
   // The clock of the rows' time stamps (microseconds since 1970, UTC).
   std::function<uint64_t()> Clock;
@@ -110,7 +127,14 @@ class TNetSniffer {
   std::function<void()> RowsChanged;
 
  private:
+  struct TCapturedPacket {
+    uint64_t timeMicroseconds = 0;
+    std::vector<uint8_t> bytes;
+  };
+
   void CloseAll();
+  void KeepForSave(const TSnifferRow& row);
+  void ForgetCapture();
 
   PacketCapture& capture_;
   FileSystem& files_;
@@ -126,6 +150,9 @@ class TNetSniffer {
   std::vector<uint8_t> buffer_;
   TDecodedPacket decoded_;
   uint64_t read_ = 0;
+  std::deque<TCapturedPacket> captured_;
+  size_t capturedBytes_ = 0;
+  uint64_t capturedDropped_ = 0;
 };
 
 }  // namespace tw

@@ -8,6 +8,8 @@ namespace {
 
 constexpr size_t kMinIpHeader = 20;
 constexpr uint8_t kIcmp = 1, kTcp = 6, kUdp = 17;
+// The fragment offset's bits of the flags and offset field, in 8-byte units.
+constexpr unsigned kFragmentOffsetMask = 0x1FFF;
 
 // The decimal digits of a value below 65,536, without the locale or an allocation.
 void AppendDecimal(std::string& text, unsigned value) {
@@ -71,33 +73,41 @@ bool DecodePacket(std::span<const uint8_t> packet, TDecodedPacket& out) {
   const uint8_t* transport = ip + headerLength;
   const size_t available = end - headerLength;
   const uint8_t protocol = ip[9];
-  switch (protocol) {
-    case kTcp: {
-      if (available < 20) return false;
-      // The TCP header's own length (options such as the segment size of a
-      // connection's first packet are header, not payload).
-      transportLength = static_cast<size_t>(transport[12] >> 4) * 4;
-      if (transportLength < 20 || transportLength > available) return false;
-      SetDecimal(out.SourcePort, Read16(transport));
-      SetDecimal(out.DestPort, Read16(transport + 2));
-      break;
+  // Only the first fragment of a datagram holds its transport header; the
+  // others continue its payload, and their ports are nowhere.
+  out.fragment = (Read16(ip + 6) & kFragmentOffsetMask) != 0;
+  if (out.fragment) {
+    out.SourcePort.clear();
+    out.DestPort.clear();
+  } else {
+    switch (protocol) {
+      case kTcp: {
+        if (available < 20) return false;
+        // The TCP header's own length (options such as the segment size of a
+        // connection's first packet are header, not payload).
+        transportLength = static_cast<size_t>(transport[12] >> 4) * 4;
+        if (transportLength < 20 || transportLength > available) return false;
+        SetDecimal(out.SourcePort, Read16(transport));
+        SetDecimal(out.DestPort, Read16(transport + 2));
+        break;
+      }
+      case kUdp:
+        if (available < 8) return false;
+        transportLength = 8;
+        SetDecimal(out.SourcePort, Read16(transport));
+        SetDecimal(out.DestPort, Read16(transport + 2));
+        break;
+      case kIcmp:
+        if (available < 8) return false;
+        transportLength = 8;
+        SetDecimal(out.SourcePort, transport[0]);
+        SetDecimal(out.DestPort, transport[1]);
+        break;
+      default:
+        out.SourcePort.assign(1, '0');
+        out.DestPort.assign(1, '0');
+        break;
     }
-    case kUdp:
-      if (available < 8) return false;
-      transportLength = 8;
-      SetDecimal(out.SourcePort, Read16(transport));
-      SetDecimal(out.DestPort, Read16(transport + 2));
-      break;
-    case kIcmp:
-      if (available < 8) return false;
-      transportLength = 8;
-      SetDecimal(out.SourcePort, transport[0]);
-      SetDecimal(out.DestPort, transport[1]);
-      break;
-    default:
-      out.SourcePort.assign(1, '0');
-      out.DestPort.assign(1, '0');
-      break;
   }
   out.proto.assign(ProtocolName(protocol));
   SetDotted(out.sourceIP, ip + 12);
@@ -105,6 +115,11 @@ bool DecodePacket(std::span<const uint8_t> packet, TDecodedPacket& out) {
   out.header_size = headerLength + transportLength;
   out.data_size = end - out.header_size;
   return true;
+}
+
+std::string ProtocolText(const TDecodedPacket& packet) {
+  if (!packet.fragment) return packet.proto;
+  return packet.proto.empty() ? "Fragment" : packet.proto + " fragment";
 }
 
 std::string PayloadText(std::span<const uint8_t> payload) {

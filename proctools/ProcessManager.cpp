@@ -4,17 +4,15 @@
 #include <cstdio>
 
 #include "common/Text.h"
+#include "proctools/SystemFiles.h"
 #include "routines/CommandPath.h"
 #include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
-#include "routines/VersionInfo.h"
+#include "routines/SystemFolders.h"
 
 namespace tw {
 
 namespace {
-
-constexpr char kSystemMaker[] = "Microsoft Corporation";
-constexpr int kCompanyNameItem = 1;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -76,7 +74,8 @@ void TProcessManager::Refresh3Click() {
     row.ProcessId = id;
     row.ProcessIdText = std::to_string(id);
     row.Readable = modules.access == ProcessAccess::Opened;
-    row.Program = ProgramOf(id, modules);
+    row.Program = ProgramOf(modules);
+    row.Listed = {id, modules.creationTime, modules.imagePath};
     row.Modules = std::move(modules.list);
     row.Name = row.Modules.empty() ? process.exeFile : row.Modules.front().name;
     if (row.Readable)
@@ -97,10 +96,9 @@ void TProcessManager::Refresh3Click() {
   PMProcessPopup();
 }
 
-std::string TProcessManager::ProgramOf(uint32_t processId, const ProcessModules& modules) {
+std::string TProcessManager::ProgramOf(const ProcessModules& modules) {
   if (!modules.list.empty()) return modules.list.front().path;
-  if (modules.access != ProcessAccess::Opened) return {};
-  return processes_.ImagePath(processId).value_or(std::string());
+  return modules.imagePath.value_or(std::string());
 }
 
 const TProcessRow* TProcessManager::SelectedRow() const {
@@ -131,7 +129,7 @@ void TProcessManager::ShowProcessModules() {
     shown.Path = module.path;
     shown.Size = KilobyteText(module.imageSize);
     shown.Address = AddressText(module.entryPoint);
-    shown.SystemFile = IsSystemFile(module.path);
+    shown.SystemFile = IsWindowsSystemFile(platform_.shell, FileOf(module.path));
     shown.Analysis = shown.SystemFile ? "Windows System File" : row->Analysis;
     shown.Verdict = shown.SystemFile ? TProcessVerdict::Trusted : row->Verdict;
     ModuleList.push_back(std::move(shown));
@@ -143,11 +141,6 @@ std::string TProcessManager::FileOf(const std::string& modulePath) {
   // forms ("\SystemRoot\...", "\??\C:\...") become one.
   if (modulePath.empty() || IsFullPath(modulePath)) return modulePath;
   return NormalizeCommandPath(modulePath, platform_.system);
-}
-
-bool TProcessManager::IsSystemFile(const std::string& path) {
-  const std::string file = FileOf(path);
-  return !file.empty() && GetVersionInfoItem(platform_.shell, file, kCompanyNameItem) == kSystemMaker;
 }
 
 std::string TProcessManager::Named(const TProcessRow& row) {
@@ -162,31 +155,32 @@ void TProcessManager::TellNotReadable(const TProcessRow& row, const std::string&
   Tell("The process " + Named(row) + why + nothingDone, caption);
 }
 
-bool TProcessManager::EndProcess(const TProcessRow& row) {
-  if (!row.Readable) {
-    TellNotReadable(row, "nothing was ended.");
+TListedProcess TProcessManager::OpenToEnd(const TProcessRow& row, const std::string& nothingDone,
+                                          const std::string& caption) {
+  TListedProcess process(processes_, row.Listed, GetSystemDir(platform_.system));
+  const std::string named = Named(row);
+  switch (process.State()) {
+    case TListedState::Listed: break;
+    case TListedState::Gone: Tell("The process " + named + " has already ended; " + nothingDone, caption); break;
+    case TListedState::Refused:
+      Tell("The process " + named + " could not be opened to be ended; " + nothingDone, caption);
+      break;
+    case TListedState::Unchecked:
+      Tell("The process " + named + " cannot be told from another process that got its ID; " + nothingDone, caption);
+      break;
+    case TListedState::StopsWindows:
+      Tell("Windows cannot run without the process " + named + "; " + nothingDone, caption);
+      break;
+  }
+  return process;
+}
+
+bool TProcessManager::AskAndEnd(TListedProcess& process, const TProcessRow& row, const char* question,
+                                const char* caption) {
+  if (prompter_.Message(question, caption, PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
     return false;
-  }
-  // The identifier may have passed to another program since the list was
-  // made; that one is not the user's choice. The process must still open as
-  // it did then and run the row's program: its file where that was known,
-  // else a program of the snapshot's name.
-  const ProcessModules now = processes_.Modules(row.ProcessId);
-  bool same = now.access == ProcessAccess::Opened;
-  if (same && !row.Program.empty()) {
-    same = AsciiEqualsNoCase(ProgramOf(row.ProcessId, now), row.Program);
-  } else if (same) {
-    const std::vector<ProcessEntry> snapshot = processes_.Snapshot();
-    same = std::any_of(snapshot.begin(), snapshot.end(), [&](const ProcessEntry& process) {
-      return process.processId == row.ProcessId && AsciiEqualsNoCase(process.exeFile, row.Name);
-    });
-  }
-  if (!same) {
-    Tell("The process " + Named(row) + " has already ended; nothing was ended.");
-    return false;
-  }
-  if (processes_.Terminate(row.ProcessId)) return true;
-  Tell("The process " + Named(row) + " could not be ended.");
+  if (process.End()) return true;
+  Tell("The process " + Named(row) + " could not be ended.", caption);
   return false;
 }
 
@@ -194,7 +188,13 @@ bool TProcessManager::erminate1Click() {
   const TProcessRow* selected = SelectedRow();
   if (!selected) return false;
   const TProcessRow row = *selected;
-  const bool ended = EndProcess(row);
+  bool ended = false;
+  if (!row.Readable) {
+    TellNotReadable(row, "nothing was ended.");
+  } else {
+    TListedProcess process = OpenToEnd(row, "nothing was ended.", kProcessManagerTitle);
+    ended = process.State() == TListedState::Listed && AskAndEnd(process, row, kKillProcessQuestion, kKillProcessTitle);
+  }
   Selected = -1;
   Refresh3Click();
   return ended;
@@ -213,24 +213,27 @@ bool TProcessManager::DeleteFile2Click() {
     Tell("The program file of the selected process is not known; nothing was removed.", kRemoveFileTitle);
     return false;
   }
+  // As the service page keeps a service's program that belongs to Windows.
+  if (IsWindowsSystemFile(platform_.shell, file) || InWindowsFolder(platform_.system, file)) {
+    Tell("The file " + Quoted(file) + " is part of Windows; nothing was removed.", kRemoveFileTitle);
+    return false;
+  }
   bool moved = false;
-  if (prompter_.Message(kRemoveFileQuestion, kRemoveFileTitle, PromptIcon::Question, PromptButtons::YesNo) ==
-      PromptAnswer::Yes) {
-    // A running program file cannot be moved; a process that stays keeps it.
-    if (EndProcess(row)) {
-      const QuarantineResult result = quarantine_.QuarantineFile(file);
-      moved = result == QuarantineResult::Moved;
-      if (result == QuarantineResult::NotFound)
-        Tell("The process was ended, but its file " + Quoted(file) + " was not found.", kRemoveFileTitle);
-      else if (result == QuarantineResult::CopyLeft)
-        Tell("The process was ended, but its file " + Quoted(file) +
-                 " could not be removed. A copy of it is kept in the quarantine.",
-             kRemoveFileTitle);
-      else if (!moved)
-        Tell("The process was ended, but its file " + Quoted(file) +
-                 " could not be moved into the quarantine; it was left in its place.",
-             kRemoveFileTitle);
-    }
+  TListedProcess process = OpenToEnd(row, "nothing was removed.", kRemoveFileTitle);
+  // A running program file cannot be moved; a process that stays keeps it.
+  if (process.State() == TListedState::Listed && AskAndEnd(process, row, kRemoveFileQuestion, kRemoveFileTitle)) {
+    const QuarantineResult result = quarantine_.QuarantineFile(file);
+    moved = result == QuarantineResult::Moved;
+    if (result == QuarantineResult::NotFound)
+      Tell("The process was ended, but its file " + Quoted(file) + " was not found.", kRemoveFileTitle);
+    else if (result == QuarantineResult::CopyLeft)
+      Tell("The process was ended, but its file " + Quoted(file) +
+               " could not be removed. A copy of it is kept in the quarantine.",
+           kRemoveFileTitle);
+    else if (!moved)
+      Tell("The process was ended, but its file " + Quoted(file) +
+               " could not be moved into the quarantine; it was left in its place.",
+           kRemoveFileTitle);
   }
   Selected = -1;
   Refresh3Click();

@@ -13,11 +13,16 @@
 // name and identifier, and its size and modules read "Access denied"; every
 // operation on it tells why it cannot be done.
 //
-// Every operation acts on the selected row's own process and file: a
-// process is ended by its identifier, and only while that identifier still
-// runs the row's program (an identifier is reused once its process ends);
-// "Delete File" asks first, ends that process and moves its program file
-// into the quarantine. Whatever could not be done is told.
+// Every operation acts on the selected row's own process and file. A process
+// is ended only while it is still the one listed: it is opened once, its
+// start and program file are checked on that handle against the listing's
+// (an identifier is reused once its process ends, and another copy of the
+// program has the same file), and it is ended through that handle. A process
+// whose end stops Windows (marked critical, or one of Windows' own programs
+// in the system folder) is never ended. "Kill Process" asks first; "Delete
+// File" refuses a file of Windows (a system file or one in the Windows
+// folder), asks, ends that process and moves its program file into the
+// quarantine. Whatever could not be done is told.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +31,7 @@
 #include "common/Prompter.h"
 #include "pagekit/OutsideLinks.h"
 #include "pagekit/Quarantine.h"
+#include "pagekit/UOperateProcess.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "signatures/SignatureTables.h"
@@ -35,6 +41,8 @@ namespace tw {
 inline constexpr char kProcessManagerTitle[] = "Process Manager";
 inline constexpr char kRemoveFileTitle[] = "Remove File";
 inline constexpr char kRemoveFileQuestion[] = "Are you sure to remove this file?";
+inline constexpr char kKillProcessTitle[] = "Kill Process";
+inline constexpr char kKillProcessQuestion[] = "Are you sure to kill this process?";
 // What a process that refused to be opened shows where its details would be.
 inline constexpr char kAccessDenied[] = "Access denied";
 inline constexpr char kProcessDictionaryCaption[] = "Process Dictionary";
@@ -69,6 +77,8 @@ struct TProcessRow {
   // width lists none to a 32-bit program) the path the system gives for it;
   // "" when unknown.
   std::string Program;
+  // What the listing saw of the process, to end it only while it is that one.
+  ProcessIdentity Listed;
 };
 
 struct TModuleRow {
@@ -104,8 +114,8 @@ class TProcessManager {
   void ProListClick();
   void PMProcessPopup();
   void ShowProcessModules();
-  // Ends the selected process by its identifier, then rebuilds the list.
-  // True when it was ended.
+  // "&Terminate Process" and "Kill Process": asks, ends the selected
+  // process, then rebuilds the list. True when it was ended.
   bool erminate1Click();
   // Asks, ends the selected process and moves its program file into the
   // quarantine; rebuilds the list either way. True when the file was moved.
@@ -121,21 +131,24 @@ class TProcessManager {
  private:
   const TProcessRow* SelectedRow() const;
   // The program file of a process as a row keeps it (see TProcessRow::Program).
-  std::string ProgramOf(uint32_t processId, const ProcessModules& modules);
+  static std::string ProgramOf(const ProcessModules& modules);
   // "spy.exe (ID 8)", or "with the ID 8" for a nameless row.
   static std::string Named(const TProcessRow& row);
   // Tells, for an operation on a row that refused to be opened, why it
   // cannot be done and that `nothingDone` ("nothing was ended.").
   void TellNotReadable(const TProcessRow& row, const std::string& nothingDone,
                        const std::string& caption = kProcessManagerTitle);
-  // Ends the row's process; false (told) when it could not be ended.
-  bool EndProcess(const TProcessRow& row);
+  // The row's process, opened to be ended; told, with `nothingDone`, when it
+  // may not be ended (TListedProcess::State is then not Listed).
+  TListedProcess OpenToEnd(const TProcessRow& row, const std::string& nothingDone, const std::string& caption);
+  // Asks `question`; ends the opened process when the answer is yes. True
+  // when it was ended; told when it stayed.
+  bool AskAndEnd(TListedProcess& process, const TProcessRow& row, const char* question, const char* caption);
   // The selected row, for an operation on its program file; nullptr (told
   // when a row is selected) when that file is not known.
   const TProcessRow* KnownFileRow();
   // A module's path as a file the shell and the file system take.
   std::string FileOf(const std::string& modulePath);
-  bool IsSystemFile(const std::string& path);
   void Tell(const std::string& text, const std::string& caption = kProcessManagerTitle);
 
   Platform& platform_;

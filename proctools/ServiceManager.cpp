@@ -2,23 +2,21 @@
 
 #include "common/Busy.h"
 #include "common/Text.h"
+#include "proctools/SystemFiles.h"
 #include "routines/CommandPath.h"
 #include "routines/SystemFolders.h"
-#include "routines/VersionInfo.h"
 
 namespace tw {
 
 namespace {
 
-constexpr char kSystemMaker[] = "Microsoft Corporation";
-constexpr int kCompanyNameItem = 1;
-
 // A text value, or "" when it is missing or not text: one odd value costs
-// only itself, never the rest of the list.
+// only itself, never the rest of the list. One too large to read shows so.
 std::string TextValue(RegistryKey& key, std::string_view name) {
-  const auto type = key.ValueType(name);
-  if (type != RegType::String && type != RegType::ExpandString) return {};
-  return key.ReadString(name);
+  const auto value = key.ReadValue(name);
+  if (!value || (value->type != RegType::String && value->type != RegType::ExpandString)) return {};
+  if (value->TooLarge()) return TooLargeValueText(value->tooLargeBytes);
+  return value->data.substr(0, value->data.find('\0'));
 }
 
 std::string StateText(ServiceState state) {
@@ -89,7 +87,7 @@ void TServiceManager::Refresh2Click() {
     row.Startup = hasStart ? StartTypeText(key->ReadInteger("Start")) : StartTypeText(~0u);
     row.Status = services_.QueryStatus(entry.keyName).state;
     row.State = StateText(row.Status);
-    row.Distrustful = !IsSystemFile(ProgramOf(row));
+    row.Distrustful = !IsWindowsSystemFile(platform_.shell, ProgramOf(row));
     row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
     if (row.Distrustful) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
     if (!selectedKey.empty() && row.KeyName == selectedKey) Selected = static_cast<int>(ServiceList.size());
@@ -182,6 +180,15 @@ void TServiceManager::RemoveService1Click() {
   Refresh2Click();
 }
 
+void TServiceManager::ServiceListDeleteKey() {
+  const TServiceRow* row = SelectedRow();
+  if (busy_ || !row) return;
+  if (row->Distrustful && prompter_.Message(kRemoveServiceQuestion, kRemoveServiceTitle, PromptIcon::Question,
+                                            PromptButtons::YesNo) != PromptAnswer::Yes)
+    return;
+  RemoveService1Click();
+}
+
 void TServiceManager::QuarantineProgram(const std::string& keyName, const std::string& file, bool shared) {
   if (file.empty() || !platform_.files.FileExists(file)) return;
   if (shared) {
@@ -190,10 +197,10 @@ void TServiceManager::QuarantineProgram(const std::string& keyName, const std::s
          kRemoveServiceTitle, PromptIcon::Information);
     return;
   }
-  if (IsSystemFile(file)) return;
+  if (IsWindowsSystemFile(platform_.shell, file)) return;
   // A program in the Windows folder belongs to the system even when it names
   // no maker (Wine's own programs carry none): the service goes, the file stays.
-  if (InWindowsFolder(file)) {
+  if (InWindowsFolder(platform_.system, file)) {
     Tell("The service " + keyName + " was removed. Its program " + file + " is kept: it is part of Windows.",
          kRemoveServiceTitle, PromptIcon::Information);
     return;
@@ -233,15 +240,6 @@ void TServiceManager::ColumnClick(TListSortState& state, int column, const TextC
 }
 
 std::string TServiceManager::ProgramOf(const TServiceRow& row) { return NormalizeCommandPath(row.Path, platform_.system); }
-
-bool TServiceManager::IsSystemFile(const std::string& file) {
-  return !file.empty() && GetVersionInfoItem(platform_.shell, file, kCompanyNameItem) == kSystemMaker;
-}
-
-bool TServiceManager::InWindowsFolder(const std::string& file) {
-  const std::string windows = GetWindowsDir(platform_.system);
-  return !windows.empty() && AsciiLower(file).starts_with(AsciiLower(windows) + "\\");
-}
 
 void TServiceManager::Tell(const std::string& text, const std::string& caption, PromptIcon icon) {
   prompter_.Message(text, caption, icon, PromptButtons::Ok);

@@ -36,6 +36,7 @@ inline constexpr char kDistrustfulFileText[] = "Distrustful File";
 inline constexpr char kSystemServiceText[] = "System Service";
 inline constexpr char kRemoveServiceTitle[] = "Remove Service";
 inline constexpr char kSystemServiceWarning[] = "The selected item is a system service.Do not remove it.";
+inline constexpr char kRemoveServiceQuestion[] = "Are you sure to remove this service?";
 // The hijack list's image for its "System Service" rows.
 inline constexpr int kSystemServiceHijackImage = 7;
 
@@ -87,6 +88,10 @@ class TServiceManager {
   void StartService1Click();
   void StopService1Click();
   void RemoveService1Click();
+  // The Delete key in the list: a key pressed by a slip must not remove a
+  // service, so it asks first (kRemoveServiceQuestion), then removes as
+  // "Remove Service" does. A system service gets its warning unasked.
+  void ServiceListDeleteKey();
   void AUTOSTART1Click() { SetStartType(ServiceStartType::Auto); }
   void DEMANDSTART1Click() { SetStartType(ServiceStartType::Manual); }
   void DISABLED1Click() { SetStartType(ServiceStartType::Disabled); }
@@ -101,8 +106,6 @@ class TServiceManager {
   void SetStartType(ServiceStartType type);
   // The program file a row runs, as a path.
   std::string ProgramOf(const TServiceRow& row);
-  bool IsSystemFile(const std::string& file);
-  bool InWindowsFolder(const std::string& file);
   // After the service is gone: its program into the quarantine, when that is safe.
   void QuarantineProgram(const std::string& keyName, const std::string& file, bool shared);
   void Tell(const std::string& text, const std::string& caption, PromptIcon icon = PromptIcon::Warning);

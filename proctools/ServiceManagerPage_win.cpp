@@ -19,6 +19,7 @@ enum : int {
   IDM_DemandStart,    // DEMANDSTART1
   IDM_Disabled,       // DISABLED1
   IDM_Properties,     // a double click or Enter
+  IDM_DeleteKey,      // the Delete key: asks, then as RemoveService1
 };
 
 // Shared image slots: a server for a running service, a lock for a stopped
@@ -51,7 +52,7 @@ TListPageLayout ServiceLayout() {
                {IDM_Refresh, "Refresh"},              {0, nullptr},
                {IDM_AutoStart, "Auto_Start"},         {IDM_DemandStart, "Manual_Start"},
                {IDM_Disabled, "Disabled"}};
-  layout.deleteCommand = IDM_RemoveService;
+  layout.deleteCommand = IDM_DeleteKey;
   layout.enterCommand = IDM_Properties;
   return layout;
 }
@@ -171,6 +172,14 @@ void TServiceManagerPage::RemoveService1Click() {
   Changed();
 }
 
+void TServiceManagerPage::ServiceListDeleteKey() {
+  {
+    TWaiting waiting(*this, "Removing the service...");
+    manager_.ServiceListDeleteKey();
+  }
+  Changed();
+}
+
 void TServiceManagerPage::AUTOSTART1Click() {
   manager_.AUTOSTART1Click();
   Changed();
@@ -219,6 +228,7 @@ void TServiceManagerPage::ListCommand(int command) {
     case IDM_DemandStart: DEMANDSTART1Click(); return;
     case IDM_Disabled: DISABLED1Click(); return;
     case IDM_Properties: ServiceListDblClick(); return;
+    case IDM_DeleteKey: ServiceListDeleteKey(); return;
     default: return;
   }
 }

@@ -36,6 +36,7 @@ class TServiceManagerPage final : public TListPage {
   void StartService1Click();
   void StopService1Click();
   void RemoveService1Click();
+  void ServiceListDeleteKey();
   void AUTOSTART1Click();
   void DEMANDSTART1Click();
   void DISABLED1Click();

@@ -1,7 +1,11 @@
 #include "routines/Backups.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "common/Text.h"
@@ -16,6 +20,8 @@ constexpr uint64_t kMaxBackupFile = 64u << 20;
 constexpr int kMaxKeyDepth = 512;
 constexpr int kIndexFields = 8;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// A key tree too large to hold in memory is not saved, and so not removed.
+constexpr char kNoMemory[] = "there is not enough memory to save it.";
 
 // Names in messages are shown escaped: a line break in one must not break
 // the message, nor a NUL cut it.
@@ -39,6 +45,9 @@ void ExportInto(Registry& registry, RegRoot root, const std::string& path, RegVi
     if (!value)
       throw BackupError("the value " + Quoted(name) + " of " + ShownName(FullKeyName(root, path, view)) +
                         " can not be read.");
+    if (value->TooLarge())
+      throw BackupError("the value " + Quoted(name) + " of " + ShownName(FullKeyName(root, path, view)) +
+                        " is too large to save: " + ValueSizeText(value->tooLargeBytes) + ".");
     section.values.push_back({name, std::move(*value)});
   }
   out.push_back(std::move(section));
@@ -94,15 +103,33 @@ bool IsBackupId(std::string_view id) {
   return true;
 }
 
+constexpr const char* kKindNames[] = {"key", "value", "values", "file"};
+
+// A file backup names its file by a full path ("C:\..."), with no "." or
+// ".." step that would lead its restore elsewhere.
+bool IsPlainFullPath(std::string_view path) {
+  if (path.size() < 4 || !std::isalpha(static_cast<unsigned char>(path[0])) || path.substr(1, 2) != ":\\")
+    return false;
+  for (size_t start = 3; start <= path.size();) {
+    const size_t end = std::min(path.find('\\', start), path.size());
+    const std::string_view step = path.substr(start, end - start);
+    if (step.empty() || step == "." || step == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string IndexLine(const TBackupEntry& entry) {
-  const std::string fields[kIndexFields] = {entry.Id,
-                                            entry.When,
-                                            entry.Page,
-                                            entry.What,
-                                            entry.Kind == BackupKind::Key ? "key" : "value",
-                                            std::string(RegRootName(entry.Root)) + "\\" + entry.Path,
-                                            entry.View == RegView::Bits32 ? kView32 : kView64,
-                                            entry.ValueName};
+  const bool file = entry.Kind == BackupKind::File;
+  const std::string fields[kIndexFields] = {
+      entry.Id,
+      entry.When,
+      entry.Page,
+      entry.What,
+      kKindNames[static_cast<size_t>(entry.Kind)],
+      file ? entry.Path : std::string(RegRootName(entry.Root)) + "\\" + entry.Path,
+      file ? "" : entry.View == RegView::Bits32 ? kView32 : kView64,
+      entry.Kind == BackupKind::Values ? std::to_string(entry.Count) : entry.ValueName};
   std::string line;
   for (const std::string& field : fields) {
     if (!line.empty()) line.push_back('\t');
@@ -124,8 +151,21 @@ std::optional<TBackupEntry> ParseIndexLine(std::string_view line) {
   if (fields.size() != kIndexFields || !IsBackupId(fields[0])) return std::nullopt;
   TBackupEntry entry{fields[0], fields[1], fields[2], fields[3], BackupKind::Key, RegRoot::CurrentUser, {},
                      RegView::Bits64, fields[7]};
-  if (fields[4] == "value") entry.Kind = BackupKind::Value;
-  else if (fields[4] != "key") return std::nullopt;
+  const auto kind = std::find(std::begin(kKindNames), std::end(kKindNames), fields[4]);
+  if (kind == std::end(kKindNames)) return std::nullopt;
+  entry.Kind = static_cast<BackupKind>(kind - std::begin(kKindNames));
+  if (entry.Kind == BackupKind::File) {
+    if (!IsPlainFullPath(fields[5]) || !fields[6].empty() || !fields[7].empty()) return std::nullopt;
+    entry.Path = fields[5];
+    return entry;
+  }
+  if (entry.Kind == BackupKind::Values) {
+    const std::string& count = fields[7];
+    if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    entry.Count = std::stoul(count);
+    entry.ValueName.clear();
+  }
   if (fields[6] == kView32) entry.View = RegView::Bits32;
   else if (fields[6] != kView64) return std::nullopt;
   const std::string& key = fields[5];
@@ -155,6 +195,7 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
       if (!AsciiEqualsNoCase(value.name, entry.ValueName)) return false;
     return true;
   }
+  // A key backup holds its subkeys, a batch values of keys below its key.
   return AsciiEqualsNoCase(path, entry.Path) ||
          (path.size() > entry.Path.size() && path[entry.Path.size()] == '\\' &&
           AsciiEqualsNoCase(path.substr(0, entry.Path.size()), entry.Path));
@@ -163,6 +204,7 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
 }  // namespace
 
 std::string BackupKeyName(const TBackupEntry& entry) {
+  if (entry.Kind == BackupKind::File) return ShownName(entry.Path);
   return ShownName(FullKeyName(entry.Root, entry.Path, entry.View));
 }
 
@@ -170,6 +212,8 @@ std::string BackupPlace(const TBackupEntry& entry) {
   std::string place = BackupKeyName(entry);
   if (entry.Kind == BackupKind::Value)
     place += entry.ValueName.empty() ? ", default value" : ", value " + Quoted(entry.ValueName);
+  if (entry.Kind == BackupKind::Values)
+    place += ", " + std::to_string(entry.Count) + (entry.Count == 1 ? " value" : " values");
   return place;
 }
 
@@ -192,7 +236,8 @@ TBackups::TBackups(Registry& registry, FileSystem& files, ProfileFile& locks, st
 
 std::string TBackups::FileOf(std::string_view id) const {
   const std::string stem = Folder() + "\\" + std::string(id);
-  if (files_.Attributes(stem + kBackupOwnExtension)) return stem + kBackupOwnExtension;
+  for (const char* extension : {kBackupOwnExtension, kBackupFileExtension})
+    if (files_.Attributes(stem + extension)) return stem + extension;
   return stem + kBackupExportExtension;
 }
 
@@ -206,6 +251,8 @@ std::string TBackups::SaveKey(RegRoot root, std::string_view path, RegView view,
     return Save({{}, {}, std::string(page), std::string(what), BackupKind::Key, root, key, view, {}}, sections);
   } catch (const BackupError& e) {
     throw BackupError("Can not back up " + ShownName(FullKeyName(root, key, view)) + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw BackupError("Can not back up " + ShownName(FullKeyName(root, key, view)) + ": " + kNoMemory);
   }
 }
 
@@ -222,6 +269,7 @@ std::string TBackups::SaveValue(RegRoot root, std::string_view path, RegView vie
     }
     auto value = opened->ReadValue(valueName);
     if (!value) return {};
+    if (value->TooLarge()) throw BackupError("it is too large to save: " + ValueSizeText(value->tooLargeBytes) + ".");
     TRegFileKey section{root, key, {{std::string(valueName), std::move(*value)}}};
     return Save(
         {{}, {}, std::string(page), std::string(what), BackupKind::Value, root, key, view, std::string(valueName)},
@@ -230,6 +278,8 @@ std::string TBackups::SaveValue(RegRoot root, std::string_view path, RegView vie
     throw BackupError("Can not back up " + where + ": " + e.what());
   } catch (const RegistryError& e) {
     throw BackupError("Can not back up " + where + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw BackupError("Can not back up " + where + ": " + kNoMemory);
   }
 }
 
@@ -247,14 +297,21 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
   // Names the export file cannot carry go into the program's own form, so
   // that such a key can still be removed and restored whole.
   const RegFileForm form = ExportFileCarriesNames(keys) ? RegFileForm::Export : RegFileForm::Own;
-  const char* extension = form == RegFileForm::Export ? kBackupExportExtension : kBackupOwnExtension;
-  const char* otherExtension = form == RegFileForm::Export ? kBackupOwnExtension : kBackupExportExtension;
   std::string bytes;
   try {
     bytes = WriteRegFile(keys, form);
   } catch (const RegFileError& e) {
     throw BackupError(e.what());
   }
+  return Store(std::move(entry), bytes, form == RegFileForm::Export ? kBackupExportExtension : kBackupOwnExtension);
+}
+
+std::string TBackups::Store(TBackupEntry entry, std::string_view bytes, const char* extension) {
+  // Restore reads no larger file: a backup that could never be put back
+  // would let the fix go ahead with nothing to undo it.
+  if (bytes.size() > kMaxBackupFile)
+    throw BackupError("the backup would take " + ValueSizeText(bytes.size()) + ", more than the " +
+                      ValueSizeText(kMaxBackupFile) + " a backup may take to be restored.");
   const std::string folder = Folder();
   if (!files_.FolderExists(folder) && !files_.CreateFolder(folder))
     throw BackupError("the folder " + folder + " could not be made.");
@@ -262,8 +319,10 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
   std::shared_ptr<void> held;
   try {
     held = locks_.Lock(index, LockWait);
-  } catch (const ProfileError&) {
+  } catch (const LockBusyError&) {
     throw BackupError("another program is saving a backup in " + folder + ". Please try again.");
+  } catch (const ProfileError&) {
+    throw BackupError("the lock file " + LockFileName(index) + " could not be made.");
   }
   // An index there is grows by one line; a missing one is made with the
   // header. (Rewriting it whole for each of thousands of fixes in one
@@ -284,7 +343,10 @@ std::string TBackups::Save(TBackupEntry entry, const std::vector<TRegFileKey>& k
       entry.Id = stem + "-" + Padded(counter, 3);
       const std::string named = folder + "\\" + entry.Id;
       // An id is one backup's, whichever form its file has.
-      if (files_.Attributes(named + otherExtension)) continue;
+      bool taken = false;
+      for (const char* other : {kBackupExportExtension, kBackupOwnExtension, kBackupFileExtension})
+        taken = taken || (other != extension && files_.Attributes(named + other));
+      if (taken) continue;
       const auto made = files_.CreateNewFile(named + extension, bytes);
       if (made == FileSystem::CreateResult::Failed) throw FileError(named + extension);
       if (made == FileSystem::CreateResult::Created) {
@@ -322,6 +384,7 @@ void TBackups::Restore(std::string_view id) {
   for (TBackupEntry& each : List())
     if (each.Id == id) entry = std::move(each);
   if (!entry) throw BackupError("There is no backup " + Quoted(id) + ".");
+  if (entry->Kind == BackupKind::File) return RestoreFile(*entry);
   const std::string file = FileOf(entry->Id);
   const std::string refused = "The backup " + entry->Id + " of " + BackupKeyName(*entry) + " was not restored: ";
 
@@ -365,6 +428,109 @@ void TBackups::Restore(std::string_view id) {
   std::string message = "The backup " + entry->Id + " of " + BackupKeyName(*entry) + " was restored only in part:";
   for (const std::string& failure : failures) message.append("\n").append(failure);
   throw BackupError(message);
+}
+
+TBackupBatch TBackups::BeginBatch(std::string_view page, std::string_view what) {
+  return TBackupBatch(*this, std::string(page), std::string(what));
+}
+
+TBackupBatch::TBackupBatch(TBackups& backups, std::string page, std::string what)
+    : backups_(backups), page_(std::move(page)), what_(std::move(what)) {}
+
+void TBackupBatch::AddValue(RegRoot root, std::string_view path, RegView view, std::string_view valueName) {
+  const std::string key = NormalizeKeyPath(path);
+  view = ResolveView(view);
+  const std::string where = "the value " + Quoted(valueName) + " of " + ShownName(FullKeyName(root, key, view));
+  if (!sections_.empty() && sections_.front().root != root)
+    throw BackupError("Can not back up " + where + ": it lies under another root key than the values before it.");
+  // The file is written, and restored, in the 64-bit view, where the 32-bit
+  // one has a place of its own.
+  Registry& registry = backups_.registry_;
+  const std::string place = view == RegView::Bits32 && registry.KeepsTwoViews() ? Bits32LayoutPath(root, key) : key;
+  const std::string lowered = AsciiLower(place);
+  const auto known = sectionOf_.find(lowered);
+  if (known != sectionOf_.end() && namesOf_[known->second].count(AsciiLower(valueName))) return;
+  std::optional<RegValue> value;
+  try {
+    auto opened = registry.OpenKey(root, key, RegAccess::Read, view);
+    if (!opened) {
+      if (opened.status == RegStatus::Missing) return;
+      throw BackupError("the key can not be read.");
+    }
+    value = opened->ReadValue(valueName);
+  } catch (const BackupError& e) {
+    throw BackupError("Can not back up " + where + ": " + e.what());
+  } catch (const RegistryError& e) {
+    throw BackupError("Can not back up " + where + ": " + e.what());
+  }
+  if (!value) return;
+  size_t section = known != sectionOf_.end() ? known->second : sections_.size();
+  if (section == sections_.size()) {
+    sections_.push_back({root, place, {}});
+    namesOf_.emplace_back();
+    sectionOf_.emplace(lowered, section);
+  }
+  sections_[section].values.push_back({std::string(valueName), std::move(*value)});
+  namesOf_[section].insert(AsciiLower(valueName));
+  ++count_;
+}
+
+std::string TBackupBatch::Save() {
+  if (sections_.empty()) return {};
+  // The index names the deepest key that holds every value's key, which is
+  // all a restore of this backup may write below.
+  std::string common = sections_.front().path;
+  for (const TRegFileKey& section : sections_) {
+    while (!common.empty() &&
+           !(AsciiEqualsNoCase(section.path, common) ||
+             (section.path.size() > common.size() && section.path[common.size()] == '\\' &&
+              AsciiEqualsNoCase(std::string_view(section.path).substr(0, common.size()), common)))) {
+      const size_t slash = common.rfind('\\');
+      common.resize(slash == std::string::npos ? 0 : slash);
+    }
+  }
+  const RegRoot root = sections_.front().root;
+  const RegView view = backups_.registry_.KeepsTwoViews() ? RegView::Bits64 : kBuildView;
+  if (common.empty())
+    throw BackupError("Can not back up " + std::to_string(count_) + " values of " + RegRootName(root) +
+                      ": they lie under no one key.");
+  TBackupEntry entry{{}, {}, page_, what_, BackupKind::Values, root, common, view, {}, count_};
+  try {
+    return backups_.Save(std::move(entry), sections_);
+  } catch (const BackupError& e) {
+    throw BackupError("Can not back up " + std::to_string(count_) + " values below " +
+                      ShownName(FullKeyName(root, common, view)) + ": " + e.what());
+  }
+}
+
+std::string TBackups::SaveFile(std::string_view path, std::string_view bytes, std::string_view page,
+                               std::string_view what) {
+  TBackupEntry entry{{}, {}, std::string(page), std::string(what), BackupKind::File, RegRoot::CurrentUser,
+                     std::string(path), kBuildView, {}};
+  if (!IsPlainFullPath(path)) throw BackupError("Can not back up " + ShownName(path) + ": it is no full path.");
+  if (bytes.size() > kMaxBackupFile)
+    throw BackupError("Can not back up " + ShownName(path) + ": the file is too large to be restored.");
+  try {
+    return Store(std::move(entry), bytes, kBackupFileExtension);
+  } catch (const BackupError& e) {
+    throw BackupError("Can not back up " + ShownName(path) + ": " + e.what());
+  }
+}
+
+void TBackups::RestoreFile(const TBackupEntry& entry) {
+  const std::string file = Folder() + "\\" + entry.Id + kBackupFileExtension;
+  const std::string refused = "The backup " + entry.Id + " of " + BackupKeyName(entry) + " was not restored: ";
+  std::string bytes;
+  try {
+    bytes = files_.ReadBytes(file, kMaxBackupFile);
+  } catch (const FileError&) {
+    throw BackupError(refused + "its file " + file + " can not be read.");
+  }
+  try {
+    files_.WriteBytes(entry.Path, bytes);
+  } catch (const FileError&) {
+    throw BackupError(refused + "the file could not be written.");
+  }
 }
 
 }  // namespace tw

@@ -2,8 +2,10 @@
 // Backups of what the program's fixes remove from the registry, so that every
 // fix can be undone. Before a page (or the console program) deletes or
 // overwrites a registry key or value, it saves what is there with SaveKey or
-// SaveValue, and goes ahead only when that returned: a backup that cannot be
-// written throws, and the fix must then not be made.
+// SaveValue (many values of one action: TBackupBatch, one backup), and goes
+// ahead only when that returned: a backup that cannot be written throws, and
+// the fix must then not be made. A fix that rewrites a file saves the file
+// first (SaveFile).
 //
 // The folder "Bak" in the program's data folder (beside the program, or a
 // known data folder: docs/data-folders.md) holds
@@ -14,7 +16,7 @@
 //   never written over. A fix whose key or value names hold a line break or
 //   a NUL, which an export file cannot carry, is saved as "<id>.twreg" in
 //   the program's own form of that file (RegFileForm::Own) instead, which
-//   Restore reads as well.
+//   Restore reads as well. A file a fix rewrote is kept as "<id>.bak".
 // - the index "Backups.txt", one line per fix, oldest first. Lines starting
 //   with "#" are comments (the file begins with two that name the fields);
 //   every other line holds these fields, separated by tabs:
@@ -26,6 +28,11 @@
 //     key    the key's full name, e.g. HKEY_CURRENT_USER\Software\Vendor
 //     view   the registry view it was taken from: "64-bit" or "32-bit"
 //     value  the value's name for a "value" backup ("" is the default value)
+//   A batch (TBackupBatch: many values one action changes, saved as one
+//   backup) has the kind "values", the key below which they all lie, and
+//   the number of values in the value field; a copy of a file a fix
+//   rewrote ("<id>.bak", SaveFile) has the kind "file", the file's full
+//   path as its key and an empty view.
 //   Inside a field, "%" and the characters below 32 (tab, line breaks) are
 //   written as "%" and two hex digits, so no field can split a line. The
 //   window program and the console program may save at the same time: the
@@ -43,6 +50,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/DateTimeText.h"
@@ -57,6 +66,7 @@ inline constexpr char kBackupFolderName[] = "Bak";
 inline constexpr char kBackupIndexName[] = "Backups.txt";
 inline constexpr char kBackupExportExtension[] = ".reg";
 inline constexpr char kBackupOwnExtension[] = ".twreg";
+inline constexpr char kBackupFileExtension[] = ".bak";
 
 // A backup that cannot be made, listed or restored; the message says why in
 // words for the user.
@@ -65,7 +75,9 @@ class BackupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class BackupKind { Key, Value };
+// Key: the key with its values and subkeys; Value: one value; Values: many
+// values below one key (TBackupBatch); File: a file's bytes (SaveFile).
+enum class BackupKind { Key, Value, Values, File };
 
 // One line of the index.
 struct TBackupEntry {
@@ -75,9 +87,10 @@ struct TBackupEntry {
   std::string What;
   BackupKind Kind = BackupKind::Key;
   RegRoot Root = RegRoot::CurrentUser;
-  std::string Path;  // below the root
+  std::string Path;  // below the root; for BackupKind::File the file's full path
   RegView View = kBuildView;  // Bits64 or Bits32, never Native
   std::string ValueName;  // for BackupKind::Value
+  size_t Count = 0;       // for BackupKind::Values: how many values
 };
 
 // The key's full name as messages give it, with the view's suffix when the
@@ -86,7 +99,9 @@ struct TBackupEntry {
 std::string BackupKeyName(const TBackupEntry& entry);
 // Where the fix was, as a list of backups shows it: the key's full name, and
 // for a value backup the value after it: HKEY_CURRENT_USER\Software\Run,
-// value "Spy" (the default value: ..., default value).
+// value "Spy" (the default value: ..., default value); for a batch the key
+// below which its values lie and their number (..., 7164 values); for a
+// file its path.
 std::string BackupPlace(const TBackupEntry& entry);
 
 // The key with its values and its subkeys, each subkey after its parent, as
@@ -94,6 +109,43 @@ std::string BackupPlace(const TBackupEntry& entry);
 // read; an empty list when the key does not exist.
 std::vector<TRegFileKey> ExportKeyTree(Registry& registry, RegRoot root, std::string_view path,
                                        RegView view = RegView::Native);
+
+class TBackups;
+
+// Many values that one action changes (an Apply of thousands of lines),
+// saved as one backup before the first of them changes: one file, one line
+// of the index, and Restore puts every one of them back. Begun by
+// TBackups::BeginBatch; every value about to be overwritten or deleted is
+// added, then Save writes the backup, and only then may the changes be
+// made. The values lie below one key of one root. A value of the 32-bit
+// view of a key 64-bit Windows keeps apart is written at the place that
+// view keeps it (Bits32LayoutPath, Software\WOW6432Node\...), so the file
+// stays an export that "reg import" merges into both views.
+class TBackupBatch {
+ public:
+  // Reads the value as it is now; a missing key or value adds nothing
+  // (nothing would be lost), and a value added twice is kept once.
+  // BackupError when it cannot be read, or lies under another root than the
+  // values before it.
+  void AddValue(RegRoot root, std::string_view path, RegView view, std::string_view valueName);
+  // How many values were added.
+  size_t Size() const { return count_; }
+  // Writes the backup; its id, or "" when nothing was added. BackupError
+  // when it cannot be written: none of the changes may then be made.
+  std::string Save();
+
+ private:
+  friend class TBackups;
+  TBackupBatch(TBackups& backups, std::string page, std::string what);
+
+  TBackups& backups_;
+  std::string page_, what_;
+  std::vector<TRegFileKey> sections_;
+  // Lower-cased path -> its section; per section the lower-cased names in it.
+  std::unordered_map<std::string, size_t> sectionOf_;
+  std::vector<std::unordered_set<std::string>> namesOf_;
+  size_t count_ = 0;
+};
 
 class TBackups {
  public:
@@ -103,7 +155,7 @@ class TBackups {
            LocalTimeSource clock = LocalTimeNow);
 
   // The data folder + "Bak", without a trailing backslash, and the file of a
-  // backup: "<id>.twreg" when that one exists, else "<id>.reg".
+  // backup: "<id>.twreg" or "<id>.bak" when that one exists, else "<id>.reg".
   std::string Folder() const { return appPath_ + kBackupFolderName; }
   std::string FileOf(std::string_view id) const;
 
@@ -117,6 +169,15 @@ class TBackups {
   std::string SaveValue(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
                         std::string_view page, std::string_view what);
 
+  // A batch of values to save as one backup (TBackupBatch); `page` and
+  // `what` go into the index.
+  TBackupBatch BeginBatch(std::string_view page, std::string_view what);
+
+  // Saves the bytes of the file at `path` (its full name) as they are
+  // before a fix rewrites it, as "<id>.bak"; Restore writes them back there.
+  // The id; BackupError when it cannot be saved.
+  std::string SaveFile(std::string_view path, std::string_view bytes, std::string_view page, std::string_view what);
+
   // The index, oldest first; lines that do not read as a fix are left out.
   // Empty when there is no index yet; BackupError when it cannot be read.
   std::vector<TBackupEntry> List();
@@ -125,14 +186,19 @@ class TBackups {
   // index before it is refused.
   std::chrono::milliseconds LockWait{10000};
 
-  // Puts the fix back (see above). BackupError when there is no such backup,
+  // Puts the fix back (see above); a file backup writes the saved bytes over
+  // the file at its path. BackupError when there is no such backup,
   // its file is missing or damaged, or the registry refused a key or value
   // (the message names each, and says when running as administrator is
   // needed; the others were restored).
   void Restore(std::string_view id);
 
  private:
+  friend class TBackupBatch;
   std::string Save(TBackupEntry entry, const std::vector<TRegFileKey>& keys);
+  // Creates the backup's file under a new id and adds its index line.
+  std::string Store(TBackupEntry entry, std::string_view bytes, const char* extension);
+  void RestoreFile(const TBackupEntry& entry);
   std::vector<std::string> ReadIndex();
 
   Registry& registry_;

@@ -1,6 +1,7 @@
 // The browser activity stage: the browser's cache of downloaded content.
 // Cached text files from listed sites are "Cache Tracking Cookie" findings,
 // cached scripts "File From Restricted Site".
+#include "common/SiteMatch.h"
 #include "common/Text.h"
 #include "scanner/ScanDriver.h"
 
@@ -13,12 +14,12 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
-const std::vector<TScanDriver::SiteKey>& TScanDriver::UpperSiteKeys() {
+const std::vector<TScanDriver::SiteKey>& TScanDriver::SiteKeys() {
   const SignatureTable& table = context_.signatures.SiteDb;
   if (siteKeysFrom_ != &table || siteKeys_.size() != table.size()) {
     siteKeys_.clear();
     siteKeys_.reserve(table.size());
-    for (const std::string& line : table) siteKeys_.push_back({AsciiUpper(KeyOf(line)), ValueOf(line)});
+    for (const std::string& line : table) siteKeys_.push_back({KeyOf(line), ValueOf(line)});
     siteKeysFrom_ = &table;
   }
   return siteKeys_;
@@ -30,9 +31,9 @@ void TScanDriver::ExamineCacheEntry(const UrlCacheEntry& entry) {
   const std::string local = entry.localFileName.value_or("");
   page_.LEntry = RightOfChar(RightOfChar(local, 0, '\\'), 0, ':');
   context_.view.Refresh();
-  const std::string url = AsciiUpper(entry.sourceUrl);
-  for (const SiteKey& site : UpperSiteKeys()) {
-    if (site.upperKey.empty() || url.find(site.upperKey) == std::string::npos) continue;
+  const std::string_view host = HostOfAddress(entry.sourceUrl);
+  for (const SiteKey& site : SiteKeys()) {
+    if (!SiteMatchesHost(site.key, host)) continue;
     // This stage counts site matches, not cache entries.
     AddProcessed(1);
     if (EndsWith(local, ".txt")) {

@@ -1,5 +1,7 @@
 // The cookie stage: the browser's cookie files, one text file per cookie set;
-// a cookie whose host line contains a listed site is a "Tracking Cookie".
+// a cookie whose host line names a listed site or one of its sub-domains is
+// a "Tracking Cookie".
+#include "common/SiteMatch.h"
 #include "common/Text.h"
 #include "routines/SystemFolders.h"
 #include "scanner/ScanDriver.h"
@@ -69,12 +71,11 @@ void TScanDriver::RunCookieStage() {
     // The host line is the third; a shorter file has none and matches nothing.
     const std::vector<std::string> lines = CookieLines(files, path);
     if (lines.size() < 3) continue;
-    const std::string& host = lines[2];
-    for (const std::string& site : context_.signatures.SiteDb) {
-      const std::string key = KeyOf(site);
-      if (key.empty() || host.find(key) == std::string::npos) continue;
+    const std::string_view host = HostOfAddress(lines[2]);
+    for (const SiteKey& site : SiteKeys()) {
+      if (!SiteMatchesHost(site.key, host)) continue;
       AddFound();
-      AddRow(kTrackingCookie, ValueOf(site), "Low", path, kTrackingCookieImage);
+      AddRow(kTrackingCookie, site.value, "Low", path, kTrackingCookieImage);
     }
     context_.view.Refresh();
   }

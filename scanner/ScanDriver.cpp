@@ -84,6 +84,13 @@ bool TScanDriver::ChooseFolder() {
 
 void TScanDriver::BitBtn1Click() {
   if (scanning_) return;
+  // Without the tables every stage would find nothing: the page and the
+  // results of the last scan stay.
+  if (!context_.signatures.Unreadable.empty()) {
+    context_.prompter.Message(kNoSignaturesMessage + context_.signatures.Unreadable, kNoStageCaption,
+                              PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  }
   int mask = 0;
   for (int stage = 0; stage < kStageCount; ++stage)
     if (page_.Checked[stage]) mask |= StageBit(stage);
@@ -285,8 +292,8 @@ void TScanDriver::AddFound() {
   page_.LFound = std::to_string(found_);
 }
 
-void TScanDriver::AddRow(const char* type, std::string objectName, const char* risk, std::string entry, int image,
-                         RegPlace place) {
+TFindingRow& TScanDriver::AddRow(const char* type, std::string objectName, const char* risk, std::string entry,
+                                 int image, RegPlace place) {
   TFindingRow row;
   row.Place = std::move(place);
   row.InfectionType = type;
@@ -295,6 +302,7 @@ void TScanDriver::AddRow(const char* type, std::string objectName, const char* r
   row.InfectionEntry = std::move(entry);
   row.ImageIndex = image;
   context_.scanList.Add(std::move(row));
+  return context_.scanList.Rows.back();
 }
 
 }  // namespace tw

@@ -163,15 +163,15 @@ class TScanDriver {
   void AddProcessed(int count);
   void ResetCounters();
   void AddFound();
-  void AddRow(const char* type, std::string objectName, const char* risk, std::string entry, int image,
-              RegPlace place = {});
+  TFindingRow& AddRow(const char* type, std::string objectName, const char* risk, std::string entry, int image,
+                      RegPlace place = {});
 
   struct SiteKey {
-    std::string upperKey;
+    std::string key;
     std::string value;
   };
-  // The site table's keys upper-cased once, with their values.
-  const std::vector<SiteKey>& UpperSiteKeys();
+  // The site table's lines split once into keys and values.
+  const std::vector<SiteKey>& SiteKeys();
 
   ScanContext context_;
   TScanPageModel page_;

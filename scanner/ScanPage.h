@@ -28,6 +28,10 @@ enum class ScanType { Quick, Full, Custom };
 inline constexpr const char* kFolderPrompt = "Select a directory to scan...";
 inline constexpr const char* kNoStageMessage = "Please check a Scanner at least.";
 inline constexpr const char* kNoStageCaption = "Spyware Scan";
+// Before the reason the signature archive could not be read; a scan is then
+// refused (with kNoStageCaption), since it could only report a clean system.
+inline constexpr const char* kNoSignaturesMessage =
+    "The scan needs the signature archive, which could not be read:\r\n";
 // Box text colour when idle, RGB(166,202,240) as a COLORREF.
 inline constexpr unsigned kIdleStageColor = 0xF0CAA6;
 

@@ -1,5 +1,7 @@
 #include "scanner/ScanResults.h"
 
+#include <new>
+
 #include "common/Text.h"
 #include "routines/FileRoutines.h"
 #include "routines/RegistryRoutines.h"
@@ -24,15 +26,6 @@ std::string_view FindingText(const TFindingRow& row, int key) {
 }
 
 }  // namespace
-
-bool IsIgnoreListKey(std::string_view path) {
-  if (path.empty() || path.front() == ';' || path.front() == '[' || path.front() == ' ' || path.front() == '\t' ||
-      path.back() == ' ' || path.back() == '\t')
-    return false;
-  for (char c : path)
-    if (c == '=' || static_cast<unsigned char>(c) < 0x20) return false;
-  return true;
-}
 
 void TScanResults::DeleteRow(size_t index) {
   auto& rows = c_.ScanList.Rows;
@@ -102,15 +95,38 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
   const std::string& type = row.InfectionType;
   const std::string& entry = row.InfectionEntry;
   if (type == kRunningProcess) {
-    // One that stays (an elevated program's, which a standard user may not
-    // end, or a protected one) is still a finding.
-    if (c_.operateProcess.KillProcessByName(entry, true)) return Outcome::Removed;
+    // The process the scan saw, and no other: one that has ended since is
+    // gone, whatever runs under its identifier or its name now. One that
+    // stays (an elevated program's, which a standard user may not end, or a
+    // protected one) is still a finding.
+    TListedProcess process = c_.operateProcess.OpenListed(row.Process);
+    switch (process.State()) {
+      case TListedState::Gone:
+        return Outcome::Removed;
+      case TListedState::Listed:
+        if (process.End()) return Outcome::Removed;
+        break;
+      case TListedState::StopsWindows:
+        failures.push_back("Can not end the process " + Quoted(entry) + ": Windows cannot run without it.");
+        return Outcome::Failed;
+      case TListedState::Unchecked:
+        failures.push_back("Can not end the process " + Quoted(entry) +
+                           ": it cannot be told from another process that has its ID now.");
+        return Outcome::Failed;
+      case TListedState::Refused:
+        break;
+    }
     failures.push_back("Can not end the process " + Quoted(entry) + "; it is still running.");
     return Outcome::Failed;
   }
   if (type == kTrackingCookie) {
-    // A cookie file the browser holds open is left for the next scan.
-    if (IsFileLocked(c_.files, entry)) return Outcome::Skipped;
+    // A cookie file the browser holds open stays where it is: reported, not
+    // counted, and its row kept for a removal once the browser is closed.
+    if (IsFileLocked(c_.files, entry)) {
+      failures.push_back("Can not remove " + Quoted(entry) +
+                         ": the file is in use; close the browser and remove it again.");
+      return Outcome::Failed;
+    }
     return RemoveFile(entry, fileRemovalMode, failures);
   }
   if (type == kCriticalObject) {
@@ -129,8 +145,12 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
     return Outcome::Failed;
   }
   if (type == kFileFromRestrictedSite || type == kCacheTrackingCookie) {
+    // The deletion's answer cannot tell an entry already gone from one that
+    // stays (in use, or refused): only the cache itself can.
     c_.urlCache.DeleteEntry(entry);
-    return Outcome::Removed;
+    if (!c_.urlCache.HasEntry(entry)) return Outcome::Removed;
+    failures.push_back("Can not remove " + Quoted(entry) + " from the browser's cache; the entry is still there.");
+    return Outcome::Failed;
   }
   if (type == kFileInfection) {
     // An entry that names no file must not end a process named after a folder.
@@ -161,7 +181,15 @@ PageRequest TScanResults::RemoveNow1Click(bool reConfirm, int fileRemovalMode) {
   std::vector<bool> failed(rows.size(), false);
   for (size_t i = rows.size(); i-- > 0;) {
     if (!rows[i].Checked) continue;
-    switch (RemoveRow(rows[i], fileRemovalMode, failures)) {
+    Outcome outcome = Outcome::Failed;
+    try {
+      outcome = RemoveRow(rows[i], fileRemovalMode, failures);
+    } catch (const std::bad_alloc&) {
+      // One finding too large to handle costs only itself: the rest are
+      // still removed, and what was removed is still counted and told.
+      failures.push_back("Can not remove " + Quoted(rows[i].InfectionEntry) + ": there is not enough memory.");
+    }
+    switch (outcome) {
       case Outcome::Removed: ++count; break;
       case Outcome::Failed: failed[i] = true; break;
       case Outcome::Skipped: break;

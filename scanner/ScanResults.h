@@ -5,15 +5,19 @@
 // navigation item that leads to the page. The Win32 page only shows the rows
 // and routes its events here.
 //
-// Removal touches nothing but the finding itself: a "File Infection" ends
-// only the processes whose program file is that very file (by full path, not
-// by name); a file is handed to the shell only when the entry names one
+// Removal touches nothing but the finding itself: a "Running Process" ends
+// the process the scan saw, while it is still that process (TListedProcess),
+// and counts as removed only when that process no longer runs; a "File
+// Infection" ends only the processes whose program file is that very file (by
+// full path, not by name); a file is handed to the shell only when the entry names one
 // existing file by an absolute path (IsPlainFilePath), never a folder, a
 // wildcard or an empty name; a file that could not be moved or deleted is
 // reported, is not counted and keeps its row; so is a registry key the user
-// may not delete. A registry key is saved into the backups before it is
-// deleted (routines/Backups.h); a key whose backup cannot be made stays, and
-// is reported and keeps its row in the same way.
+// may not delete or that is still there, a cache entry the browser's cache
+// still holds and a cookie file in use. A registry key is saved into the
+// backups before it is deleted (routines/Backups.h); a key whose backup
+// cannot be made stays, and is reported and keeps its row in the same way,
+// as does a finding whose removal ran out of memory.
 #include <string>
 #include <vector>
 
@@ -111,9 +115,5 @@ class TScanResults {
   TScanResultsContext c_;
 };
 
-// A path the ignore list can keep as a key of section "Ignore" and read back
-// unchanged (no "=", no line break, nothing a profile reader trims or takes
-// for a comment or a section).
-bool IsIgnoreListKey(std::string_view path);
 
 }  // namespace tw

@@ -14,6 +14,10 @@ struct SignatureSet {
   SignatureTable HijackDb;
   SignatureTable SiteDb;
   SignatureTable CookieDb;
+  // Why the archive could not be read, as the user is told it; "" when it
+  // was read whole (or was never asked for). Without the archive the tables
+  // are empty or part-filled, and a scan would find nothing it should.
+  std::string Unreadable;
 };
 
 // Opens the archive and loads "Process.db", "Class.db", "Port.db", "Main.db"

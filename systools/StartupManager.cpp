@@ -222,9 +222,13 @@ void TStartupManager::AddRegistryRows(const TStartupLocation& location, RegView 
         value->type != RegType::String)
       continue;
     // The text up to its first NUL, as ReadString gives it, from the value
-    // already read: each registry call costs a round trip to the system.
-    std::string data = value->data.substr(0, value->data.find('\0'));
-    if (location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) continue;
+    // already read: each registry call costs a round trip to the system. A
+    // value too large to read is listed as such (it may still be removed,
+    // and its backup then says why it cannot be).
+    const bool tooLarge = value->TooLarge();
+    std::string data =
+        tooLarge ? TooLargeValueText(value->tooLargeBytes) : value->data.substr(0, value->data.find('\0'));
+    if (!tooLarge && location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) continue;
     TStartupRow row;
     row.ItemName = location.Values == Take::LoadValue ? "Load" : name;
     row.Value = std::move(data);

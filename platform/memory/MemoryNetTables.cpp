@@ -40,7 +40,7 @@ std::vector<MibObject> MemoryNetTables::MibTables(const std::vector<TcpConnectio
     index.push_back(row.localPort);
     index = AppendAddress(index, row.remoteAddress);
     index.push_back(row.remotePort);
-    const MibValue values[] = {Integer(row.state), Address(row.localAddress), Integer(row.localPort),
+    const MibValue values[] = {Integer(ConnStateOfTcpState(row.state)), Address(row.localAddress), Integer(row.localPort),
                                Address(row.remoteAddress), Integer(row.remotePort)};
     for (uint32_t column = 1; column <= 5; ++column) {
       MibOid name = Append(tcpEntry, {column});

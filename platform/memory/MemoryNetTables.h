@@ -22,7 +22,8 @@ class MemoryNetTables final : public NetTables {
   std::optional<std::vector<UdpListenerRow>> UdpListeners() override { return udp; }
 
   // The agent's objects of these rows: each table column by column, rows in
-  // index order, every other object (`others`) in its place.
+  // index order, every other object (`others`) in its place; the states in
+  // the agent's numbering.
   static std::vector<MibObject> MibTables(const std::vector<TcpConnectionRow>& tcpRows,
                                           const std::vector<UdpListenerRow>& udpRows,
                                           std::vector<MibObject> others = {});

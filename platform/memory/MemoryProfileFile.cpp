@@ -169,10 +169,33 @@ std::vector<std::string> MemoryProfileFile::ReadSection(const std::string& file,
   return result;
 }
 
+struct MemoryProfileFile::HeldLockFile {
+  MemoryFileSystem& files;
+  std::string path;
+  ~HeldLockFile() { files.RemoveFile(path); }
+};
+
 std::shared_ptr<void> MemoryProfileFile::Lock(const std::string& file, std::chrono::milliseconds wait) {
-  auto held = locks_->Take(PathKey(file), wait);
-  if (!held) throw ProfileError(LockRefusedMessage(file));
-  return held;
+  const std::string name = PathKey(file);
+  auto held = locks_->Take(name, wait);
+  if (!held) throw LockBusyError(LockRefusedMessage(file));
+  // The lock file goes before the lock: the next holder makes it anew.
+  struct Token {
+    std::shared_ptr<void> lock;
+    std::shared_ptr<HeldLockFile> file;
+  };
+  std::lock_guard guard(lockFilesMutex_);
+  std::shared_ptr<HeldLockFile> lockFile = lockFiles_[name].lock();
+  if (!lockFile) {
+    const std::string path = LockFileName(file);
+    // A file of that name that nobody holds was left by a program that
+    // ended while holding it: it is taken over.
+    if (files_.CreateNewFile(path, "") == FileSystem::CreateResult::Failed)
+      throw ProfileError(LockFileRefusedMessage(file));
+    lockFile.reset(new HeldLockFile{files_, path});
+    lockFiles_[name] = lockFile;
+  }
+  return std::make_shared<Token>(Token{std::move(held), std::move(lockFile)});
 }
 
 }  // namespace tw

@@ -1,6 +1,11 @@
 #pragma once
 // INI files kept in a MemoryFileSystem, read and written line by line the way
-// the system's private-profile calls do.
+// the system's private-profile calls do. A held lock is its lock file in the
+// file tree, made by its first take (refused where this user may not make
+// it) and removed by its last release, as the real adapter's is.
+#include <map>
+#include <mutex>
+
 #include "platform/ProfileFile.h"
 #include "platform/memory/MemoryFileSystem.h"
 #include "platform/memory/MemoryLocks.h"
@@ -25,8 +30,13 @@ class MemoryProfileFile final : public ProfileFile {
   const std::shared_ptr<MemoryLocks>& Locks() const { return locks_; }
 
  private:
+  struct HeldLockFile;
+
   MemoryFileSystem& files_;
   std::shared_ptr<MemoryLocks> locks_;
+  // The lock files this fake's holders keep, by the lock's name.
+  std::mutex lockFilesMutex_;
+  std::map<std::string, std::weak_ptr<HeldLockFile>> lockFiles_;
 };
 
 }  // namespace tw

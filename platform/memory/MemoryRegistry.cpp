@@ -160,12 +160,18 @@ class MemoryKey final : public RegistryKey {
 
   std::optional<RegValue> ReadValue(std::string_view name) override {
     if (node_->deleted) return std::nullopt;
-    for (const auto& [stored, value] : node_->values)
-      if (AsciiEqualsNoCase(stored, name)) return value;
+    for (const auto& [stored, value] : node_->values) {
+      if (!AsciiEqualsNoCase(stored, name)) continue;
+      // Read with the system's cap, as the Windows adapter reads.
+      if (value.data.size() > kMaxRegValueBytes) return RegValue{value.type, {}, value.data.size()};
+      return value;
+    }
     return std::nullopt;
   }
 
   void WriteValue(std::string_view name, const RegValue& value) override {
+    if (value.TooLarge())
+      throw RegistryError("Failed to set data for '" + std::string(name) + "': the value was too large to read");
     if (!changeable_) throw RegistryError(RegistryChangeFailure(fullName_, RegStatus::Refused), RegStatus::Refused);
     if (node_->deleted) throw RegistryError("Failed to set data for '" + std::string(name) + "'");
     for (auto& [stored, old] : node_->values) {
@@ -214,6 +220,8 @@ MemoryRegistry::MemoryRegistry(User user) : store_(std::make_shared<Store>()), u
                            "SYSTEM\\CurrentControlSet\\Control\\Session Manager"})
     Make(s.hklm, SplitKeyPath(path));
   Make(s.hkcu, SplitKeyPath("Software\\Classes"));
+  // The user's policies are an administrator's to set: the user reads them.
+  Make(s.hkcu, SplitKeyPath("Software\\Policies"))->machineWide = true;
   Make(s.hku, {".DEFAULT"})->hive = true;
 }
 
@@ -285,6 +293,22 @@ RegStatus MemoryRegistry::DeleteKey(RegRoot root, std::string_view path, RegView
   auto& siblings = node->parent->subkeys;
   siblings.erase(std::find(siblings.begin(), siblings.end(), node));
   return RegStatus::Ok;
+}
+
+void MemoryRegistry::PutHugeValue(RegRoot root, std::string_view path, std::string_view name, RegType type,
+                                  uint64_t bytes) {
+  const auto places = Places(*store_, root, path, RegView::Native);
+  auto node = Find(places);
+  if (!node) node = Make(places.back().tree, places.back().parts);
+  // Stored by its size alone: every read finds it TooLarge, as the cap
+  // makes a real one.
+  RegValue huge{type, {}, std::max<uint64_t>(bytes, kMaxRegValueBytes + 1)};
+  for (auto& [stored, value] : node->values)
+    if (AsciiEqualsNoCase(stored, name)) {
+      value = std::move(huge);
+      return;
+    }
+  node->values.emplace_back(std::string(name), std::move(huge));
 }
 
 void MemoryRegistry::DenyAccess(RegRoot root, std::string_view path) {

@@ -20,6 +20,7 @@
 // Interface and the other per-bitness ones), which the 32-bit view finds
 // under Classes\Wow6432Node, in the machine's and the users' classes alike.
 // Everything else is shared.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ class MemoryRegistry final : public Registry {
   // deleting it (or a tree holding it) and creating keys directly beneath it
   // are refused to every user, as for a key whose permissions shut the user out.
   void DenyAccess(RegRoot root, std::string_view path);
+  // Test set-up: a value of `bytes` bytes (more than kMaxRegValueBytes) in the
+  // key (created when missing), held by its size alone: nothing that large is
+  // ever allocated, and every read finds it too large, as on Windows.
+  void PutHugeValue(RegRoot root, std::string_view path, std::string_view name, RegType type, uint64_t bytes);
 
   struct Node;
   struct Store;

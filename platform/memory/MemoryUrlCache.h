@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory browser cache for tests: entries in insertion order, entries
-// without a local file, deletion by source address, and the failures the
-// system's cache calls can give (no search handle, an error part-way).
+// without a local file, deletion by source address, entries in use that
+// deletion leaves, and the failures the system's cache calls can give (no
+// search handle, an error part-way).
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -40,18 +41,20 @@ class MemoryUrlCache final : public UrlCache {
 
   bool DeleteEntry(const std::string& sourceUrl) override {
     deleted_.push_back(sourceUrl);
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const UrlCacheEntry& e) { return e.sourceUrl == sourceUrl; });
-    if (it == entries_.end()) return false;
+    auto it = Find(sourceUrl);
+    if (it == entries_.end() || std::find(held_.begin(), held_.end(), sourceUrl) != held_.end()) return false;
     entries_.erase(it);
     return true;
   }
+  bool HasEntry(const std::string& sourceUrl) override { return Find(sourceUrl) != entries_.end(); }
 
   // Test set-up.
   void Add(std::string sourceUrl, std::optional<std::string> localFileName, uint32_t entryType = 1) {
     entries_.push_back({std::move(sourceUrl), std::move(localFileName), entryType});
   }
   void Add(UrlCacheEntry entry) { entries_.push_back(std::move(entry)); }
+  // The entry is in use (a download reads it): deleting it fails and it stays.
+  void Hold(std::string sourceUrl) { held_.push_back(std::move(sourceUrl)); }
   // FindFirst returns no handle and this code.
   void FailFirst(uint32_t code) { firstError_ = code; }
   // From the entry at `index` on (counted from 0), every Next answers `code`
@@ -67,6 +70,10 @@ class MemoryUrlCache final : public UrlCache {
   int Searches() const { return searches_; }
 
  private:
+  std::vector<UrlCacheEntry>::iterator Find(const std::string& sourceUrl) {
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [&](const UrlCacheEntry& e) { return e.sourceUrl == sourceUrl; });
+  }
   static bool IsCookieAddress(const std::string& address) {
     constexpr std::string_view prefix = "cookie:";
     if (address.size() < prefix.size()) return false;
@@ -95,6 +102,7 @@ class MemoryUrlCache final : public UrlCache {
 
   std::vector<UrlCacheEntry> entries_;
   std::vector<std::string> deleted_;
+  std::vector<std::string> held_;
   uint32_t firstError_ = UrlCacheError::None;
   size_t failFrom_ = static_cast<size_t>(-1);
   uint32_t failCode_ = UrlCacheError::None;

@@ -1,7 +1,9 @@
 // Top-level windows through EnumWindows, processes through the tool-help
-// snapshot, modules through the tool-help module snapshot, a process's program file
-// through QueryFullProcessImageNameA, the debug privilege through the token,
-// ending a process through OpenProcess / TerminateProcess.
+// snapshot, modules through the tool-help module snapshot, a process's start
+// through GetProcessTimes and its program file through
+// QueryFullProcessImageNameW, whether it is critical through
+// NtQueryInformationProcess, the debug privilege through the token, ending a
+// process through TerminateProcess on the handle it was checked through.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/WidePath_win.h"
 
 namespace tw {
 namespace {
@@ -86,6 +89,65 @@ uint64_t EntryPoint(HANDLE process, const BYTE* base) {
 // "still active".)
 bool StillRunning(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
 
+// An identifier that names no process is an invalid parameter; one that
+// does, but whose process shuts this program out, is access denied.
+ProcessAccess WhyNotOpened() { return GetLastError() == ERROR_ACCESS_DENIED ? ProcessAccess::Refused : ProcessAccess::Gone; }
+
+// Both need no more than limited information, which the system grants for
+// processes of the other width and for more processes than full query rights.
+uint64_t CreationTimeOf(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+std::optional<std::string> ImagePathOf(HANDLE process) {
+  // Paths may be longer than MAX_PATH; the size is in and out.
+  for (DWORD capacity = MAX_PATH; capacity <= 32768; capacity *= 4) {
+    std::wstring path(capacity, L'\0');
+    DWORD size = capacity;
+    if (QueryFullProcessImageNameW(process, 0, path.data(), &size)) {
+      path.resize(size);
+      return NarrowText(path.c_str());
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+  }
+  return std::nullopt;
+}
+
+// The break-on-termination flag of the process, which Windows sets on the
+// processes it cannot run without: their end stops the system. The call is
+// ntdll's; its class number and answer (a ULONG) are the documented ones.
+bool IsCritical(HANDLE process) {
+  using QueryInformation = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+  constexpr ULONG kProcessBreakOnTermination = 29;
+  static const auto query = reinterpret_cast<QueryInformation>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+  if (!query) return false;
+  ULONG critical = 0;
+  return query(process, kProcessBreakOnTermination, &critical, sizeof critical, nullptr) >= 0 && critical != 0;
+}
+
+class Win32ProcessHandle final : public ProcessHandle {
+ public:
+  explicit Win32ProcessHandle(HANDLE process) : process_(process) {}
+  ~Win32ProcessHandle() override { CloseHandle(process_); }
+  Win32ProcessHandle(const Win32ProcessHandle&) = delete;
+  Win32ProcessHandle& operator=(const Win32ProcessHandle&) = delete;
+
+  uint64_t CreationTime() override { return CreationTimeOf(process_); }
+  std::optional<std::string> ImagePath() override { return ImagePathOf(process_); }
+  bool Critical() override { return IsCritical(process_); }
+  bool Terminate() override {
+    if (!StillRunning(process_)) return true;
+    if (!TerminateProcess(process_, 0)) return !StillRunning(process_);
+    return WaitForSingleObject(process_, kExitWaitMilliseconds) == WAIT_OBJECT_0;
+  }
+
+ private:
+  HANDLE process_;
+};
+
 class Win32Processes final : public Processes {
  public:
   std::vector<WindowInfo> TopLevelWindows() override {
@@ -112,14 +174,12 @@ class Win32Processes final : public Processes {
     // Reading the module list needs these rights only; asking for every
     // right would be refused for processes an administrator may still read.
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, processId);
-    // An identifier that names no process is an invalid parameter; one that
-    // does, but whose process shuts this program out, is access denied.
-    if (!process) return {GetLastError() == ERROR_ACCESS_DENIED ? ProcessAccess::Refused : ProcessAccess::Gone, {}};
+    if (!process) return {WhyNotOpened(), {}, 0, {}};
     if (!StillRunning(process)) {
       CloseHandle(process);
-      return {ProcessAccess::Gone, {}};
+      return {ProcessAccess::Gone, {}, 0, {}};
     }
-    ProcessModules result{ProcessAccess::Opened, {}};
+    ProcessModules result{ProcessAccess::Opened, {}, CreationTimeOf(process), ImagePathOf(process)};
     std::vector<ModuleEntry>& modules = result.list;
     // The tool-help module list is one call for the whole list; asking the
     // process-status calls module by module walks the other process's
@@ -165,35 +225,17 @@ class Win32Processes final : public Processes {
     return done;
   }
 
-  std::optional<std::string> ImagePath(uint32_t processId) override {
-    // Limited information is granted for other users' processes too, where
-    // full query rights are refused to a program that is not elevated.
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return std::nullopt;
-    std::string path(MAX_PATH, '\0');
-    std::optional<std::string> result;
-    // Paths may be longer than MAX_PATH; the size is in and out.
-    for (DWORD capacity = MAX_PATH; capacity <= 32768; capacity *= 4) {
-      path.assign(capacity, '\0');
-      DWORD size = capacity;
-      if (QueryFullProcessImageNameA(process, 0, path.data(), &size)) {
-        path.resize(size);
-        result = std::move(path);
-        break;
-      }
-      if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+  OpenedProcess Open(uint32_t processId) override {
+    // Limited information (the start, the program file) and the right to
+    // end it, nothing more: a 32-bit program gets them for 64-bit processes,
+    // which list it no modules, as for any other.
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    if (!process) return {WhyNotOpened(), nullptr};
+    if (!StillRunning(process)) {
+      CloseHandle(process);
+      return {ProcessAccess::Gone, nullptr};
     }
-    CloseHandle(process);
-    return result;
-  }
-
-  bool Terminate(uint32_t processId) override {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
-    if (!process) return false;
-    bool ended = false;
-    if (StillRunning(process) && TerminateProcess(process, 0)) ended = WaitForSingleObject(process, kExitWaitMilliseconds) == WAIT_OBJECT_0;
-    CloseHandle(process);
-    return ended;
+    return {ProcessAccess::Opened, std::make_unique<Win32ProcessHandle>(process)};
   }
 };
 

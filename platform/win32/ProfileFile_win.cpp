@@ -1,12 +1,9 @@
 // INI files through GetPrivateProfileStringA / WritePrivateProfileStringA,
-// with buffers that grow until the whole text fits; a file's lock is a named
-// mutex.
+// with buffers that grow until the whole text fits; a file's lock is its
+// lock file (ProfileLock_win.h).
 #include <windows.h>
-#include <sddl.h>
 
-#include <cstdio>
-
-#include "common/PathKey.h"
+#include "platform/win32/ProfileLock_win.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace tw {
@@ -18,34 +15,6 @@ constexpr char kMissing[] = "\x01\x02tidewall-missing\x02\x01";
 bool FileExists(const std::string& file) {
   const DWORD attributes = GetFileAttributesA(file.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The mutex name of a file: one per path however it is spelt, in the global
-// namespace so programs in other sessions (a scheduled console run) share it.
-// A hash keeps the name short and free of backslashes.
-std::string MutexName(const std::string& file, bool global) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : PathKey(file)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  char name[64];
-  std::snprintf(name, sizeof name, "%s\\Tidewall-ini-%016llx", global ? "Global" : "Local",
-                static_cast<unsigned long long>(hash));
-  return name;
-}
-
-// Any user's program may wait on the lock and release it: a lock made by a
-// program run as administrator must not shut out one run normally. The
-// descriptor lives as long as the program.
-SECURITY_ATTRIBUTES* OpenToEveryone() {
-  static SECURITY_ATTRIBUTES attributes = [] {
-    SECURITY_ATTRIBUTES made{sizeof made, nullptr, FALSE};
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    // SYNCHRONIZE | MUTEX_MODIFY_STATE for Everyone.
-    if (ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &descriptor,
-                                                             nullptr))
-      made.lpSecurityDescriptor = descriptor;
-    return made;
-  }();
-  return &attributes;
 }
 
 class Win32ProfileFile final : public ProfileFile {
@@ -115,23 +84,7 @@ class Win32ProfileFile final : public ProfileFile {
   }
 
   std::shared_ptr<void> Lock(const std::string& file, std::chrono::milliseconds wait) override {
-    RequireNoNulPath(file);
-    constexpr DWORD kRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
-    HANDLE mutex = CreateMutexExA(OpenToEveryone(), MutexName(file, true).c_str(), 0, kRights);
-    // The global namespace may be closed to this user: the session's own
-    // still keeps programs of one session apart.
-    if (!mutex) mutex = CreateMutexExA(OpenToEveryone(), MutexName(file, false).c_str(), 0, kRights);
-    if (!mutex) throw ProfileError("Unable to write to " + file + ": its lock could not be made.");
-    const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
-    // Abandoned: the program that held it ended, and the lock passed here.
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-      CloseHandle(mutex);
-      throw ProfileError(LockRefusedMessage(file));
-    }
-    return std::shared_ptr<void>(mutex, [](HANDLE held) {
-      ReleaseMutex(held);
-      CloseHandle(held);
-    });
+    return TakeProfileLock(file, wait);
   }
 };
 

@@ -152,6 +152,13 @@ LONG QueryValue(HKEY key, std::string_view name, RegValue& value) {
     const NTSTATUS status = calls.queryValue(key, &counted, kKeyValuePartialInformation, buffer.data(),
                                              static_cast<ULONG>(buffer.size() * sizeof(ULONG)), &needed);
     if (status == kBufferOverflow || status == kBufferTooSmall) {
+      // An overflow still fills the type and the length.
+      if (needed > kMaxRegValueBytes + 3 * sizeof(ULONG)) {
+        value.type = status == kBufferOverflow ? static_cast<RegType>(buffer[1]) : RegType::None;
+        value.data.clear();
+        value.tooLargeBytes = status == kBufferOverflow ? buffer[2] : needed;
+        return ERROR_SUCCESS;
+      }
       buffer.resize(needed / sizeof(ULONG) + 2);
       continue;
     }

@@ -111,14 +111,17 @@ class Win32RegistryKey final : public RegistryKey {
     const std::string valueName(name);
     // One call for a value that fits the first buffer (each call is a round
     // trip to the system); a larger one, or one that grew meanwhile, is
-    // asked for again at the size the system names.
+    // asked for again at the size the system names, up to the cap.
     DWORD size = 512;
     for (int attempt = 0; attempt < 8; ++attempt) {
       std::string data(size, '\0');
       DWORD type = 0;
       const LONG status =
           RegQueryValueExA(key_, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
-      if (status == ERROR_MORE_DATA) continue;
+      if (status == ERROR_MORE_DATA) {
+        if (size > kMaxRegValueBytes) return RegValue{static_cast<RegType>(type), {}, size};
+        continue;
+      }
       if (status != ERROR_SUCCESS) return std::nullopt;
       data.resize(size);
       return RegValue{static_cast<RegType>(type), std::move(data)};
@@ -128,6 +131,8 @@ class Win32RegistryKey final : public RegistryKey {
 
   void WriteValue(std::string_view name, const RegValue& value) override {
     const std::string valueName(name);
+    if (value.TooLarge())
+      throw RegistryError("Failed to set data for '" + ShownName(valueName) + "': the value was too large to read");
     LONG status = ERROR_INVALID_PARAMETER;
     if (value.data.size() <= 0xFFFFFFFFu)
       status = HasNul(name) ? native::SetValue(key_, name, value)

@@ -1,6 +1,6 @@
 // The browser cache through WinINet: FindFirstUrlCacheEntryA /
 // FindNextUrlCacheEntryA (no search pattern, or "Cookie:" for the cookies),
-// DeleteUrlCacheEntryA.
+// DeleteUrlCacheEntryA, GetUrlCacheEntryInfoA.
 #include <windows.h>
 #include <wininet.h>
 
@@ -97,6 +97,15 @@ class Win32UrlCache final : public UrlCache {
   bool DeleteEntry(const std::string& sourceUrl) override {
     if (sourceUrl.find('\0') != std::string::npos) return false;
     return DeleteUrlCacheEntryA(sourceUrl.c_str()) != FALSE;
+  }
+
+  bool HasEntry(const std::string& sourceUrl) override {
+    // No such address can be stored.
+    if (sourceUrl.find('\0') != std::string::npos) return false;
+    // Asked with no buffer, an entry that is there answers "buffer too small".
+    DWORD size = 0;
+    if (GetUrlCacheEntryInfoA(sourceUrl.c_str(), nullptr, &size)) return true;
+    return GetLastError() != ERROR_FILE_NOT_FOUND;
   }
 };
 

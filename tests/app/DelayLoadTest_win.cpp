@@ -52,6 +52,7 @@ TEST(DelayImports, EveryListedFunctionIsReachedAndReturns) {
     FindCloseUrlCache(search);
   }
   EXPECT_FALSE(DeleteUrlCacheEntryA("http://tidewall.invalid/never-cached"));
+  EXPECT_FALSE(GetUrlCacheEntryInfoA("http://tidewall.invalid/never-cached", nullptr, &entrySize));
   EXPECT_NE(GetModuleHandleA("wininet.dll"), nullptr);
 
   EXPECT_TRUE(sndPlaySoundA(nullptr, 0));

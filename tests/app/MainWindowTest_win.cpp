@@ -466,7 +466,7 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
       {"RzGroup4Items5Click", 7},  {"RzGroup4Items6Click", 6},  {"RzGroup2Items0Click", 1},
       {"RzGroup2Items1Click", 12}, {"RzGroup2Items2Click", 5},  {"RzGroup2Items3Click", 9},
       {"RzGroup2Items4Click", -1}, {"RzGroup2Items5Click", 8},  {"RzGroup2Items6Click", -1},
-      {"RzGroup2Items7Click", -1},
+      {"RzGroup2Items7Click", -1}, {"BrowserAddOnsClick", kBrowserAddOnsPage},
   };
   StartShown();
   // "File Sweeper" asks for a file, "Process Online Search" for a name: both cancelled here.
@@ -857,9 +857,10 @@ TEST_F(MainWindowTest, AccessKeysAreUniqueInTheWindow) {
 }
 
 TEST_F(MainWindowTest, DamagedArchiveOrRefusedSettingsStillOpenTheWindow) {
-  // A damaged Ref.dbd: the window opens with what loaded and keeps running,
-  // and every page that does not need the tables works: the quarantine can
-  // still be restored, the ignore list is there, the scan page is made.
+  // A damaged Ref.dbd: the window opens with what loaded, says so and keeps
+  // running, and every page that does not need the tables works: the
+  // quarantine can still be restored, the ignore list is there, the scan
+  // page is made (and refuses to scan).
   folder_->Write("Ref.dbd", "not an archive");
   folder_->Write("Common.ini", "[Main]\r\nStartupMin=0\r\n[Quarantine]\r\nkept.exe=" + folder_->Path() +
                                    "back\\\r\n[Ignore]\r\nC:\\tools\\mine.exe=1\r\n");
@@ -870,6 +871,16 @@ TEST_F(MainWindowTest, DamagedArchiveOrRefusedSettingsStillOpenTheWindow) {
   EXPECT_TRUE(IsWindow(form_->Handle()));
   EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), "");
   EXPECT_EQ(terminateRequests_, 0);
+  const std::string corrupted = "Ref.dbd: The archive file appears to be corrupted, please reinstall the program.";
+  ASSERT_EQ(prompter_.boxes.size(), 1u);
+  EXPECT_EQ(prompter_.boxes[0].text, kNoArchiveMessage + corrupted + kNoArchiveAdvice);
+  EXPECT_EQ(prompter_.boxes[0].caption, kApplicationTitle);
+  EXPECT_EQ(prompter_.boxes[0].icon, PromptIcon::Warning);
+  // The scan is refused: with empty tables it could only report a clean system.
+  prompter_.boxes.clear();
+  form_->RunPageAction(kScanPage, PageAction::ScanNow);
+  EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{kNoSignaturesMessage + corrupted});
+  EXPECT_NE(form_->ActivePageIndex(), kScanResultsPage);
   EXPECT_EQ(form_->Page(kOptionsPage).Text().Rows,
             (std::vector<std::vector<std::string>>{{"C:\\tools\\mine.exe", "(Unknown)"}}));
   form_->EnterPage(kScanPage);
@@ -896,13 +907,17 @@ TEST_F(MainWindowTest, DamagedArchiveOrRefusedSettingsStillOpenTheWindow) {
   EXPECT_NE(form_->HintText(), "Done");
   EXPECT_EQ(memoryFiles.FileBytes(ini), "[Main]\r\nAlarm=0\r\n");
 
-  // No Ref.dbd at all: the program asks to end.
+  // No Ref.dbd at all: the window opens, says why, and keeps running.
   form_.reset();  // closing the window ends the program: count from here
   terminateRequests_ = 0;
+  prompter_.boxes.clear();
   folder_ = std::make_unique<testing::ProgramFolder>(/*withArchive=*/false);
   Start();
-  EXPECT_TRUE(form_->TerminateRequested());
-  EXPECT_EQ(terminateRequests_, 1);
+  EXPECT_TRUE(IsWindow(form_->Handle()));
+  EXPECT_EQ(terminateRequests_, 0);
+  EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{std::string(kNoArchiveMessage) +
+                                                        "Ref.dbd: Archive file missed, please reinstall the program." +
+                                                        kNoArchiveAdvice});
 }
 
 }  // namespace

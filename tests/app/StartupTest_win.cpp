@@ -1,9 +1,12 @@
 // Tidewall.exe started as a program of its own: the home page values, a
-// second instance, a restart's hand-over, a missing signature archive.
+// second instance, a restart's hand-over, a missing or damaged signature
+// archive.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "app/PageTable.h"
 #include "pagekit/ControlIds.h"
@@ -114,6 +117,70 @@ TEST(ProgramStart, SecondInstanceSaysSoAndEndsWithCodeZero) {
   EXPECT_FALSE(first.WaitForExit(0, &firstCode)) << "the first instance ended";
 }
 
+// A window of the marker's class and title, as any program may make one, on
+// the calling thread.
+HWND MakeFakeMarker() {
+  static const ATOM registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TidewallApplication";
+    return RegisterClassExA(&wc);
+  }();
+  EXPECT_NE(registered, 0);
+  return CreateWindowExA(WS_EX_TOOLWINDOW, "TidewallApplication", "Tidewall Pro", WS_POPUP, 0, 0, 0, 0, nullptr,
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+bool HasText(HWND box, const std::string& part) {
+  for (const std::string& text : testing::ChildTexts(box))
+    if (text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// Fake markers, one that answers every question with nothing and one whose
+// thread never reads its messages, hold nobody up: the program says so and
+// starts, and its own marker still keeps out a second instance.
+TEST(ProgramStart, AFakeMarkerWindowIsToldAndDoesNotKeepTheProgramOut) {
+  HWND silent = MakeFakeMarker();  // this thread reads no messages until the end
+  ASSERT_NE(silent, nullptr);
+  std::promise<DWORD> answeringThread;
+  std::thread answering([&] {
+    HWND marker = MakeFakeMarker();
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for the quit message
+    answeringThread.set_value(GetCurrentThreadId());
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    DestroyWindow(marker);
+  });
+  const DWORD answeringId = answeringThread.get_future().get();
+
+  ProgramFolder folder;
+  folder.Write("Common.ini", kStayVisible);
+  RunningProgram program(folder.Exe());
+  HWND box = program.WaitForWindow("#32770", 20000);
+  ASSERT_NE(box, nullptr) << "no message about the fake markers";
+  EXPECT_TRUE(HasText(box, "did not answer as Tidewall does")) << "not the message about the fake markers";
+  EXPECT_FALSE(HasText(box, "Tidewall is already loaded."));
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  HWND form = program.WaitForWindow("TForm1", 20000);
+  EXPECT_NE(form, nullptr) << "the fake markers kept the program from starting";
+
+  if (form) {
+    ProgramFolder otherFolder;
+    RunningProgram second(otherFolder.Exe());
+    HWND refusal = second.WaitForWindow("#32770", 20000);
+    ASSERT_NE(refusal, nullptr) << "no message from the second instance";
+    EXPECT_TRUE(HasText(refusal, "Tidewall is already loaded."));
+    PostMessageA(refusal, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(second.WaitForExit(20000)) << "the second instance kept running";
+  }
+  PostThreadMessageA(answeringId, WM_QUIT, 0, 0);
+  answering.join();
+  DestroyWindow(silent);
+}
+
 // A restart as administrator (`/handover /page N`) waits for the instance
 // it takes over from instead of refusing to start, then shows its page.
 TEST(ProgramStart, ARestartWaitsForTheRunningInstanceAndComesBackToItsPage) {
@@ -145,13 +212,41 @@ TEST(ProgramStart, ARestartWaitsForTheRunningInstanceAndComesBackToItsPage) {
   EXPECT_EQ(code, 0u);
 }
 
-TEST(ProgramStart, WithoutRefDbdEndsSilentlyWithNoWindowLeft) {
-  ProgramFolder folder(/*withArchive=*/false);
-  RunningProgram program(folder.Exe());
-  ASSERT_TRUE(program.Started());
-  DWORD code = 99;
-  ASSERT_TRUE(program.WaitForExit(20000, &code)) << "the program kept running";
-  EXPECT_EQ(code, 0u);
+// A missing or damaged Ref.dbd: the window opens and says why no scan can
+// run; the program goes on until the user ends it.
+TEST(ProgramStart, WithoutAReadableRefDbdTheWindowOpensAndSaysWhy) {
+  const struct {
+    const char* what;
+    const char* archive;  // nullptr: none
+    const char* reason;
+  } cases[] = {
+      {"missing", nullptr, "Ref.dbd: Archive file missed, please reinstall the program."},
+      {"damaged", "not an archive", "Ref.dbd: The archive file appears to be corrupted, please reinstall the program."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFolder folder(/*withArchive=*/false);
+    if (c.archive) folder.Write("Ref.dbd", c.archive);
+    folder.Write("Common.ini", kStayVisible);
+    RunningProgram program(folder.Exe());
+    ASSERT_TRUE(program.Started());
+    HWND form = program.WaitForWindow("TForm1", 20000);
+    ASSERT_NE(form, nullptr) << "no main window";
+    HWND box = program.WaitForWindow("#32770", 20000);
+    ASSERT_NE(box, nullptr) << "no message";
+    EXPECT_EQ(testing::WindowText(box), "Tidewall Pro");
+    const auto texts = testing::ChildTexts(box);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return text.find(c.reason) != std::string::npos && text.find("No scan can run") != std::string::npos;
+    })) << "the message does not say why";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 99;
+    EXPECT_FALSE(program.WaitForExit(500, &code)) << "the program ended";
+    EXPECT_TRUE(IsWindow(form));
+    PostMessageA(form, WM_COMMAND, MAKEWPARAM(IDM_ExitProgram1, 0), 0);
+    ASSERT_TRUE(program.WaitForExit(20000, &code));
+    EXPECT_EQ(code, 0u);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ void Plant(MemoryRegistry& admin, MemoryFileSystem& files) {
   files.PutFile("C:\\WINDOWS\\spybar.dll", "MZ");
 }
 
+// What Spy Bar's server does as it unregisters: takes its toolbar value and
+// its class away.
+void UnregisterBar(MemoryRegistry& admin) {
+  admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Change)->DeleteValue(kBar);
+  admin.DeleteKey(RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + kBar);
+}
+
 class BrowserExtensionsTest : public ::testing::Test {
  protected:
   BrowserExtensionsTest() { Plant(app.platform.registry.Administrator(), app.platform.files); }
@@ -82,6 +89,8 @@ TEST_F(BrowserExtensionsTest, RemovingEveryRowTakesEachByItsKindInOnePass) {
   TAppContext context = test::AdminContext(app);
   TBrowserExtensions asAdmin{context};
   app.platform.shell.SetProgram(kTool, 0);
+  // The server takes its own entries away as it unregisters.
+  app.platform.shell.OnRun = [&](const std::string&) { UnregisterBar(admin); };
   asAdmin.Refresh6Click();
   asAdmin.SelectAll1Click();
   asAdmin.DeleteItems1Click();
@@ -93,17 +102,51 @@ TEST_F(BrowserExtensionsTest, RemovingEveryRowTakesEachByItsKindInOnePass) {
   OpenedKey toolbars = admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read);
   // The toolbar with its server is unregistered by the system's tool; the
   // one whose server is gone loses its value.
-  EXPECT_EQ(toolbars->ValueNames(), std::vector<std::string>{kBar});
+  EXPECT_TRUE(toolbars->ValueNames().empty());
   ASSERT_EQ(app.platform.shell.runs.size(), 1u);
   EXPECT_EQ(app.platform.shell.runs[0].commandLine,
             std::string(kTool) + " /u /s \"" + app.platform.files.ShortPath("C:\\WINDOWS\\spybar.dll") + "\"");
   // Four entries deleted, each after its backup; the toolbar's value and
   // class saved before its server ran.
   EXPECT_EQ(context.Backups.List().size(), 6u);
-  // A server that leaves its entries in place shows again on the next refresh.
   asAdmin.Refresh6Click();
-  ASSERT_EQ(asAdmin.IEExList.size(), 1u);
-  EXPECT_EQ(asAdmin.IEExList[0].ClassId, kBar);
+  EXPECT_TRUE(asAdmin.IEExList.empty());
+}
+
+// A toolbar counts as removed when its value is gone, not when the tool
+// says so. While the value stays, the user is warned and may remove the
+// toolbar's entries without the server; they are saved first and come back.
+TEST_F(BrowserExtensionsTest, AToolbarWhoseValueStaysIsToldAndItsEntriesMayGoWithoutTheServer) {
+  const struct {
+    int64_t exitCode;
+    PromptAnswer answer;
+  } cases[] = {{0, PromptAnswer::No}, {3, PromptAnswer::Yes}, {kRunTimedOut, PromptAnswer::Yes}};
+  for (const auto& c : cases) {
+    test::TTestApp run;
+    MemoryRegistry& machine = run.platform.registry.Administrator();
+    Plant(machine, run.platform.files);
+    TAppContext context = test::AdminContext(run);
+    TBrowserExtensions page{context};
+    run.platform.shell.SetProgram(kTool, c.exitCode);
+    page.Refresh6Click();
+    page.IEExList[1].Checked = true;  // Spy Bar
+    const std::string server = page.IEExList[1].FilePath;
+    run.prompter.Answer(c.answer);
+    page.DeleteItems1Click();
+
+    const std::string told = c.exitCode == 0 ? "Unregistering " + server + " left the toolbar's entry in place."
+                             : c.exitCode == 3 ? UnregisterFailureText(server, UnregisterResult::Failed)
+                                               : UnregisterFailureText(server, UnregisterResult::TimedOut);
+    EXPECT_EQ(run.prompter.Texts(), std::vector<std::string>{told + "\n" + kRemoveToolbarEntriesQuestion})
+        << c.exitCode;
+    const bool removed = c.answer == PromptAnswer::Yes;
+    EXPECT_EQ(page.IEExList.size(), removed ? 4u : 5u) << c.exitCode;
+    EXPECT_EQ(machine.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read)->ValueExists(kBar), !removed);
+    EXPECT_EQ(machine.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + kBar), !removed);
+    for (const TBackupEntry& backup : context.Backups.List()) context.Backups.Restore(backup.Id);
+    EXPECT_TRUE(machine.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read)->ValueExists(kBar));
+    EXPECT_TRUE(machine.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + kBar + "\\InprocServer32"));
+  }
 }
 
 // Menu entries are keys an installer names freely: a name with a line break,
@@ -177,10 +220,11 @@ TEST_F(BrowserExtensionsTest, AToolbarIsSavedBeforeItsServerRunsAndTheListWaitsF
   TBrowserExtensions asAdmin{context};
   asAdmin.Refresh6Click();
   asAdmin.IEExList[1].Checked = true;  // Spy Bar
+  // The tool's answer is a failure, yet the server took its entries away:
+  // the toolbar is gone.
   app.platform.shell.SetProgram(kTool, 3);
   app.platform.shell.OnRun = [&](const std::string&) {
-    admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Change)->DeleteValue(kBar);
-    admin.DeleteKey(RegRoot::ClassesRoot, "CLSID\\" + kBar);
+    UnregisterBar(admin);
     EXPECT_THROW(asAdmin.Refresh6Click(), BusyError);
     asAdmin.IEExListColumnClick(3);
     asAdmin.DeleteItems1Click();  // a second click of "Delete Items"
@@ -188,15 +232,91 @@ TEST_F(BrowserExtensionsTest, AToolbarIsSavedBeforeItsServerRunsAndTheListWaitsF
   asAdmin.DeleteItems1Click();
 
   ASSERT_EQ(app.platform.shell.runs.size(), 1u);
-  EXPECT_EQ(asAdmin.IEExList.size(), 5u);  // its removal failed: the row stays
-  EXPECT_EQ(asAdmin.IEExList[1].ClassId, kBar);
-  EXPECT_EQ(app.prompter.Texts(),
-            std::vector<std::string>{UnregisterFailureText(asAdmin.IEExList[1].FilePath, UnregisterResult::Failed)});
+  EXPECT_EQ(asAdmin.IEExList.size(), 4u);
+  EXPECT_TRUE(app.prompter.boxes.empty()) << app.prompter.Texts()[0];
   const auto backups = context.Backups.List();
   ASSERT_EQ(backups.size(), 2u);
   for (const TBackupEntry& backup : backups) context.Backups.Restore(backup.Id);
   EXPECT_TRUE(admin.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read)->ReadValue(kBar));
   EXPECT_TRUE(admin.KeyExists(RegRoot::ClassesRoot, "CLSID\\" + kBar + "\\InprocServer32"));
+}
+
+// A toolbar is machine-wide: its name and server come from the machine's
+// classes, never from a class of the same identifier that the user's own
+// programs may register (which HKEY_CLASSES_ROOT puts first, even for an
+// elevated run).
+TEST(BrowserExtensionClassesTest, AToolbarsServerIsTheMachinesEvenWhenTheUserRegistersTheClass) {
+  test::TTestApp app{MemoryRegistry::User::Standard};
+  MemoryRegistry& admin = app.platform.registry.Administrator();
+  Plant(admin, app.platform.files);
+  admin.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\CLSID\\" + kBar)->WriteString("", "Friendly Bar");
+  admin.CreateKey(RegRoot::CurrentUser, "Software\\Classes\\CLSID\\" + kBar + "\\InprocServer32")
+      ->WriteString("", "C:\\Users\\me\\evil.dll");
+  app.platform.files.PutFile("C:\\Users\\me\\evil.dll", "MZ");
+  TAppContext context = test::ElevatedContext(app);
+  TBrowserExtensions page{context};
+  app.platform.shell.SetProgram(kTool, 0);
+  app.platform.shell.OnRun = [&](const std::string&) { UnregisterBar(admin); };
+  page.Refresh6Click();
+  const std::string machineServer = app.platform.files.ShortPath("C:\\WINDOWS\\spybar.dll");
+  ASSERT_EQ(page.IEExList[1].ClassId, kBar);
+  EXPECT_EQ(page.IEExList[1].ItemName, "Spy Bar");
+  EXPECT_EQ(page.IEExList[1].FilePath, machineServer);
+  page.IEExList[1].Checked = true;
+  page.DeleteItems1Click();
+  ASSERT_EQ(app.platform.shell.runs.size(), 1u);
+  EXPECT_EQ(app.platform.shell.runs[0].commandLine, std::string(kTool) + " /u /s \"" + machineServer + "\"");
+  EXPECT_TRUE(admin.KeyExists(RegRoot::CurrentUser, "Software\\Classes\\CLSID\\" + kBar + "\\InprocServer32"));
+}
+
+// An elevated run does not have the tool run a toolbar's server that users
+// without administrator rights may change: the user may remove the
+// toolbar's entries alone, after their backup.
+TEST(BrowserExtensionClassesTest, AnElevatedRunRunsNoToolbarServerStandardUsersMayChange) {
+  for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+    test::TTestApp run{MemoryRegistry::User::Standard};
+    MemoryRegistry& machine = run.platform.registry.Administrator();
+    Plant(machine, run.platform.files);
+    machine.CreateKey(RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + kBar + "\\InprocServer32")
+        ->WriteString("", "C:\\Users\\me\\bar.dll");
+    run.platform.files.PutFile("C:\\Users\\me\\bar.dll", "MZ");
+    TAppContext context = test::ElevatedContext(run);
+    TBrowserExtensions page{context};
+    run.platform.shell.SetProgram(kTool, 0);
+    page.Refresh6Click();
+    page.IEExList[1].Checked = true;
+    run.prompter.Answer(answer);
+    page.DeleteItems1Click();
+    const bool removed = answer == PromptAnswer::Yes;
+    EXPECT_EQ(run.prompter.Texts(), std::vector<std::string>{UntrustedServerQuestion(
+                                        run.platform.files.ShortPath("C:\\Users\\me\\bar.dll"))});
+    EXPECT_TRUE(run.platform.shell.runs.empty());
+    EXPECT_EQ(page.IEExList.size(), removed ? 4u : 5u);
+    EXPECT_EQ(machine.OpenKey(RegRoot::LocalMachine, kToolbars, RegAccess::Read)->ValueExists(kBar), !removed);
+    EXPECT_EQ(machine.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + kBar), !removed);
+    EXPECT_EQ(context.Backups.List().size(), removed ? 2u : 0u);
+  }
+}
+
+// A toolbar's server kept with a variable other than %SystemRoot% is found
+// and unregistered, not taken for a server that is gone.
+TEST_F(BrowserExtensionsTest, AToolbarServerUnderAnyVariableIsFoundAndUnregistered) {
+  MemoryRegistry& admin = app.platform.registry.Administrator();
+  admin.CreateKey(RegRoot::LocalMachine, "SOFTWARE\\Classes\\CLSID\\" + kBar + "\\InprocServer32")
+      ->WriteString("", "%ProgramFiles%\\Spy Bar\\bar.dll");
+  app.platform.files.PutFile("C:\\Program Files\\Spy Bar\\bar.dll", "MZ");
+  TAppContext context = test::AdminContext(app);
+  TBrowserExtensions page{context};
+  app.platform.shell.SetProgram(kTool, 0);
+  app.platform.shell.OnRun = [&](const std::string&) { UnregisterBar(admin); };
+  page.Refresh6Click();
+  const std::string shortBar = app.platform.files.ShortPath("C:\\Program Files\\Spy Bar\\bar.dll");
+  ASSERT_FALSE(shortBar.empty());
+  EXPECT_EQ(page.IEExList[1].FilePath, shortBar);
+  page.IEExList[1].Checked = true;
+  page.DeleteItems1Click();
+  ASSERT_EQ(app.platform.shell.runs.size(), 1u);
+  EXPECT_EQ(app.platform.shell.runs[0].commandLine, std::string(kTool) + " /u /s \"" + shortBar + "\"");
 }
 
 TEST_F(BrowserExtensionsTest, RefreshMakesNoKeysWhereThereAreNone) {

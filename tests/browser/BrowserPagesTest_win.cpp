@@ -130,17 +130,28 @@ TEST_F(BrowserPagesTest, TickedExtensionsGoEachByItsKindAndAFailedOneStaysWithAM
   EXPECT_EQ(test::ListText(page.List(), toolbar, 2), shortPath);
   EXPECT_EQ(test::ListText(page.List(), RowWith(page.List(), 1, kButtonId), 0), "Tw Button");
 
+  const std::string brokenShown = test::ListText(page.List(), RowWith(page.List(), 1, kBrokenId), 2);
   for (int row = 0; row < 4; ++row) test::CheckListRow(page.List(), row, true);
+  // From the last row up: the file that is no library, then the toolbar
+  // whose server answers success but leaves its value (as this test
+  // library does).
+  prompter.Answer(PromptAnswer::No);
+  prompter.Answer(PromptAnswer::Yes);
   page.DeleteItems1Click();
 
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kMenuEntry));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, button));
   // The library was reached by the short name the row shows.
   EXPECT_TRUE(Exists(std::string(shortPath) + ".unregistered"));
-  // The file that is no library: the tool fails, the user is told, the row stays.
-  ASSERT_EQ(prompter.boxes.size(), 1u);
-  EXPECT_EQ(prompter.boxes[0].text,
-            UnregisterFailureText(test::ListText(page.List(), 0, 2), UnregisterResult::Failed));
+  // The file that is no library: the tool fails, the user is told and keeps
+  // the row; the toolbar whose value stayed lost its entries on the user's
+  // word.
+  ASSERT_EQ(prompter.boxes.size(), 2u);
+  EXPECT_EQ(prompter.boxes[0].text, UnregisterFailureText(brokenShown, UnregisterResult::Failed) + "\n" +
+                                        kRemoveToolbarEntriesQuestion);
+  EXPECT_EQ(prompter.boxes[1].text, "Unregistering " + std::string(shortPath) + " left the toolbar's entry in place.\n" +
+                                        kRemoveToolbarEntriesQuestion);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::string("SOFTWARE\\Classes\\CLSID\\") + kToolbarId));
   ASSERT_EQ(ListView_GetItemCount(page.List()), 1);
   EXPECT_EQ(test::ListText(page.List(), 0, 1), kBrokenId);
   // The menu entry and the button, and each toolbar's value and class saved
@@ -149,8 +160,8 @@ TEST_F(BrowserPagesTest, TickedExtensionsGoEachByItsKindAndAFailedOneStaysWithAM
   EXPECT_EQ(backups.size(), 6u);
   // A saved class comes back from its backup file through the system's own
   // "reg import", as a user undoing the removal would bring it back.
-  const std::string brokenClass = std::string("CLSID\\") + kBrokenId;
-  ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, brokenClass.c_str()), ERROR_SUCCESS);
+  const std::string brokenClass = std::string("SOFTWARE\\Classes\\CLSID\\") + kBrokenId;
+  ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE, brokenClass.c_str()), ERROR_SUCCESS);
   const auto saved = std::find_if(backups.begin(), backups.end(),
                                   [&](const TBackupEntry& backup) { return backup.Path == brokenClass; });
   ASSERT_NE(saved, backups.end());
@@ -158,7 +169,7 @@ TEST_F(BrowserPagesTest, TickedExtensionsGoEachByItsKindAndAFailedOneStaysWithAM
                        BuildCommandLine("C:\\windows\\system32\\reg.exe", {"import", context.Backups.FileOf(saved->Id)}),
                        ShowMode::Hide),
             0);
-  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, brokenClass + "\\InprocServer32"));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, brokenClass + "\\InprocServer32"));
 }
 
 }  // namespace

@@ -107,6 +107,61 @@ TEST_F(BrowserSettingsTest, SaveWritesOnlyWhatTheUserChanged) {
   EXPECT_EQ(Get(RegRoot::CurrentUser, kMain, "Window Title"), "");
 }
 
+// "Restore Settings" then "Save" puts back what was read, in every value a
+// save since had changed; the caption, never read, is not emptied by it.
+TEST_F(BrowserSettingsTest, RestoreThenSaveWritesWhatWasReadBack) {
+  Put(RegRoot::CurrentUser, kMain, "Start Page", "http://home.example/");
+  Put(RegRoot::LocalMachine, kMain, "Start Page", "http://machine.example/");
+  Put(RegRoot::CurrentUser, kMain, "Window Title", "Mine");
+  TBrowserSettings settings = AsAdministrator();
+  settings.Read();
+  settings.UseDefault(BrowserBox::HomePage);
+  settings.SetText(BrowserBox::Caption, "Typed");
+  ASSERT_TRUE(settings.Save());
+  ASSERT_EQ(Get(RegRoot::LocalMachine, kMain, "Start Page"), "about:blank");
+
+  settings.Restore();
+  EXPECT_EQ(settings.Box(BrowserBox::HomePage).Text, "http://home.example/");
+  ASSERT_TRUE(settings.Save());
+  // The box's text goes to each of its values, as any save of it does.
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kMain, "Start Page"), "http://home.example/");
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMain, "Start Page"), "http://home.example/");
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kMain, "Window Title"), "Typed");
+  // Each value was saved into the backups before each write.
+  EXPECT_EQ(adminContext.Backups.List().size(), 5u);
+}
+
+// "Use Blank" and "Use Default" on a box that shows that text already still
+// repair the values the box is saved into that the page does not show: the
+// machine's start page, the search values.
+TEST_F(BrowserSettingsTest, UseDefaultRepairsTheHiddenValuesOfABoxThatShowsItAlready) {
+  const std::string search = TBrowserSettings(app.context).DefaultAddress(BrowserBox::SearchPage);
+  const struct {
+    BrowserBox box;
+    const char* shownKey;
+    const char* shownValue;
+    std::string text;
+    const char* hiddenKey;
+    const char* hiddenValue;
+  } cases[] = {
+      {BrowserBox::HomePage, kMain, "Start Page", "about:blank", kMain, "Start Page"},
+      {BrowserBox::SearchPage, kSearch, "Search Page", search, kSearch, "SearchAssistant"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hiddenValue);
+    Put(RegRoot::CurrentUser, c.shownKey, c.shownValue, c.text);
+    Put(RegRoot::LocalMachine, c.hiddenKey, c.hiddenValue, "http://hijacker.example/");
+    TBrowserSettings settings = AsAdministrator();
+    settings.Read();
+    ASSERT_EQ(settings.Box(c.box).Text, c.text);
+    settings.UseDefault(c.box);
+    EXPECT_TRUE(settings.Box(c.box).Changed);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(Get(RegRoot::LocalMachine, c.hiddenKey, c.hiddenValue), c.text);
+    EXPECT_EQ(Get(RegRoot::CurrentUser, c.shownKey, c.shownValue), c.text);
+  }
+}
+
 TEST_F(BrowserSettingsTest, ARefusedWriteStopsTheSaveAndSaysWhatWasSaved) {
   Put(RegRoot::CurrentUser, kMain, "Start Page", "http://hijacker.example/");
   Put(RegRoot::LocalMachine, kMain, "Start Page", "http://hijacker.example/");

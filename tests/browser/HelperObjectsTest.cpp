@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "browser/ServerRegistration.h"
 #include "pagekit/Elevation.h"
 #include "pagekit/Navigation.h"
@@ -289,6 +291,33 @@ TEST_F(HelperObjectsRemoveTest, ALowerCasePlaceholderIsExpandedAndTheKeysGoAfter
   EXPECT_TRUE(page.IEBHOList.empty());
 }
 
+// Installers keep a server's path with any of the system's variables in
+// it: each is expanded before the file is looked at or unregistered.
+TEST_F(HelperObjectsRemoveTest, EveryEnvironmentVariableInTheServersPathIsExpanded) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"%ProgramFiles%\\Bar\\bar.dll", "C:\\Program Files\\Bar\\bar.dll"},
+      {"%CommonProgramFiles%\\Bar\\bar.ocx", "C:\\Program Files\\Common Files\\Bar\\bar.ocx"},
+      {"%windir%\\system32\\bar.dll", "C:\\WINDOWS\\system32\\bar.dll"},
+      {"C:\\Bar\\%NotSet%\\bar.dll", "C:\\Bar\\%NotSet%\\bar.dll"},  // not a variable: kept
+  };
+  for (const auto& [stored, expanded] : cases) {
+    SCOPED_TRACE(stored);
+    test::TTestApp on;
+    on.platform.shell.SetProgram(kTool, 0);
+    on.platform.files.PutFile(expanded, "MZ");
+    Plant(on, stored);
+    TAppContext context = test::AdminContext(on);
+    THelperObjects page{context};
+    page.Refresh7Click();
+    page.Selected = 0;
+    EXPECT_EQ(page.ExpandedPath(page.IEBHOList[0].FilePath), expanded);
+    on.prompter.Answer(PromptAnswer::Yes);
+    EXPECT_TRUE(page.Remove1Click());
+    ASSERT_EQ(on.platform.shell.runs.size(), 1u);
+    EXPECT_EQ(on.platform.shell.runs[0].commandLine, std::string(kTool) + " /u /s \"" + expanded + "\"");
+  }
+}
+
 TEST_F(HelperObjectsRemoveTest, AKeyTheUserMayNotChangeStopsTheRemovalBeforeTheToolRuns) {
   // A standard user may not change the machine's classes.
   Plant(sys, "C:\\WINDOWS\\bar.dll");
@@ -358,6 +387,46 @@ TEST_F(HelperObjectsRemoveTest, AServerTheUserMayNotWriteNeedsAnAdministratorAnd
     EXPECT_TRUE(on.platform.registry.KeyExists(RegRoot::LocalMachine, kClass + kBar));
     EXPECT_TRUE(on.context.Backups.List().empty());
     EXPECT_EQ(page.IEBHOList.size(), 1u);
+  }
+}
+
+// An elevated run never has the registration tool run a library that a
+// user without administrator rights could have put in place or changed (in
+// a folder of theirs, or a file opened to them): it says so, and removes
+// the entries alone, after their backup, when the user wants.
+TEST_F(HelperObjectsRemoveTest, AnElevatedRunRunsNoServerStandardUsersMayChange) {
+  const struct {
+    const char* server;
+    bool fileOpened;  // the file's own rights let users change it
+    std::optional<PromptAnswer> entriesAlone;  // none: the server is run
+  } cases[] = {
+      {"C:\\Users\\me\\AppData\\Local\\Bar\\bar.dll", false, PromptAnswer::No},
+      {"C:\\Users\\me\\AppData\\Local\\Bar\\bar.dll", false, PromptAnswer::Yes},
+      {"C:\\Program Files\\Bar\\bar.dll", true, PromptAnswer::Yes},
+      {"C:\\Program Files\\Bar\\bar.dll", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.server) + (c.fileOpened ? ", file opened" : ""));
+    test::TTestApp on{MemoryRegistry::User::Standard};
+    on.platform.shell.SetProgram(kTool, 0);
+    on.platform.files.PutFile(c.server, "MZ");
+    if (c.fileOpened) on.platform.files.SetWritableByStandardUsers(c.server, true);
+    Plant(on, c.server);
+    TAppContext context = test::ElevatedContext(on);
+    THelperObjects page{context};
+    page.Refresh7Click();
+    page.Selected = 0;
+    on.prompter.Answer(PromptAnswer::Yes);
+    if (c.entriesAlone) on.prompter.Answer(*c.entriesAlone);
+    const bool removed = c.entriesAlone.value_or(PromptAnswer::Yes) == PromptAnswer::Yes;
+    EXPECT_EQ(page.Remove1Click(), removed);
+    std::vector<std::string> asked = {kRemoveAddOnQuestion};
+    if (c.entriesAlone) asked.push_back(UntrustedServerQuestion(c.server));
+    EXPECT_EQ(on.prompter.Texts(), asked);
+    EXPECT_EQ(on.platform.shell.runs.size(), c.entriesAlone ? 0u : 1u);
+    EXPECT_EQ(on.platform.registry.KeyExists(RegRoot::LocalMachine, kClass + kBar), !removed);
+    EXPECT_EQ(on.platform.registry.KeyExists(RegRoot::LocalMachine, kDownloads + kBar), !removed);
+    EXPECT_EQ(context.Backups.List().size(), removed ? 2u : 0u);
   }
 }
 

@@ -77,6 +77,14 @@ TEST(HijackScan, SavesTheReportOrSaysWhyNot) {
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[8], "System Service: spysvc");
 
+  // A service named to look like more lines stays on its own, escaped.
+  app.context.HijackList.Append("System Service", "svc\r\nBrowser Help Object: Trusted Bar", -1, 7);
+  app.prompter.SaveFile(file);
+  scan.SaveReport();
+  lines = app.platform.files.ReadLines(file);
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[9], "System Service: svc\\r\\nBrowser Help Object: Trusted Bar");
+
   // Cancelled: nothing written; a folder that does not exist: told.
   app.prompter.SaveFile(std::nullopt);
   scan.SaveReport();

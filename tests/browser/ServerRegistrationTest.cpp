@@ -48,16 +48,5 @@ TEST(ServerRegistration, TheToolsAnswerBecomesTheResult) {
   }
 }
 
-TEST(ServerRegistration, OnlyALeadingSystemRootPlaceholderIsExpanded) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"%SystemRoot%\\system32\\x.dll", "C:\\WINDOWS\\system32\\x.dll"},
-      {"%systemroot%\\a\\%SYSTEMROOT%.dll", "C:\\WINDOWS\\a\\C:\\WINDOWS.dll"},
-      {"C:\\%SystemRoot%\\x.dll", "C:\\%SystemRoot%\\x.dll"},
-      {"%ProgramFiles%\\x.dll", "%ProgramFiles%\\x.dll"},
-      {"", ""},
-  };
-  for (const auto& [path, expanded] : cases) EXPECT_EQ(ExpandSystemRoot(path, "C:\\WINDOWS"), expanded) << path;
-}
-
 }  // namespace
 }  // namespace tw

@@ -60,7 +60,7 @@ class ConsoleCommandsTest : public ::testing::Test {
   void PlantQuickTraces() {
     Registry().CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId);
     Registry().CreateKey(RegRoot::CurrentUser, kShellFolders)->WriteString("Cookies", "C:\\Cookies");
-    Files().PutFile(kCookie, "id\n42\nads.example.com/\n1536\n*\n");
+    Files().PutFile(kCookie, "id\n42\nwww.ads.example/\n1536\n*\n");
   }
   bool HijackKeyExists() { return Registry().KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId); }
   std::string Quarantined(const std::string& name) {
@@ -127,7 +127,7 @@ TEST_F(ConsoleCommandsTest, ADamagedArchiveStopsAScanButNotTheListsOrTheQuaranti
   EXPECT_EQ(err.str(), std::string("TidewallCmd: Ref.dbd: ") + kCorrupted + "\n");
 
   EXPECT_EQ(Run({"list", "quarantine", "--csv"}), kExitClean);
-  EXPECT_EQ(out.str(), "FileName,Original Path\n\"a,b.exe\",C:\\x\\\n");
+  EXPECT_EQ(out.str(), "FileName,Original Path\r\n\"a,b.exe\",C:\\x\\\r\n");
   EXPECT_EQ(err.str(), std::string("TidewallCmd: warning: Ref.dbd: ") + kCorrupted + "\n");
 
   Files().PutFile(std::string(kAppPath) + "Quarantine\\x.exe", "x");
@@ -190,7 +190,7 @@ TEST_F(ConsoleCommandsTest, RemoveQuarantinesFilesWhateverTheRemovalSettingSays)
   EXPECT_EQ(document["removal"], (nlohmann::json{{"remaining", nlohmann::json::array()}}));
   EXPECT_EQ(document["messages"], (nlohmann::json{"Congratulations! You have removed 2 infections!"}));
   EXPECT_FALSE(HijackKeyExists());
-  EXPECT_EQ(Quarantined("user@ads.example[1].txt"), "id\n42\nads.example.com/\n1536\n*\n");
+  EXPECT_EQ(Quarantined("user@ads.example[1].txt"), "id\n42\nwww.ads.example/\n1536\n*\n");
 
   // A second scan finds nothing left.
   EXPECT_EQ(Run({"scan"}), kExitClean);
@@ -238,6 +238,28 @@ TEST_F(ConsoleCommandsTest, AKeyThatStaysAfterRemovalIsAnErrorNotARemoval) {
   EXPECT_TRUE(context.Backups.List().empty());
 }
 
+// A cookie the browser holds open and a cache entry in use stay after
+// "--remove": each is reported, listed as remaining, and the status is 2.
+TEST_F(ConsoleCommandsTest, ACookieOrCacheEntryThatStaysIsAnErrorNotARemoval) {
+  PlantQuickTraces();
+  // Read-only, it reads as a file in use: the scan still reads it.
+  ASSERT_TRUE(Files().SetAttributes(kCookie, FileAttr::ReadOnly));
+  const std::string held = "http://ads.example/track.txt";
+  system.urlCache.Add(held, "C:\\Cache\\track.txt");
+  system.urlCache.Hold(held);
+  EXPECT_EQ(Run({"scan", "--remove", "--json"}), kExitError);
+  const nlohmann::json document = nlohmann::json::parse(out.str());
+  std::vector<std::string> remaining;
+  for (const auto& finding : document["removal"]["remaining"]) remaining.push_back(finding["entry"]);
+  EXPECT_EQ(remaining, (std::vector<std::string>{kCookie, held}));
+  EXPECT_NE(err.str().find(std::string("Can not remove \"") + kCookie + "\": the file is in use"), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("Can not remove \"" + held + "\" from the browser's cache"), std::string::npos) << err.str();
+  EXPECT_FALSE(HijackKeyExists());
+  EXPECT_TRUE(Files().FileBytes(kCookie).has_value());
+  EXPECT_TRUE(system.urlCache.HasEntry(held));
+}
+
 TEST_F(ConsoleCommandsTest, ListPrintsThePageInTheFormatAsked) {
   EXPECT_EQ(Run({"list", "quarantine"}), kExitClean);
   EXPECT_EQ(out.str(), "FileName\tOriginal Path\na,b.exe\tC:\\x\\\n");
@@ -277,6 +299,32 @@ TEST_F(ConsoleCommandsTest, ImmunizeAppliesOneCategoryAndARefusalExitsTwo) {
             "protect.\n");
 }
 
+// A domain the user trusted: --all puts it in the restricted zone, saving
+// its trusted zone as the Apply's one backup; --none gives it back.
+TEST_F(ConsoleCommandsTest, ImmunizeNoneGivesBackWhatWasThereAndEachApplyIsOneBackup) {
+  const std::string zone =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\ads.example";
+  const auto zoneOf = [&] { return Registry().OpenKey(RegRoot::CurrentUser, zone, RegAccess::Read)->ReadInteger("*"); };
+  Registry().CreateKey(RegRoot::CurrentUser, zone)->WriteInteger("*", 2);
+  EXPECT_EQ(Run({"immunize", "websites"}), kExitClean);
+  EXPECT_EQ(zoneOf(), 4u);
+  EXPECT_EQ(Run({"backups", "list"}), kExitClean);
+  const auto saved = context.Backups.List();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n" + saved[0].Id + "\t" + saved[0].When +
+                           "\tWebsite Immunizer\tApply Settings\tHKEY_CURRENT_USER\\" + zone + ", 1 value\n");
+
+  EXPECT_EQ(Run({"immunize", "websites", "--none"}), kExitClean);
+  EXPECT_EQ(zoneOf(), 2u);
+  // A second --none finds nothing of Tidewall's left to take back.
+  EXPECT_EQ(Run({"immunize", "websites", "--none"}), kExitClean);
+  EXPECT_EQ(zoneOf(), 2u);
+
+  Registry().CreateKey(RegRoot::CurrentUser, zone)->WriteInteger("*", 3);
+  EXPECT_EQ(Run({"backups", "restore", saved[0].Id}), kExitClean);
+  EXPECT_EQ(zoneOf(), 2u);
+}
+
 TEST_F(ConsoleCommandsTest, BackupsListWhatRemovalSavedAndRestoreMergesItBack) {
   EXPECT_EQ(Run({"backups", "list"}), kExitClean);
   EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n");
@@ -296,8 +344,8 @@ TEST_F(ConsoleCommandsTest, BackupsListWhatRemovalSavedAndRestoreMergesItBack) {
   EXPECT_EQ(out.str(), "ID\tWhen\tPage\tWhat\tWhere\n" + id + "\t" + saved[0].When +
                            "\tScan Report\tCritical Object: Hijack Bar\t" + where + "\n");
   EXPECT_EQ(Run({"backups", "list", "--csv"}), kExitClean);
-  EXPECT_EQ(out.str(), "ID,When,Page,What,Where\n" + id + "," + saved[0].When +
-                           ",Scan Report,Critical Object: Hijack Bar," + where + "\n");
+  EXPECT_EQ(out.str(), "ID,When,Page,What,Where\r\n" + id + "," + saved[0].When +
+                           ",Scan Report,Critical Object: Hijack Bar," + where + "\r\n");
   EXPECT_EQ(Run({"backups", "list", "--json"}), kExitClean);
   const nlohmann::json document = nlohmann::json::parse(out.str());
   EXPECT_EQ(document["command"], "backups list");

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/console/CsvReader.h"
+
 namespace tw {
 namespace {
 
@@ -45,12 +47,36 @@ TEST(ConsoleOutputTest, CsvQuotesOnlyWhatAReaderWouldMisread) {
       {"two\nlines", "\"two\nlines\""},
       {" padded", "\" padded\""},
       {"tail ", "\"tail \""},
+      // What a spreadsheet would run as a formula is made text.
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+1", "'+1"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\t=1", "'\t=1"},
+      {"\r=1", "\"'\r=1\""},
+      {"a=b-c", "a=b-c"},
+      {"'quoted", "'quoted"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    const std::string expected = std::string("Name,Size\n").append(c.written).append(",1KB\n");
+    const std::string expected = std::string("Name,Size\r\n").append(c.written).append(",1KB\r\n");
     EXPECT_EQ(PageTextCsv({{"Name", "Size"}, {{c.field, "1KB"}}}), expected);
   }
+}
+
+TEST(ConsoleOutputTest, CsvReadsBackAsWrittenAndFormulasAsText) {
+  const std::vector<std::string> columns = {"Name", "Publisher", "Path"};
+  const std::vector<std::vector<std::string>> rows = {
+      {"two\nlines", "cr\r\nlf", "C:\\a, b\\\"x\".exe"},
+      {"=cmd|' /C calc'!A0", "+1", " -1 "},
+      {"@x", "\tpad", ""},
+  };
+  const auto read = test::ReadCsv(PageTextCsv({columns, rows}));
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read[0], columns);
+  EXPECT_EQ(read[1], rows[0]);
+  EXPECT_EQ(read[2], (std::vector<std::string>{"'=cmd|' /C calc'!A0", "'+1", " -1 "}));
+  EXPECT_EQ(read[3], (std::vector<std::string>{"'@x", "'\tpad", ""}));
 }
 
 TEST(ConsoleOutputTest, PageLinesStartWithTheColumnNames) {

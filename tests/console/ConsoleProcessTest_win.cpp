@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/SiteMatch.h"
 #include "common/Text.h"
 #include "pagekit/AppContext.h"
 #include "platform/win32/Win32Platform.h"
@@ -33,8 +34,10 @@
 #include "routines/SystemFolders.h"
 #include "scanner/ScanDriver.h"
 #include "signatures/SignatureSet.h"
+#include "systools/InstalledSoftware.h"
 #include "systools/StartupManager.h"
 #include "tests/app/ProgramRunner_win.h"
+#include "tests/console/CsvReader.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/ShutOutProcess_win.h"
 #include "tests/support/WinTestKit_win.h"
@@ -121,6 +124,14 @@ void PutFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A CSV cell as it was before the writer made a formula of it text: a
+// file such as "@wanadecryptor@.exe" is listed as "'@wanadecryptor@.exe".
+std::string FormulaCellText(std::string cell) {
+  if (cell.size() > 1 && cell[0] == '\'' && std::string_view("=+-@\t\r").find(cell[1]) != std::string_view::npos)
+    cell.erase(0, 1);
+  return cell;
+}
+
 bool PlainName(const std::string& key) {
   return !key.empty() && key.find_first_of("\\/*?: ") == std::string::npos;
 }
@@ -157,17 +168,14 @@ std::vector<std::string> ThreatNames(const SignatureSet& set, size_t count) {
   return names;
 }
 
-// A site key that no other key of the table matches inside, so its cookie
+// A site key that no other key of the table matches, so its cookie
 // gives exactly one finding.
 std::string LoneSite(const SignatureSet& set) {
   for (const std::string& line : set.SiteDb) {
     const std::string key = KeyOf(line);
     if (!PlainName(key)) continue;
-    const std::string host = key + "/";
-    if (std::count_if(set.SiteDb.begin(), set.SiteDb.end(), [&](const std::string& other) {
-          const std::string otherKey = KeyOf(other);
-          return !otherKey.empty() && host.find(otherKey) != std::string::npos;
-        }) == 1)
+    if (std::count_if(set.SiteDb.begin(), set.SiteDb.end(),
+                      [&](const std::string& other) { return SiteMatchesHost(KeyOf(other), key); }) == 1)
       return key;
   }
   return "";
@@ -253,7 +261,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
       return parts;
     }();
     ASSERT_EQ(fields.size(), 4u) << line;
-    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}});
+    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}, {}});
   }
   std::multiset<std::pair<std::string, std::string>> entries;
   for (const TFindingRow& row : found.Rows) entries.emplace(row.InfectionType, row.InfectionEntry);
@@ -309,7 +317,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   reader.read_header(io::ignore_no_column, "FileName", "Description", "Size", "Original Path");
   std::map<std::string, std::string> origins;
   for (std::string name, description, size, origin; reader.read_row(name, description, size, origin);)
-    origins[name] = origin;
+    origins[FormulaCellText(name)] = origin;
   EXPECT_EQ(origins.size(), 3u);
   EXPECT_EQ(origins[fileName], data);
   EXPECT_EQ(origins[runningName], data + "bin\\");
@@ -325,7 +333,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   // Restore puts the file back as it was.
   const CmdResult restore = RunCmd(folder, "quarantine restore " + fileName);
   EXPECT_EQ(restore.code, 0u) << restore.err;
-  EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + data + fileName + ".\r\n");
+  EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + data + fileName + ".\n");
   EXPECT_EQ(FileBytes(data + fileName), "planted file");
   EXPECT_EQ(Json::parse(RunCmd(folder, "list quarantine --json").out)["rows"].size(), 2u);
 }
@@ -412,7 +420,7 @@ TEST_F(ConsoleProcessTest, ARemovedKeyComesBackThroughBackupsRestore) {
   for (int run = 0; run < 2; ++run) {
     const CmdResult restore = RunCmd(folder, "backups restore " + id);
     EXPECT_EQ(restore.code, 0u) << restore.err;
-    EXPECT_EQ(restore.out, "Restored backup " + id + " of " + where + ".\r\n");
+    EXPECT_EQ(restore.out, "Restored backup " + id + " of " + where + ".\n");
     EXPECT_EQ(TreeText(*registry, RegRoot::CurrentUser, key), before);
   }
 
@@ -616,6 +624,39 @@ TEST_F(ConsoleProcessTest, ListsAProcessThatRefusesToBeOpened) {
   })) << json.out;
 }
 
+// A page's CSV read back from the program's output holds each field as the
+// page has it, a line break inside a name included, and a cell a
+// spreadsheet would run as a formula begins with "'".
+TEST_F(ConsoleProcessTest, ListsAsCsvThatReadsBackAsWritten) {
+  const std::string key = std::string(kUninstallKey) + "\\TwCsvRoundTrip";
+  struct Entry {
+    Registry& registry;
+    std::string key;
+    ~Entry() { registry.DeleteKey(RegRoot::LocalMachine, key); }
+  } entry{*registry, key};
+  {
+    auto planted = registry->CreateKey(RegRoot::LocalMachine, key);
+    ASSERT_TRUE(planted);
+    planted->WriteString("DisplayName", "Tw Two\nLines, \"quoted\"");
+    planted->WriteString("Publisher", "=HYPERLINK(\"http://example.invalid/\",\"Update\")");
+    planted->WriteString("DisplayVersion", "-1+1");
+    planted->WriteString("UninstallString", "C:\\tw-csv\\uninstall.exe");
+  }
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const CmdResult csv = RunCmd(folder, "list software --csv");
+  ASSERT_EQ(csv.code, 0u) << csv.err;
+  const auto records = test::ReadCsv(csv.out);
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records[0][0], kSoftwareColumn);
+  const auto row = std::find_if(records.begin(), records.end(),
+                                [](const auto& record) { return record[0].rfind("Tw Two", 0) == 0; });
+  ASSERT_NE(row, records.end()) << csv.out;
+  ASSERT_GE(row->size(), 3u);
+  EXPECT_EQ((*row)[0], "Tw Two\nLines, \"quoted\"");
+  EXPECT_EQ((*row)[1], "'=HYPERLINK(\"http://example.invalid/\",\"Update\")");
+  EXPECT_EQ((*row)[2], "'-1+1");
+}
+
 // The Website Immunizer over the shipped tables, as a program: its list
 // holds the harmful hosts, and applying it puts each in the user's
 // Restricted Sites zone.
@@ -643,6 +684,22 @@ TEST_F(ConsoleProcessTest, ImmunizesTheShippedHarmfulWebsites) {
   EXPECT_EQ(number, 4u);
   const CmdResult after = RunCmd(folder, "list immunizer --csv");
   EXPECT_NE(after.out.find("Website Immunizer,Immunized,flexytalk.net\r\n"), std::string::npos);
+
+  // Taking them all back deletes every value it wrote: one backup, which
+  // puts every one of them back.
+  const CmdResult none = RunCmd(folder, "immunize websites --none");
+  EXPECT_EQ(none.code, 0u) << none.err;
+  EXPECT_NE(RegGetValueA(HKEY_CURRENT_USER, domain, "*", RRF_RT_REG_DWORD, nullptr, &number, &size), ERROR_SUCCESS);
+  const CmdResult list = RunCmd(folder, "backups list");
+  const std::vector<std::string> lines = SplitLines(list.out);
+  ASSERT_EQ(lines.size(), 2u) << list.out;  // the header and the one backup
+  const std::string id = lines[1].substr(0, lines[1].find('\t'));
+  EXPECT_NE(lines[1].find("\tWebsite Immunizer\tApply Settings\t"), std::string::npos) << lines[1];
+  const CmdResult restored = RunCmd(folder, "backups restore " + id);
+  EXPECT_EQ(restored.code, 0u) << restored.err;
+  size = sizeof number;
+  EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, domain, "*", RRF_RT_REG_DWORD, nullptr, &number, &size), ERROR_SUCCESS);
+  EXPECT_EQ(number, 4u);
 }
 
 TEST_F(ConsoleProcessTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
@@ -660,7 +717,7 @@ TEST_F(ConsoleProcessTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
     // The quarantine stays reachable.
     const CmdResult list = RunCmd(folder, "list quarantine");
     EXPECT_EQ(list.code, 0u);
-    EXPECT_EQ(list.out, "FileName\tDescription\tSize\tOriginal Path\r\n");
+    EXPECT_EQ(list.out, "FileName\tDescription\tSize\tOriginal Path\n");
   }
   {
     ProgramFolder folder(false, "TidewallCmd.exe");

@@ -74,7 +74,8 @@ class FirefoxProtecterTest : public ::testing::Test {
   }
 
   test::TTestApp app;
-  TImmunizer immunizer{app.platform.Get(), app.context.Backups, app.context.Signatures, app.prompter};
+  TImmunizer immunizer{app.platform.Get(), app.context.Backups, app.context.DataPath(), app.context.Signatures,
+                       app.prompter};
 };
 
 TEST_F(FirefoxProtecterTest, WithoutFirefoxTheUserIsToldAndTheSpywareImmunizerShows) {
@@ -100,7 +101,7 @@ TEST_F(FirefoxProtecterTest, LoadingCreatesNothingAndApplyKeepsForeignLinesWithA
   immunizer.ApplySettings();
   EXPECT_EQ(FileLines(), (std::vector<std::string>{"# Permission File", "# This is a generated file! Do not edit.", "",
                                                    Deny("pixel.example")}));
-  EXPECT_FALSE(app.platform.files.FileExists(kFile + kPermissionBackupSuffix));
+  EXPECT_TRUE(app.context.Backups.List().empty());  // a file that was not there has nothing to keep
   EXPECT_EQ(app.prompter.boxes.back().caption, "FireFox Protecter");
 
   // Lines Firefox or the user wrote, before and among ours.
@@ -121,12 +122,66 @@ TEST_F(FirefoxProtecterTest, LoadingCreatesNothingAndApplyKeepsForeignLinesWithA
   immunizer.ApplySettings();
   EXPECT_EQ(FileLines(), (std::vector<std::string>{"host\tpopup\t1\tads.example", Allow("stats.example"),
                                                    Deny("other.example"), Deny("ads.example")}));
-  // The backup is the file as it was, byte for byte.
-  EXPECT_EQ(app.platform.files.ReadBytes(kFile + kPermissionBackupSuffix, kPermissionFileLimit), before);
+  // The backup, in Bak\ with the registry's, is the file as it was, byte for byte.
+  ASSERT_EQ(app.context.Backups.List().size(), 1u);
+  const TBackupEntry backup = app.context.Backups.List()[0];
+  EXPECT_EQ(backup.Kind, BackupKind::File);
+  EXPECT_EQ(backup.Page, "FireFox Protecter");
+  EXPECT_EQ(BackupPlace(backup), kFile);
+  EXPECT_EQ(app.platform.files.ReadBytes(app.context.Backups.FileOf(backup.Id), kPermissionFileLimit), before);
 
   immunizer.EnableAllProtection();
-  EXPECT_EQ(FileLines(), (std::vector<std::string>{"host\tpopup\t1\tads.example", Deny("stats.example"),
-                                                   Deny("other.example"), Deny("ads.example"), Deny("pixel.example")}));
+  const std::vector<std::string> allDenied = {"host\tpopup\t1\tads.example", Deny("stats.example"),
+                                              Deny("other.example"), Deny("ads.example"), Deny("pixel.example")};
+  EXPECT_EQ(FileLines(), allDenied);
+
+  // Deselect All takes back the denials Tidewall wrote only: the allowed
+  // host is allowed again, the denial it did not write stays.
+  immunizer.DeselectAll();
+  immunizer.ApplySettings();
+  EXPECT_EQ(FileLines(), (std::vector<std::string>{"host\tpopup\t1\tads.example", Allow("stats.example"),
+                                                   Deny("other.example")}));
+
+  // One backup per Apply, none written over: each gives back its file.
+  const auto backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 3u);
+  app.context.Backups.Restore(backups[2].Id);
+  EXPECT_EQ(FileLines(), allDenied);
+  app.context.Backups.Restore(backups[0].Id);
+  EXPECT_EQ(app.platform.files.ReadBytes(kFile, kPermissionFileLimit), before);
+}
+
+// Enable All then Deselect All: the user's own denial and "allow" are there
+// as they were, the denials Tidewall wrote are gone.
+TEST_F(FirefoxProtecterTest, ARoundTripKeepsTheUsersDecisionsAndTakesBackOnlyTidewallsDenials) {
+  Install();
+  const std::string before = Deny("ads.example") + "\r\n" + Allow("pixel.example") + "\r\n";
+  ASSERT_TRUE(app.platform.files.PutFile(kFile, before));
+  immunizer.SelectCategory(ImmunizerCategory::Firefox);
+  immunizer.EnableAllProtection();
+  EXPECT_EQ(FileLines(), (std::vector<std::string>{Deny("ads.example"), Deny("pixel.example"), Deny("stats.example")}));
+
+  immunizer.DeselectAll();
+  const TApplyOutcome outcome = immunizer.ApplySettings();
+
+  EXPECT_EQ(app.platform.files.ReadBytes(kFile, kPermissionFileLimit), before);
+  EXPECT_EQ(outcome.Kept, (std::vector<std::string>{"ads.example"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"[x] Blocked                          ads.example",
+                                               "[ ] Allowed                          pixel.example",
+                                               "[ ] Pending                          stats.example"}));
+
+  // Denials Tidewall wrote into one profile's file are not its own in another's.
+  immunizer.EnableAllProtection();
+  const std::string folder = std::string(kAppData) + "\\Mozilla\\Firefox\\Profiles\\other";
+  app.platform.files.CreateFolder(folder);
+  const std::string otherFile = folder + "\\" + kPermissionFileName;
+  ASSERT_TRUE(app.platform.files.PutFile(otherFile, app.platform.files.ReadBytes(kFile, kPermissionFileLimit)));
+  Install("Profiles/other");
+  ASSERT_TRUE(immunizer.Load(ImmunizerCategory::Firefox));
+  immunizer.DeselectAll();
+  EXPECT_EQ(immunizer.ApplySettings().Kept.size(), 3u);
+  EXPECT_EQ(FileLines(otherFile), (std::vector<std::string>{Deny("ads.example"), Deny("pixel.example"),
+                                                            Deny("stats.example")}));
 }
 
 TEST_F(FirefoxProtecterTest, AnAbsoluteProfilePathInTheUsersFoldersIsHonoured) {
@@ -168,9 +223,17 @@ TEST_F(FirefoxProtecterTest, AProfileFolderOutsideTheUsersFoldersIsRefused) {
     ASSERT_EQ(app.prompter.boxes.size(), 1u);
     EXPECT_NE(app.prompter.boxes[0].text.find("lies outside your user folders"), std::string::npos)
         << app.prompter.boxes[0].text;
+    // Enable All on the list that failed to load says what failed.
+    immunizer.SelectCategory(ImmunizerCategory::Firefox);
     immunizer.EnableAllProtection();
+    ASSERT_EQ(app.prompter.boxes.size(), 3u);
+    EXPECT_EQ(app.prompter.boxes[2].icon, PromptIcon::Warning);
+    EXPECT_EQ(app.prompter.boxes[2].caption, "FireFox Protecter");
+    EXPECT_NE(app.prompter.boxes[2].text.find("lies outside your user folders"), std::string::npos)
+        << app.prompter.boxes[2].text;
+    EXPECT_NE(app.prompter.boxes[2].text.find("Nothing was changed."), std::string::npos);
     EXPECT_FALSE(app.platform.files.FileExists(target));
-    EXPECT_FALSE(app.platform.files.FileExists(target + kPermissionBackupSuffix));
+    EXPECT_TRUE(app.context.Backups.List().empty());
   }
 }
 

@@ -110,7 +110,7 @@ TEST_F(ImmunizerPageTest, TheCookieListLoadsThousandsOfLinesWhileTheWindowAnswer
   EXPECT_EQ(DWordOf(HKEY_CURRENT_USER, first, nullptr), -1);
 
   // A host the user allowed is overwritten only with its line checked, and
-  // its backup puts it back.
+  // Deselect All puts it back.
   test::SetRegNumber(HKEY_CURRENT_USER, second, nullptr, kCookieAllow);
   ASSERT_TRUE(page.Immunizer().Load(ImmunizerCategory::Cookie));
   Check(0, true);
@@ -125,12 +125,15 @@ TEST_F(ImmunizerPageTest, TheCookieListLoadsThousandsOfLinesWhileTheWindowAnswer
   page.Button16Click();
   page.Button18Click();
   EXPECT_EQ(DWordOf(HKEY_CURRENT_USER, first, nullptr), -1);
-  // The first backup of that host holds the user's "allow".
-  for (const TBackupEntry& backup : context.Backups.List())
-    if (backup.Path == NormalizeKeyPath(second)) {
-      context.Backups.Restore(backup.Id);
-      break;
-    }
+  EXPECT_EQ(DWordOf(HKEY_CURRENT_USER, second, nullptr), kCookieAllow);
+  // Each Apply saved what it overwrote or deleted as one backup; the first
+  // holds the user's "allow".
+  const auto backups = context.Backups.List();
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups[0].Count, 1u);
+  EXPECT_EQ(backups[1].Count, 2u);
+  test::SetRegNumber(HKEY_CURRENT_USER, second, nullptr, kCookieBlock);
+  context.Backups.Restore(backups[0].Id);
   EXPECT_EQ(DWordOf(HKEY_CURRENT_USER, second, nullptr), kCookieAllow);
 
   // The figures: the whole list loaded, "Enable All Protection" on it, and a
@@ -203,7 +206,10 @@ TEST_F(ImmunizerPageTest, TheFirefoxPermissionFileKeepsForeignLinesAndItsOldSelf
   const std::string written(std::istreambuf_iterator<char>(in), {});
   EXPECT_EQ(written, foreign + "host\tcookie\t2\t" + lines[0].Entry.Name + "\r\nhost\tcookie\t2\t" +
                          lines[2].Entry.Name + "\r\n");
-  std::ifstream old(file + kPermissionBackupSuffix, std::ios::binary);
+  // The file as it was is a backup in Bak\ with the registry's.
+  ASSERT_EQ(context.Backups.List().size(), 1u);
+  EXPECT_EQ(context.Backups.List()[0].Kind, BackupKind::File);
+  std::ifstream old(context.Backups.FileOf(context.Backups.List()[0].Id), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), foreign);
   EXPECT_EQ(WindowText(page.CaptionButton(0)), "Status(2 Blocked)");
   EXPECT_EQ(prompter.boxes.back().caption, "FireFox Protecter");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -18,7 +22,7 @@ class ImmunizerTest : public ::testing::Test {
   explicit ImmunizerTest(bool administrator = false)
       : platform{administrator ? Admin() : app.platform.registry, app.platform.profiles, app.platform.files,
                  app.platform.shell, app.platform.system},
-        immunizer(platform, app.context.Backups, app.context.Signatures, app.prompter) {
+        immunizer(platform, app.context.Backups, app.context.DataPath(), app.context.Signatures, app.prompter) {
     app.platform.files.CreateFolder("C:\\Program Files\\Tidewall");
     app.context.Signatures.HijackDb = {kA + "=Alpha Bar", kB + "=Beta=Toolbar", kC + "=Gamma"};
     app.context.Signatures.SiteDb = {"ads.example=Ads Co", "track.example=Track Co"};
@@ -107,45 +111,53 @@ TEST_F(ImmunizerTest, SpywareLoadsTheKillBitAmongOtherFlagsWithoutWritingAnythin
   EXPECT_TRUE(app.prompter.boxes.empty());
 }
 
-TEST_F(AdminImmunizerTest, SpywareApplySetsAndClearsOnlyTheKillBitAndBacksUpWhatItOverwrites) {
-  PutDWord(Admin(), RegRoot::LocalMachine, kCompatibilityKey + kA, kCompatibilityValue, 0x401);
-  PutDWord(Admin(), RegRoot::LocalMachine, kCompatibilityKey + kB, kCompatibilityValue, 0x1);
+TEST_F(AdminImmunizerTest, SpywareApplySetsAndClearsOnlyTheKillBitAndBacksUpWhatItOverwritesAsOneBackup) {
+  PutDWord(Admin(), RegRoot::LocalMachine, kCompatibilityKey + kA, kCompatibilityValue, 0x1);
+  PutDWord(Admin(), RegRoot::LocalMachine, kCompatibilityKey + kB, kCompatibilityValue, 0x2);
   immunizer.SelectCategory(ImmunizerCategory::Spyware);
-  Check(ImmunizerCategory::Spyware, kA, false);  // immunized: the bit is cleared, 0x1 kept
-  Check(ImmunizerCategory::Spyware, kB, true);   // the bit joins the other flag
+  Check(ImmunizerCategory::Spyware, kA, true);  // the bit joins the other flags
+  Check(ImmunizerCategory::Spyware, kB, true);
 
   // kC stays unchecked and was never immunized: no key is made for it.
   immunizer.ApplySettings();
 
-  EXPECT_EQ(Flags(kA), 0x1u);
-  EXPECT_EQ(Flags(kB), 0x401u);
+  EXPECT_EQ(Flags(kA), 0x401u);
+  EXPECT_EQ(Flags(kB), 0x402u);
   EXPECT_FALSE(User().KeyExists(RegRoot::LocalMachine, kCompatibilityKey + kC));
   EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{"The checked infections have been immunized and there "
                                                              "will be no unwanted popup window appear during surfing."}));
   EXPECT_EQ(app.prompter.boxes[0].caption, "Infection Immunizer");
   EXPECT_EQ(Lines(ImmunizerCategory::Spyware),
-            (std::vector<std::string>{"[ ] Unimmunized                  Alpha Bar",
+            (std::vector<std::string>{"[x] Immunized                      Alpha Bar",
                                       "[x] Immunized                      Toolbar",
                                       "[ ] Unimmunized                  Gamma"}));
 
   // Applying again with nothing changed writes nothing.
   ASSERT_TRUE(immunizer.Load(ImmunizerCategory::Spyware));
   immunizer.ApplySettings();
-  EXPECT_EQ(app.context.Backups.List().size(), 2u);
+  // Unchecking takes the bit back and keeps the other flags.
+  Check(ImmunizerCategory::Spyware, kA, false);
+  immunizer.ApplySettings();
+  EXPECT_EQ(Flags(kA), 0x1u);
+  EXPECT_EQ(Flags(kB), 0x402u);
 
-  // Both overwritten values were saved first and put back by their backups.
+  // One backup per Apply that changed something: the four overwritten
+  // values (two controls, two views) of the first, kA's two of the last.
   const auto backups = app.context.Backups.List();
   ASSERT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups[0].Kind, BackupKind::Values);
   EXPECT_EQ(backups[0].Page, "Spyware Immunizer");
-  EXPECT_EQ(backups[0].What, "Alpha Bar");
-  for (const TBackupEntry& backup : backups)
-    TBackups(Admin(), app.platform.files, app.platform.profiles, test::TTestSystem::kAppPath).Restore(backup.Id);
-  EXPECT_EQ(Flags(kA), 0x401u);
-  EXPECT_EQ(Flags(kB), 0x1u);
+  EXPECT_EQ(backups[0].What, "Apply Settings");
+  EXPECT_EQ(backups[0].Count, 2u);  // the 32-bit view had no value to save
+  EXPECT_EQ(backups[1].Count, 2u);
+  TBackups(Admin(), app.platform.files, app.platform.profiles, test::TTestSystem::kAppPath).Restore(backups[0].Id);
+  EXPECT_EQ(Flags(kA), 0x1u);
+  EXPECT_EQ(Flags(kB), 0x2u);
 }
 
 // 32-bit and 64-bit browsers each read their own registry view: a bit found
-// in either counts, and applying leaves both views agreeing with the mark.
+// in either counts, and applying leaves both views agreeing with the mark;
+// taking it back takes back the view Tidewall wrote.
 TEST_F(AdminImmunizerTest, TheKillBitIsKeptInBothRegistryViews) {
   auto flagsIn = [&](RegView view, const std::string& clsid) -> std::optional<uint32_t> {
     const OpenedKey key = User().OpenKey(RegRoot::LocalMachine, kCompatibilityKey + clsid, RegAccess::Read, view);
@@ -166,9 +178,127 @@ TEST_F(AdminImmunizerTest, TheKillBitIsKeptInBothRegistryViews) {
 
   Check(ImmunizerCategory::Spyware, kA, false);
   immunizer.ApplySettings();
-  for (const RegView view : {RegView::Bits64, RegView::Bits32}) EXPECT_EQ(flagsIn(view, kA), 0u);
-  // Only the overwritten 32-bit and 64-bit values of kA were saved.
-  EXPECT_EQ(app.context.Backups.List().size(), 2u);
+  EXPECT_EQ(flagsIn(RegView::Bits64, kA), std::nullopt);  // the value Tidewall made for it
+  EXPECT_EQ(flagsIn(RegView::Bits32, kA), 0x400u);        // the bit it found
+  EXPECT_EQ(Lines(ImmunizerCategory::Spyware)[0], "[x] Immunized                      Alpha Bar");
+  // The first Apply overwrote nothing; the second saved the one value it deleted.
+  ASSERT_EQ(app.context.Backups.List().size(), 1u);
+  EXPECT_EQ(app.context.Backups.List()[0].Count, 1u);
+}
+
+// Every kind of protection in the registry, through Enable All then
+// Deselect All: what was there before (protection a policy or another tool
+// set, other flags, a trusted zone, an allowed host, a value of another
+// type) is there exactly as it was, in both views; what Tidewall wrote is
+// gone, with the keys it made.
+TEST_F(AdminImmunizerTest, ARoundTripKeepsWhatWasThereAndTakesBackOnlyTidewallsOwn) {
+  using namespace std::string_literals;
+  app.context.Signatures.SiteDb.push_back("new.example=New Co");
+  app.context.Signatures.CookieDb.push_back("new.example");
+  const auto dword = [](uint32_t n) { return RegValue{RegType::DWord, std::string(reinterpret_cast<char*>(&n), 4)}; };
+  const struct {
+    ImmunizerCategory category;
+    RegRoot root;
+    std::string base;
+    std::vector<std::tuple<std::string, RegView, std::string, RegValue>> planted;  // key, view, value
+    std::vector<std::string> kept;  // the lines whose protection someone else set
+  } cases[] = {
+      {ImmunizerCategory::Spyware,
+       RegRoot::LocalMachine,
+       kCompatibilityKey,
+       {{kA, RegView::Bits64, kCompatibilityValue, dword(0x400)},
+        {kB, RegView::Bits64, kCompatibilityValue, dword(0x1)},
+        {kC, RegView::Bits32, kCompatibilityValue, dword(0x401)},
+        {kC, RegView::Bits64, "Other", dword(7)}},
+       {"Alpha Bar", "Gamma"}},
+      {ImmunizerCategory::Website,
+       RegRoot::CurrentUser,
+       kZoneDomainsKey,
+       {{"ads.example", RegView::Native, "*", dword(kRestrictedZone)},
+        {"ads.example", RegView::Native, "http", dword(2)},
+        {"track.example", RegView::Native, "*", dword(2)}},
+       {"ads.example"}},
+      {ImmunizerCategory::Cookie,
+       RegRoot::CurrentUser,
+       kP3PHistoryKey,
+       {{"ads.example", RegView::Native, "", dword(kCookieBlock)},
+        {"pixel.example", RegView::Native, "", dword(kCookieAllow)},
+        {"stats.example", RegView::Native, "", RegValue{RegType::String, "5\0"s}}},
+       {"ads.example"}},
+  };
+  const auto snapshot = [&](RegRoot root, const std::string& base) {
+    std::string text;
+    for (const RegView view : {RegView::Bits64, RegView::Bits32})
+      text += WriteRegFile(ExportKeyTree(User(), root, base, view));
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CategoryName(c.category));
+    for (const auto& [key, view, name, value] : c.planted)
+      Admin().CreateKey(c.root, c.base + key, view)->WriteValue(name, value);
+    const std::string before = snapshot(c.root, c.base);
+    immunizer.SelectCategory(c.category);
+
+    immunizer.EnableAllProtection();
+    for (const TImmunizerLine& line : immunizer.SelectedList().Lines)
+      EXPECT_EQ(line.State, ImmunityState::On) << line.Entry.Name;
+    immunizer.DeselectAll();
+    const TApplyOutcome outcome = immunizer.ApplySettings();
+
+    EXPECT_EQ(snapshot(c.root, c.base), before);
+    EXPECT_EQ(outcome.Kept, c.kept);
+    EXPECT_TRUE(outcome.Refused.empty());
+  }
+}
+
+// The record may be gone or damaged: what it does not name (whole and
+// readable) is never taken back, what it still names is.
+TEST_F(ImmunizerTest, AMissingOrDamagedRecordTakesBackOnlyWhatItStillNames) {
+  const std::string record = std::string(test::TTestSystem::kAppPath) + kImmunityRecordName;
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> damage;  // the record's text -> its new text; "" removes it
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"gone", [](const std::string&) { return ""; }, {"ads.example", "track.example"}},
+      {"rubbish", [](const std::string&) { return std::string("\xFF\xFE\0garbage\r\n\t\t\r\n", 16); },
+       {"ads.example", "track.example"}},
+      {"one line cut",
+       [](const std::string& text) {
+         const size_t track = text.find("track.example");
+         return text.substr(0, track) + "track";
+       },
+       {"track.example"}},
+      {"one line with a field too many",
+       [](const std::string& text) {
+         const size_t ads = text.find("ads.example");
+         return text.substr(0, ads) + "ads.example\textra" + text.substr(ads + 11);
+       },
+       {"ads.example"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    immunizer.SelectCategory(ImmunizerCategory::Website);
+    immunizer.EnableAllProtection();
+    const std::string text = app.platform.files.ReadBytes(record, 1 << 20);
+    ASSERT_NE(text.find("website\t\tads.example\t"), std::string::npos) << text;
+    const std::string damaged = c.damage(text);
+    ASSERT_TRUE(app.platform.files.RemoveFile(record));
+    if (!damaged.empty()) {
+      ASSERT_TRUE(app.platform.files.PutFile(record, damaged));
+    }
+
+    immunizer.DeselectAll();
+    const TApplyOutcome outcome = immunizer.ApplySettings();
+
+    EXPECT_EQ(outcome.Kept, c.kept);
+    for (const char* domain : {"ads.example", "track.example"}) {
+      const bool kept = std::find(c.kept.begin(), c.kept.end(), domain) != c.kept.end();
+      EXPECT_EQ(User().KeyExists(RegRoot::CurrentUser, kZoneDomainsKey + std::string(domain)), kept) << domain;
+      // Clean for the next case: the protection the record lost goes by hand.
+      User().DeleteKey(RegRoot::CurrentUser, kZoneDomainsKey + std::string(domain));
+    }
+  }
 }
 
 TEST_F(ImmunizerTest, ARefusedMachineWideWriteIsReportedWithWhatWasWrittenAndTheListShowsTheTruth) {
@@ -202,30 +332,34 @@ TEST_F(ImmunizerTest, WebsiteTakesBackOnlyItsOwnRestrictedZoneAndLeavesOtherZone
                                       "[ ] Unimmunized                  track.example"}));
   EXPECT_EQ(immunizer.SelectedList().RightCaption, "Website Address(Total 2)");
 
+  // The restricted zone the user set stays, and the user is told.
   immunizer.DeselectAll();
-  immunizer.ApplySettings();
-
-  EXPECT_FALSE(Value(RegRoot::CurrentUser, ads, "*"));
+  const TApplyOutcome outcome = immunizer.ApplySettings();
+  EXPECT_EQ(outcome.Kept, (std::vector<std::string>{"ads.example"}));
+  EXPECT_EQ(Value(RegRoot::CurrentUser, ads, "*")->data, std::string("\x04\0\0\0", 4));
   EXPECT_TRUE(Value(RegRoot::CurrentUser, ads, "http"));
   EXPECT_TRUE(Value(RegRoot::CurrentUser, track, "*"));
   EXPECT_EQ(app.prompter.boxes.back().caption, "Website Immunizer");
+  EXPECT_NE(app.prompter.boxes.back().text.find("1 line keeps its protection: Tidewall did not set it"),
+            std::string::npos)
+      << app.prompter.boxes.back().text;
 
-  // Once "http" goes too, taking the zone back leaves no empty key behind.
-  User().OpenKey(RegRoot::CurrentUser, ads, RegAccess::Change)->DeleteValue("http");
-  immunizer.SelectAll();
-  immunizer.ApplySettings();
+  // A domain Tidewall alone put in the zone leaves no empty key behind.
+  app.context.Signatures.SiteDb.push_back("new.example=New Co");
+  ASSERT_TRUE(immunizer.Load(ImmunizerCategory::Website));
+  immunizer.EnableAllProtection();
   EXPECT_EQ(Value(RegRoot::CurrentUser, track, "*")->data, std::string("\x04\0\0\0", 4));
   immunizer.DeselectAll();
   immunizer.ApplySettings();
-  EXPECT_FALSE(User().KeyExists(RegRoot::CurrentUser, ads));
-  EXPECT_FALSE(User().KeyExists(RegRoot::CurrentUser, track));  // it held only what we wrote
-  // The trusted zone the user had is one backup away.
-  bool restored = false;
-  for (const TBackupEntry& backup : app.context.Backups.List())
-    if (backup.Path == track && backup.ValueName == "*" && !restored) {
-      app.context.Backups.Restore(backup.Id);
-      restored = true;
-    }
+  EXPECT_FALSE(User().KeyExists(RegRoot::CurrentUser, kZoneDomainsKey + std::string("new.example")));
+  // The trusted domain is trusted again.
+  EXPECT_EQ(Value(RegRoot::CurrentUser, track, "*")->data, std::string("\x02\0\0\0", 4));
+  EXPECT_EQ(Value(RegRoot::CurrentUser, ads, "*")->data, std::string("\x04\0\0\0", 4));
+  // The zone it had is also one backup away.
+  const auto backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 2u);  // Enable All and Deselect All, one each
+  User().CreateKey(RegRoot::CurrentUser, track)->WriteInteger("*", 3);
+  app.context.Backups.Restore(backups[0].Id);
   EXPECT_EQ(Value(RegRoot::CurrentUser, track, "*")->data, std::string("\x02\0\0\0", 4));
 }
 
@@ -245,13 +379,23 @@ TEST_F(ImmunizerTest, AnApplyStoppedByAClosePutsNoFurtherLineAndReportsNothing) 
   immunizer.SelectCategory(ImmunizerCategory::Website);
   immunizer.SelectAll();
 
-  // The window closes while the first line is put.
+  // The window closes while the lines are prepared: nothing is written.
   immunizer.ApplySettings([](size_t done, size_t) { return done == 0; });
+  EXPECT_FALSE(User().KeyExists(RegRoot::CurrentUser, kZoneDomainsKey + std::string("ads.example")));
+  EXPECT_TRUE(app.context.Backups.List().empty());
+
+  // The window closes while the first line is put (the second run of lines).
+  size_t calls = 0;
+  immunizer.ApplySettings([&](size_t, size_t total) { return ++calls <= total + 1; });
 
   EXPECT_TRUE(Value(RegRoot::CurrentUser, kZoneDomainsKey + std::string("ads.example"), "*"));
   EXPECT_FALSE(User().KeyExists(RegRoot::CurrentUser, kZoneDomainsKey + std::string("track.example")));
   EXPECT_TRUE(app.prompter.boxes.empty());
   EXPECT_FALSE(immunizer.Busy());
+  // What was put is in the record: Deselect All takes it back.
+  immunizer.DeselectAll();
+  immunizer.ApplySettings();
+  EXPECT_FALSE(User().KeyExists(RegRoot::CurrentUser, kZoneDomainsKey + std::string("ads.example")));
 }
 
 TEST_F(ImmunizerTest, CookieLoadingOnlyReadsAndNoHostIsEverMadeAllowed) {
@@ -271,17 +415,17 @@ TEST_F(ImmunizerTest, CookieLoadingOnlyReadsAndNoHostIsEverMadeAllowed) {
   EXPECT_EQ(immunizer.SelectedList().RightCaption, "Tracking Cookie Item(Total 3)");
   EXPECT_EQ(Value(RegRoot::CurrentUser, history("stats.example"), "")->type, RegType::String);
 
-  // Unchecking the blocked host removes its block; the others stay as they were.
-  immunizer.DeselectAll();
-  immunizer.ApplySettings();
-  EXPECT_FALSE(User().KeyExists(RegRoot::CurrentUser, history("ads.example")));
-  EXPECT_EQ(Value(RegRoot::CurrentUser, history("pixel.example"), "")->data, std::string("\x01\0\0\0", 4));
-  EXPECT_EQ(Value(RegRoot::CurrentUser, history("stats.example"), "")->type, RegType::String);
-  EXPECT_EQ(app.prompter.boxes.back().caption, "Cookie Immunizer");
-
   immunizer.EnableAllProtection();
   for (const char* host : {"ads.example", "pixel.example", "stats.example"})
     EXPECT_EQ(Value(RegRoot::CurrentUser, history(host), "")->data, std::string("\x05\0\0\0", 4)) << host;
+  EXPECT_EQ(app.prompter.boxes.back().caption, "Cookie Immunizer");
+
+  // Unchecking takes back the blocks Tidewall wrote, to what each host had.
+  immunizer.DeselectAll();
+  immunizer.ApplySettings();
+  EXPECT_EQ(Value(RegRoot::CurrentUser, history("ads.example"), "")->data, std::string("\x05\0\0\0", 4));
+  EXPECT_EQ(Value(RegRoot::CurrentUser, history("pixel.example"), "")->data, std::string("\x01\0\0\0", 4));
+  EXPECT_EQ(Value(RegRoot::CurrentUser, history("stats.example"), "")->type, RegType::String);
 }
 
 TEST_F(ImmunizerTest, WhileAListLoadsNothingElseStartsAndAnAbandonedLoadLoadsAgainLater) {

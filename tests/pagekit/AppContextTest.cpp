@@ -38,6 +38,7 @@ TEST(SignatureLoad, ReadOnAWorkerTheTablesComeWholeOrUpToTheFault) {
   EXPECT_EQ(context->Signatures.ProcessDb, SignatureTable{"p.exe=#P"});
   EXPECT_EQ(context->Signatures.CookieDb, SignatureTable{"ads.example"});
   EXPECT_EQ(context->DefinitionCountText(), "6");
+  EXPECT_EQ(context->Signatures.Unreadable, "");
 
   testing::TempFolder damaged;
   context = contextOver(damaged.Write(kArchiveFileName, BuildArchive(withoutHijack, false)));
@@ -47,8 +48,15 @@ TEST(SignatureLoad, ReadOnAWorkerTheTablesComeWholeOrUpToTheFault) {
   EXPECT_EQ(context->DatabaseDateText(), "2026-01-02");
   EXPECT_TRUE(context->Signatures.HijackDb.empty());
   EXPECT_TRUE(context->Signatures.CookieDb.empty());
+  // The reason stays with the tables, for the scan to refuse and to tell.
+  EXPECT_EQ(context->Signatures.Unreadable, "Ref.dbd: File not found in archive, please reinstall the program.");
   // Taken once: a later load reads the archive on the spot.
   EXPECT_THROW(context->LoadSignatures(), EZLBArchiveError);
+
+  testing::TempFolder empty;
+  context = contextOver(empty.PathOf(kArchiveFileName));
+  EXPECT_THROW(context->LoadSignatures(), EZLBArchiveError);
+  EXPECT_EQ(context->Signatures.Unreadable, "Ref.dbd: Archive file missed, please reinstall the program.");
 
   // A load never taken ends with its context.
   context = contextOver(whole.PathOf(kArchiveFileName));

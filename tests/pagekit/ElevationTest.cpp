@@ -33,6 +33,7 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       {kSoftwarePage, "Remove Entry", true},
       {kShellExtensionPage, "Remove", true},
       {kBrowserSettingsPage, "Save Settings", true},
+      {kBrowserAddOnsPage, "&Remove", true},  // browser policies, the user's included
       // The user's own, or reading only.
       {kStartupPage, "Add Program", false},
       {kStartupPage, "Refresh", false},
@@ -66,7 +67,7 @@ TEST(StartArgumentsTest, ReadsThePageAndTheHandOver) {
       {"/page 7", 7, false},
       {"/handover /page 19", 19, true},
       {"  /page\t0  /handover ", 0, true},
-      {"/page 20", std::nullopt, false},  // past the last page
+      {"/page 21", std::nullopt, false},  // past the last page
       {"/page -1", std::nullopt, false},
       {"/page 7x", std::nullopt, false},
       {"/page", std::nullopt, false},

@@ -277,7 +277,17 @@ TEST_F(QuarantineTest, OnlyAPathToOneFileIsEverHandedToTheShell) {
                             "c:\\windows\\a.exe:stream",
                             "\\\\server",
                             "\\\\server\\share",
-                            "c:\\windows\\a.exe\r\nc:\\b.exe"};
+                            "c:\\windows\\a.exe\r\nc:\\b.exe",
+                            "\\\\.\\pipe\\x",
+                            "\\\\.\\PhysicalDrive0\\x",
+                            "c:\\windows\\con",
+                            "c:\\windows\\NUL.txt",
+                            "c:\\windows\\com1.exe",
+                            "c:\\windows\\lpt9",
+                            "c:\\aux\\a.exe",
+                            "c:\\windows\\a.exe.",
+                            "c:\\windows\\a.exe ",
+                            "c:\\windows \\a.exe"};
   for (const char* path : notFiles) {
     EXPECT_FALSE(IsPlainFilePath(path)) << path;
     EXPECT_EQ(quarantine.QuarantineFile(path), QuarantineResult::NotAFile) << path;
@@ -291,7 +301,7 @@ TEST_F(QuarantineTest, OnlyAPathToOneFileIsEverHandedToTheShell) {
   EXPECT_TRUE(p.files.FolderExists("c:\\windows\\b"));
   EXPECT_TRUE(Register().empty());
 
-  for (const char* path : {"c:\\a\\x.exe", "C:\\x", "\\\\server\\share\\x.exe", "d:\\a b\\c d.e f"})
+  for (const char* path : {"c:\\a\\x.exe", "C:\\x", "\\\\server\\share\\x.exe", "d:\\a b\\c d.e f", "c:\\console.exe", "c:\\com10", "c:\\a\\.x", "c:\\nul2.txt"})
     EXPECT_TRUE(IsPlainFilePath(path)) << path;
 }
 

@@ -57,5 +57,25 @@ TEST(IniFile, WritesWaitForAnotherProgramsChange) {
   EXPECT_EQ(ini.ReadString("Main", "Alarm", ""), "1");
 }
 
+// The lock lives in the file's folder: a user who may not write there cannot
+// take it (nor hold up an administrator's program by it), and a write there
+// says why it failed.
+TEST(IniFile, AFolderTheUserMayNotWriteRefusesTheLockAndSaysWhy) {
+  MemoryPlatform memory(MemoryPlatform::User::Standard);
+  const std::string file = "C:\\Program Files\\Tidewall\\Common.ini";
+  ASSERT_TRUE(memory.files.Administrator().CreateFolder("C:\\Program Files\\Tidewall"));
+  IniFile ini(memory.profiles, file);
+  try {
+    ini.WriteString("Main", "Alarm", "1");
+    ADD_FAILURE() << "wrote where the user may not";
+  } catch (const ProfileError& e) {
+    EXPECT_EQ(e.what(), LockFileRefusedMessage(file));
+  }
+  IniFile asAdministrator(memory.Elevated().profiles, file);
+  asAdministrator.WriteString("Main", "Alarm", "1");
+  EXPECT_EQ(ini.ReadString("Main", "Alarm", ""), "1");
+  EXPECT_FALSE(memory.files.Attributes(LockFileName(file)).has_value());
+}
+
 }  // namespace
 }  // namespace tw

@@ -55,17 +55,32 @@ TEST_P(ProcessesContract, ListsEveryProcessOnceWithItsModulesProgramFirst) {
   EXPECT_TRUE(kernel);
 }
 
-TEST_P(ProcessesContract, EndsAProcessByItsIdentifierAndForgetsIt) {
+// The listing and the handle tell the same start and program file, which is
+// how a process is known again before it is ended through that handle.
+TEST_P(ProcessesContract, AnOpenedProcessTellsItsStartAndFileAndEndsThroughItsHandle) {
   std::string path;
   const uint32_t id = target_->Start(path);
   ASSERT_NE(id, 0u);
-  EXPECT_TRUE(P().Terminate(id));
-  // The target still holds a handle to it, which keeps the ended process
-  // openable: gone all the same.
+  const ProcessModules listed = P().Modules(id);
+  ASSERT_EQ(listed.access, ProcessAccess::Opened);
+  EXPECT_NE(listed.creationTime, 0u);
+  ASSERT_TRUE(listed.imagePath.has_value());
+  EXPECT_TRUE(AsciiEqualsNoCase(*listed.imagePath, path)) << *listed.imagePath;
+
+  OpenedProcess opened = P().Open(id);
+  ASSERT_EQ(opened.access, ProcessAccess::Opened);
+  ASSERT_TRUE(opened.handle);
+  EXPECT_EQ(opened.handle->CreationTime(), listed.creationTime);
+  EXPECT_EQ(opened.handle->ImagePath(), listed.imagePath);
+  EXPECT_FALSE(opened.handle->Critical());
+  EXPECT_TRUE(opened.handle->Terminate());
+  // The handle (and the target's) keeps the ended process openable: gone
+  // all the same, and ending it again finds it ended.
   const ProcessModules modules = P().Modules(id);
   EXPECT_EQ(modules.access, ProcessAccess::Gone);
   EXPECT_TRUE(modules.list.empty());
-  EXPECT_FALSE(P().Terminate(id));
+  EXPECT_EQ(P().Open(id).access, ProcessAccess::Gone);
+  EXPECT_TRUE(opened.handle->Terminate());
 }
 
 TEST_P(ProcessesContract, TheKernelsProcessesAndUnknownIdentifiersHaveNoModules) {
@@ -76,6 +91,7 @@ TEST_P(ProcessesContract, TheKernelsProcessesAndUnknownIdentifiersHaveNoModules)
     EXPECT_TRUE(modules.list.empty()) << id;
   }
   EXPECT_EQ(P().Modules(0xFFFFFFF0u).access, ProcessAccess::Gone);
+  EXPECT_EQ(P().Open(0xFFFFFFF0u).access, ProcessAccess::Gone);
   EXPECT_TRUE(IsIdleOrSystemProcess(0));
   EXPECT_TRUE(IsIdleOrSystemProcess(4));
   EXPECT_FALSE(IsIdleOrSystemProcess(8));
@@ -106,7 +122,10 @@ TEST_P(ProcessesContract, AProcessThatShutsThisProgramOutIsListedButRefused) {
   const ProcessModules modules = P().Modules(id);
   EXPECT_EQ(modules.access, ProcessAccess::Refused);
   EXPECT_TRUE(modules.list.empty());
-  EXPECT_FALSE(P().Terminate(id));
+  EXPECT_FALSE(modules.imagePath.has_value());
+  const OpenedProcess opened = P().Open(id);
+  EXPECT_EQ(opened.access, ProcessAccess::Refused);
+  EXPECT_FALSE(opened.handle);
   EXPECT_EQ(P().Modules(id).access, ProcessAccess::Refused);  // still running
 }
 
@@ -135,12 +154,14 @@ TEST_P(ProcessesContract, AStandardUserSeesAnElevatedProcessButMayNotOpenIt) {
   const ProcessModules refused = user->Modules(elevated);
   EXPECT_EQ(refused.access, ProcessAccess::Refused);
   EXPECT_TRUE(refused.list.empty());
-  EXPECT_FALSE(user->Terminate(elevated));
+  EXPECT_EQ(user->Open(elevated).access, ProcessAccess::Refused);
 
   // It still runs: an administrator with the debug privilege reads and ends it.
   ASSERT_TRUE(P().EnableDebugPrivilege(true));
   EXPECT_EQ(P().Modules(elevated).access, ProcessAccess::Opened);
-  EXPECT_TRUE(P().Terminate(elevated));
+  const OpenedProcess opened = P().Open(elevated);
+  ASSERT_TRUE(opened.handle);
+  EXPECT_TRUE(opened.handle->Terminate());
   EXPECT_EQ(user->Modules(elevated).access, ProcessAccess::Gone);
 }
 

@@ -132,6 +132,29 @@ TEST_P(ProfileFileContract, AFilesLockShutsOutOthersButNotItsHolder) {
   EXPECT_FALSE(refusedElsewhere(file_));
 }
 
+// The lock is a file beside the file, there while the lock is held and gone
+// once it is let go; where it cannot be made the lock says so instead of
+// blaming another program.
+TEST_P(ProfileFileContract, AFilesLockIsAFileBesideItThatGoesWhenLetGo) {
+  using namespace std::chrono_literals;
+  {
+    auto held = Ini().Lock(file_, 0ms);
+    auto again = Ini().Lock(file_, 0ms);
+    again.reset();
+    EXPECT_TRUE(P().files.Attributes(LockFileName(file_)).has_value());
+  }
+  EXPECT_FALSE(P().files.Attributes(LockFileName(file_)).has_value());
+  const std::string nowhere = Target().ScratchFolder() + "missing\\Common.ini";
+  try {
+    Ini().Lock(nowhere, 50ms);
+    ADD_FAILURE() << "locked a file in a missing folder";
+  } catch (const LockBusyError& e) {
+    ADD_FAILURE() << e.what();
+  } catch (const ProfileError& e) {
+    EXPECT_EQ(e.what(), LockFileRefusedMessage(nowhere));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, ProfileFileContract, ::testing::ValuesIn(ContractTargets()), TargetName);
 
 }  // namespace

@@ -84,6 +84,37 @@ TEST_P(RegistryContract, ReadsOfTheWrongTypeOrMissingValuesFailClearly) {
   EXPECT_EQ(key->ReadString("Text"), "1");
 }
 
+// A value over the cap is never read whole: its type and size come back
+// alone, the typed reads say it is too large, and the empty stand-in is
+// never written anywhere. One of exactly the cap is read as usual.
+TEST_P(RegistryContract, AValueOverTheCapIsToldByItsSizeNeverReadWhole) {
+  const std::string withNul("big\0hidden", 10);
+  auto key = Make("Huge");
+  const RegValue atCap{RegType::Binary, std::string(kMaxRegValueBytes, '\x5a')};
+  const RegValue overCap{RegType::String, std::string(kMaxRegValueBytes + 2, 'x')};
+  for (const std::string& name : {std::string("big"), withNul}) {
+    SCOPED_TRACE(ShownName(name));
+    key->WriteValue(name, overCap);
+    key->WriteValue(name + " at cap", atCap);
+    const auto value = key->ReadValue(name);
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->TooLarge());
+    EXPECT_EQ(value->type, RegType::String);
+    EXPECT_GT(value->tooLargeBytes, kMaxRegValueBytes);
+    EXPECT_TRUE(value->data.empty());
+    EXPECT_TRUE(key->ValueExists(name));
+    EXPECT_THROW(key->ReadString(name), RegistryError);
+    EXPECT_THROW(key->ReadRaw(name), RegistryError);
+    EXPECT_THROW(key->WriteValue(name + " copy", *value), RegistryError);
+    EXPECT_FALSE(key->ValueExists(name + " copy"));
+    const auto whole = key->ReadValue(name + " at cap");
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->TooLarge());
+    EXPECT_EQ(whole->data.size(), kMaxRegValueBytes);
+    EXPECT_EQ(key->DeleteValue(name), RegStatus::Ok);
+  }
+}
+
 TEST_P(RegistryContract, EnumeratesSubkeysSortedAndValuesInWriteOrder) {
   auto key = Make("Enum");
   for (const char* name : {"zeta", "Alpha", "beta"}) Make(std::string("Enum\\") + name);

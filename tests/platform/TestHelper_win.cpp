@@ -8,19 +8,59 @@
 //   tw_testhelper idle EVENTBASE [S]   windowless: sets EVENTBASE-ready once
 //                                      loaded, then waits to be ended (S seconds
 //                                      at most, 60 by default)
+//   tw_testhelper lock FILE EVENTBASE  takes FILE's lock (ProfileFile::Lock,
+//                                      waiting 100 ms; exit code 4 when another
+//                                      holds it), sets EVENTBASE-ready, waits
+//                                      for EVENTBASE-quit
+//   tw_testhelper mutex NAME EVENTBASE makes and owns the named mutex, then as
+//                                      lock
 //   tw_testhelper osversion FILE       writes DetectOSVersion's name, then the
 //                                      version GetVersionExA reports to this
 //                                      program (it has no manifest)
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/win32/Win32Platform.h"
 #include "routines/OsVersionName.h"
 
+namespace {
+
+// Tells the test it holds what it was asked to, then waits to be let go.
+int HoldUntilQuit(const std::string& base) {
+  HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (base + "-ready").c_str());
+  HANDLE quit = OpenEventA(SYNCHRONIZE, FALSE, (base + "-quit").c_str());
+  if (!ready || !quit) return 3;
+  SetEvent(ready);
+  WaitForSingleObject(quit, 60000);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::string(argv[1]) == "lock") {
+    std::shared_ptr<void> held;
+    try {
+      held = tw::CreateWin32ProfileFile()->Lock(argv[2], std::chrono::milliseconds(100));
+    } catch (const tw::LockBusyError&) {
+      return 4;
+    } catch (const tw::ProfileError&) {
+      return 5;
+    }
+    return HoldUntilQuit(argv[3]);
+  }
+  if (argc >= 4 && std::string(argv[1]) == "mutex") {
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, argv[2]);
+    if (!mutex) return 5;
+    const int code = HoldUntilQuit(argv[3]);
+    ReleaseMutex(mutex);
+    return code;
+  }
   if (argc >= 3 && std::string(argv[1]) == "osversion") {
     std::FILE* out = std::fopen(argv[2], "wb");
     if (!out) return 2;
@@ -55,17 +95,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc >= 4 && std::string(argv[1]) == "hold") {
-    const std::string base = argv[3];
     HANDLE file = CreateFileA(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) return 2;
-    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (base + "-ready").c_str());
-    HANDLE quit = OpenEventA(SYNCHRONIZE, FALSE, (base + "-quit").c_str());
-    if (!ready || !quit) return 3;
-    SetEvent(ready);
-    WaitForSingleObject(quit, 60000);
+    const int code = HoldUntilQuit(argv[3]);
     CloseHandle(file);
-    return 0;
+    return code;
   }
   return 1;
 }

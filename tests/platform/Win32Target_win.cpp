@@ -73,14 +73,14 @@ bool RunningUnderWine() {
 
 std::string TestHelperExe() { return ProgramFolder() + "tw_testhelper.exe"; }
 
-HeldFile::HeldFile(const std::string& path) {
+HeldFile::HeldFile(const std::string& verb, const std::string& argument) {
   static std::atomic<int> counter{0};
   const std::string base = "Local\\tw-hold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
   ready_ = CreateEventA(nullptr, TRUE, FALSE, (base + "-ready").c_str());
   quit_ = CreateEventA(nullptr, TRUE, FALSE, (base + "-quit").c_str());
   std::string commandLine = TestHelperExe();
   commandLine.insert(commandLine.begin(), '"');
-  commandLine += "\" hold \"" + path + "\" " + base;
+  commandLine += "\" " + verb + " \"" + argument + "\" " + base;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
@@ -98,6 +98,19 @@ HeldFile::~HeldFile() {
   }
   CloseHandle(ready_);
   CloseHandle(quit_);
+}
+
+DWORD HeldFile::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (process_.hProcess) GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
+
+void HeldFile::Kill() {
+  if (!process_.hProcess) return;
+  TerminateProcess(process_.hProcess, 9);
+  WaitForSingleObject(process_.hProcess, 20000);
+  holding_ = false;
 }
 
 Win32Target::Win32Target() : platform_(), wine_(RunningUnderWine()) {}

@@ -17,14 +17,21 @@ bool RunningUnderWine();
 // open without sharing, "exit N" ends with code N; it carries a version resource.
 std::string TestHelperExe();
 
-// A second process that holds the file open, without sharing, while this lives.
+// A second process that holds something while this lives: by default the
+// file open, without sharing; with a verb of tw_testhelper ("lock", "mutex")
+// what that verb takes.
 class HeldFile {
  public:
-  explicit HeldFile(const std::string& path);
+  explicit HeldFile(const std::string& path) : HeldFile("hold", path) {}
+  HeldFile(const std::string& verb, const std::string& argument);
   ~HeldFile();
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
   bool Holding() const { return holding_; }
+  // The helper's exit code once it ended without holding; STILL_ACTIVE while it holds.
+  DWORD ExitCode() const;
+  // Ends the helper at once, as a crash would, without letting go first.
+  void Kill();
 
  private:
   HANDLE ready_ = nullptr;

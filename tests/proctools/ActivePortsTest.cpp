@@ -82,6 +82,37 @@ TEST_F(ActivePortsTest, StateTextsFollowTheTableNumbering) {
   for (const auto& [state, text] : cases) EXPECT_EQ(TcpStateText(state), text) << state;
 }
 
+// The agent and the IP Helper tables number "closing" and "last ACK" the
+// other way round; a connection shows the same state text from either.
+TEST_F(ActivePortsTest, BothTablesGiveEachStateTheSameText) {
+  const struct {
+    uint32_t helper;    // MIB_TCP_STATE
+    int64_t connState;  // tcpConnState
+    const char* text;
+  } cases[] = {
+      {1, 1, "FINISHED"},    {2, 2, "LISTENING"}, {3, 3, "SYN_SENT"},   {4, 4, "SEN_RECEIVED"},
+      {5, 5, "ESTABLISHED"}, {6, 6, "FIN_WAIT"},  {7, 7, "FIN_WAIT2"},  {8, 8, "CLOSE_WAIT"},
+      {9, 10, "CLOSING"},    {10, 9, "LAST_ACK"}, {11, 11, "TIME_WAIT"}, {12, 12, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TcpConnectionRow row = kToServer;
+    row.state = c.helper;
+    tables.tcp = std::vector<TcpConnectionRow>{row};
+    MibOid state = kTcpConnEntry;
+    state.insert(state.end(), {1, 192, 168, 1, 5, 1040, 93, 184, 216, 34, 4444});
+    tables.SetMib({{state, {MibType::Integer, c.connState, {}}}});
+    for (const bool agent : {true, false}) {
+      tables.mibAvailable = agent;
+      ports.ListActivePorts();
+      ASSERT_EQ(ports.PortList.size(), 1u) << agent;
+      EXPECT_EQ(ports.PortList[0].State, c.text) << (agent ? "agent" : "IP Helper");
+    }
+    // The fake agent lays rows out in its own numbering.
+    EXPECT_EQ(MemoryNetTables::MibTables({row}, {}).front().value.integer, c.connState);
+  }
+}
+
 // The agent's table changes after the state column was read: one connection
 // closes, another opens between the others. Each value still lands in its
 // own connection's row, and nothing is written past the rows.

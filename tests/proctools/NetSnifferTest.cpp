@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/memory/MemoryFileSystem.h"
 #include "platform/memory/MemoryPacketCapture.h"
 #include "tests/proctools/PacketBuilder.h"
@@ -126,6 +128,14 @@ TEST_F(NetSnifferTest, ARowShowsTheSourceAsLocalAndThePayloadUpToItsFirstZero) {
   EXPECT_EQ(Cells(0), (std::vector<std::string>{"UDP", "10.0.0.7", "5353", "8.8.4.4", "53", "5", "ab"}));
   EXPECT_EQ(sniffer.PacketCount(), 1u);
   EXPECT_EQ(Cells(1), std::vector<std::string>(7));  // the empty row below
+}
+
+// A fragment after the first shows which protocol it belongs to and no ports.
+TEST_F(NetSnifferTest, ALaterFragmentShowsNoPorts) {
+  PacketFields fields = kDns;
+  fields.fragmentOffset = 1480;
+  ASSERT_TRUE(sniffer.cap_ip1Cap(MakePacket(fields)));
+  EXPECT_EQ(Cells(0), (std::vector<std::string>{"UDP fragment", "10.0.0.7", "", "8.8.4.4", "", "5", "query"}));
 }
 
 TEST_F(NetSnifferTest, AfterRow200TheGridStartsAgainAndAReusedRowShowsOnlyItsNewPacket) {
@@ -316,6 +326,62 @@ TEST_F(NetSnifferTest, SaveCaptureWritesAPcapFileOfTheGridsPackets) {
   EXPECT_EQ(records[1], std::string(dns.begin(), dns.end() - 6));
   EXPECT_EQ(micros, (std::vector<uint32_t>{1, 2}));
   EXPECT_EQ(Le32(*bytes, 24), static_cast<uint32_t>(1'700'000'000));
+}
+
+// The payloads of a saved capture's records, in the file's order.
+std::vector<std::string> SavedPayloads(const std::string& bytes) {
+  std::vector<std::string> payloads;
+  for (size_t at = 24; at + 16 <= bytes.size();) {
+    const uint32_t stored = Le32(bytes, at + 8);
+    if (at + 16 + stored > bytes.size()) break;
+    payloads.push_back(bytes.substr(at + 16 + 40, stored - 40));  // after the IP and TCP headers
+    at += 16 + stored;
+  }
+  return payloads;
+}
+
+// The save holds every packet since the start, not the grid's round, until
+// the budget is spent; then the oldest go, and the save says so.
+TEST_F(NetSnifferTest, SaveCaptureWritesEveryPacketSinceTheStartWithinItsBudget) {
+  // Packets of one size: "packet 0001" on.
+  auto payload = [](int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "packet %04d", n);
+    return std::string(text);
+  };
+  auto numbered = [&](int n) {
+    const std::string text = payload(n);
+    PacketFields fields = kHttp;
+    fields.payload = text;
+    return MakePacket(fields);
+  };
+  auto expected = [&](int from, int to) {
+    std::vector<std::string> payloads;
+    for (int n = from; n <= to; ++n) payloads.push_back(payload(n));
+    return payloads;
+  };
+  ASSERT_TRUE(sniffer.StartCapture1Click());
+  for (int n = 1; n <= 450; ++n) ASSERT_TRUE(capture.Deliver(0, numbered(n)));
+  EXPECT_EQ(sniffer.PacketCount(), 50u);  // the grid's third round
+  prompter.SaveFile("C:\\all.pcap");
+  sniffer.SaveCapture1Click();
+  EXPECT_EQ(SavedPayloads(files.FileBytes("C:\\all.pcap").value_or("")), expected(1, 450));
+  EXPECT_TRUE(prompter.boxes.empty());
+
+  // A new start keeps only its own packets, and at most 100 of these.
+  const size_t cost = numbered(1).size() + kCapturedPacketOverhead;
+  sniffer.CaptureBudget = 100 * cost + cost / 2;
+  ASSERT_TRUE(sniffer.StartCapture1Click());
+  for (int n = 1; n <= 450; ++n) ASSERT_TRUE(capture.Deliver(0, numbered(n)));
+  EXPECT_EQ(sniffer.CapturedCount(), 100u);
+  prompter.SaveFile("C:\\newest.pcap");
+  sniffer.SaveCapture1Click();
+  EXPECT_EQ(SavedPayloads(files.FileBytes("C:\\newest.pcap").value_or("")), expected(351, 450));
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].text, "The capture keeps at most " + std::to_string(sniffer.CaptureBudget) +
+                                        " bytes of packets: the oldest 350 packets were dropped, and the file holds "
+                                        "the newest 100.");
+  EXPECT_TRUE(prompter.Spent());
 }
 
 TEST_F(NetSnifferTest, ASaveThatCannotBeWrittenIsToldAndLeavesTheOldFile) {

@@ -14,6 +14,10 @@ struct PacketFields {
   std::string_view payload;
   size_t ipOptions = 0;   // bytes of IP options (a multiple of 4)
   size_t tcpOptions = 0;  // bytes of TCP options (a multiple of 4)
+  // A fragment: its offset in bytes (a multiple of 8; a fragment after the
+  // first has no transport header) and whether more follow.
+  uint16_t fragmentOffset = 0;
+  bool moreFragments = false;
 };
 
 inline std::vector<uint8_t> MakePacket(const PacketFields& fields) {
@@ -21,11 +25,15 @@ inline std::vector<uint8_t> MakePacket(const PacketFields& fields) {
   size_t transport = 0;
   if (fields.protocol == 6) transport = 20 + fields.tcpOptions;
   if (fields.protocol == 17 || fields.protocol == 1) transport = 8;
+  if (fields.fragmentOffset) transport = 0;
   std::vector<uint8_t> p(ipLength + transport + fields.payload.size(), 0);
   const size_t total = p.size();
   p[0] = static_cast<uint8_t>(0x40 | (ipLength / 4));
   p[2] = static_cast<uint8_t>(total >> 8);
   p[3] = static_cast<uint8_t>(total & 0xFF);
+  const unsigned fragment = (fields.moreFragments ? 0x2000u : 0u) | fields.fragmentOffset / 8u;
+  p[6] = static_cast<uint8_t>(fragment >> 8);
+  p[7] = static_cast<uint8_t>(fragment & 0xFF);
   p[8] = 64;
   p[9] = fields.protocol;
   for (int i = 0; i < 4; ++i) {

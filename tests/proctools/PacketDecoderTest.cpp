@@ -34,6 +34,8 @@ TEST_P(DecodesPacket, FieldsAndPayloadBounds) {
   EXPECT_EQ(out.destIP, "93.184.216.34");
   EXPECT_EQ(out.SourcePort, c.sourcePort);
   EXPECT_EQ(out.DestPort, c.destPort);
+  EXPECT_EQ(out.fragment, c.fields.fragmentOffset != 0);
+  EXPECT_EQ(ProtocolText(out), out.fragment ? std::string(c.proto) + " fragment" : c.proto);
   EXPECT_EQ(out.header_size, c.headerSize);
   EXPECT_EQ(out.data_size, c.dataSize);
   const std::string payload(packet.begin() + static_cast<long>(out.header_size),
@@ -58,6 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"UnnamedProtocol", {50, {192, 168, 1, 20}, {93, 184, 216, 34}, 0, 0, "esp"}, 0, "", "0", "0", 20, 3},
         DecodeCase{"EmptyTcpPayload", {6, {192, 168, 1, 20}, {93, 184, 216, 34}, 80, 1025, ""}, 0, "TCP", "80", "1025",
                    40, 0},
+        // The first fragment holds the transport header; the later ones hold
+        // only payload, and no ports.
+        DecodeCase{"FirstFragment", {17, {192, 168, 1, 20}, {93, 184, 216, 34}, 53, 5353, "start", 0, 0, 0, true}, 0,
+                   "UDP", "53", "5353", 28, 5},
+        DecodeCase{"LaterFragment",
+                   {17, {192, 168, 1, 20}, {93, 184, 216, 34}, 0, 0, "\x04\x01\x01\x50 more of it!", 0, 0, 1480, true},
+                   0, "UDP", "", "", 20, 16},
+        DecodeCase{"LastTcpFragmentShorterThanAHeader",
+                   {6, {192, 168, 1, 20}, {93, 184, 216, 34}, 0, 0, "end", 4, 0, 2960, false}, 0, "TCP", "", "", 24, 3},
         // Bytes after the total length are the link's padding.
         DecodeCase{"PaddingIsNotPayload", {17, {192, 168, 1, 20}, {93, 184, 216, 34}, 1, 2, "ab"}, 16, "UDP", "1", "2",
                    28, 2}),

@@ -127,12 +127,29 @@ TEST_F(ProcessManagerPageTest, ListsOurProcessWithItsModulesAndEndsItByIdentifie
   EXPECT_TRUE(systemFile);
   EXPECT_EQ(page->ModuleText().Rows.size(), modules.size());
 
+  prompter.Answer(PromptAnswer::Yes);
   page->RunCommand(test::ToolButtonCommand(page->ToolBar(), 1));  // "Kill Process"
   EXPECT_TRUE(Ended());
   EXPECT_EQ(OurRow(), -1);
   EXPECT_TRUE(ListRows(page->ModuleList()).empty());
-  EXPECT_TRUE(prompter.boxes.empty());
+  EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Are you sure to kill this process?"});
   EXPECT_EQ(frame.hints.back(), "Done");
+}
+
+// Wine runs the service control manager as services.exe from the system
+// folder, as Windows does: the page refuses to end it, unasked.
+TEST_F(ProcessManagerPageTest, KillRefusesWindowsOwnProcessesUnasked) {
+  page->Refresh();
+  const auto rows = ListRows(page->ProList());
+  const auto services = std::find_if(rows.begin(), rows.end(),
+                                     [](const std::vector<std::string>& r) { return AsciiEqualsNoCase(r[0], "services.exe"); });
+  ASSERT_NE(services, rows.end());
+  const std::string id = (*services)[1];
+  SelectOurRow(static_cast<uint32_t>(std::stoul(id)));
+  page->RunCommand(test::ToolButtonCommand(page->ToolBar(), 1));  // "Kill Process"
+  EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Windows cannot run without the process " + (*services)[0] +
+                                                       " (ID " + id + "); nothing was ended."});
+  EXPECT_GE(OurRow(static_cast<uint32_t>(std::stoul(id))), 0);
 }
 
 TEST_F(ProcessManagerPageTest, AProcessThatEndedMeanwhileIsToldAndNotCountedAsDone) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "tests/support/TestApp.h"
@@ -166,9 +167,9 @@ TEST_F(ProcessManagerTest, OperationsOnARowThatCannotBeReadSayWhyAndDoNothing) {
 
 // A 32-bit program on 64-bit Windows opens the 64-bit processes but lists
 // none of their modules: they are listed by the snapshot's name, their
-// program file is the image path the system gives, and an identifier is
-// still checked before it is ended.
-TEST_F(ProcessManagerTest, AProcessWithoutModulesIsCheckedByItsImagePathOrNameBeforeItEnds) {
+// program file is the image path the system gives, and a process is still
+// checked by its start and image path before it is ended.
+TEST_F(ProcessManagerTest, AProcessWithoutModulesIsCheckedByItsStartAndImagePathBeforeItEnds) {
   const std::string wide = "C:\\Program Files\\Wide\\wide.exe";
   Program(wide, "Wide Soft");
   app.processes.AddProcess(8, "wide.exe", 0, wide);
@@ -187,11 +188,11 @@ TEST_F(ProcessManagerTest, AProcessWithoutModulesIsCheckedByItsImagePathOrNameBe
 
   // Both identifiers pass to other programs: neither is ended.
   Select(8);
-  app.processes.Terminate(8);
+  app.processes.End(8);
   app.processes.AddProcess(8, "wide.exe", 0, "C:\\Other\\wide.exe");
   EXPECT_FALSE(manager.erminate1Click());
   Select(12);
-  app.processes.Terminate(12);
+  app.processes.End(12);
   app.processes.AddProcess(12, "other.exe");
   EXPECT_FALSE(manager.erminate1Click());
   EXPECT_TRUE(app.processes.Running(8));
@@ -202,8 +203,9 @@ TEST_F(ProcessManagerTest, AProcessWithoutModulesIsCheckedByItsImagePathOrNameBe
 
   // The programs listed now are ended, and a file the system named is removed.
   Select(12);
+  app.prompter.Answer(PromptAnswer::Yes);
   EXPECT_TRUE(manager.erminate1Click());
-  app.processes.Terminate(8);
+  app.processes.End(8);
   app.processes.AddProcess(8, "wide.exe", 0, wide);
   Run(20, "C:\\Tools\\tool.exe");
   manager.Refresh3Click();
@@ -213,7 +215,7 @@ TEST_F(ProcessManagerTest, AProcessWithoutModulesIsCheckedByItsImagePathOrNameBe
   EXPECT_FALSE(app.processes.Running(8));
   EXPECT_FALSE(app.processes.Running(12));
   EXPECT_FALSE(app.platform.files.FileExists(wide));
-  EXPECT_EQ(app.prompter.Texts().size(), 4u);
+  EXPECT_EQ(app.prompter.Texts().size(), 5u);
   EXPECT_EQ(Rows(), std::vector<std::string>{"tool.exe|20|12 KB|(General Software) Tool"});
 }
 
@@ -273,40 +275,99 @@ TEST_F(ProcessManagerTest, RefreshKeepsTheSelectionOnItsProcessOrEmptiesTheModul
   Run(12, kSpy);
   manager.Refresh3Click();
   Select(12);
-  app.processes.Terminate(8);  // the selected row moves up
+  app.processes.End(8);  // the selected row moves up
   manager.Refresh3Click();
   ASSERT_EQ(manager.Selected, 0);
   EXPECT_EQ(manager.ModuleList.size(), 2u);
-  app.processes.Terminate(12);
+  app.processes.End(12);
   manager.Refresh3Click();
   EXPECT_EQ(manager.Selected, -1);
   EXPECT_TRUE(manager.ModuleList.empty());
   EXPECT_FALSE(manager.MenuEnabled);
 }
 
-TEST_F(ProcessManagerTest, EndsOnlyTheSelectedProcessAndTellsWhenItCannot) {
+TEST_F(ProcessManagerTest, KillAsksThenEndsOnlyTheSelectedProcessAndTellsWhenItCannot) {
   Run(8, kSpy);
   Run(12, kSpy);
   manager.Refresh3Click();
   Select(12);
-  manager.erminate1Click();
+  app.prompter.Answer(PromptAnswer::No);
+  EXPECT_FALSE(manager.erminate1Click());
+  EXPECT_TRUE(app.processes.Running(12));
+  Select(12);
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.erminate1Click());
   EXPECT_EQ(app.processes.Terminated(), (std::vector<uint32_t>{12}));
   EXPECT_TRUE(app.processes.Running(8));
-  EXPECT_TRUE(app.prompter.boxes.empty());
+  ASSERT_EQ(app.prompter.boxes.size(), 2u);
+  for (const auto& box : app.prompter.boxes) {
+    EXPECT_EQ(box.text, "Are you sure to kill this process?");
+    EXPECT_EQ(box.caption, "Kill Process");
+    EXPECT_EQ(box.icon, PromptIcon::Question);
+    EXPECT_EQ(box.buttons, PromptButtons::YesNo);
+  }
   EXPECT_EQ(Rows().size(), 1u);
   EXPECT_TRUE(manager.ModuleList.empty());
 
   app.processes.Protect(8);
   Select(8);
-  manager.erminate1Click();
-  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{"The process spy.exe (ID 8) could not be ended."}));
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_FALSE(manager.erminate1Click());
+  EXPECT_EQ(app.prompter.Texts().back(), "The process spy.exe (ID 8) could not be ended.");
+}
+
+// Between the listing and the end the listed process may have gone and its
+// identifier passed to another: another copy of the same program (started
+// later), or another program started within the same tick; and some
+// processes must never be ended. None of them is asked about or ended.
+TEST_F(ProcessManagerTest, KillEndsNothingButTheListedProcessAndNeverOneWindowsNeeds) {
+  const std::string csrss = "C:\\WINDOWS\\system32\\csrss.exe";
+  const struct {
+    const char* what;
+    std::string program;
+    bool modules;  // a process of the other width lists none
+    std::function<void(MemoryProcesses&)> after;
+    std::string told;
+  } cases[] = {
+      {"another copy", kSpy, true, [](MemoryProcesses& table) { table.Replace(8, "spy.exe", kSpy); },
+       "The process spy.exe (ID 8) has already ended; nothing was ended."},
+      {"another copy, without modules", kSpy, false,
+       [](MemoryProcesses& table) { table.Replace(8, "spy.exe", kSpy); },
+       "The process spy.exe (ID 8) has already ended; nothing was ended."},
+      {"another program in the same tick", kSpy, true,
+       [](MemoryProcesses& table) { table.Replace(8, "spy.exe", "C:\\Other\\spy.exe", true); },
+       "The process spy.exe (ID 8) has already ended; nothing was ended."},
+      {"marked critical", kSpy, true, [](MemoryProcesses& table) { table.MarkCritical(8); },
+       "Windows cannot run without the process spy.exe (ID 8); nothing was ended."},
+      {"a process of Windows", csrss, true, [](MemoryProcesses&) {},
+       "Windows cannot run without the process csrss.exe (ID 8); nothing was ended."},
+      {"a process of Windows, without modules", csrss, false, [](MemoryProcesses&) {},
+       "Windows cannot run without the process csrss.exe (ID 8); nothing was ended."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.processes.End(8);
+    app.prompter.boxes.clear();
+    if (c.modules) {
+      Run(8, c.program);
+    } else {
+      app.processes.AddProcess(8, c.program.substr(c.program.find_last_of('\\') + 1), 0, c.program);
+    }
+    manager.Refresh3Click();
+    Select(8);
+    c.after(app.processes);
+    EXPECT_FALSE(manager.erminate1Click());
+    EXPECT_EQ(app.prompter.Texts(), std::vector<std::string>{c.told});
+    EXPECT_TRUE(app.processes.Running(8));
+  }
+  EXPECT_TRUE(app.processes.Terminated().empty());
 }
 
 TEST_F(ProcessManagerTest, AnIdentifierTakenByAnotherProgramIsNotEnded) {
   Run(8, kSpy);
   manager.Refresh3Click();
   Select(8);
-  app.processes.Terminate(8);
+  app.processes.End(8);
   Run(8, "C:\\WINDOWS\\system32\\sys.exe");
   manager.erminate1Click();
   EXPECT_TRUE(app.processes.Running(8));
@@ -316,12 +377,12 @@ TEST_F(ProcessManagerTest, AnIdentifierTakenByAnotherProgramIsNotEnded) {
 
   // Nor by a program that cannot be read now.
   Select(8);
-  app.processes.Terminate(8);
+  app.processes.End(8);
   Run(8, kSpy);
   app.processes.RefuseReading(8);
   manager.erminate1Click();
   EXPECT_TRUE(app.processes.Running(8));
-  EXPECT_EQ(app.prompter.Texts().back(), "The process sys.exe (ID 8) has already ended; nothing was ended.");
+  EXPECT_EQ(app.prompter.Texts().back(), "The process sys.exe (ID 8) could not be opened to be ended; nothing was ended.");
 }
 
 TEST_F(ProcessManagerTest, DeleteFileAsksThenQuarantinesTheSelectedRowsOwnFile) {
@@ -377,6 +438,43 @@ TEST_F(ProcessManagerTest, DeleteFileKeepsTheFileOfAProcessThatStaysAndSaysWhy) 
   EXPECT_FALSE(app.processes.Running(16));
   EXPECT_EQ(app.prompter.Texts().back(),
             "The process was ended, but its file \"C:\\Gone\\gone.exe\" was not found.");
+}
+
+// As the service page keeps a program of Windows, Delete File removes none:
+// a file whose maker is Microsoft, or any file in the Windows folder. It
+// asks nothing and ends nothing; nor does it end a process Windows needs.
+TEST_F(ProcessManagerTest, DeleteFileRefusesTheFilesOfWindowsAndTheProcessesItNeeds) {
+  const std::string systemTool = "C:\\Program Files\\Windows Tool\\tool.exe";
+  const std::string inWindows = "C:\\windows\\Temp\\..\\helper.exe";
+  Program(systemTool, "Microsoft Corporation");
+  Program("C:\\WINDOWS\\helper.exe", "Some Maker");
+  Program(kSpy, "Spy Soft");
+  const struct {
+    std::string program;
+    bool critical;
+    std::string told;
+  } cases[] = {
+      {systemTool, false, "The file \"" + systemTool + "\" is part of Windows; nothing was removed."},
+      {inWindows, false, "The file \"" + inWindows + "\" is part of Windows; nothing was removed."},
+      {kSpy, true, "Windows cannot run without the process spy.exe (ID 8); nothing was removed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    app.processes.End(8);
+    app.prompter.boxes.clear();
+    Run(8, c.program);
+    if (c.critical) app.processes.MarkCritical(8);
+    manager.Refresh3Click();
+    Select(8);
+    EXPECT_FALSE(manager.DeleteFile2Click());
+    EXPECT_EQ(app.prompter.Texts(), std::vector<std::string>{c.told});
+    EXPECT_EQ(app.prompter.boxes[0].caption, "Remove File");
+    EXPECT_TRUE(app.processes.Running(8));
+  }
+  EXPECT_TRUE(app.processes.Terminated().empty());
+  EXPECT_TRUE(app.platform.files.FileExists(systemTool));
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+  EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
 }
 
 TEST_F(ProcessManagerTest, PropertiesFolderAndTheDictionaryUseTheSelectedFileAndEscapedText) {

@@ -123,6 +123,13 @@ TEST_F(ServiceManagerPageTest, RemoveDeletesTheServiceAfterABackupAndQuarantines
   SelectOurRow();
   page->StartService1Click();
   ASSERT_EQ(OurRow().at(2), "Running");
+  // The Delete key in the list asks first: a slip of the hand removes nothing.
+  prompter.Answer(PromptAnswer::No);
+  SendMessageA(page->ServiceList(), WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Are you sure to remove this service?"});
+  EXPECT_EQ(OurRow().at(2), "Running");
+  prompter.boxes.clear();
+  SelectOurRow();
   page->RemoveService1Click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text;
   EXPECT_TRUE(OurRow().empty());

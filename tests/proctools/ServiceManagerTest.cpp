@@ -107,6 +107,21 @@ TEST_F(ServiceManagerTest, ListsEachServiceFromItsOwnKeyAndJudgesItsProgram) {
   EXPECT_EQ(app.context.HijackList.Rows()[0].Image, kSystemServiceHijackImage);
 }
 
+// A description of hundreds of megabytes is shown as too large; the list
+// goes on with the services after it.
+TEST_F(ServiceManagerTest, AHugeValueIsShownAsTooLargeAndTheListGoesOn) {
+  MemoryServices& s = app.services;
+  s.Add("Huge", "Huge", kSpy, ServiceStartType::Manual);
+  app.platform.registry.PutHugeValue(RegRoot::LocalMachine, kServices + std::string("Huge"), "Description",
+                                     RegType::String, 400u << 20);
+  s.Add("Next", "Next", kSvchost, ServiceStartType::Auto, ServiceState::Running);
+  manager.Refresh2Click();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        "Huge|(too large to read: 400 MB)|Stopped|Manual_Start|C:\\PROGRAM FILES\\SPY\\SPYSVC.EXE|"
+                        "Distrustful File",
+                        "Next||Running|Auto_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE|Windows System File"}));
+}
+
 TEST_F(ServiceManagerTest, AManagerThatCannotBeOpenedIsToldAndListsNothing) {
   app.services.Add("Dhcp", "DHCP Client", kSvchost);
   app.services.SetManagerUnavailable(true);
@@ -255,6 +270,35 @@ TEST_F(AdminServiceManagerTest, RemoveRefusesSystemServicesAndQuarantinesADistru
   RestoreAsAdministrator(backups[0].Id);
   EXPECT_EQ(Key("SpySvc")->ReadString("Description"), "Watches you");
   EXPECT_EQ(manager.ServiceList.size(), 1u);
+}
+
+// A Delete key pressed by a slip removes nothing unasked: it asks first; a
+// system service gets its warning without a question.
+TEST_F(AdminServiceManagerTest, TheDeleteKeyAsksBeforeItRemoves) {
+  app.services.Add("Dhcp", "DHCP", kSvchost, ServiceStartType::Auto, ServiceState::Running);
+  app.services.Add("SpySvc", "Spy", kSpy, ServiceStartType::Manual, ServiceState::Stopped);
+  manager.Refresh2Click();
+  Select("SpySvc");
+  app.prompter.Answer(PromptAnswer::No);
+  manager.ServiceListDeleteKey();
+  EXPECT_TRUE(app.services.Exists("SpySvc"));
+  EXPECT_TRUE(app.platform.files.FileExists(kSpy));
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].text, "Are you sure to remove this service?");
+  EXPECT_EQ(app.prompter.boxes[0].caption, "Remove Service");
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Question);
+  EXPECT_EQ(app.prompter.boxes[0].buttons, PromptButtons::YesNo);
+
+  app.prompter.Answer(PromptAnswer::Yes);
+  manager.ServiceListDeleteKey();
+  EXPECT_FALSE(app.services.Exists("SpySvc"));
+  EXPECT_EQ(app.context.Quarantine.ReadRegister().size(), 1u);
+
+  app.prompter.boxes.clear();
+  Select("Dhcp");
+  manager.ServiceListDeleteKey();
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{kSystemServiceWarning}));
+  EXPECT_TRUE(app.services.Exists("Dhcp"));
 }
 
 TEST_F(AdminServiceManagerTest, RemoveKeepsAProgramOtherServicesRun) {

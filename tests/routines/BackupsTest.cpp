@@ -2,7 +2,9 @@
 // registry and files, and the fakes, under Wine): a saved key or value comes
 // back exactly after the fix, restore merges and may run twice, the index
 // and file names, and every way a backup can fail to be made or read.
+#include <functional>
 #include <future>
+#include <new>
 #include <thread>
 
 #include "platform/memory/MemoryPlatform.h"
@@ -134,6 +136,35 @@ TEST_P(Backups, ABackupThatCannotBeWrittenIsRefusedAndLeavesNothingBehind) {
   EXPECT_TRUE(P().files.FindFiles(folder + "\\*.reg").empty());
 }
 
+// What could not be put back is refused before anything is removed: a
+// value too large to read, and a key whose backup file would be larger than
+// a restore reads.
+TEST_P(Backups, WhatRestoreCouldNotPutBackRefusesTheFixFirst) {
+  const RegPlace place{RegRoot::CurrentUser, kTree};
+  const struct {
+    const char* what;
+    RegValue value;
+    const char* reason;
+  } cases[] = {
+      {"a value over the read cap", {RegType::String, std::string(kMaxRegValueBytes + 1, 'x')},
+       "too large to save: 17 MB."},
+      // Written as hex, each byte takes three characters of UTF-16 text.
+      {"a file over the restore limit", {RegType::Binary, std::string(11u << 20, '\x5a')},
+       "more than the 64 MB a backup may take to be restored."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reg().CreateKey(place.root, place.path)->WriteValue("huge", c.value);
+    ExpectRefused([&] { DeleteRegKey(Reg(), Store(), place, "p", "w"); }, c.reason);
+    ExpectRefused([&] { DeleteRegValue(Reg(), Store(), place, "huge", "p", "w"); }, c.reason);
+    auto key = Reg().OpenKey(place.root, place.path, RegAccess::Read);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->ValueExists("huge"));
+  }
+  EXPECT_TRUE(Store().List().empty());
+  EXPECT_TRUE(P().files.FindFiles(Store().Folder() + "\\*.reg").empty());
+}
+
 TEST_P(Backups, AnIndexThatCannotBeWrittenTakesTheNewFileAway) {
   if (!Target().ReadOnlyIsEnforced()) GTEST_SKIP() << "Wine run as root writes read-only files";
   Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("v", "1");
@@ -162,6 +193,94 @@ TEST_P(Backups, AKeyComesBackInTheViewItWasTakenFrom) {
   EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, key, RegAccess::Read, RegView::Bits32)->ReadString("bits"), "32");
   EXPECT_EQ(Reg().OpenKey(RegRoot::LocalMachine, key, RegAccess::Read, RegView::Bits64)->ReadString("bits"),
             "64 again");
+}
+
+// Many values of one action, in both views of a key Windows keeps apart:
+// one file, one line of the index, and its restore puts every one back in
+// the view it came from; the values missing before are not in it.
+TEST_P(Backups, ABatchOfManyValuesIsOneBackupThatRestoresThemAll) {
+  const std::string machine = "Software\\TwBak View";
+  const std::string user = std::string(kTree);
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    for (const char* sub : {"\\A", "\\B"})
+      Reg().CreateKey(RegRoot::LocalMachine, machine + sub, view)
+          ->WriteInteger("Flags", view == RegView::Bits32 ? 32 : 64);
+  TBackupBatch batch = Store().BeginBatch("Spyware Immunizer", "Apply Settings");
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    for (const char* sub : {"\\A", "\\B", "\\Missing"}) {
+      batch.AddValue(RegRoot::LocalMachine, machine + sub, view, "Flags");
+      batch.AddValue(RegRoot::LocalMachine, machine + sub, view, "flags");  // the same value again
+      batch.AddValue(RegRoot::LocalMachine, machine + sub, view, "Not There");
+    }
+  EXPECT_EQ(batch.Size(), 4u);
+  // Another root's value cannot join this backup.
+  Reg().CreateKey(RegRoot::CurrentUser, user)->WriteString("v", "1");
+  ExpectRefused([&] { batch.AddValue(RegRoot::CurrentUser, user, RegView::Native, "v"); }, "another root");
+  const std::string id = batch.Save();
+  ASSERT_FALSE(id.empty());
+  for (const RegView view : {RegView::Bits32, RegView::Bits64}) {
+    Reg().CreateKey(RegRoot::LocalMachine, machine + "\\A", view)->WriteInteger("Flags", 0x400);
+    Reg().DeleteKey(RegRoot::LocalMachine, machine + "\\B", view);
+  }
+
+  const auto list = Store().List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Kind, BackupKind::Values);
+  EXPECT_EQ(list[0].Page, "Spyware Immunizer");
+  EXPECT_EQ(BackupPlace(list[0]), Reg().KeepsTwoViews() ? "HKEY_LOCAL_MACHINE\\Software, 4 values"
+                                                        : "HKEY_LOCAL_MACHINE\\" + machine + ", 4 values");
+  EXPECT_EQ(P().files.FindFiles(Store().Folder() + "\\*.reg").size(), 1u);
+  EXPECT_EQ(ReadRegFile(P().files.ReadBytes(Store().FileOf(id), 1 << 20)).size(), 4u);
+
+  Store().Restore(id);
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    for (const char* sub : {"\\A", "\\B"}) {
+      auto key = Reg().OpenKey(RegRoot::LocalMachine, machine + sub, RegAccess::Read, view);
+      ASSERT_TRUE(key) << sub;
+      EXPECT_EQ(key->ReadInteger("Flags"), view == RegView::Bits32 ? 32u : 64u) << sub;
+    }
+  EXPECT_FALSE(Reg().KeyExists(RegRoot::LocalMachine, machine + "\\Missing"));
+
+  // Nothing to save makes no backup.
+  EXPECT_EQ(Store().BeginBatch("p", "w").Save(), "");
+  EXPECT_EQ(Store().List().size(), 1u);
+}
+
+// A file a fix rewrites is saved as it was, one backup per save beside the
+// registry's, and restored byte for byte.
+TEST_P(Backups, AFileBackupIsListedBesideTheOthersAndRestoresTheFileExactly) {
+  const std::string file = Target().ScratchFolder() + "hostperm.1";
+  const std::string before = "host\tcookie\t1\tkept.example\r\nno line end";
+  P().files.WriteBytes(file, before);
+  const std::string first = Store().SaveFile(file, before, "FireFox Protecter", "Apply Settings");
+  Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("v", "1");
+  const std::string key = SaveTree();
+  const std::string second = Store().SaveFile(file, "second", "FireFox Protecter", "Apply Settings");
+  EXPECT_NE(first, second);
+  P().files.WriteBytes(file, "rewritten");
+
+  const auto list = Store().List();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].Kind, BackupKind::File);
+  EXPECT_EQ(BackupPlace(list[0]), file);
+  EXPECT_EQ(list[2].Id, second);
+  EXPECT_EQ(Store().FileOf(first), Store().Folder() + "\\" + first + ".bak");
+  // Ids stay one backup's whatever the form of their file.
+  EXPECT_FALSE(P().files.Attributes(Store().Folder() + "\\" + first + ".reg"));
+
+  Store().Restore(first);
+  EXPECT_EQ(P().files.ReadBytes(file, 1 << 20), before);
+  Store().Restore(second);
+  EXPECT_EQ(P().files.ReadBytes(file, 1 << 20), "second");
+  ASSERT_TRUE(P().files.RemoveFile(Store().FileOf(first)));
+  ExpectRefused([&] { Store().Restore(first); }, "can not be read");
+
+  // A file is named by its full path, and an index line whose path could
+  // lead elsewhere is no backup.
+  ExpectRefused([&] { Store().SaveFile("hostperm.1", "x", "p", "w"); }, "no full path");
+  ASSERT_TRUE(P().files.AppendToFile(Store().Folder() + "\\Backups.txt",
+                                     "20240131-090502-099\t2024-01-31 09:05:02\tp\tw\tfile\tC:\\a\\..\\x\t\t\r\n"));
+  EXPECT_EQ(Store().List().size(), 3u);
 }
 
 TEST_P(Backups, AStandardUserRestoringAMachineKeyIsToldToRunAsAdministrator) {
@@ -262,14 +381,33 @@ TEST(BackupsOfTwoPrograms, ASaveWaitsForTheOtherProgramsHoldOnTheIndex) {
   EXPECT_EQ(backups.List().size(), 2u);
 }
 
+// A lock that cannot be made (a backup folder the user may not write) is
+// told as that, not as another program's save.
+TEST(BackupsOfTwoPrograms, AnIndexLockThatCannotBeMadeIsToldAsSuch) {
+  MemoryPlatform p(MemoryPlatform::User::Standard);
+  ASSERT_TRUE(p.files.Administrator().CreateFolder("C:\\Program Files\\Tidewall\\Bak"));
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Spy")->WriteString("v", "1");
+  TBackups backups(p.registry, p.files, p.profiles, "C:\\Program Files\\Tidewall\\");
+  try {
+    backups.SaveKey(RegRoot::CurrentUser, "Software\\Spy", RegView::Native, "p", "w");
+    ADD_FAILURE() << "saved where the user may not write";
+  } catch (const BackupError& e) {
+    EXPECT_NE(std::string(e.what()).find("the lock file C:\\Program Files\\Tidewall\\Bak\\Backups.txt.lock could not be made"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, Backups, ::testing::ValuesIn(ContractTargets()), TargetName);
 
 // A registry that lists a value and then will not hand it over, as the
 // system does for a name it gives out in a form that reaches no value (a
 // lone UTF-16 surrogate, which UTF-8 text cannot hold).
+// With `outOfMemory`, reading it runs out of memory instead.
 class UnreadableValueRegistry final : public Registry {
  public:
-  UnreadableValueRegistry(Registry& inner, std::string hidden) : inner_(inner), hidden_(std::move(hidden)) {}
+  UnreadableValueRegistry(Registry& inner, std::string hidden, bool outOfMemory = false)
+      : inner_(inner), hidden_(std::move(hidden)), outOfMemory_(outOfMemory) {}
   OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
     return Wrap(inner_.OpenKey(root, path, access, view));
   }
@@ -287,10 +425,12 @@ class UnreadableValueRegistry final : public Registry {
  private:
   class Key final : public RegistryKey {
    public:
-    Key(std::unique_ptr<RegistryKey> inner, const std::string& hidden) : inner_(std::move(inner)), hidden_(hidden) {}
+    Key(std::unique_ptr<RegistryKey> inner, const std::string& hidden, bool outOfMemory)
+        : inner_(std::move(inner)), hidden_(hidden), outOfMemory_(outOfMemory) {}
     std::vector<std::string> SubkeyNames() override { return inner_->SubkeyNames(); }
     std::vector<std::string> ValueNames() override { return inner_->ValueNames(); }
     std::optional<RegValue> ReadValue(std::string_view name) override {
+      if (name == hidden_ && outOfMemory_) throw std::bad_alloc();
       if (name == hidden_) return std::nullopt;
       return inner_->ReadValue(name);
     }
@@ -300,13 +440,15 @@ class UnreadableValueRegistry final : public Registry {
    private:
     std::unique_ptr<RegistryKey> inner_;
     const std::string& hidden_;
+    bool outOfMemory_;
   };
   OpenedKey Wrap(OpenedKey opened) {
     if (!opened) return opened;
-    return OpenedKey(std::make_unique<Key>(std::move(opened.key), hidden_));
+    return OpenedKey(std::make_unique<Key>(std::move(opened.key), hidden_, outOfMemory_));
   }
   Registry& inner_;
   std::string hidden_;
+  bool outOfMemory_;
 };
 
 // Deleting the key would take that value with it, and its backup would lack
@@ -324,6 +466,32 @@ TEST(BackupsOfWhatCanNotBeRead, AValueListedButNotReadRefusesTheBackupAndTheFix)
                                      "HKEY_CURRENT_USER\\Software\\Spy can not be read.");
   }
   EXPECT_TRUE(p.registry.OpenKey(RegRoot::CurrentUser, "Software\\Spy", RegAccess::Read)->ValueExists("odd"));
+  EXPECT_TRUE(backups.List().empty());
+}
+
+// Running out of memory while saving is a backup that cannot be made: the
+// fix is refused and told, and the program goes on.
+TEST(BackupsOfWhatCanNotBeRead, RunningOutOfMemoryRefusesTheBackupAndTheFix) {
+  MemoryPlatform p(MemoryRegistry::User::Administrator);
+  p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Spy")->WriteString("big", "x");
+  UnreadableValueRegistry registry(p.registry, "big", /*outOfMemory=*/true);
+  TBackups backups(registry, p.files, p.profiles, "C:\\Tidewall\\");
+  const std::string spy = "HKEY_CURRENT_USER\\Software\\Spy";
+  const std::pair<std::function<void()>, std::string> fixes[] = {
+      {[&] { DeleteRegKey(registry, backups, {RegRoot::CurrentUser, "Software\\Spy"}, "p", "w"); },
+       "Can not back up " + spy + ": there is not enough memory to save it."},
+      {[&] { backups.SaveValue(RegRoot::CurrentUser, "Software\\Spy", RegView::Native, "big", "p", "w"); },
+       "Can not back up the value \"big\" of " + spy + ": there is not enough memory to save it."},
+  };
+  for (const auto& [fix, message] : fixes) {
+    try {
+      fix();
+      ADD_FAILURE() << "no backup error";
+    } catch (const BackupError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  EXPECT_EQ(p.registry.OpenKey(RegRoot::CurrentUser, "Software\\Spy", RegAccess::Read)->ReadString("big"), "x");
   EXPECT_TRUE(backups.List().empty());
 }
 

@@ -63,6 +63,25 @@ TEST_P(SystemRegistryTool, RefusesTheOwnFormWhole) {
   EXPECT_EQ(Reg().OpenKey(RegRoot::CurrentUser, kTree, RegAccess::Read)->ReadString("Spy\nHidden"), "C:\\spy.exe");
 }
 
+// A batch holding values of both registry views is one export file that the
+// system's tool merges back into each view.
+TEST_P(SystemRegistryTool, ImportsABatchIntoBothViews) {
+  const std::string key = "Software\\TwBak View\\{A}";
+  for (const RegView view : {RegView::Bits32, RegView::Bits64})
+    Reg().CreateKey(RegRoot::LocalMachine, key, view)->WriteInteger("Flags", view == RegView::Bits32 ? 32 : 64);
+  TBackupBatch batch = Store().BeginBatch("Spyware Immunizer", "Apply Settings");
+  for (const RegView view : {RegView::Bits32, RegView::Bits64}) batch.AddValue(RegRoot::LocalMachine, key, view, "Flags");
+  const std::string id = batch.Save();
+  for (const RegView view : {RegView::Bits32, RegView::Bits64}) Reg().DeleteKey(RegRoot::LocalMachine, key, view);
+
+  ASSERT_EQ(RunRegExe("import \"" + Store().FileOf(id) + "\""), 0);
+  for (const RegView view : {RegView::Bits32, RegView::Bits64}) {
+    auto opened = Reg().OpenKey(RegRoot::LocalMachine, key, RegAccess::Read, view);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->ReadInteger("Flags"), view == RegView::Bits32 ? 32u : 64u);
+  }
+}
+
 TEST_P(SystemRegistryTool, ItsExportReadsAsTheRegistryHoldsIt) {
   PlantTree(kTree);
   const std::string file = Target().ScratchFolder() + "theirs.reg";

@@ -10,7 +10,7 @@ constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\
 class BrowserStageTest : public ScanFixture {
  protected:
   void SetUp() override {
-    signatures.SiteDb = {"ads.example=Ads Network", "tracker=Tracker Inc", "=Empty key", "metrics.example"};
+    signatures.SiteDb = {"ads.example=Ads Network", "track.ads.example=Tracker Inc", "=Empty key", "metrics.example"};
   }
   void CookieFolder(const std::string& folder) {
     p.registry.CreateKey(RegRoot::CurrentUser, kShellFolders)->WriteString("Cookies", folder);
@@ -37,29 +37,34 @@ TEST_F(BrowserStageTest, CookieFolderComesFromTheShellFoldersKey) {
   EXPECT_EQ(GetCookieFolder(p.registry), "C:\\Cookies");
 }
 
-TEST_F(BrowserStageTest, CookieHostLineMatchesListedSitesCaseSensitively) {
+// A listed site matches its own host and its sub-domains, on a label
+// boundary only, in any letter case.
+TEST_F(BrowserStageTest, CookieHostLineMatchesListedSitesOnLabelBoundaries) {
   CookieFolder("C:\\Cookies");
-  Cookie("me@ads.txt", "id\n42\nads.example.com/\n1536\n*\n");
-  Cookie("me@both.txt", "id\n42\nads.example.tracker.net/\n");
-  Cookie("me@caps.txt", "id\n42\nADS.EXAMPLE.COM/\n");
+  Cookie("me@ads.txt", "id\n42\nads.example/\n1536\n*\n");
+  Cookie("me@both.txt", "id\n42\ntrack.ads.example/path/\n");
+  Cookie("me@caps.txt", "id\n42\nWWW.ADS.EXAMPLE/\n");
   Cookie("me@short.txt", "ads.example\nads.example\n");  // no host line
   Cookie("me@clean.txt", "id\n42\nnews.example.org/\n");
-  Cookie("notes.doc", "id\n42\nads.example.com/\n");
+  Cookie("me@inside.txt", "id\n42\nbads.example/ads.example/\n");
+  Cookie("me@longer.txt", "id\n42\nads.example.com/\n");
+  Cookie("notes.doc", "id\n42\nads.example/\n");
   OnlyStages({kCookieStage});
   Scan();
-  ASSERT_EQ(results.Rows.size(), 3u);
+  ASSERT_EQ(results.Rows.size(), 4u);
   Row(0, "Tracking Cookie", "Ads Network", "Low", "C:\\Cookies\\me@ads.txt", 22);
   Row(1, "Tracking Cookie", "Ads Network", "Low", "C:\\Cookies\\me@both.txt", 22);
   Row(2, "Tracking Cookie", "Tracker Inc", "Low", "C:\\Cookies\\me@both.txt", 22);
-  EXPECT_EQ(LastBeforeCompletion().processed, "5");
-  EXPECT_EQ(LastBeforeCompletion().found, "3");
+  Row(3, "Tracking Cookie", "Ads Network", "Low", "C:\\Cookies\\me@caps.txt", 22);
+  EXPECT_EQ(LastBeforeCompletion().processed, "7");
+  EXPECT_EQ(LastBeforeCompletion().found, "4");
 }
 
 TEST_F(BrowserStageTest, EmptyCookieFileEndsTheSearch) {
   CookieFolder("C:\\Cookies");
   Cookie("a.txt", "id\n42\nnews.example.org/\n");
   Cookie("b.txt", "");
-  Cookie("c.txt", "id\n42\nads.example.com/\n");
+  Cookie("c.txt", "id\n42\nwww.ads.example/\n");
   OnlyStages({kCookieStage});
   Scan();
   EXPECT_TRUE(results.Rows.empty());
@@ -68,27 +73,29 @@ TEST_F(BrowserStageTest, EmptyCookieFileEndsTheSearch) {
 }
 
 TEST_F(BrowserStageTest, NoCookieFolderFindsNothing) {
-  Cookie("a.txt", "id\n42\nads.example.com/\n");
+  Cookie("a.txt", "id\n42\nwww.ads.example/\n");
   OnlyStages({kCookieStage});
   Scan();
   EXPECT_TRUE(results.Rows.empty());
   EXPECT_EQ(searcher.Opened(), 0);
 }
 
-TEST_F(BrowserStageTest, CacheEntriesMatchUpperCasedAndGiveRowsByTheLocalFilesEnding) {
-  cache.Add("http://ads.example.com/t.txt", "C:\\Cache\\ABC\\t[1].txt");
-  cache.Add("http://ADS.EXAMPLE.com/s.js", "C:\\Cache\\ABC\\s[1].js");
-  cache.Add("http://ads.example.com/S.JS", "C:\\Cache\\ABC\\S[1].JS");  // counted, no row
+TEST_F(BrowserStageTest, CacheEntriesMatchByHostAndGiveRowsByTheLocalFilesEnding) {
+  cache.Add("http://ads.example/t.txt", "C:\\Cache\\ABC\\t[1].txt");
+  cache.Add("http://WWW.ADS.EXAMPLE/s.js", "C:\\Cache\\ABC\\s[1].js");
+  cache.Add("http://ads.example/S.JS", "C:\\Cache\\ABC\\S[1].JS");  // counted, no row
   cache.Add("http://news.example.org/p.txt", "C:\\Cache\\ABC\\p[1].txt");
-  cache.Add("Cookie:me@tracker.net/", "C:\\Cookies\\me@tracker[1].txt");
+  cache.Add("http://healthyads.example/q.txt?ads.example", "C:\\Cache\\ABC\\q[1].txt");
+  cache.Add("Cookie:me@track.ads.example/", "C:\\Cookies\\me@tracker[1].txt");
   OnlyStages({kActivityStage});
   Scan();
-  ASSERT_EQ(results.Rows.size(), 3u);
-  Row(0, "Cache Tracking Cookie", "Ads Network", "Low", "http://ads.example.com/t.txt", 10);
-  Row(1, "File From Restricted Site", "Ads Network", "Medium", "http://ADS.EXAMPLE.com/s.js", 10);
-  Row(2, "Cache Tracking Cookie", "Tracker Inc", "Low", "Cookie:me@tracker.net/", 10);
+  ASSERT_EQ(results.Rows.size(), 4u);
+  Row(0, "Cache Tracking Cookie", "Ads Network", "Low", "http://ads.example/t.txt", 10);
+  Row(1, "File From Restricted Site", "Ads Network", "Medium", "http://WWW.ADS.EXAMPLE/s.js", 10);
+  Row(2, "Cache Tracking Cookie", "Ads Network", "Low", "Cookie:me@track.ads.example/", 10);
+  Row(3, "Cache Tracking Cookie", "Tracker Inc", "Low", "Cookie:me@track.ads.example/", 10);
   const Shown& last = LastBeforeCompletion();
-  EXPECT_EQ(last.processed, "4");  // site matches, not entries
+  EXPECT_EQ(last.processed, "5");  // site matches, not entries
   EXPECT_EQ(last.entry, "me@tracker[1].txt");
   EXPECT_EQ(last.total, 100);
 }
@@ -104,16 +111,16 @@ TEST_F(BrowserStageTest, ActivityWalkEnds) {
       {"first search fails", [](MemoryUrlCache& c) { c.FailFirst(5); }, 0},
       {"unexpected error part-way", [](MemoryUrlCache& c) { c.FailFrom(1, 5); }, 1},
       {"invalid name part-way", [](MemoryUrlCache& c) { c.FailFrom(2, UrlCacheError::InvalidName); }, 2},
-      {"entry without a local file", [](MemoryUrlCache& c) { c.Add("http://ads.example.com/x", std::nullopt); }, 1},
+      {"entry without a local file", [](MemoryUrlCache& c) { c.Add("http://www.ads.example/x", std::nullopt); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryUrlCache fresh;
     cache = std::move(fresh);
-    cache.Add("http://ads.example.com/1.txt", "C:\\Cache\\1.txt");
+    cache.Add("http://www.ads.example/1.txt", "C:\\Cache\\1.txt");
     c.setUp(cache);
-    cache.Add("http://ads.example.com/2.txt", "C:\\Cache\\2.txt");
-    cache.Add("http://ads.example.com/3.txt", "C:\\Cache\\3.txt");
+    cache.Add("http://www.ads.example/2.txt", "C:\\Cache\\2.txt");
+    cache.Add("http://www.ads.example/3.txt", "C:\\Cache\\3.txt");
     OnlyStages({kActivityStage});
     Scan();
     EXPECT_EQ(results.Rows.size(), c.rows);

@@ -1,4 +1,6 @@
 // The process list and its terminate operations, and the process stage.
+#include <functional>
+
 #include "pagekit/UOperateProcess.h"
 #include "tests/scanner/ScanFixture.h"
 
@@ -26,42 +28,6 @@ TEST(OperateProcessTest, ListsOneEntryPerWindowWithTheOwnersUpperCasedFile) {
   EXPECT_EQ(list[1].ExeName, "");
   EXPECT_FALSE(list[1].Visible);
   EXPECT_EQ(list[2].WindowTitle, "Tool");
-}
-
-TEST(OperateProcessTest, KillByNameEndsWholeFileNameMatchesOnly) {
-  struct Process {
-    uint32_t pid;
-    const char* exe;
-  };
-  struct Case {
-    const char* name;
-    bool all;
-    std::vector<Process> running;
-    std::vector<uint32_t> ended;
-    bool result;
-  } cases[] = {
-      {"a.exe", true, {{1, "java.exe"}, {2, "a.exe"}}, {2}, true},
-      {"c:\\program files\\x\\A.EXE", true, {{1, "java.exe"}, {2, "a.exe"}}, {2}, true},
-      {"c:a.exe", true, {{2, "a.exe"}}, {2}, true},
-      // Systems that report full paths: the path must end in "\" + the name.
-      {"a.exe", true, {{1, "C:\\WINDOWS\\JAVA.EXE"}, {2, "C:\\WINDOWS\\A.EXE"}}, {2}, true},
-      {"a.exe", true, {{1, "a.exe"}, {2, "a.exe"}}, {1, 2}, true},
-      {"a.exe", false, {{1, "a.exe"}, {2, "a.exe"}}, {1}, true},
-      {"b.exe", true, {{1, "a.exe"}}, {}, true},
-      {"", true, {{1, "a.exe"}}, {}, false},
-      {"c:\\folder\\", true, {{1, "a.exe"}}, {}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MemoryProcesses processes;
-    for (const Process& process : c.running) {
-      processes.AddProcess(process.pid, process.exe);
-      processes.AddWindow(process.pid);
-    }
-    TOperateProcess operate(processes);
-    EXPECT_EQ(operate.KillProcessByName(c.name, c.all), c.result);
-    EXPECT_EQ(processes.Terminated(), c.ended);
-  }
 }
 
 TEST(OperateProcessTest, KillByPathEndsOnlyTheProcessesRunningThatFile) {
@@ -101,43 +67,116 @@ TEST(OperateProcessTest, KillByPathEndsOnlyTheProcessesRunningThatFile) {
   }
 }
 
-TEST(OperateProcessTest, KillFailsWhenAProcessStays) {
+TEST(OperateProcessTest, KillByPathFailsWhenAProcessStaysAndSparesWindowsOwn) {
   MemoryProcesses processes;
-  processes.AddProcess(1, "a.exe");
+  processes.AddProcess(1, "a.exe", 0, "C:\\a.exe");
   processes.AddWindow(1);
   processes.Protect(1);
   int pumps = 0;
-  TOperateProcess operate(processes, [&] { ++pumps; });
-  EXPECT_FALSE(operate.KillProcessById(1));
-  EXPECT_FALSE(operate.KillProcessByName("a.exe", true));
+  TOperateProcess operate(processes, [&] { ++pumps; }, "C:\\WINDOWS\\system32");
+  EXPECT_FALSE(operate.KillProcessByPath("C:\\a.exe"));
   EXPECT_GE(pumps, 1);
+  // A process whose end stops Windows is left alone: marked critical, or
+  // one of Windows' own programs in the system folder.
   processes.AddProcess(2, "b.exe", 0, "C:\\b.exe");
   processes.AddWindow(2);
-  processes.Protect(2);
-  EXPECT_FALSE(operate.KillProcessByPath("C:\\b.exe"));
+  processes.MarkCritical(2);
+  processes.AddProcess(3, "csrss.exe", 0, "C:\\WINDOWS\\system32\\csrss.exe");
+  processes.AddWindow(3);
+  EXPECT_TRUE(operate.KillProcessByPath("C:\\b.exe"));
+  EXPECT_TRUE(operate.KillProcessByPath("c:\\windows\\system32\\CSRSS.EXE"));
+  EXPECT_TRUE(processes.Running(2));
+  EXPECT_TRUE(processes.Running(3));
+  EXPECT_TRUE(processes.Terminated().empty());
 }
 
-TEST(OperateProcessTest, ProcessWithoutWindowsIsNotEndedByName) {
+TEST(OperateProcessTest, ProcessWithoutWindowsIsNotEndedByPath) {
   MemoryProcesses processes;
-  processes.AddProcess(1, "a.exe");
+  processes.AddProcess(1, "a.exe", 0, "C:\\a.exe");
   TOperateProcess operate(processes);
-  EXPECT_TRUE(operate.KillProcessByName("a.exe", true));
+  EXPECT_TRUE(operate.KillProcessByPath("C:\\a.exe"));
   EXPECT_TRUE(processes.Terminated().empty());
 }
 
 TEST(OperateProcessTest, ProgramThatRestartsItselfDoesNotKeepTheLoopGoing) {
   MemoryProcesses processes;
   uint32_t next = 1;
-  processes.AddProcess(next, "a.exe");
+  processes.AddProcess(next, "a.exe", 0, "C:\\a.exe");
   processes.AddWindow(next);
   processes.OnTerminate([&](const ProcessEntry&) {
     ++next;
-    processes.AddProcess(next, "a.exe");
+    processes.AddProcess(next, "a.exe", 0, "C:\\a.exe");
     processes.AddWindow(next);
   });
   TOperateProcess operate(processes);
-  EXPECT_FALSE(operate.KillProcessByName("a.exe", true));
+  EXPECT_FALSE(operate.KillProcessByPath("C:\\a.exe"));
   EXPECT_EQ(processes.Terminated().size(), static_cast<size_t>(TOperateProcess::kMaxKills));
+}
+
+// A listed process is ended only while it is still that process: one
+// opened handle tells when it started and what it runs, and ends it.
+TEST(OperateProcessTest, AListedProcessIsEndedOnlyWhileItIsStillTheOneListed) {
+  constexpr char kSpy[] = "C:\\Spy\\spy.exe";
+  const struct {
+    const char* what;
+    std::function<void(MemoryProcesses&)> after;  // between the listing and the end
+    TListedState state;
+    bool runsAfter;  // whatever has identifier 8, after the end
+  } cases[] = {
+      {"unchanged", [](MemoryProcesses&) {}, TListedState::Listed, false},
+      {"ended", [](MemoryProcesses& p) { p.End(8); }, TListedState::Gone, false},
+      {"replaced by another copy", [&](MemoryProcesses& p) { p.Replace(8, "spy.exe", kSpy); }, TListedState::Gone,
+       true},
+      {"replaced within the same tick by another program",
+       [](MemoryProcesses& p) { p.Replace(8, "spy.exe", "C:\\Other\\spy.exe", true); }, TListedState::Gone, true},
+      {"replaced by a program that hides its image", [](MemoryProcesses& p) { p.Replace(8, "spy.exe", "", true); },
+       TListedState::Gone, true},
+      {"replaced by one that refuses",
+       [&](MemoryProcesses& p) {
+         p.Replace(8, "spy.exe", kSpy);
+         p.RefuseReading(8);
+       },
+       TListedState::Refused, true},
+      {"critical", [](MemoryProcesses& p) { p.MarkCritical(8); }, TListedState::StopsWindows, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryProcesses processes;
+    processes.AddProcess(8, "spy.exe", 0, kSpy);
+    const ProcessIdentity listed = processes.IdentityOf(8);
+    c.after(processes);
+    TListedProcess process(processes, listed, "C:\\WINDOWS\\system32");
+    EXPECT_EQ(process.State(), c.state);
+    EXPECT_EQ(process.End(), c.state == TListedState::Listed);
+    EXPECT_EQ(processes.Terminated(), c.state == TListedState::Listed ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
+    EXPECT_EQ(processes.Running(8), c.runsAfter);
+  }
+  // A listing that could not ask when the process started cannot tell it
+  // from a later one.
+  MemoryProcesses processes;
+  processes.AddProcess(8, "spy.exe", 0, kSpy);
+  EXPECT_EQ(TListedProcess(processes, {8, 0, std::string(kSpy)}, "").State(), TListedState::Unchecked);
+}
+
+TEST(OperateProcessTest, WindowsOwnProgramsAreKnownByTheirPathInTheSystemFolder) {
+  const struct {
+    const char* image;
+    bool stops;
+  } cases[] = {
+      {"C:\\WINDOWS\\system32\\smss.exe", true},     {"c:\\windows\\SYSTEM32\\CSRSS.EXE", true},
+      {"C:\\WINDOWS\\system32\\winlogon.exe", true}, {"C:\\WINDOWS\\system32\\lsass.exe", true},
+      {"C:\\WINDOWS\\system32\\services.exe", true}, {"\\\\?\\C:\\WINDOWS\\system32\\wininit.exe", true},
+      // The same names elsewhere are other programs.
+      {"C:\\WINDOWS\\system32\\drivers\\lsass.exe", false}, {"C:\\Temp\\csrss.exe", false},
+      {"C:\\WINDOWS\\system32\\svchost.exe", false}, {"C:\\WINDOWS\\system32\\lsass.exe.bak", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    MemoryProcesses processes;
+    processes.AddProcess(8, "x.exe", 0, c.image);
+    TListedProcess process(processes, processes.IdentityOf(8), "C:\\WINDOWS\\system32");
+    EXPECT_EQ(process.State(), c.stops ? TListedState::StopsWindows : TListedState::Listed);
+  }
 }
 
 class ProcessStageTest : public ScanFixture {
@@ -171,6 +210,13 @@ TEST_F(ProcessStageTest, ReportsSpywareAndVirusesOncePerWindow) {
   EXPECT_EQ(results.Rows[1].ObjectName, "(Virus/Trojan/Worm) Bad Worm");
   EXPECT_EQ(results.Rows[1].InfectionEntry, "c:\\windows\\vir.exe");
   EXPECT_EQ(results.Rows[2].InfectionEntry, "spy.exe");
+  // Each keeps the process it saw, for removal to end that one only.
+  for (const auto& [row, id] : {std::pair{0, 1u}, {1, 2u}, {2, 1u}}) {
+    const ProcessIdentity& seen = results.Rows[static_cast<size_t>(row)].Process;
+    EXPECT_EQ(seen.processId, id);
+    EXPECT_EQ(seen.creationTime, processes.IdentityOf(id).creationTime);
+    EXPECT_NE(seen.creationTime, 0u);
+  }
 
   const Shown& last = LastBeforeCompletion();
   EXPECT_EQ(last.processed, "6");

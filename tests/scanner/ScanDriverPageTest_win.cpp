@@ -128,13 +128,40 @@ TEST(ScanAdaptersTest, WindowsAndProcessesAreListedAndEnded) {
   ASSERT_NE(process, snapshot.end());
   EXPECT_TRUE(AsciiEqualsNoCase(process->exeFile, "evilspy.exe")) << process->exeFile;
 
-  // A process of another name stays; the listed one ends, found by a full path.
-  RunningHelper bystander(ScratchFolder() + "bin\\", "notevilspy.exe", "Bystander window");
-  TOperateProcess operate(*processes);
-  EXPECT_TRUE(operate.KillProcessByName("C:\\Program Files\\Evil\\EVILSPY.EXE", true));
+  // The listed process ends through the handle it was checked on; another
+  // copy of the same program, started later, stays.
+  RunningHelper bystander(ScratchFolder() + "copy\\", "evilspy.exe", "Bystander window");
+  ASSERT_TRUE(bystander.Window());
+  const ProcessModules listed = processes->Modules(helper.ProcessId());
+  ASSERT_NE(listed.creationTime, 0u);
+  EXPECT_LE(listed.creationTime, processes->Modules(bystander.ProcessId()).creationTime);
+  char systemDir[MAX_PATH] = {};
+  GetSystemDirectoryA(systemDir, MAX_PATH);
+  TListedProcess listedProcess(*processes, {helper.ProcessId(), listed.creationTime, listed.imagePath}, systemDir);
+  ASSERT_EQ(listedProcess.State(), TListedState::Listed);
+  EXPECT_TRUE(listedProcess.End());
   EXPECT_TRUE(helper.Ended());
   EXPECT_FALSE(bystander.Ended());
-  EXPECT_FALSE(processes->Terminate(0xFFFFFFF0u));
+  EXPECT_EQ(processes->Open(0xFFFFFFF0u).access, ProcessAccess::Gone);
+}
+
+// Wine runs its service control manager as services.exe from the system
+// folder, as Windows does: it is known by its path and never ended.
+TEST(ScanAdaptersTest, WindowsOwnServiceControlManagerIsNeverEnded) {
+  auto processes = CreateWin32Processes();
+  const auto snapshot = processes->Snapshot();
+  const auto services = std::find_if(snapshot.begin(), snapshot.end(), [](const ProcessEntry& p) {
+    return AsciiEqualsNoCase(p.exeFile, "services.exe");
+  });
+  ASSERT_NE(services, snapshot.end());
+  const ProcessModules listed = processes->Modules(services->processId);
+  ASSERT_TRUE(listed.imagePath.has_value());
+  char systemDir[MAX_PATH] = {};
+  GetSystemDirectoryA(systemDir, MAX_PATH);
+  TListedProcess process(*processes, {services->processId, listed.creationTime, listed.imagePath}, systemDir);
+  EXPECT_EQ(process.State(), TListedState::StopsWindows) << *listed.imagePath;
+  EXPECT_FALSE(process.End());
+  EXPECT_EQ(processes->Modules(services->processId).access, ProcessAccess::Opened);
 }
 
 TEST(ScanAdaptersTest, OnlyTheProcessRunningTheGivenFileEndsByPath) {
@@ -145,10 +172,11 @@ TEST(ScanAdaptersTest, OnlyTheProcessRunningTheGivenFileEndsByPath) {
   RunningHelper worm(root + "system32\\wins\\", "svchost.exe", "Worm host window");
   ASSERT_TRUE(system.Window() && worm.Window());
 
-  const auto image = processes->ImagePath(worm.ProcessId());
+  const OpenedProcess opened = processes->Open(worm.ProcessId());
+  ASSERT_TRUE(opened.handle);
+  const auto image = opened.handle->ImagePath();
   ASSERT_TRUE(image.has_value());
   EXPECT_TRUE(SamePath(*image, worm.Path())) << *image;
-  EXPECT_FALSE(processes->ImagePath(0xFFFFFFF0u).has_value());
 
   TOperateProcess operate(*processes);
   EXPECT_TRUE(operate.KillProcessByPath(AsciiLower(worm.Path())));
@@ -156,7 +184,7 @@ TEST(ScanAdaptersTest, OnlyTheProcessRunningTheGivenFileEndsByPath) {
   EXPECT_FALSE(system.Ended());
 }
 
-TEST(ScanAdaptersTest, CacheEntriesAreWalkedAndDeleted) {
+TEST(ScanAdaptersTest, CacheEntriesAreWalkedFoundAndDeleted) {
   auto cache = CreateWin32UrlCache();
   const std::string url = "http://adapter.example.net/track.txt";
   const std::string local = AddCacheEntry(url, "txt", "id=1");
@@ -167,10 +195,13 @@ TEST(ScanAdaptersTest, CacheEntriesAreWalkedAndDeleted) {
     });
   };
   EXPECT_TRUE(has(WalkCache(*cache)));
+  EXPECT_TRUE(cache->HasEntry(url));
   EXPECT_TRUE(cache->DeleteEntry(url));
   EXPECT_FALSE(has(WalkCache(*cache)));
+  EXPECT_FALSE(cache->HasEntry(url));
   EXPECT_FALSE(cache->DeleteEntry(url));
   EXPECT_FALSE(cache->DeleteEntry(std::string("http://a\0b", 10)));
+  EXPECT_FALSE(cache->HasEntry(std::string("http://a\0b", 10)));
 }
 
 TEST(ScanAdaptersTest, FolderListingsComeOneEntryAtATime) {
@@ -297,9 +328,9 @@ TEST_F(ScanDriverPageTest, FullScanFindsEveryPlantedTrace) {
   const std::string cookies = GetCookieFolder(*registry);
   ASSERT_FALSE(cookies.empty());
   const std::string cookie = cookies + "\\tester@ads.example[1].txt";
-  PutFile(cookie, "id\n42\nads.example.com/\n1536\n*\n");
-  const std::string textUrl = "http://ads.example.com/counter.txt";
-  const std::string scriptUrl = "http://ads.example.com/track.js";
+  PutFile(cookie, "id\n42\nwww.ads.example/\n1536\n*\n");
+  const std::string textUrl = "http://www.ads.example/counter.txt";
+  const std::string scriptUrl = "http://www.ads.example/track.js";
   ASSERT_FALSE(AddCacheEntry(textUrl, "txt", "1").empty());
   ASSERT_FALSE(AddCacheEntry(scriptUrl, "js", "var x;").empty());
   // A folder of listed file names: one ignored, one inside the quarantine.
@@ -444,8 +475,8 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   ASSERT_TRUE(registry->CreateKey(RegRoot::CurrentUser, std::string("Software\\") + kHijackId + "\\Sub"));
   ASSERT_TRUE(registry->CreateKey(RegRoot::LocalMachine, std::string("Software\\") + kHijackId, RegView::Bits32));
   const std::string cookie = GetCookieFolder(*registry) + "\\tester@ads.example[2].txt";
-  PutFile(cookie, "id\n7\nads.example.com/\n1536\n*\n");
-  const std::string url = "http://ads.example.com/remove-me.txt";
+  PutFile(cookie, "id\n7\nwww.ads.example/\n1536\n*\n");
+  const std::string url = "http://www.ads.example/remove-me.txt";
   ASSERT_FALSE(AddCacheEntry(url, "txt", "1").empty());
   PutFile(root + "data\\keylog.dll", "planted");
   // A file of that name is already in the quarantine: both must be kept.
@@ -471,6 +502,9 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   EXPECT_EQ(Findings().count({"File Infection", deepFile}), 1u);
 
   TScanList& scanList = scanContext->ScanList;
+  // Another copy of the program, started after the scan, is no finding of it.
+  RunningHelper later(root + "later\\", "evilspy.exe", "Started after the scan");
+  ASSERT_TRUE(later.Window());
   // The result pages over the same context, on the same frame.
   scanContext->Options.SetChecked(Preference::ReConfirm, true);
   scanContext->ReportHeader = {"v1.98", "", "Windows 7", "https://www.tidewall.example/", "support@tidewall.example"};
@@ -503,6 +537,7 @@ TEST_F(ScanDriverPageTest, ScanThenReportRemoveIntoQuarantineAndRestore) {
   EXPECT_TRUE(scanContext->ScanList.Rows.empty());
 
   EXPECT_TRUE(PumpUntil([&] { return spy.Ended(); }, 10000)) << "the planted program still runs";
+  EXPECT_FALSE(later.Ended());
   EXPECT_FALSE(registry->KeyExists(RegRoot::CurrentUser, std::string("Software\\") + kHijackId));
   EXPECT_FALSE(registry->KeyExists(RegRoot::LocalMachine, std::string("Software\\") + kHijackId, RegView::Bits32));
   const std::vector<UrlCacheEntry> cached = WalkCache(scanContext->urlCache);

@@ -74,7 +74,7 @@ TEST_F(ScanDriverTest, CheckingTheFileBoxWithoutAFolderAsksAndCancelUnchecks) {
 }
 
 TEST_F(ScanDriverTest, NoStageChosenShowsTheWarningAndChangesNothing) {
-  results.Add({kFileInfection, "x", "High", "c:\\x.exe", 40, false, {}});
+  results.Add({kFileInfection, "x", "High", "c:\\x.exe", 40, false, {}, {}});
   OnlyStages({});
   Driver().BitBtn1Click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
@@ -86,11 +86,32 @@ TEST_F(ScanDriverTest, NoStageChosenShowsTheWarningAndChangesNothing) {
   EXPECT_FALSE(Driver().Scanning());
 }
 
+// Tables from an archive that could not be read (empty, or those read
+// before the fault) would report a clean system: the scan is refused and
+// the last results stay.
+TEST_F(ScanDriverTest, AScanIsRefusedWhileTheArchiveIsUnreadable) {
+  signatures.ProcessDb = {"spy.exe=#Spy Thing"};
+  signatures.Unreadable = "Ref.dbd: The archive file appears to be corrupted, please reinstall the program.";
+  processes.AddProcess(7, "spy.exe");
+  processes.AddWindow(7);
+  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}, {}});
+  Driver().BitBtn1Click();
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].text, "The scan needs the signature archive, which could not be read:\r\n"
+                                    "Ref.dbd: The archive file appears to be corrupted, please reinstall the program.");
+  EXPECT_EQ(prompter.boxes[0].caption, "Spyware Scan");
+  EXPECT_EQ(prompter.boxes[0].icon, PromptIcon::Warning);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"c:\\old.exe"});
+  EXPECT_TRUE(frame.navigation.empty());
+  EXPECT_EQ(frame.resultsShown, 0);
+  EXPECT_FALSE(Driver().Scanning());
+}
+
 TEST_F(ScanDriverTest, ScanWithoutFileStageEndsOnTheResultsPageReadyForTheNext) {
   signatures.ProcessDb = {"spy.exe=#Spy Thing"};
   processes.AddProcess(7, "spy.exe");
   processes.AddWindow(7);
-  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}});
+  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}, {}});
   Page().Type = ScanType::Custom;
   OnlyStages({kProcessStage});
   Driver().BitBtn1Click();
@@ -173,7 +194,7 @@ TEST_F(ScanDriverTest, SkipEndsOnlyTheRunningStage) {
       p.registry.CreateKey(RegRoot::CurrentUser, key);
     p.registry.CreateKey(RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
         ->WriteString("Cookies", "c:\\cookies");
-    p.files.PutFile("c:\\cookies\\a.txt", "id\nvalue\nads.example.com/\n");
+    p.files.PutFile("c:\\cookies\\a.txt", "id\nvalue\nwww.ads.example/\n");
     frame.resultsShown = 0;
     view.pumps = 0;
     view.onMessages = [&] {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+
 #include "common/Text.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
@@ -18,9 +21,21 @@ constexpr char kSelectOne[] = "Please select an item at least.";
 
 TFindingRow Finding(const char* type, const char* entry, bool checked = true, const char* object = "Object",
                     const char* risk = "High") {
-  TFindingRow row{type, object, risk, entry, 0, false, {}};
+  TFindingRow row{type, object, risk, entry, 0, false, {}, {}};
   row.Checked = checked;
   return row;
+}
+
+// A process finding of the process with that identifier; SawProcesses fills
+// in the rest of what the process stage sees of it.
+TFindingRow ProcessFinding(uint32_t processId, const char* entry, bool checked = true) {
+  TFindingRow row = Finding(kRunningProcess, entry, checked);
+  row.Process.processId = processId;
+  return row;
+}
+void SawProcesses(std::vector<TFindingRow>& rows, const MemoryProcesses& processes) {
+  for (TFindingRow& row : rows)
+    if (row.InfectionType == kRunningProcess) row.Process = processes.IdentityOf(row.Process.processId);
 }
 
 // A registry finding as the registry stage makes it: the entry shows the place.
@@ -121,17 +136,18 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     freshCache.Add("http://ads.example/b.exe", "c:\\cache\\b.exe");
     freshCache.Add("http://kept.example/", "c:\\cache\\k");
 
-    rows.Rows = {Finding(kRunningProcess, "spy.exe"),
+    rows.Rows = {ProcessFinding(10, "spy.exe"),
                  KeyFinding({RegRoot::ClassesRoot, "CLSID\\{BAD}"}),
                  Finding(kTrackingCookie, "c:\\cookies\\user@ads[1].txt"),
                  Finding(kCacheTrackingCookie, "http://ads.example/a.gif"),
                  Finding(kFileFromRestrictedSite, "http://ads.example/b.exe"),
                  Finding(kFileInfection, "c:\\windows\\a\\x.exe"),
                  // Unchecked rows of every kind stay untouched.
-                 Finding(kRunningProcess, "kept.exe", false),
+                 ProcessFinding(13, "kept.exe", false),
                  KeyFinding({RegRoot::LocalMachine, "Software\\Kept"}, false),
                  Finding(kCacheTrackingCookie, "http://kept.example/", false),
                  Finding(kFileInfection, "c:\\windows\\a\\kept.exe", false)};
+    SawProcesses(rows.Rows, freshProcesses);
     answers.Answer(PromptAnswer::Yes);
     EXPECT_EQ(page.RemoveNow1Click(true, mode), PageRequest::ShowHome);
 
@@ -181,30 +197,30 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
     std::vector<std::string> texts;
     size_t rowsLeft;
   };
-  std::vector<TFindingRow> elevenRows{Finding(kRunningProcess, "spy.exe")};
-  for (int i = 0; i < 10; ++i) elevenRows.push_back(Finding(kRunningProcess, "other.exe", false));
+  std::vector<TFindingRow> elevenRows{ProcessFinding(1, "spy.exe")};
+  for (int i = 0; i < 10; ++i) elevenRows.push_back(ProcessFinding(2, "other.exe", false));
   const Case cases[] = {
       {"empty list", {}, true, {}, PageRequest::ShowHome, {"No infection found."}, 0},
       {"nothing checked",
-       {Finding(kRunningProcess, "spy.exe", false)},
+       {ProcessFinding(1, "spy.exe", false)},
        true,
        {PromptAnswer::Yes},
        PageRequest::Stay,
        {"Are you sure to remove all the infection?", kSelectOne},
        1},
       {"confirmation declined",
-       {Finding(kRunningProcess, "spy.exe")},
+       {ProcessFinding(1, "spy.exe")},
        true,
        {PromptAnswer::No},
        PageRequest::Stay,
        {"Are you sure to remove all the infection?"},
        1},
-      {"cookie in use is skipped and not counted",
+      {"cookie in use is reported, not counted, and kept",
        {Finding(kTrackingCookie, "c:\\cookies\\held.txt")},
        false,
        {},
        PageRequest::Stay,
-       {kSelectOne},
+       {"Can not remove \"c:\\cookies\\held.txt\": the file is in use; close the browser and remove it again."},
        1},
       {"one checked process among ten unchecked rows", elevenRows, false, {}, PageRequest::ShowHome,
        {kCongratulationsOne}, 0},
@@ -226,6 +242,7 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
     TBackups freshBackups{fresh.registry, fresh.files, fresh.profiles, "C:\\Tidewall\\"};
     TScanList rows;
     rows.Rows = c.rows;
+    SawProcesses(rows.Rows, freshProcesses);
     test::ScriptedPrompter answers;
     for (PromptAnswer answer : c.answers) answers.Answer(answer);
     TScanResults page({rows, sort, collation, answers, fresh.files, fresh.registry, freshBackups, cache, freshOperate,
@@ -278,10 +295,62 @@ TEST_F(ScanResultsTest, AFileInfectionEndsOnlyTheProcessesRunningThatVeryFile) {
   for (const auto& process : running) EXPECT_EQ(processes.Running(process.pid), !process.ends) << process.pid;
   EXPECT_EQ(p.files.FileBytes(std::string(kQuarantined) + "svchost.exe"), "worm");
 
-  // A "Running Process" finding still ends every process of that name.
-  Add(Finding(kRunningProcess, "svchost.exe"));
+  // A "Running Process" finding ends its own process, not every one of that name.
+  Add(ProcessFinding(4, "svchost.exe"));
+  SawProcesses(list.Rows, processes);
   Results().RemoveNow1Click(false, kFileRemovalQuarantine);
-  for (const auto& process : running) EXPECT_FALSE(processes.Running(process.pid)) << process.pid;
+  EXPECT_FALSE(processes.Running(4));
+  EXPECT_TRUE(processes.Running(7));
+  EXPECT_TRUE(processes.Running(8));
+}
+
+// Removal ends the process the scan saw while it is still that process; a
+// finding whose process has ended since is removed, whatever has its
+// identifier or its name now; one that still runs stays, as not removed.
+TEST_F(ScanResultsTest, ARunningProcessFindingEndsTheProcessTheScanSawAndKeepsOneThatRuns) {
+  constexpr char kSpy[] = "C:\\Spy\\spy.exe";
+  const struct {
+    const char* what;
+    std::function<void(MemoryProcesses&)> after;  // between the scan and the removal
+    bool ended;                                   // the process 8 the scan saw was ended
+    const char* failure;                          // "" when the row is removed
+  } cases[] = {
+      {"still running", [](MemoryProcesses&) {}, true, ""},
+      {"ended by itself", [](MemoryProcesses& table) { table.End(8); }, false, ""},
+      {"its identifier taken by another copy", [&](MemoryProcesses& table) { table.Replace(8, "spy.exe", kSpy); }, false, ""},
+      {"stays when ended", [](MemoryProcesses& table) { table.Protect(8); }, false,
+       "Can not end the process \"spy.exe\"; it is still running."},
+      {"refuses this user", [](MemoryProcesses& table) { table.AdministratorOnly(8); }, false,
+       "Can not end the process \"spy.exe\"; it is still running."},
+      {"marked critical", [](MemoryProcesses& table) { table.MarkCritical(8); }, false,
+       "Can not end the process \"spy.exe\": Windows cannot run without it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryProcesses fresh;
+    processes = std::move(fresh);
+    list.Clear();
+    prompter.boxes.clear();
+    // Another process of the same name, with a window, is no finding of this row.
+    for (const uint32_t id : {8u, 12u}) {
+      processes.AddProcess(id, "spy.exe", 0, kSpy);
+      processes.AddWindow(id);
+    }
+    Add(ProcessFinding(8, "spy.exe"));
+    SawProcesses(list.Rows, processes);
+    c.after(processes);
+    Results().RemoveNow1Click(false, kFileRemovalQuarantine);
+    EXPECT_EQ(processes.Terminated(), c.ended ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
+    EXPECT_TRUE(processes.Running(12));
+    if (*c.failure) {
+      EXPECT_EQ(list.Rows.size(), 1u);
+      ASSERT_EQ(prompter.boxes.size(), 1u);
+      EXPECT_NE(prompter.boxes[0].text.find(c.failure), std::string::npos) << prompter.boxes[0].text;
+    } else {
+      EXPECT_TRUE(list.Rows.empty());
+      EXPECT_EQ(prompter.Texts(), std::vector<std::string>{kCongratulationsOne});
+    }
+  }
 }
 
 TEST_F(ScanResultsTest, EntriesThatNameNoFileOrKeyTouchNothing) {
@@ -344,9 +413,10 @@ TEST_F(ScanResultsTest, ARunningProcessThatStaysIsReportedNotCountedAndKeepsItsR
   processes.Protect(8);
   processes.AddProcess(9, "ad.exe");
   for (const uint32_t id : {7u, 8u, 9u}) processes.AddWindow(id);
-  Add(Finding(kRunningProcess, "spy.exe"));
-  Add(Finding(kRunningProcess, "worm.exe"));
-  Add(Finding(kRunningProcess, "ad.exe"));
+  Add(ProcessFinding(7, "spy.exe"));
+  Add(ProcessFinding(8, "worm.exe"));
+  Add(ProcessFinding(9, "ad.exe"));
+  SawProcesses(list.Rows, processes);
   EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
   ASSERT_EQ(prompter.boxes.size(), 2u);
   EXPECT_NE(prompter.boxes[0].text.find("Can not end the process \"spy.exe\"; it is still running."),
@@ -357,6 +427,69 @@ TEST_F(ScanResultsTest, ARunningProcessThatStaysIsReportedNotCountedAndKeepsItsR
   EXPECT_EQ(Entries(), (std::vector<std::string>{"spy.exe", "worm.exe"}));
   EXPECT_EQ(processes.Terminated(), std::vector<uint32_t>{9});
   EXPECT_TRUE(processes.Running(7));
+}
+
+// A cache entry counts as removed only once the cache no longer holds it:
+// one in use stays, is reported and keeps its row; one already gone counts.
+TEST_F(ScanResultsTest, ACacheEntryThatStaysIsReportedNotCountedAndKeepsItsRow) {
+  cache.Add("http://ads.example/held.gif", "c:\\cache\\held.gif");
+  cache.Hold("http://ads.example/held.gif");
+  cache.Add("http://ads.example/held.exe", "c:\\cache\\held.exe");
+  cache.Hold("http://ads.example/held.exe");
+  cache.Add("http://ads.example/free.gif", "c:\\cache\\free.gif");
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/held.gif"));
+  Add(Finding(kFileFromRestrictedSite, "http://ads.example/held.exe"));
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/free.gif"));
+  Add(Finding(kCacheTrackingCookie, "http://ads.example/gone.gif"));
+  EXPECT_EQ(Results().RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(),
+            (std::vector<std::string>{"Can not remove \"http://ads.example/held.exe\" from the browser's cache; the "
+                                      "entry is still there.\r\nCan not remove \"http://ads.example/held.gif\" from "
+                                      "the browser's cache; the entry is still there.",
+                                      "Congratulations! You have removed 2 infections!"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"http://ads.example/held.gif", "http://ads.example/held.exe"}));
+  EXPECT_TRUE(cache.HasEntry("http://ads.example/held.gif"));
+  EXPECT_FALSE(cache.HasEntry("http://ads.example/free.gif"));
+}
+
+// A registry whose deletion of keys runs out of memory.
+class OutOfMemoryDeleting final : public Registry {
+ public:
+  explicit OutOfMemoryDeleting(Registry& inner) : inner_(inner) {}
+  OpenedKey OpenKey(RegRoot root, std::string_view path, RegAccess access, RegView view) override {
+    return inner_.OpenKey(root, path, access, view);
+  }
+  OpenedKey CreateKey(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.CreateKey(root, path, view);
+  }
+  bool KeyExists(RegRoot root, std::string_view path, RegView view) override {
+    return inner_.KeyExists(root, path, view);
+  }
+  RegStatus DeleteKey(RegRoot, std::string_view, RegView) override { throw std::bad_alloc(); }
+  bool KeepsTwoViews() override { return inner_.KeepsTwoViews(); }
+
+ private:
+  Registry& inner_;
+};
+
+// Running out of memory on one finding ends neither the removal nor the
+// program: the finding is reported and keeps its row, the others go.
+TEST_F(ScanResultsTest, RunningOutOfMemoryOnAFindingIsReportedAndTheRestAreRemoved) {
+  const RegPlace place{RegRoot::CurrentUser, "Software\\{BAD}"};
+  p.registry.CreateKey(place.root, place.path);
+  p.files.PutFile("c:\\a\\x.exe", "x");
+  OutOfMemoryDeleting registry(p.registry);
+  TScanResults page({list, sort, collation, prompter, p.files, registry, backups, cache, operate, ini, quarantine,
+                     ignore, "Tidewall", header, {}});
+  Add(KeyFinding(place));
+  Add(Finding(kFileInfection, "c:\\a\\x.exe"));
+  EXPECT_EQ(page.RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
+  EXPECT_EQ(prompter.Texts(),
+            (std::vector<std::string>{"Can not remove \"HKEY_CURRENT_USER\\Software\\{BAD}\": there is not enough memory.",
+                                      kCongratulationsOne}));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\{BAD}"});
+  EXPECT_TRUE(p.registry.KeyExists(place.root, place.path));
+  EXPECT_EQ(p.files.FileBytes(std::string(kQuarantined) + "x.exe"), "x");
 }
 
 // The default user's keys (where the registry stage looks too) are
@@ -525,6 +658,21 @@ TEST_F(ScanResultsTest, ReportLines) {
   EXPECT_EQ(p.files.FileBytes("C:\\out\\report.txt"), expected);
   EXPECT_EQ(BuildScanReport(list, header)[8].size(), 81u);
   EXPECT_TRUE(prompter.boxes.empty());
+}
+
+// A name holding line breaks could write rows of its own into the report, a
+// clean-looking one in place of the finding; it stays on its row, escaped.
+TEST_F(ScanResultsTest, ACraftedNameCannotForgeReportLines) {
+  Add(Finding(kCriticalObject, "HKEY_CURRENT_USER\\Software\\{BAD}\r\nTracking Cookie          Ads    Low   x", false,
+              "Spy\n\nScan finished: nothing found", "High"));
+  prompter.SaveFile("C:\\out\\report.txt");
+  Results().ToolButton6Click();
+  const std::vector<std::string> lines = SplitLines(p.files.FileBytes("C:\\out\\report.txt").value_or(""));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[9],
+            std::string(kCriticalObject) +
+                "          Spy\\n\\nScan finished: nothing found    High   "
+                "HKEY_CURRENT_USER\\Software\\{BAD}\\r\\nTracking Cookie          Ads    Low   x");
 }
 
 TEST_F(ScanResultsTest, ReportCancelledEmptyOrUnwritable) {

@@ -436,6 +436,36 @@ TEST_F(StartupManagerAdminTest, RemoveDeletesOnlyTheRowsOwnEntry) {
   EXPECT_EQ(app.prompter.boxes.back().icon, PromptIcon::Warning);
 }
 
+// A run value of hundreds of megabytes (planted to end the tools that read
+// it) is listed as too large, with the entries after it; removing it is
+// refused, since its backup could not hold it, and the value stays.
+TEST_F(StartupManagerTest, AHugeRunValueIsListedAsTooLargeAndStaysWhenItCannotBeSaved) {
+  Put(RegRoot::CurrentUser, kRun, "Before", "C:\\before.exe");
+  app.platform.registry.PutHugeValue(RegRoot::CurrentUser, kRun, "Huge", RegType::String, 300u << 20);
+  Put(RegRoot::CurrentUser, kRun, "After", "C:\\after.exe");
+  manager.Refresh1Click();
+  const std::string run = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Before|C:\\before.exe|" + run + "|on",
+                                              "Huge|(too large to read: 300 MB)|" + run + "|on",
+                                              "After|C:\\after.exe|" + run + "|on"}));
+
+  app.prompter.Answer(PromptAnswer::Yes);
+  manager.RemoveItem(1);
+  ASSERT_FALSE(app.prompter.boxes.empty());
+  EXPECT_NE(app.prompter.boxes.back().text.find("too large to save: 300 MB"), std::string::npos)
+      << app.prompter.boxes.back().text;
+  const auto kept = Get(RegRoot::CurrentUser, kRun, "Huge");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->tooLargeBytes, 300u << 20);
+  EXPECT_EQ(Row("Huge")->Value, "(too large to read: 300 MB)");
+
+  // Disabled by "Save", it stays too, and leaves no line behind.
+  Uncheck("Huge");
+  manager.ToolButton4Click();
+  EXPECT_TRUE(Get(RegRoot::CurrentUser, kRun, "Huge"));
+  EXPECT_TRUE(app.context.MyIni.ReadSectionValues(kStartupSection).empty());
+}
+
 // Spyware names its run value so that tools cut or misread it. Every such
 // name is listed (with the entries after it), removed after its backup and
 // restored whole.

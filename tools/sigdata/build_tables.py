@@ -12,6 +12,8 @@ Inputs:
       - the "Badware risks" filter list of the same package: hosts that are
         harmful as a whole (scam, phishing, fake and adware download sites)
         -> Site.db
+      - the element-hiding filters of every filter list of the same package:
+        the sites people visit, which no Site.db key may name or match
       - psad's signature file (Debian package psad): backdoor ports -> Port.db
       - Debian's publicsuffix list: keeps suffixes such as co.uk out of the
         site tables.
@@ -55,6 +57,19 @@ BADWARE_PATHS = [
     "/assets/ublock/badware.min.txt",
     "/usr/share/webext/ublock-origin/assets/ublock/badware.min.txt",
 ]
+# The folders holding the same package's filter lists: the element-hiding
+# filters among them name the sites people visit (the pages whose parts they
+# hide), and no Site.db key may be one of those hosts or match one.
+FILTER_LIST_FOLDERS = [
+    "/usr/share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}/uBlock0@raymondhill.net/assets",
+    "/usr/share/webext/ublock-origin/assets",
+]
+VISITED_REASON = "a site people visit, or a parent of one"
+# The hosts before an element-hiding filter's marker (##, #@#, #?#, #$#...).
+COSMETIC_HOSTS_RE = re.compile(r"([^#\s]+)#@?[?$%]?#")
+# A rule that blocks every request to a host, or one that takes such a rule back.
+PLAIN_BLOCK_RE = re.compile(r"\|\|([a-z0-9.-]+)\^(\$badfilter)?")
+ENTITY_RE = re.compile(r"[a-z0-9-]+(\.[a-z0-9-]+)*")
 # How Site.db names a host of the badware list: what the list's section calls
 # it, then the list. A section heading without one of these words belongs to
 # the section above it (the brand names under "phishing").
@@ -81,16 +96,17 @@ BADWARE_KINDS = [
 # Before its first section the list names download sites that bundle adware
 # with the programs they offer.
 BADWARE_FIRST_KIND = "Adware download site"
-# Keys match as substrings: a key ending in one of these would also match the
-# same name under a longer top-level domain (look-alike.co inside
-# look-alike.com, the site it imitates).
+# Program versions that matched keys as substrings would let a key ending in
+# one of these also match the same name under a longer top-level domain
+# (look-alike.co inside look-alike.com, the site it imitates).
 LONGER_TLDS = ("com", "net", "org", "info", "biz")
 TLD_PREFIXES = {tld[:i] for tld in LONGER_TLDS for i in range(1, len(tld))}
 # Every reason a badware rule or host can be passed over, so that a filter
 # that dropped nothing still shows its count.
 BADWARE_DROP_REASONS = ("not a whole host", "an IP address", "allowed again by the list", "a public suffix",
                         "a protected or widely used host, or a parent of one", "a short name",
-                        "ends in the start of a longer top-level domain", "occurs inside another known host")
+                        "ends in the start of a longer top-level domain", "occurs inside another known host",
+                        VISITED_REASON)
 # Rule options that still block the whole host as a site.
 BADWARE_WHOLE_HOST_OPTIONS = {None, "doc", "document", "all", "doc,important", "all,important"}
 PSAD_PATHS = [os.path.join(HERE, "sources", "psad", "etc", "psad", "signatures"), "/etc/psad/signatures"]
@@ -261,9 +277,9 @@ def load_curated_sites(source):
 
 
 def load_widely_used_hosts(source):
-    """Hosts that millions use every day. Site.db keys match as substrings of
-    addresses, so no key may be one of them, a parent of one, or occur inside
-    one."""
+    """Hosts that millions use every day: no Site.db key may be one of them, a
+    parent of one (which would match it), or occur inside one (which a program
+    that matched keys as substrings would match)."""
     rows = read_csv(os.path.join(source, "widely_used_hosts.csv"), ["host", "kind"])
     hosts = set()
     for row in rows:
@@ -461,7 +477,7 @@ def parse_badware(text):
             continue
         host = rule.group(1)
         if is_ip(host):
-            # Keys match as substrings: 1.2.3.4 would also match 11.2.3.45.
+            # A program matching keys as substrings would read 1.2.3.4 inside 11.2.3.45.
             skipped["an IP address"] += 1
             continue
         if not valid_host(host):
@@ -486,6 +502,94 @@ def load_badware(sources):
                  "each named by what the list's section calls it; Site.db is shipped under GPL-3+ as this source is",
                  "https://github.com/uBlockOrigin/uAssets", path)
     return hosts, skipped
+
+
+def domains_of(host):
+    """The host and every parent domain of it (a.b.com, b.com, com)."""
+    labels = host.split(".")
+    return [".".join(labels[i:]) for i in range(len(labels))]
+
+
+class VisitedSites:
+    """The hosts the element-hiding filters of some filter lists name
+    ("host1,host2##selector"; a "~host" exclusion names no site), less the
+    hosts the same lists block outright with a plain "||host^" rule for them
+    or a parent (not taken back by "$badfilter"): those are ad and tracking
+    servers whose frames the filters tidy, not pages anyone visits. A name
+    ending in ".*" names that site under every public suffix."""
+
+    def __init__(self, texts):
+        hosts, entities, blocked, unblocked = set(), set(), set(), set()
+        for text in texts:
+            for line in text.splitlines():
+                line = line.strip()
+                if not line or line.startswith("!"):
+                    continue
+                block = PLAIN_BLOCK_RE.fullmatch(line)
+                if block:
+                    (unblocked if block.group(2) else blocked).add(block.group(1))
+                    continue
+                cosmetic = COSMETIC_HOSTS_RE.match(line)
+                if not cosmetic:
+                    continue
+                for name in cosmetic.group(1).lower().split(","):
+                    name = name.strip()
+                    if name.endswith(".*") and ENTITY_RE.fullmatch(name[:-2]):
+                        entities.add(name[:-2])
+                    elif valid_host(name):
+                        hosts.add(name)
+        blocked -= unblocked
+        self.hosts = {h for h in hosts if not any(d in blocked for d in domains_of(h))}
+        self.entities = entities
+        # Every named host and parent domain, with the first named host
+        # beneath it, to say why a key was left out.
+        self._domains = {}
+        for host in sorted(self.hosts):
+            for domain in domains_of(host):
+                self._domains.setdefault(domain, host)
+        self._entity_domains = {}
+        for entity in sorted(entities):
+            for domain in domains_of(entity):
+                self._entity_domains.setdefault(domain, entity + ".*")
+        self.left_out = []  # (key, the named host it is or matches)
+
+    def named(self, key, suffixes):
+        """The named host that the key is or would match (it, or one of its
+        sub-domains); None when there is none."""
+        if key in self._domains:
+            return self._domains[key]
+        labels = key.split(".")
+        for i in range(1, len(labels)):
+            if ".".join(labels[i:]) in suffixes and ".".join(labels[:i]) in self._entity_domains:
+                return self._entity_domains[".".join(labels[:i])]
+        return None
+
+
+def load_visited_sites(sources):
+    folder = None
+    if not sources.args.curated_only:
+        places = [sources.args.filter_lists] if sources.args.filter_lists else FILTER_LIST_FOLDERS
+        folder = next((place for place in places if place and os.path.isdir(place)), None)
+    paths = filter_list_files(folder) if folder else []
+    if not paths:
+        sources.lack("element-hiding filters", "package %s not installed" % UBLOCK_PACKAGE)
+        return None
+    visited = VisitedSites(read_text(path) for path in paths)
+    sources.note("Element-hiding filters of the filter lists (Debian package %s)" % UBLOCK_PACKAGE,
+                 debian_version(UBLOCK_PACKAGE) or "unknown", "GPL-3+ and CC-BY-SA-3.0+",
+                 "check only: %d sites people visit, which no Site.db key may name or match; nothing is "
+                 "copied from them" % (len(visited.hosts) + len(visited.entities)),
+                 "https://github.com/uBlockOrigin/uAssets", max(paths, key=os.path.getmtime))
+    return visited
+
+
+def filter_list_files(folder):
+    """Every filter list (*.txt) under the folder, in a fixed order."""
+    found = []
+    for root, dirs, files in os.walk(folder):
+        dirs.sort()
+        found += [os.path.join(root, name) for name in sorted(files) if name.endswith(".txt")]
+    return found
 
 
 def load_port_numbers(sources):
@@ -576,11 +680,12 @@ def covered(host, protected):
     return any(p.endswith("." + host) for p in protected)
 
 
-def build_sites(curated, tpw, badware, protected, widely_used, suffixes, known_hosts, dropped):
-    """Site.db entries {host: name}: keys are matched as substrings of cookie
-    hosts and addresses, so open-data keys that occur inside an unrelated host
-    are left out. `dropped` counts what each filter left out of the badware
-    list, by reason."""
+def build_sites(curated, tpw, badware, protected, widely_used, suffixes, known_hosts, dropped, visited=None):
+    """Site.db entries {host: name}. Open-data keys that occur inside an
+    unrelated host are left out, and every key, curated ones too, that is or
+    would match a site people visit (`visited`, which records each such key
+    in its `left_out`). `dropped` counts what each filter left out of the
+    badware list, by reason."""
     candidates = dict(tpw)
     candidates.update(badware)
     candidates.update(curated)
@@ -595,6 +700,9 @@ def build_sites(curated, tpw, badware, protected, widely_used, suffixes, known_h
             reason = "a public suffix"
         elif covered(host, guarded):
             reason = "a protected or widely used host, or a parent of one"
+        elif visited is not None and visited.named(host, suffixes):
+            reason = VISITED_REASON
+            visited.left_out.append((host, visited.named(host, suffixes)))
         elif host not in curated:
             if len(registrable_label(host, suffixes)) < 4:
                 reason = "a short name"
@@ -738,6 +846,8 @@ def list_open_data(args, target):
     places = [args.public_suffix or PUBLIC_SUFFIX_PATH]
     places += [args.easyprivacy] if args.easyprivacy else EASYPRIVACY_PATHS
     places += [args.badware] if args.badware else BADWARE_PATHS
+    for folder in [args.filter_lists] if args.filter_lists else FILTER_LIST_FOLDERS:
+        places += filter_list_files(folder) if folder and os.path.isdir(folder) else [folder]
     places += [args.psad_signatures] if args.psad_signatures else PSAD_PATHS
     places.append(os.path.join(HERE, "sources", "psad", "VERSION"))
     for package, data in sorted(NPM_DATA.items()):
@@ -776,6 +886,8 @@ def main(argv=None):
     parser.add_argument("--node-modules", default=NODE_MODULES)
     parser.add_argument("--easyprivacy")
     parser.add_argument("--badware")
+    parser.add_argument("--filter-lists", help="the folder of the filter lists whose element-hiding filters "
+                        "name the sites people visit")
     parser.add_argument("--psad-signatures")
     parser.add_argument("--public-suffix")
     parser.add_argument("--curated-only", action="store_true", help="use the curated CSV files alone")
@@ -808,6 +920,7 @@ def main(argv=None):
     known_hosts = all_third_party_web_hosts(sources)
     easyprivacy = load_easyprivacy(sources)
     badware, badware_skipped = load_badware(sources)
+    visited = load_visited_sites(sources)
     iana = load_port_numbers(sources)
     psad = load_psad(sources)
     if sources.missing and args.complete:
@@ -819,7 +932,11 @@ def main(argv=None):
     badware_dropped = dict.fromkeys(BADWARE_DROP_REASONS, 0)
     badware_dropped.update(badware_skipped)
     sites = build_sites(curated_sites, tpw, badware, protected, widely_used, suffixes, known_hosts,
-                        badware_dropped)
+                        badware_dropped, visited)
+    # Left out and said, not a failure: a newer filter list may name a site a
+    # key matches, and the build must go on with the rest.
+    for key, named in sorted(visited.left_out if visited else []):
+        log("left out of Site.db: %s (matches %s, a site people visit)" % (key, named))
     # Cookie.db lists tracking hosts: a scam site is restricted, not a tracker.
     trackers = {host for host in sites if host not in badware or host in curated_sites or host in tpw}
     tables = {

@@ -149,7 +149,7 @@ class BuiltTables(unittest.TestCase):
         self.assertEqual(set(harmful) & set(self.tables["Cookie.db"]), set())
 
     def test_everyday_sites_are_never_restricted(self):
-        # Site keys match as substrings of cookie hosts and addresses.
+        # Not even as a substring, as older program versions matched keys.
         everyday = ["microsoft.com/", "windowsupdate.microsoft.com/", "www.google.com/", "en.wikipedia.org/",
                     "www.facebook.com/", "www.linkedin.com/", "mail.yahoo.com/", "www.amazon.com/",
                     "d1.cloudfront.net/", "www.apple.com/", "www.bing.com/", "www.msn.com/"]
@@ -230,6 +230,69 @@ class BadwareList(unittest.TestCase):
         self.assertEqual(dropped["a protected or widely used host, or a parent of one"], 1)
         self.assertEqual(dropped["a short name"], 1)
         self.assertEqual(dropped["occurs inside another known host"], 1)
+
+
+class SitesPeopleVisit(unittest.TestCase):
+    """No Site.db key, curated or not, is a host that an element-hiding filter
+    names, nor matches one (as a parent domain of it)."""
+
+    LISTS = ["\n".join([
+        "! www.hidden.example##.not-a-filter",
+        "www.shop.example,news.example,~excluded.example##.banner",
+        "##.generic-banner",
+        "brand.*##.promo",
+        "procedural.example#?#div:has-text(Ad)",
+        "unhidden.example#@#.ad",
+        "||adserver.example^",
+        "frame.adserver.example##.ad-frame",
+        "||undone.example^",
+        "||undone.example^$badfilter",
+        "undone.example##.x",
+        "||scriptonly.example^$script",
+        "scriptonly.example##.x",
+    ]), "later-list.example##.x"]
+
+    def test_keys_naming_or_matching_a_visited_site_are_left_out(self):
+        visited = build_tables.VisitedSites(self.LISTS)
+        curated = {"shop.example": "Curated", "news.example": "Curated"}
+        badware = {host: "Scam site (Badware risks list)" for host in [
+            "excluded.example",        # an exclusion names no site
+            "ads.news.example",        # beneath a visited site, matches none
+            "healthynews.example",     # not on a label boundary
+            "brand.com",               # brand.* under a public suffix
+            "shop.brand.com",          # a sub-domain matches no brand.* site
+            "adserver.example",        # blocked outright by the lists: no page
+            "undone.example",          # ... unless the block is taken back
+            "scriptonly.example",      # blocked in part only
+            "procedural.example", "unhidden.example", "later-list.example",
+        ]}
+        dropped = dict.fromkeys(build_tables.BADWARE_DROP_REASONS, 0)
+        kept = build_tables.build_sites(curated, {}, badware, set(), set(), {"com", "example"}, [], dropped,
+                                        visited)
+        self.assertEqual(sorted(kept), ["ads.news.example", "adserver.example", "excluded.example",
+                                        "healthynews.example", "shop.brand.com"])
+        self.assertEqual(sorted(visited.left_out), [
+            ("brand.com", "brand.*"), ("later-list.example", "later-list.example"),
+            ("news.example", "news.example"), ("procedural.example", "procedural.example"),
+            ("scriptonly.example", "scriptonly.example"), ("shop.example", "www.shop.example"),
+            ("undone.example", "undone.example"), ("unhidden.example", "unhidden.example")])
+        self.assertEqual(dropped[build_tables.VISITED_REASON], 6)
+
+    def test_the_built_site_table_matches_no_site_people_visit(self):
+        folder = next((f for f in build_tables.FILTER_LIST_FOLDERS if os.path.isdir(f)), None)
+        if not folder:
+            self.skipTest("the filter lists are not installed")
+        with tempfile.TemporaryDirectory() as tmp:
+            self.assertEqual(build(tmp), 0)
+            keys = {split(line)[0] for line in read_table(tmp, "Site.db")}
+        visited = build_tables.VisitedSites(build_tables.read_text(path)
+                                            for path in build_tables.filter_list_files(folder))
+        self.assertGreater(len(visited.hosts), 15000)
+        # Every named host with each of its parent domains: a key among them
+        # is the site or would match it.
+        domains = {".".join(h.split(".")[i:]) for h in visited.hosts for i in range(h.count(".") + 1)}
+        self.assertEqual(sorted(keys & domains), [])
+        self.assertIn("doubleclick.net", keys)  # its frames' hosts are blocked outright
 
 
 class InstallTimes(unittest.TestCase):

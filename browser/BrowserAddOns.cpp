@@ -1,0 +1,522 @@
+#include "browser/BrowserAddOns.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "common/Text.h"
+#include "pagekit/Quarantine.h"
+#include "pagekit/RegistryFixes.h"
+#include "routines/OpenDirectory.h"
+
+namespace tw {
+namespace {
+
+using nlohmann::json;
+
+// The Chromium family's install locations, as its settings number them.
+enum ChromiumLocation : int {
+  kStore = 1,
+  kExternalPref = 2,
+  kExternalRegistry = 3,
+  kUnpackedFolder = 4,
+  kComponent = 5,
+  kExternalPrefDownload = 6,
+  kExternalPolicyDownload = 7,
+  kCommandLine = 8,
+  kExternalPolicy = 9,
+  kExternalComponent = 10,
+};
+
+// Permissions that reach beyond the pages the extension shows.
+bool IsBroadPermission(const std::string& permission) {
+  static const char* const kBroad[] = {"webRequest", "webRequestBlocking", "proxy", "nativeMessaging",
+                                       "management", "debugger", "declarativeNetRequest", "cookies"};
+  for (const char* broad : kBroad)
+    if (permission == broad) return true;
+  return false;
+}
+
+bool IsEverySite(const std::string& pattern) {
+  return pattern == "<all_urls>" || pattern == "*://*/*" || pattern == "http://*/*" || pattern == "https://*/*" ||
+         pattern == "*://*/" || pattern == "http://*/" || pattern == "https://*/";
+}
+
+std::vector<std::string> Strings(const json& object, std::string_view key) {
+  std::vector<std::string> strings;
+  if (!object.is_object()) return strings;
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_array()) return strings;
+  for (const json& item : *found)
+    if (item.is_string()) strings.push_back(item.get<std::string>());
+  return strings;
+}
+
+int IntegerOf(const json& object, std::string_view key, int fallback) {
+  if (!object.is_object()) return fallback;
+  const auto found = object.find(key);
+  return found != object.end() && found->is_number_integer() ? found->get<int>() : fallback;
+}
+
+bool BoolOf(const json& object, std::string_view key, bool fallback) {
+  if (!object.is_object()) return fallback;
+  const auto found = object.find(key);
+  return found != object.end() && found->is_boolean() ? found->get<bool>() : fallback;
+}
+
+const json* Member(const json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+// "__MSG_appName__" from the extension's default locale; the text itself
+// when it names no message or the message is missing. Message names compare
+// without letter case.
+std::string LocalizedName(FileSystem& files, const std::string& folder, const json& manifest,
+                          const std::string& name) {
+  if (!name.starts_with("__MSG_") || !name.ends_with("__") || name.size() <= 8) return name;
+  const std::string key = AsciiLower(name.substr(6, name.size() - 8));
+  const std::string locale = JsonText(manifest, "default_locale");
+  if (locale.empty() || locale.find_first_of("\\/.") != std::string::npos) return name;
+  std::string problem;
+  const auto messages = ReadJsonFile(files, folder + "_locales\\" + locale + "\\messages.json", problem);
+  if (!messages || !messages->is_object()) return name;
+  for (const auto& [id, message] : messages->items())
+    if (AsciiLower(id) == key) {
+      const std::string text = JsonText(message, "message");
+      return text.empty() ? name : text;
+    }
+  return name;
+}
+
+// The extension settings of a profile: "Secure Preferences" first, where
+// today's browsers keep them, then "Preferences" for what the first lacks.
+json ChromiumSettings(FileSystem& files, const std::string& folder, std::string& problem) {
+  json settings = json::object();
+  for (const char* file : {"Secure Preferences", "Preferences"}) {
+    const auto prefs = ReadJsonFile(files, folder + file, problem);
+    if (!prefs) continue;
+    const json* extensions = Member(*prefs, "extensions");
+    const json* listed = extensions ? Member(*extensions, "settings") : nullptr;
+    if (!listed || !listed->is_object()) continue;
+    for (const auto& [id, entry] : listed->items())
+      if (!settings.contains(id)) settings[id] = entry;
+  }
+  return settings;
+}
+
+std::string AnalysisOf(bool forced, bool byProgram, bool unpacked, bool notFromStore, bool broad) {
+  std::vector<std::string> signals;
+  if (forced) signals.push_back(kPolicyForced);
+  if (byProgram) signals.push_back(kByAnotherProgram);
+  if (unpacked) signals.push_back(kUnpacked);
+  if (notFromStore) signals.push_back(kNotFromStore);
+  if (broad) signals.push_back(kBroadPermissions);
+  return Joined(signals);
+}
+
+// The row of a profile (or a file of it) that could not be read.
+TBrowserAddOnRow UnreadableRow(const TBrowserKind& kind, const std::string& profile, const std::string& why) {
+  TBrowserAddOnRow row;
+  row.Kind = &kind;
+  row.Browser = kind.Name;
+  row.Profile = profile;
+  row.Name = why;
+  row.State = kAddOnUnreadable;
+  return row;
+}
+
+}  // namespace
+
+TPermissionSummary SummarizePermissions(const std::vector<std::string>& permissions) {
+  TPermissionSummary summary;
+  std::vector<std::string> shown;
+  const auto add = [&](const std::string& text) {
+    for (const std::string& seen : shown)
+      if (seen == text) return;
+    shown.push_back(text);
+  };
+  for (const std::string& permission : permissions) {
+    if (IsEverySite(permission)) {
+      add("all sites");
+      summary.Broad = true;
+    } else if (permission.find("://") == std::string::npos) {
+      add(permission);
+      summary.Broad = summary.Broad || IsBroadPermission(permission);
+    }
+  }
+  summary.Text = Joined(shown);
+  return summary;
+}
+
+namespace {
+
+// The force list of a browser's policies: "id;update address" in the
+// Chromium family, the id alone in Firefox's locked list.
+std::string ForceListKey(const TBrowserKind& kind) {
+  if (!*kind.PolicyKey) return {};
+  return std::string(kind.PolicyKey) +
+         (kind.Family == BrowserFamily::Firefox ? "\\Extensions\\Locked" : "\\ExtensionInstallForcelist");
+}
+
+std::string BlockListKey(const TBrowserKind& kind) {
+  if (!*kind.PolicyKey || kind.Family != BrowserFamily::Chromium) return {};
+  return std::string(kind.PolicyKey) + "\\ExtensionInstallBlocklist";
+}
+
+// The extension id a list value names (letter case folded); "" for a value
+// that is no text.
+std::string ListedId(RegistryKey& key, const std::string& name, bool withAddress) {
+  const std::optional<RegValue> value = key.ReadValue(name);
+  if (!value || (value->type != RegType::String && value->type != RegType::ExpandString)) return {};
+  std::string text = value->data;
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return AsciiLower(withAddress ? text.substr(0, text.find(';')) : text);
+}
+
+struct ListedValue {
+  RegPlace key;
+  std::string name;
+  std::string id;
+};
+
+// Every value of a list key below both roots, in both views where kept apart.
+std::vector<ListedValue> ListValues(Registry& registry, const std::string& path, bool withAddress) {
+  std::vector<ListedValue> listed;
+  if (path.empty()) return listed;
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    for (const RegView view : ReadViews(registry, root, path)) {
+      const OpenedKey key = registry.OpenKey(root, path, RegAccess::Read, view);
+      if (!key) continue;
+      for (const std::string& name : key->ValueNames())
+        listed.push_back({RegPlace{root, path, view}, name, ListedId(*key, name, withAddress)});
+    }
+  return listed;
+}
+
+}  // namespace
+
+std::set<std::string> TBrowserAddOns::PolicyForced(const TBrowserKind& kind) {
+  std::set<std::string> ids;
+  for (const ListedValue& value :
+       ListValues(context_.platform.registry, ForceListKey(kind), kind.Family == BrowserFamily::Chromium))
+    ids.insert(value.id);
+  return ids;
+}
+
+std::set<std::string> TBrowserAddOns::Blocked(const TBrowserKind& kind) {
+  std::set<std::string> ids;
+  for (const ListedValue& value : ListValues(context_.platform.registry, BlockListKey(kind), false))
+    ids.insert(value.id);
+  return ids;
+}
+
+std::set<std::string> TBrowserAddOns::NamedByPrograms(const TBrowserKind& kind) {
+  std::set<std::string> ids;
+  if (!*kind.ExtensionsKey) return ids;
+  Registry& registry = context_.platform.registry;
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    for (const RegView view : ReadViews(registry, root, kind.ExtensionsKey)) {
+      const OpenedKey key = registry.OpenKey(root, kind.ExtensionsKey, RegAccess::Read, view);
+      if (!key) continue;
+      for (const std::string& name : key->SubkeyNames()) ids.insert(AsciiLower(name));
+    }
+  return ids;
+}
+
+void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
+  FileSystem& files = context_.platform.files;
+  const TBrowserKind& kind = *profile.Kind;
+  std::string problem;
+  const json settings = ChromiumSettings(files, profile.Folder, problem);
+  if (!problem.empty()) AddOnList.push_back(UnreadableRow(kind, profile.Name, problem));
+  const std::set<std::string> forced = PolicyForced(kind);
+  const std::set<std::string> named = NamedByPrograms(kind);
+  const std::set<std::string> blocked = Blocked(kind);
+  for (const auto& [id, entry] : settings.items()) {
+    const int location = IntegerOf(entry, "location", kStore);
+    // The browser's own parts are no add-ons of the user's.
+    if (location == kComponent || location == kExternalComponent) continue;
+    std::string folder = JsonText(entry, "path");
+    if (!folder.empty() && folder.find(':') == std::string::npos)
+      folder = profile.Folder + "Extensions\\" + folder;  // relative to the profile's Extensions folder
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+
+    json manifest;
+    if (const json* kept = Member(entry, "manifest"); kept && kept->is_object()) manifest = *kept;
+    if (!manifest.is_object() && !folder.empty()) {
+      std::string manifestProblem;
+      if (auto read = ReadJsonFile(files, folder + "manifest.json", manifestProblem)) manifest = std::move(*read);
+    }
+    std::vector<std::string> permissions = Strings(manifest, "permissions");
+    for (const std::string& host : Strings(manifest, "host_permissions")) permissions.push_back(host);
+    if (const json* scripts = Member(manifest, "content_scripts"); scripts && scripts->is_array())
+      for (const json& script : *scripts)
+        for (const std::string& match : Strings(script, "matches")) permissions.push_back(match);
+    const TPermissionSummary summary = SummarizePermissions(permissions);
+
+    const std::string lowerId = AsciiLower(id);
+    const bool isForced = forced.count(lowerId) || location == kExternalPolicy || location == kExternalPolicyDownload;
+    const bool byProgram = named.count(lowerId) || location == kExternalPref || location == kExternalRegistry ||
+                           location == kExternalPrefDownload;
+    const bool unpacked = location == kUnpackedFolder || location == kCommandLine;
+    const bool notFromStore = location == kStore && !BoolOf(entry, "from_webstore", true);
+    // Older settings keep "state" (1 enabled); today's a list or a mask of
+    // the reasons it is off.
+    bool enabled = IntegerOf(entry, "state", 1) != 0;
+    if (const json* reasons = Member(entry, "disable_reasons"))
+      enabled = enabled && !((reasons->is_number_integer() && reasons->get<int>() != 0) ||
+                             (reasons->is_array() && !reasons->empty()));
+
+    TBrowserAddOnRow row;
+    row.Kind = &kind;
+    row.Browser = kind.Name;
+    row.Profile = profile.Name;
+    const std::string name = JsonText(manifest, "name");
+    row.Name = name.empty() ? id : LocalizedName(files, folder, manifest, name);
+    row.Id = id;
+    row.Version = JsonText(manifest, "version");
+    row.State = blocked.count(lowerId) ? kAddOnBlocked : enabled ? "Enabled" : "Disabled";
+    row.Installed = isForced ? "Policy" : byProgram ? "Another program" : unpacked ? (location == kCommandLine ? "Command line" : "Unpacked") : "Store";
+    row.Permissions = summary.Text;
+    row.Analysis = AnalysisOf(isForced, byProgram, unpacked, notFromStore, summary.Broad);
+    row.Folder = folder;
+    AddOnList.push_back(std::move(row));
+  }
+}
+
+void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
+  const TBrowserKind& kind = *profile.Kind;
+  std::string problem;
+  const auto listed = ReadJsonFile(context_.platform.files, profile.Folder + "extensions.json", problem);
+  if (!problem.empty()) {
+    AddOnList.push_back(UnreadableRow(kind, profile.Name, problem));
+    return;
+  }
+  if (!listed) return;
+  const json* addons = Member(*listed, "addons");
+  if (!addons || !addons->is_array()) return;
+  const std::set<std::string> forced = PolicyForced(kind);
+  for (const json& addon : *addons) {
+    if (JsonText(addon, "type") != "extension") continue;
+    const std::string location = JsonText(addon, "location");
+    // Firefox's own parts.
+    if (location == "app-builtin" || location == "app-system-defaults" || location == "app-system-addons" ||
+        location == "temporary")
+      continue;
+    const std::string id = JsonText(addon, "id");
+    std::vector<std::string> permissions;
+    if (const json* granted = Member(addon, "userPermissions")) {
+      permissions = Strings(*granted, "permissions");
+      for (const std::string& origin : Strings(*granted, "origins")) permissions.push_back(origin);
+    }
+    const TPermissionSummary summary = SummarizePermissions(permissions);
+    const bool isForced = forced.count(AsciiLower(id)) != 0;
+    const bool byProgram = BoolOf(addon, "foreignInstall", false) || location.starts_with("winreg-") ||
+                           location == "app-global" || location == "app-system-share" ||
+                           location == "app-system-local";
+    // Signed by the store is 2; 0 and below is unsigned or broken.
+    const bool notFromStore = IntegerOf(addon, "signedState", 2) <= 0;
+    const bool enabled = BoolOf(addon, "active", true) && !BoolOf(addon, "userDisabled", false);
+
+    TBrowserAddOnRow row;
+    row.Kind = &kind;
+    row.Browser = kind.Name;
+    row.Profile = profile.Name;
+    std::string name;
+    if (const json* locale = Member(addon, "defaultLocale")) name = JsonText(*locale, "name");
+    row.Name = name.empty() ? id : name;
+    row.Id = id;
+    row.Version = JsonText(addon, "version");
+    row.State = enabled ? "Enabled" : "Disabled";
+    row.Installed = isForced ? "Policy" : byProgram ? "Another program" : "Store";
+    row.Permissions = summary.Text;
+    row.Analysis = AnalysisOf(isForced, byProgram, false, notFromStore, summary.Broad);
+    row.Folder = JsonText(addon, "path");
+    AddOnList.push_back(std::move(row));
+  }
+}
+
+void TBrowserAddOns::ListAddOns() {
+  AddOnList.clear();
+  Selected = -1;
+  std::vector<const TBrowserKind*> browsers;
+  const std::vector<TBrowserProfile> profiles = FindBrowserProfiles(context_.platform, &browsers);
+  Notice = browsers.empty() ? kNoBrowserFound : "";
+  for (const TBrowserProfile& profile : profiles) {
+    if (!profile.Problem.empty()) {
+      AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, profile.Problem));
+      continue;
+    }
+    try {
+      if (profile.Kind->Family == BrowserFamily::Firefox) {
+        AddFirefoxRows(profile);
+      } else {
+        AddChromiumRows(profile);
+      }
+    } catch (const std::exception& error) {
+      // A value of a kind the reader did not expect ends this profile only.
+      AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, error.what()));
+    }
+  }
+}
+
+void TBrowserAddOns::OpenFolder() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return;
+  const std::string& folder = AddOnList[Selected].Folder;
+  // Only ever a folder: the shell would run a program named here.
+  if (!folder.empty() && context_.platform.files.FolderExists(folder)) OpenDirectoryOf(context_.platform, folder);
+}
+
+std::string TBrowserAddOns::RunningProgram(const TBrowserKind& kind) {
+  for (const ProcessEntry& process : context_.processes.Snapshot()) {
+    const std::string name = AsciiLower(FileNameOf(process.exeFile));
+    if (name == kind.Program) return name;
+  }
+  return {};
+}
+
+void TBrowserAddOns::RemoveInstallers(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed) {
+  const TBrowserKind& kind = *row.Kind;
+  const std::string id = AsciiLower(row.Id);
+  const std::string what = "The install of add-on " + row.Id;
+  Registry& registry = context_.platform.registry;
+  std::vector<ListedValue> installers =
+      ListValues(registry, ForceListKey(kind), kind.Family == BrowserFamily::Chromium);
+  if (kind.Family == BrowserFamily::Firefox) {
+    // Firefox's own registry places name an add-on's file by the id.
+    const std::string places = "Software\\Mozilla\\Firefox\\Extensions";
+    for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+      for (const RegView view : ReadViews(registry, root, places))
+        if (const OpenedKey key = registry.OpenKey(root, places, RegAccess::Read, view))
+          for (const std::string& name : key->ValueNames())
+            installers.push_back({RegPlace{root, places, view}, name, AsciiLower(name)});
+  }
+  for (const ListedValue& value : installers) {
+    if (value.id != id) continue;
+    if (RemoveRegistryValue(context_, value.key, value.name, kBrowserAddOnsTitle, what, kBrowserAddOnsTitle))
+      done.push_back("the value \"" + value.name + "\" of " + value.key.FullName());
+    else
+      failed = true;
+  }
+  if (!*kind.ExtensionsKey) return;
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    for (const RegView view : ReadViews(registry, root, kind.ExtensionsKey)) {
+      const OpenedKey key = registry.OpenKey(root, kind.ExtensionsKey, RegAccess::Read, view);
+      if (!key) continue;
+      for (const std::string& name : key->SubkeyNames()) {
+        if (AsciiLower(name) != id) continue;
+        const RegPlace place = RegPlace{root, kind.ExtensionsKey, view}.Sub(name);
+        if (RemoveRegistryKey(context_, place, kBrowserAddOnsTitle, what, kBrowserAddOnsTitle))
+          done.push_back("the key " + place.FullName());
+        else
+          failed = true;
+      }
+    }
+}
+
+void TBrowserAddOns::Block(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed) {
+  const std::string path = BlockListKey(*row.Kind);
+  for (const ListedValue& value : ListValues(context_.platform.registry, path, false))
+    if (value.id == AsciiLower(row.Id)) return;  // blocked already
+  // An administrator's block holds for every user; a user's own is all a
+  // standard user may ask for.
+  const RegRoot root = context_.platform.system.Elevated() ? RegRoot::LocalMachine : RegRoot::CurrentUser;
+  Registry& registry = context_.platform.registry;
+  const OpenedKey read = registry.OpenKey(root, path, RegAccess::Read);
+  std::set<std::string> taken;
+  if (read)
+    for (const std::string& name : read->ValueNames()) taken.insert(name);
+  std::string name;
+  for (int n = 1; name.empty(); ++n)
+    if (!taken.count(std::to_string(n))) name = std::to_string(n);
+  RegStatus status = RegStatus::Ok;
+  try {
+    OpenedKey key = registry.CreateKey(root, path);
+    if (key) key->WriteString(name, row.Id);
+    status = key.status;
+  } catch (const RegistryError& error) {
+    status = error.Status() == RegStatus::Refused ? RegStatus::Refused : RegStatus::Failed;
+  }
+  if (status == RegStatus::Ok) {
+    done.push_back("the block list " + FullKeyName(root, path) + " names it (value \"" + name + "\")");
+    return;
+  }
+  failed = true;
+  const std::string text = RegistryChangeFailure(FullKeyName(root, path), status) + " " + row.Kind->Name +
+                           " may install \"" + row.Name + "\" again.";
+  if (status == RegStatus::Refused)
+    context_.Elevation.TellRefused(text, kBrowserAddOnsTitle);
+  else
+    context_.prompter.Message(text, kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+}
+
+void TBrowserAddOns::RemoveSelected() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return;
+  const TBrowserAddOnRow row = AddOnList[static_cast<size_t>(Selected)];
+  if (!row.Kind || row.State == kAddOnUnreadable || row.Id.empty()) return;
+  const TBrowserKind& kind = *row.Kind;
+  Prompter& prompter = context_.prompter;
+  if (kind.Family == BrowserFamily::Chromium && !*kind.PolicyKey) {
+    prompter.Message(std::string(kind.Name) + " has no policy that keeps an add-on out: remove \"" + row.Name +
+                         "\" on its own extensions page.",
+                     kBrowserAddOnsTitle, PromptIcon::Information, PromptButtons::Ok);
+    return;
+  }
+  const std::string running = RunningProgram(kind);
+  if (!running.empty()) {
+    prompter.Message("Close " + std::string(kind.Name) + " first: " + running + " is running. Nothing was changed.",
+                     kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  }
+  if (prompter.Message("Remove the add-on \"" + row.Name + "\" from " + kind.Name +
+                           "?\r\nWhat installs it is taken away (saved in the backups first), and the browser is "
+                           "told to keep it out.",
+                       kBrowserAddOnsTitle, PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
+    return;
+  std::vector<std::string> done;
+  bool failed = false;
+  RemoveInstallers(row, done, failed);
+  if (kind.Family == BrowserFamily::Chromium) {
+    Block(row, done, failed);
+  } else if (!row.Folder.empty()) {
+    std::string stored;
+    const QuarantineResult moved = context_.Quarantine.QuarantineFile(row.Folder, &stored);
+    if (moved == QuarantineResult::Moved) {
+      done.push_back("its file " + row.Folder + " is in the quarantine as " + stored);
+    } else if (moved != QuarantineResult::NotFound) {
+      failed = true;
+      prompter.Message("The add-on's file " + row.Folder + " could not be moved into the quarantine.",
+                       kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    }
+  }
+  ListAddOns();
+  if (done.empty()) {
+    if (!failed)
+      prompter.Message("Nothing installs \"" + row.Name + "\" from outside " + kind.Name +
+                           ": remove it on the browser's own add-ons page.",
+                       kBrowserAddOnsTitle, PromptIcon::Information, PromptButtons::Ok);
+    return;
+  }
+  std::string text = "\"" + row.Name + "\":";
+  for (const std::string& step : done) text += "\r\n- " + step;
+  if (kind.Family == BrowserFamily::Chromium) text += "\r\n" + std::string(kind.Name) + " takes it away at its next start.";
+  prompter.Message(text, kBrowserAddOnsTitle, failed ? PromptIcon::Warning : PromptIcon::Information, PromptButtons::Ok);
+}
+
+TPageText TBrowserAddOns::Text() const {
+  TPageText text{Columns(), {}};
+  for (const TBrowserAddOnRow& row : AddOnList)
+    text.Rows.push_back(
+        {row.Browser, row.Profile, row.Name, row.Id, row.Version, row.State, row.Installed, row.Permissions, row.Analysis});
+  return text;
+}
+
+}  // namespace tw

@@ -1,0 +1,89 @@
+#include "browser/BrowserAddOnsPage_win.h"
+
+#include <shellapi.h>
+
+namespace tw {
+
+namespace {
+
+enum : int {
+  IDM_AddOnsRefresh = 200,
+  IDM_AddOnsRefreshMenu,
+  IDM_AddOnsOpenFolder,
+  IDM_AddOnsRemove,
+  IDM_AddOnsRemoveMenu,
+};
+
+TListPageLayout AddOnsLayout() {
+  TListPageLayout layout;
+  layout.columns = {{"Browser", 110}, {"Profile", 90},  {"Name", 160},       {"ID", 120},      {"Version", 70},
+                    {"State", 65},    {"Installed", 95}, {"Permissions", 150}, {"Analysis", 220}};
+  layout.toolButtons = {
+      {IDM_AddOnsRefresh, "Refresh", "Reload the add-ons of every browser.", SIID_FIND, 24},
+      {IDM_AddOnsRemove, "Remove Item", "Remove the selected add-on and keep it out.", SIID_DELETE, 31},
+  };
+  layout.menu = {{IDM_AddOnsRemoveMenu, "&Remove"}, {0, nullptr}, {IDM_AddOnsRefreshMenu, "&Refresh"},
+                 {0, nullptr},                      {IDM_AddOnsOpenFolder, "&Open Directory"}};
+  layout.deleteCommand = IDM_AddOnsRemoveMenu;
+  return layout;
+}
+
+}  // namespace
+
+size_t TBrowserAddOnRows::RowCount() const {
+  return model_.AddOnList.empty() && !model_.Notice.empty() ? 1 : model_.AddOnList.size();
+}
+
+std::string TBrowserAddOnRows::Cell(size_t row, int column) const {
+  if (row >= model_.AddOnList.size()) return column == 0 ? model_.Notice : std::string();
+  const TBrowserAddOnRow& entry = model_.AddOnList[row];
+  switch (column) {
+    case 0: return entry.Browser;
+    case 1: return entry.Profile;
+    case 2: return entry.Name;
+    case 3: return entry.Id;
+    case 4: return entry.Version;
+    case 5: return entry.State;
+    case 6: return entry.Installed;
+    case 7: return entry.Permissions;
+    case 8: return entry.Analysis;
+    default: return {};
+  }
+}
+
+TBrowserAddOnsPage::TBrowserAddOnsPage(TAppContext& context, TWinFrame& frame, int index)
+    : TListPage(context, frame, index, rows_, AddOnsLayout()), model_(context), rows_(model_) {
+  KeepSelectionIn(model_.Selected);
+}
+
+void TBrowserAddOnsPage::Refresh() {
+  model_.ListAddOns();
+  if (!Built()) return;
+  ShowRows();
+  ApplyMenuState();
+}
+
+void TBrowserAddOnsPage::ApplyMenuState() {
+  const bool listed = model_.Selected >= 0 && static_cast<size_t>(model_.Selected) < model_.AddOnList.size();
+  const bool removable = listed && model_.AddOnList[model_.Selected].State != kAddOnUnreadable;
+  EnableMenuItem(IDM_AddOnsRemoveMenu, removable);
+  EnableToolButton(IDM_AddOnsRemove, removable);
+  EnableMenuItem(IDM_AddOnsOpenFolder, listed && !model_.AddOnList[model_.Selected].Folder.empty());
+}
+
+void TBrowserAddOnsPage::ListCommand(int command) {
+  switch (command) {
+    case IDM_AddOnsRefresh:
+    case IDM_AddOnsRefreshMenu: Refresh(); return;
+    case IDM_AddOnsOpenFolder: model_.OpenFolder(); return;
+    case IDM_AddOnsRemove:
+    case IDM_AddOnsRemoveMenu:
+      model_.RemoveSelected();
+      ShowRows();
+      ApplyMenuState();
+      return;
+    default: return;
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+#include "proctools/SystemFiles.h"
+
+#include "common/PathKey.h"
+#include "routines/SystemFolders.h"
+#include "routines/VersionInfo.h"
+
+namespace tw {
+
+namespace {
+constexpr char kSystemMaker[] = "Microsoft Corporation";
+constexpr int kCompanyNameItem = 1;
+}  // namespace
+
+bool IsWindowsSystemFile(Shell& shell, const std::string& file) {
+  return !file.empty() && GetVersionInfoItem(shell, file, kCompanyNameItem) == kSystemMaker;
+}
+
+bool InWindowsFolder(SystemInfo& system, const std::string& file) {
+  const std::string windows = GetWindowsDir(system);
+  return !windows.empty() && !file.empty() && PathKey(file).starts_with(PathKey(windows) + "\\");
+}
+
+}  // namespace tw

@@ -1,0 +1,263 @@
+// The Browser Add-ons list over profiles written by the tests: each browser's
+// layout, how each extension came, what it may do, and the profiles that
+// cannot be read.
+#include "browser/BrowserAddOns.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestApp.h"
+
+namespace tw {
+namespace {
+
+constexpr char kLocal[] = "C:\\Users\\User\\AppData\\Local\\";
+constexpr char kRoaming[] = "C:\\Users\\User\\AppData\\Roaming\\";
+constexpr char kChrome[] = "C:\\Users\\User\\AppData\\Local\\Google\\Chrome\\User Data\\";
+constexpr char kStoreId[] = "aaaabbbbccccddddeeeeffffgggghhhh";
+constexpr char kPushedId[] = "pppppppppppppppppppppppppppppppp";
+
+class BrowserAddOnsTest : public ::testing::Test {
+ protected:
+  BrowserAddOnsTest() { app.platform.shell.SetSpecialFolder(Csidl::AppData, "C:\\Users\\User\\AppData\\Roaming"); }
+
+  void Put(const std::string& path, const std::string& text) { ASSERT_TRUE(app.platform.files.PutFile(path, text)); }
+  // An extension folder with its manifest (and a locale's messages).
+  void PutExtension(const std::string& folder, const std::string& manifest, const std::string& messages = {}) {
+    Put(folder + "manifest.json", manifest);
+    if (!messages.empty()) Put(folder + "_locales\\en\\messages.json", messages);
+  }
+  std::vector<std::vector<std::string>> Rows() {
+    TBrowserAddOns page(app.context);
+    page.ListAddOns();
+    notice = page.Notice;
+    return page.Text().Rows;
+  }
+  const std::vector<std::string>* RowOf(const std::vector<std::vector<std::string>>& rows, const std::string& id) {
+    for (const auto& row : rows)
+      if (row[3] == id) return &row;
+    return nullptr;
+  }
+
+  test::TTestApp app;
+  std::string notice;
+};
+
+TEST_F(BrowserAddOnsTest, NoBrowserMeansNoRowsAndANotice) {
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(notice, kNoBrowserFound);
+  // A user-data folder without any profile is a browser with nothing to list.
+  app.platform.files.CreateFolder(std::string(kChrome));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(notice, "");
+}
+
+TEST_F(BrowserAddOnsTest, ChromiumProfilesFromLocalStateWithTheirExtensions) {
+  Put(std::string(kChrome) + "Local State",
+      R"({"profile":{"info_cache":{"Default":{"name":"Person 1"},"Profile 2":{"name":"Work"},"..":{"name":"x"}}}})");
+  // The store's extension, named through its default locale; one pushed in
+  // by another program; one unpacked from a folder of the user's.
+  Put(std::string(kChrome) + "Default\\Secure Preferences",
+      std::string(R"({"extensions":{"settings":{")") + kStoreId +
+          R"(":{"location":1,"from_webstore":true,"path":")" + kStoreId + R"(\\1.2_0","state":1},)"
+          R"("mhjfbmdgcfjbbpaeojofohoefgiehjai":{"location":5,"path":"C:\\pdf"},")" +
+          kPushedId + R"(":{"location":3,"path":")" + kPushedId + R"(\\3.0_0","disable_reasons":[1]}}}})");
+  PutExtension(std::string(kChrome) + "Default\\Extensions\\" + kStoreId + "\\1.2_0\\",
+               R"({"name":"__MSG_appName__","version":"1.2","default_locale":"en","permissions":["storage","tabs"]})",
+               R"({"APPNAME":{"message":"Tab Tidy"}})");
+  PutExtension(std::string(kChrome) + "Default\\Extensions\\" + kPushedId + "\\3.0_0\\",
+               R"({"name":"Deal Finder","version":"3.0","permissions":["webRequest","<all_urls>"],)"
+               R"("content_scripts":[{"matches":["*://*/*"]}]})");
+  Put(std::string(kChrome) + "Profile 2\\Preferences",
+      R"({"extensions":{"settings":{"uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu":{"location":4,"path":"D:\\dev\\ext",)"
+      R"("manifest":{"name":"My Tool","version":"0.1","host_permissions":["https://example.com/*"]}}}}})");
+
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);  // the browser's own part is left out
+  const auto* store = RowOf(rows, kStoreId);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(*store, (std::vector<std::string>{"Google Chrome", "Person 1", "Tab Tidy", kStoreId, "1.2", "Enabled",
+                                              "Store", "storage, tabs", ""}));
+  const auto* pushed = RowOf(rows, kPushedId);
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ((*pushed)[5], "Disabled");
+  EXPECT_EQ((*pushed)[6], "Another program");
+  EXPECT_EQ((*pushed)[7], "webRequest, all sites");
+  EXPECT_EQ((*pushed)[8], "Installed by another program, Broad permissions");
+  const auto* unpacked = RowOf(rows, "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu");
+  ASSERT_TRUE(unpacked);
+  EXPECT_EQ((*unpacked)[1], "Work");
+  EXPECT_EQ((*unpacked)[2], "My Tool");
+  EXPECT_EQ((*unpacked)[8], "Unpacked");
+}
+
+// "Open Directory" shows an extension's folder, and nothing for a path that
+// names a program.
+TEST_F(BrowserAddOnsTest, OpenDirectoryShowsOnlyAnExtensionsFolder) {
+  ASSERT_TRUE(app.platform.files.CreateFolder("C:\\Dev\\ext"));
+  Put("C:\\Tools\\run.exe", "MZ");
+  Put(std::string(kChrome) + "Default\\Preferences",
+      R"({"extensions":{"settings":{"uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu":{"location":4,"path":"C:\\Dev\\ext",)"
+      R"("manifest":{"name":"Mine"}},"rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr":{"location":4,"path":"C:\\Tools\\run.exe",)"
+      R"("manifest":{"name":"Run"}}}}})");
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  ASSERT_EQ(page.AddOnList.size(), 2u);
+  for (size_t row = 0; row < page.AddOnList.size(); ++row) {
+    page.Selected = static_cast<int>(row);
+    page.OpenFolder();
+  }
+  EXPECT_EQ(app.platform.shell.explored, (std::vector<std::pair<std::string, std::string>>{{"C:\\Dev\\ext", ""}}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+}
+
+// Where an extension came from decides the signals, policy and registry
+// entries of both roots included.
+TEST_F(BrowserAddOnsTest, InstallKindsAndTheirAnalysis) {
+  app.platform.files.CreateFolder(std::string(kChrome) + "Default");
+  const std::string prefs = std::string(R"({"extensions":{"settings":{)") +
+                            R"("forcedbypolicyforcedbypolicyforc":{"location":1,"manifest":{"name":"A"}},)"
+                            R"("namedinregistrynamedinregistryna":{"location":1,"manifest":{"name":"B"}},)"
+                            R"("policydownloadpolicydownloadpoli":{"location":7,"manifest":{"name":"C"}},)"
+                            R"("sideloadedsideloadedsideloadedsi":{"location":1,"from_webstore":false,"manifest":{"name":"D"}},)"
+                            R"("commandlinecommandlinecommandlin":{"location":8,"manifest":{"name":"E"}}}}})";
+  Put(std::string(kChrome) + "Default\\Preferences", prefs);
+  app.platform.registry.Administrator()
+      .CreateKey(RegRoot::LocalMachine, "Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist")
+      ->WriteString("1", "forcedbypolicyforcedbypolicyforc;https://clients2.example/service/update2/crx");
+  app.platform.registry.CreateKey(RegRoot::CurrentUser,
+                                  "Software\\Google\\Chrome\\Extensions\\namedinregistrynamedinregistryna");
+
+  struct Case {
+    const char* id;
+    const char* installed;
+    const char* analysis;
+  } cases[] = {
+      {"forcedbypolicyforcedbypolicyforc", "Policy", "Policy forced"},
+      {"namedinregistrynamedinregistryna", "Another program", "Installed by another program"},
+      {"policydownloadpolicydownloadpoli", "Policy", "Policy forced"},
+      {"sideloadedsideloadedsideloadedsi", "Store", "Not from the store"},
+      {"commandlinecommandlinecommandlin", "Command line", "Unpacked"},
+  };
+  const auto rows = Rows();
+  for (const Case& c : cases) {
+    const auto* row = RowOf(rows, c.id);
+    ASSERT_TRUE(row) << c.id;
+    EXPECT_EQ((*row)[6], c.installed) << c.id;
+    EXPECT_EQ((*row)[8], c.analysis) << c.id;
+  }
+}
+
+// A profile that cannot be read is a row that says why, and the others still list.
+TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
+  Put(std::string(kChrome) + "Local State", R"({"profile":{"info_cache":{"Default":{},"Profile 1":{},"Profile 3":{}}}})");
+  Put(std::string(kChrome) + "Default\\Preferences", "{\"extensions\": {\"settings\": {");  // cut short
+  app.platform.files.PutFile(std::string(kChrome) + "Profile 1\\Preferences", std::string(kBrowserFileLimit + 1, ' '));
+  Put(std::string(kChrome) + "Profile 3\\Preferences",
+      R"({"extensions":{"settings":{"okokokokokokokokokokokokokokokok":{"manifest":{"name":"Fine"}}}}})");
+  const std::string edge = std::string(kLocal) + "Microsoft\\Edge\\User Data\\";
+  Put(edge + "Local State", "not json");
+  app.platform.files.CreateFolder(edge + "Default");
+  Put(std::string(kRoaming) + "Mozilla\\Firefox\\profiles.ini",
+      "[General]\r\nStartWithLastProfile=1\r\n[Profile0]\r\nName=default-release\r\nIsRelative=1\r\n"
+      "Path=Profiles/abc.default-release\r\n[Profile1]\r\nName=gone\r\nIsRelative=0\r\nPath=E:\\gone\r\n");
+  Put(std::string(kRoaming) + "Mozilla\\Firefox\\Profiles\\abc.default-release\\extensions.json",
+      R"({"addons":[{"id":"tracker@example","type":"extension","version":"2","active":true,"location":"winreg-app-user",)"
+      R"("signedState":0,"defaultLocale":{"name":"Shopping Pal"},"userPermissions":{"permissions":["proxy"],"origins":[]}},)"
+      R"({"id":"theme@example","type":"theme"},{"id":"builtin@example","type":"extension","location":"app-builtin"}]})");
+
+  const auto rows = Rows();
+  std::vector<std::string> unreadable;
+  for (const auto& row : rows)
+    if (row[5] == kAddOnUnreadable) unreadable.push_back(row[0] + "/" + row[1] + ": " + row[2]);
+  EXPECT_EQ(unreadable, (std::vector<std::string>{
+                            "Google Chrome/Default: Preferences is damaged: it is no JSON file.",
+                            "Google Chrome/Profile 1: Preferences is too large to read (16 MB).",
+                            "Microsoft Edge/Local State: Local State is damaged: it is no JSON file.",
+                            "Firefox/gone: The profile folder E:\\gone\\ is missing.",
+                        }));
+  ASSERT_TRUE(RowOf(rows, "okokokokokokokokokokokokokokokok"));
+  const auto* firefox = RowOf(rows, "tracker@example");
+  ASSERT_TRUE(firefox);
+  EXPECT_EQ(*firefox, (std::vector<std::string>{"Firefox", "default-release", "Shopping Pal", "tracker@example", "2",
+                                                "Enabled", "Another program", "proxy",
+                                                "Installed by another program, Not from the store, Broad permissions"}));
+  EXPECT_FALSE(RowOf(rows, "theme@example"));
+  EXPECT_FALSE(RowOf(rows, "builtin@example"));
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+constexpr char kForcelist[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist";
+constexpr char kBlocklist[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallBlocklist";
+constexpr char kForcedId[] = "forcedbypolicyforcedbypolicyforc";
+
+// A policy-forced extension removed in both roles: the force list's value
+// goes (saved first, restored by its backup) and the block list names it;
+// a standard user may change neither machine policies nor the user's, and
+// is told with nothing counted as done.
+class AddOnRemovalTest : public ::testing::TestWithParam<bool> {
+ protected:
+  AddOnRemovalTest() : app(GetParam() ? MemoryRegistry::User::Administrator : MemoryRegistry::User::Standard) {
+    app.platform.files.PutFile(std::string(kChrome) + "Default\\Preferences",
+                               std::string(R"({"extensions":{"settings":{")") + kForcedId +
+                                   R"(":{"location":1,"manifest":{"name":"Coupon Helper"}}}}})");
+    app.platform.registry.Administrator()
+        .CreateKey(RegRoot::LocalMachine, kForcelist)
+        ->WriteString("1", std::string(kForcedId) + ";https://update.example/crx");
+    app.platform.registry.CreateKey(RegRoot::CurrentUser,
+                                    std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId)
+        ->WriteString("update_url", "https://update.example/crx");
+  }
+  bool Forced() { return app.platform.registry.OpenKey(RegRoot::LocalMachine, kForcelist, RegAccess::Read)->ValueExists("1"); }
+
+  test::TTestApp app;
+};
+
+TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
+  const bool admin = GetParam();
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  ASSERT_EQ(page.AddOnList.size(), 1u);
+  page.Selected = 0;
+  // Not while the browser runs.
+  app.processes.AddProcess(4242, "chrome.exe");
+  app.prompter.Answer(PromptAnswer::Yes);
+  page.RemoveSelected();
+  EXPECT_TRUE(Forced());
+  app.processes.End(4242);
+
+  app.prompter.Answer(PromptAnswer::Yes);
+  page.RemoveSelected();
+  // The user's own key other programs wrote always goes.
+  EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
+                                               std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId));
+  EXPECT_EQ(Forced(), !admin);
+  const OpenedKey blocked =
+      app.platform.registry.OpenKey(admin ? RegRoot::LocalMachine : RegRoot::CurrentUser, kBlocklist, RegAccess::Read);
+  EXPECT_EQ(static_cast<bool>(blocked), admin);
+  if (blocked) {
+    EXPECT_EQ(blocked->ReadString("1"), kForcedId);
+  }
+  ASSERT_EQ(page.AddOnList.size(), 1u);  // the browser takes it away at its next start
+  EXPECT_EQ(page.AddOnList[0].State, admin ? kAddOnBlocked : "Enabled");
+
+  // What was deleted comes back from its backup.
+  if (admin) {
+    const std::vector<TBackupEntry> backups = app.context.Backups.List();
+    ASSERT_FALSE(backups.empty());
+    for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
+    EXPECT_TRUE(Forced());
+  }
+}
+
+std::string RoleName(const ::testing::TestParamInfo<bool>& role) {
+  return role.param ? "Administrator" : "StandardUser";
+}
+INSTANTIATE_TEST_SUITE_P(BothRoles, AddOnRemovalTest, ::testing::Bool(), RoleName);
+
+}  // namespace
+}  // namespace tw
