@@ -74,15 +74,16 @@ void TImmunityRecord::Remove(const TProtectionPlace& place) {
 
 void TImmunityRecord::Save() {
   if (added_.empty() && removed_.empty()) return;
+  // The data folder is made at start-up; one that went since is made again
+  // (before the lock, whose file lies there too).
+  const std::string folder = file_.substr(0, file_.find_last_of('\\'));
+  if (!folder.empty() && !files_.FolderExists(folder)) files_.CreateFolder(folder);
   std::shared_ptr<void> held;
   try {
     held = locks_.Lock(file_, LockWait);
   } catch (const ProfileError&) {
     throw FileError(file_);
   }
-  // The data folder is made at start-up; one that went since is made again.
-  const std::string folder = file_.substr(0, file_.find_last_of('\\'));
-  if (!folder.empty() && !files_.FolderExists(folder)) files_.CreateFolder(folder);
   std::map<std::string, std::string> entries = Read();
   for (const std::string& key : removed_) entries.erase(key);
   for (const auto& [key, previous] : added_) entries[key] = previous;
