@@ -296,7 +296,17 @@ void TStartupManager::AddStoredRows() {
     const size_t equals = line.find('=');
     if (equals != std::string::npos) records.emplace(AsciiUpper(TrimAtOrBelow(line.substr(0, equals), ' ')), line.substr(equals + 1));
   }
-  for (const std::string& line : ini_.ReadSectionValues(kStartupSection)) {
+  // A line's command as the line holds it (read as a value, one in quotes
+  // from end to end would lose them); of two lines with one key, the first,
+  // as the INI reader sees them.
+  const std::vector<std::string> lines = ini_.ReadSectionValues(kStartupSection);
+  std::map<std::string, std::string> commands;
+  for (const std::string& line : lines) {
+    const std::string key = KeyOfLine(line);
+    commands.emplace(AsciiUpper(TrimAtOrBelow(key, ' ')),
+                     key.size() < line.size() ? TrimAtOrBelow(line.substr(key.size() + 1), ' ') : std::string());
+  }
+  for (const std::string& line : lines) {
     const std::string key = KeyOfLine(line);
     if (key.empty()) continue;
     TStartupRow row;
@@ -319,11 +329,9 @@ void TStartupManager::AddStoredRows() {
       row.Location = record[1] + ViewSuffix(*view);
     } else {
       // A line without its record (written by hand or by an older version)
-      // comes back as a current-user run value, with its command as the
-      // line holds it: read as a value, one in quotes from end to end would
-      // lose them.
+      // comes back as a current-user run value.
       row.ItemName = key;
-      row.Value = key.size() < line.size() ? TrimAtOrBelow(line.substr(key.size() + 1), ' ') : std::string();
+      row.Value = commands[AsciiUpper(TrimAtOrBelow(key, ' '))];
       row.Key = {kUser, kUserRunKey};
       row.Location = FullKeyName(kUser, kUserRunKey);
     }
