@@ -125,7 +125,8 @@ Rows Texts(const std::vector<Row>& rows, const std::function<std::string(const R
 const std::vector<Lister>& Listers() {
   static const std::vector<Lister> listers = {
       [](tw::TAppContext& c) {
-        tw::TStartupManager page(c.platform, c.Backups, c.MyIni, c.AppPath, c.Signatures.ProcessDb, c.prompter);
+        tw::TStartupManager page(c.platform, c.Backups, c.Quarantine, c.MyIni, c.AppPath, c.Signatures.ProcessDb,
+                                 c.prompter);
         page.Refresh1Click();
         return Texts<tw::TStartupRow>(page.StartupList, [](const tw::TStartupRow& r) {
           return r.Location + "|" + r.ItemName + "|" + r.Value;

@@ -92,11 +92,17 @@ class Shell {
   // ShellExecute "open" of a file, folder or address; the result is the
   // shell's (> 32 on success).
   virtual intptr_t Open(const std::string& target) = 0;
+  // An Explorer window on the folder, with `selectedFile` (a file in it, or
+  // "") selected; Explorer is the one in the Windows folder. Explorer opens
+  // whatever it is given, and runs a program, so only an existing folder is
+  // handed to it: false for anything else, or when it did not start.
+  virtual bool ExploreFolder(const std::string& folder, const std::string& selectedFile) = 0;
   // The shell's properties sheet of the file; false when it could not be opened.
   virtual bool ShowProperties(const std::string& path) = 0;
   // The folder's path; "" when the system has none.
   virtual std::string SpecialFolder(int csidl) = 0;
-  // Reads a shortcut file (target resolved without any user interface).
+  // Reads a shortcut file: its target as stored, never resolved (no search
+  // for a missing target), and the file is left as it was.
   virtual ShortcutInfo ReadShortcut(const std::string& linkFile) = 0;
   // The file's version resource; nullptr when it has none or cannot be read.
   virtual std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) = 0;

@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "proctools/SystemFiles.h"
 #include "routines/CommandPath.h"
+#include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
 #include "routines/SystemFolders.h"
 
@@ -267,10 +268,7 @@ void TProcessManager::FilePoperty1Click() {
 void TProcessManager::OpenFolder2Click() {
   const TProcessRow* row = KnownFileRow();
   if (!row) return;
-  const std::string file = FileOf(row->Program);
-  const size_t slash = file.find_last_of('\\');
-  if (slash == std::string::npos) return;
-  ShellOpen(platform_.shell, file.substr(0, slash + 1));
+  OpenDirectoryOf(platform_, FileOf(row->Program));
 }
 
 void TProcessManager::Dictionary1Click() {

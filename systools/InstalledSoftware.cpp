@@ -8,8 +8,8 @@
 #include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
+#include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
-#include "systools/StartupManager.h"
 
 namespace tw {
 
@@ -140,8 +140,7 @@ void TInstalledSoftware::Logon1Click() {
 void TInstalledSoftware::OpenFolder6Click() {
   const TSoftRow* row = SelectedRow();
   if (!row) return;
-  ShellOpen(context_.platform.shell,
-            NormalizeCommandPath(FolderOfCommand(row->UninstallCommand), context_.platform.system));
+  OpenDirectoryOf(context_.platform, row->UninstallCommand);
 }
 
 void TInstalledSoftware::SoftListColumnClick(int column) {

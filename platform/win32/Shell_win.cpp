@@ -10,6 +10,7 @@
 
 #include "platform/win32/MessageWait_win.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/WidePath_win.h"
 
 namespace tw {
 namespace {
@@ -46,6 +47,20 @@ std::string CutAtNul(const char* text, size_t capacity) {
   return std::string(text, n);
 }
 
+// Whether the path names an existing folder (`folder`) or file.
+bool Exists(const std::string& path, bool folder) {
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder;
+}
+
+// A folder as one argument of Explorer's command line. A drive's root keeps
+// its backslash and needs no quotes; any other folder loses the backslashes
+// at its end, which would escape the closing quote.
+std::string FolderArgument(std::string folder) {
+  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder.find_first_of(" ,;\t") == std::string::npos ? folder : "\"" + folder + "\"";
+}
+
 class Win32VersionResource final : public VersionResource {
  public:
   explicit Win32VersionResource(std::string block) : block_(std::move(block)) {}
@@ -75,6 +90,34 @@ class Win32Shell final : public Shell {
     RequireNoNulPath(target);
     ComScope com;  // the shell may hand the opening to a COM handler
     return reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  }
+
+  bool ExploreFolder(const std::string& folder, const std::string& selectedFile) override {
+    RequireNoNulPath(folder);
+    RequireNoNulPath(selectedFile);
+    // No name holds a quote: one here would end the argument early.
+    if (folder.find('"') != std::string::npos || selectedFile.find('"') != std::string::npos) return false;
+    if (!Exists(folder, true) || (!selectedFile.empty() && !Exists(selectedFile, false))) return false;
+    char windows[MAX_PATH + 1] = {};
+    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
+    if (length == 0 || length > MAX_PATH) return false;
+    std::string explorer = CutAtNul(windows, sizeof windows);
+    if (explorer.back() != '\\') explorer += '\\';
+    explorer += "explorer.exe";
+    std::string line = "\"" + explorer + "\" " +
+                       (selectedFile.empty() ? FolderArgument(folder) : "/select,\"" + selectedFile + "\"");
+    line.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    // Started by its full path: neither the current folder nor the search
+    // path can put another program in its place.
+    if (!CreateProcessA(explorer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+      return false;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return true;
   }
 
   bool ShowProperties(const std::string& path) override {
@@ -110,8 +153,11 @@ class Win32Shell final : public Shell {
     HRESULT status = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                       reinterpret_cast<void**>(&link));
     if (SUCCEEDED(status)) status = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    // The target is read as the shortcut holds it, never resolved: resolving
+    // a broken shortcut searches the disks and asks the link-tracking
+    // service (three seconds each by default) and may write the shortcut
+    // back with what it found.
     if (SUCCEEDED(status)) status = file->Load(Wide(linkFile).c_str(), STGM_READ);
-    if (SUCCEEDED(status)) status = link->Resolve(nullptr, SLR_NO_UI);
     if (SUCCEEDED(status)) {
       char target[MAX_PATH + 1] = {};
       status = link->GetPath(target, MAX_PATH, nullptr, SLGP_UNCPRIORITY);

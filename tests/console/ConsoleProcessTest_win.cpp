@@ -462,8 +462,9 @@ TEST_F(ConsoleProcessTest, AStartupValueOfThe32BitViewIsListedRemovedAndRestored
   // The page's removal, over the program folder's backups.
   IniFile ini{system.profiles, folder.Path() + "Common.ini"};
   TBackups backups{system.registry, system.files, system.profiles, folder.Path()};
+  TQuarantine quarantine{system.files, ini, folder.Path()};
   test::ScriptedPrompter prompter;
-  TStartupManager startup{system, backups, ini, folder.Path(), signatures.ProcessDb, prompter};
+  TStartupManager startup{system, backups, quarantine, ini, folder.Path(), signatures.ProcessDb, prompter};
   startup.Refresh1Click();
   size_t row = startup.StartupList.size();
   for (size_t i = 0; i < startup.StartupList.size(); ++i)

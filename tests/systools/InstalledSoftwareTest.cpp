@@ -183,16 +183,26 @@ TEST_F(InstalledSoftwareTest, RemoveEntryAsksAndTellsARefusal) {
   EXPECT_TRUE(app.context.Backups.List().empty());
 }
 
+// "Open Directory" shows the uninstaller in its folder and never runs it,
+// whatever its arguments hold.
 TEST_F(InstalledSoftwareTest, OpenFolderAndSortWorkOnTheSelectedRow) {
   Entry("A", {{"DisplayName", "beta"}, {"UninstallString", "\"C:\\Program Files\\B\\un.exe\" /S"}});
-  Entry("B", {{"DisplayName", "Alpha"}, {"UninstallString", "C:\\A\\un.exe"}});
+  Entry("B", {{"DisplayName", "Alpha"}, {"UninstallString", "C:\\A\\un.exe /LOG=C:\\A\\x.log"}});
+  for (const char* file : {"C:\\Program Files\\B\\un.exe", "C:\\A\\un.exe"})
+    ASSERT_TRUE(app.platform.files.PutFile(file, "MZ"));
   soft.Refresh5Click();
   soft.Selected = 0;  // beta
   soft.SoftListColumnClick(0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "beta"}));
   EXPECT_EQ(soft.Selected, 1);
   soft.OpenFolder6Click();
-  EXPECT_EQ(app.platform.shell.opened, (std::vector<std::string>{"C:\\PROGRAM FILES\\B"}));
+  soft.Selected = 0;
+  soft.OpenFolder6Click();
+  EXPECT_EQ(app.platform.shell.explored, (std::vector<std::pair<std::string, std::string>>{
+                                             {"C:\\Program Files\\B", "C:\\Program Files\\B\\un.exe"},
+                                             {"C:\\A", "C:\\A\\un.exe"}}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+  EXPECT_TRUE(app.platform.shell.runs.empty());
 }
 
 }  // namespace
