@@ -37,7 +37,10 @@ std::string SortText(const TSoftRow& row, int key) {
 }  // namespace
 
 std::string UninstallCommandLine(const std::string& command, FileSystem& files, SystemInfo& system) {
-  const std::string expanded = ExpandEnvironmentVariables(command, system);
+  std::string expanded = ExpandEnvironmentVariables(command, system);
+  // Windows skips the blanks before the program; quoted with it, they would
+  // become part of its name.
+  expanded.erase(0, std::min(expanded.find_first_not_of(" \t"), expanded.size()));
   if (expanded.empty() || expanded.front() == '"') return expanded;
   // The program ends at a ".exe" that ends the text or is followed by a
   // blank: the longest such path that names a file ("C:\my.exe.files\un.exe"
@@ -59,6 +62,9 @@ std::string UninstallCommandLine(const std::string& command, FileSystem& files, 
     program = system.SystemDir() + "\\" + program;
   }
   const std::string rest = expanded.substr(end);
+  // No file name holds a quote: quotes put around one would cut the
+  // program elsewhere than here. Such a command stays as it was written.
+  if (program.find('"') != std::string::npos) return expanded;
   if (program.find(' ') == std::string::npos) return program + rest;
   return "\"" + program + "\"" + rest;
 }

@@ -84,6 +84,10 @@ TEST_F(InstalledSoftwareTest, UninstallCommandLineNamesTheProgramItMeans) {
       {"MsiExec.exe /I{C}", "C:\\WINDOWS\\system32\\MsiExec.exe /I{C}"},
       {"msiexec /x{C}", "C:\\WINDOWS\\system32\\msiexec.exe /x{C}"},
       {"rundll32 setupapi,InstallHinfSection", "C:\\WINDOWS\\system32\\rundll32.exe setupapi,InstallHinfSection"},
+      // A quote inside an unquoted program: quotes around it would cut it elsewhere.
+      {"C:\\A\" B\\un.exe /S", "C:\\A\" B\\un.exe /S"},
+      // Blanks before the program are no part of its name.
+      {"  \tC:\\Program Files\\App\\un.exe /S", "\"C:\\Program Files\\App\\un.exe\" /S"},
   };
   for (const auto& [command, expected] : cases)
     EXPECT_EQ(UninstallCommandLine(command, app.platform.files, app.platform.system), expected) << command;
