@@ -63,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file.empty() && (!p.files.FileExists(file) || tw::AsciiLower(parent) != tw::AsciiLower(folder))) std::abort();
   }
 
+  // A program the association page writes ("\"PATH\" %1") reads back whole.
+  if (command.find('"') == std::string::npos && !command.empty() && command.front() != ' ' && command.front() != '\t') {
+    const tw::ProgramCommand written = tw::SplitProgramCommand("\"" + command + "\" %1");
+    if (written.program != command || written.arguments != "%1") std::abort();
+  }
+
   const std::string expanded = tw::ExpandEnvironmentVariables(command, p.system);
   const std::string line = tw::UninstallCommandLine(command, p.files, p.system);
   if (WithoutLeadingBlanks(expanded).empty() || WithoutLeadingBlanks(expanded).front() == '"') {
