@@ -425,6 +425,12 @@ void TForm1::Timer3Timer() {
   if (context_->Options.Checked(Preference::StartupMin)) {
     TTrayIcon::HideMainForm(hwnd_);
     TrayIcon1_.SetShowHint(true);
+    // Said once; a settings file that cannot be written says it each start.
+    Guarded([&] {
+      if (context_->MyIni.ReadBool(kMainSection, kFirstRunKey, false)) return;
+      TrayIcon1_.ShowBalloonHint(kFirstRunTitle, kFirstRunText, 10000);
+      context_->MyIni.WriteBool(kMainSection, kFirstRunKey, true);
+    });
   } else {
     TTrayIcon::ShowMainForm(hwnd_);
   }

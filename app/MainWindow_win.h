@@ -32,6 +32,17 @@
 namespace tw {
 
 inline constexpr const char kIdleHint[] = "For Help,Press F1";
+// The help: HTML pages of our own in the folder Help beside the program
+// (help/ of the sources), opened at their contents by F1, "Help" and the
+// tray's "Get Help". Only this file of the program folder is ever opened.
+inline constexpr const char kHelpFile[] = "Help\\index.html";
+// The first start that hides the window to the tray says where it went, in a
+// balloon; this key of section "Main" of Common.ini records that it did.
+inline constexpr const char kFirstRunKey[] = "FirstRunDone";
+inline constexpr const char kFirstRunTitle[] = "Tidewall is running";
+inline constexpr const char kFirstRunText[] =
+    "Tidewall keeps running in the notification area, beside the clock. Click its icon to open the window, "
+    "right-click it for the menu. No icon? Click the arrow beside the clock.";
 // Told at start when Ref.dbd is missing or damaged: these two around the
 // archive's reason.
 inline constexpr const char kNoArchiveMessage[] = "The signature archive could not be read:\r\n";

@@ -443,6 +443,26 @@ TEST_F(MainWindowTest, FirstActivationRunsTheStartupActionsOnce) {
   EXPECT_EQ(shell_.opened.size(), 1u);
 }
 
+TEST_F(MainWindowTest, TheFirstStartToTheTraySaysWhereTheWindowWentOnce) {
+  // No Common.ini: the default settings hide the window to the tray.
+  for (const int run : {1, 2}) {
+    Start();
+    HWND window = form_->Handle();
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(window); }, 5000)) << run;
+    EXPECT_TRUE(form_->TrayIcon1().Visible());
+    if (run == 1) {
+      EXPECT_EQ(form_->TrayIcon1().BalloonCount(), 1);
+      EXPECT_EQ(form_->TrayIcon1().LastBalloonTitle(), kFirstRunTitle);
+      EXPECT_EQ(form_->TrayIcon1().LastBalloonText(), kFirstRunText);
+      EXPECT_NE(IniText().find("\r\nFirstRunDone=1\r\n"), std::string::npos) << IniText();
+    } else {
+      EXPECT_EQ(form_->TrayIcon1().BalloonCount(), 0) << "said once";
+    }
+  }
+}
+
 TEST_F(MainWindowTest, AStartupScanAskedInsideTheFirstShowWaitsForTheStartToFinish) {
   WriteIni("[Main]\r\nAutorun=1\r\nRun_QuickScan=1\r\nRun_NoAction=0\r\nStartupMin=0\r\n");
   Start(nullptr, /*finish=*/false);
@@ -551,14 +571,18 @@ TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
   key.message = WM_KEYDOWN;
   key.wParam = VK_F1;
   EXPECT_TRUE(form_->PreTranslateMessage(key));
+  Command(IDM_UserManual1);
   Command(IDM_ContactUs1);
   Command(IDM_Recommendtofriend1);
   Command(IDM_HomePage2);
   Command(IDM_CheckUpdate1);
   const std::string count = TextOf(HomeValue(IDC_Label11));
   ASSERT_FALSE(count.empty());
+  // The help opened is the one built beside the programs.
+  EXPECT_TRUE(test::Exists(testing::TestProgramFolder() + kHelpFile));
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{
-                               folder_->Path() + "Tdw.chm",
+                               folder_->Path() + kHelpFile,
+                               folder_->Path() + kHelpFile,
                                "mailto:" + DefaultLinkSettings().SupportMailAddress +
                                    "?Subject=Tidewall%20v1.98." + count + "%20Technical%20Suuport",
                                "mailto:email%20address%20of%20your%20friend?Subject=Recommend%20a%20software%20to%20you",
