@@ -3,7 +3,11 @@
 // else. The fuzzer plants files, runs one removal of a finding built from the
 // input, then restores and deletes every register line (the register being
 // partly input too), and checks that each planted file outside the
-// quarantine is either untouched or was itself the finding.
+// quarantine is either untouched or was itself the finding. With the
+// control byte's top bit, another program swaps the folder C:\a for a
+// junction to the Windows folder once the removal first looks at a path
+// (before the open or between the check and the act, by the next bit):
+// nothing in the Windows folder may be touched then.
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -21,7 +25,10 @@
 namespace {
 
 const char* const kPlanted[] = {"C:\\a\\x.exe", "C:\\a\\y.exe", "C:\\a\\sub\\z.exe", "C:\\b.txt",
-                                "C:\\Tidewall\\Common.ini.bak", "C:\\windows\\win.ini"};
+                                "C:\\Tidewall\\Common.ini.bak", "C:\\windows\\win.ini", "C:\\windows\\x.exe"};
+// What the swap takes away: the user's folder, which it replaces by a
+// junction to the Windows folder (where a file of the same name lies).
+const char* const kSwappedAway[] = {"C:\\a\\x.exe", "C:\\a\\y.exe", "C:\\a\\sub\\z.exe"};
 const char* const kTypes[] = {tw::kRunningProcess,      tw::kCriticalObject,         tw::kTrackingCookie,
                               tw::kCacheTrackingCookie, tw::kFileFromRestrictedSite, tw::kFileInfection};
 
@@ -38,6 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   tw::MemoryPlatform p;
   for (const char* path : kPlanted) p.files.PutFile(path, path);
+  bool swapped = false;
+  if (control & 0x80)
+    p.files.OnCheckedStep([&](tw::MemoryFileSystem::CheckedStep step, const std::string&) {
+      if ((step == tw::MemoryFileSystem::CheckedStep::Act) != ((control & 0x40) != 0)) return;
+      p.files.OnCheckedStep(nullptr);
+      swapped = true;
+      for (const char* path : kSwappedAway) p.files.RemoveFile(path);
+      p.files.RemoveFolder("C:\\a\\sub");
+      p.files.RemoveFolder("C:\\a");
+      p.files.MakeJunction("C:\\a", "C:\\windows");
+    });
   p.files.PutFile("C:\\Tidewall\\Common.ini", "[Quarantine]\r\n" + registerText);
   tw::MemoryProcesses processes;
   tw::MemoryUrlCache cache;
@@ -62,7 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A refused register write stops the operation; the files are checked all the same.
   }
 
-  const auto untouched = [&](const std::string& path) { return p.files.FileBytes(path) == path; };
+  const auto swappedAway = [&](const std::string& path) {
+    if (!swapped) return false;
+    for (const char* away : kSwappedAway)
+      if (path == away) return true;
+    return false;
+  };
+  const auto untouched = [&](const std::string& path) {
+    return swappedAway(path) || p.files.FileBytes(path) == path;
+  };
   const std::string finding = tw::AsciiLower(entry);
   for (const char* path : kPlanted) {
     const bool isTheFinding = tw::AsciiLower(path) == finding &&
