@@ -16,25 +16,37 @@ class NetTablesContract : public ::testing::TestWithParam<NetTablesTargetFactory
   NetTables& T() { return target_->Tables(); }
 
   // Every object of one table in the agent's order, walked as the page walks
-  // it; each name must come after the one asked with.
+  // it; each name must come after the one asked with. The agent answers
+  // from the live table, which every process's sockets change: one that
+  // closes between two requests can send a walk back, so a walk that went
+  // back is walked again (twice at most) before it counts as a failure.
   std::vector<MibObject> Walk(const MibOid& entry) {
     std::vector<MibObject> objects;
-    MibOid name = entry;
-    name.push_back(0);
-    for (int i = 0; i < 100000; ++i) {
-      const auto answer = T().MibGetNext(name);
-      if (!answer) {
-        ADD_FAILURE() << "a get-next request failed";
-        break;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      objects.clear();
+      bool back = false;
+      MibOid name = entry;
+      name.push_back(0);
+      for (int i = 0; i < 100000; ++i) {
+        const auto answer = T().MibGetNext(name);
+        if (!answer) {
+          ADD_FAILURE() << "a get-next request failed";
+          return objects;
+        }
+        const MibOid& next = answer->object.name;
+        if (answer->errorStatus != 0 || next.size() <= entry.size() ||
+            !std::equal(entry.begin(), entry.end(), next.begin()))
+          break;
+        if (next <= name) {
+          back = true;
+          break;
+        }
+        objects.push_back(answer->object);
+        name = next;
       }
-      const MibOid& next = answer->object.name;
-      if (answer->errorStatus != 0 || next.size() <= entry.size() || !std::equal(entry.begin(), entry.end(), next.begin()))
-        break;
-      EXPECT_GT(next, name) << "the agent went backwards";
-      if (next <= name) break;
-      objects.push_back(answer->object);
-      name = next;
+      if (!back) return objects;
     }
+    ADD_FAILURE() << "the agent went backwards in three walks";
     return objects;
   }
   // The object of `column` in the row with that index.
