@@ -17,7 +17,13 @@ constexpr size_t kMaxElements = 20000;
 // text and its child elements.
 struct Element {
   std::string name;
+  std::string rawName;  // with its prefix, as the end tag repeats it
   std::string text;
+  // Where it lies in the document: its start tag's "<", the first byte
+  // after that tag, the end tag's "<" and the byte after the end; for an
+  // empty element written "<X/>" the content is empty at the "/>".
+  size_t begin = 0, contentBegin = 0, contentEnd = 0, end = 0;
+  bool selfClosing = false;
   std::vector<std::unique_ptr<Element>> children;
 
   const Element* Child(std::string_view wanted) const {
@@ -145,21 +151,25 @@ class Reader {
 
   std::unique_ptr<Element> ReadElement(int depth) {
     if (depth > kMaxDepth || ++elements_ > kMaxElements) return nullptr;
-    ++at_;  // '<'
+    auto element = std::make_unique<Element>();
+    element->begin = at_++;  // '<'
     const std::string name = ReadName();
     if (name.empty()) return nullptr;
-    auto element = std::make_unique<Element>();
     element->name = LocalName(name);
+    element->rawName = name;
     // Attributes are passed over (the schema keeps nothing we read in them),
     // but must be well-formed.
     for (;;) {
       SkipBlanks();
       if (StartsWith("/>")) {
+        element->contentBegin = element->contentEnd = at_;
+        element->selfClosing = true;
         at_ += 2;
+        element->end = at_;
         return element;
       }
       if (Peek('>')) {
-        ++at_;
+        element->contentBegin = ++at_;
         break;
       }
       if (ReadName().empty()) return nullptr;
@@ -178,11 +188,12 @@ class Reader {
     for (;;) {
       if (at_ >= text_.size()) return nullptr;
       if (StartsWith("</")) {
+        element->contentEnd = at_;
         at_ += 2;
         if (ReadName() != name) return nullptr;
         SkipBlanks();
         if (!Peek('>')) return nullptr;
-        ++at_;
+        element->end = ++at_;
         return element;
       }
       if (StartsWith("<!--")) {
@@ -329,28 +340,28 @@ long long DurationMinutes(std::string_view duration) {
 }
 
 std::string WithTaskEnabled(std::string_view xml, bool enabled) {
-  if (!ReadTaskDefinition(xml).readable) return {};
+  if (xml.size() > kMaxTaskXml) return {};
+  const auto root = Reader(xml).Document();
+  if (!root || root->name != "Task") return {};
   const std::string text(xml);
   const std::string value = enabled ? "true" : "false";
-  const size_t settings = text.find("<Settings");
-  const size_t settingsEnd = text.find("</Settings>");
-  if (settings != std::string::npos && settingsEnd != std::string::npos && text[settings + 9] == '>') {
-    // The Settings element's own Enabled; IdleSettings and the other
-    // elements inside it have none of that name.
-    const size_t open = text.find("<Enabled>", settings);
-    if (open != std::string::npos && open < settingsEnd) {
-      const size_t close = text.find("</Enabled>", open);
-      if (close != std::string::npos && close < settingsEnd)
-        return text.substr(0, open + 9) + value + text.substr(close);
-    }
-    return text.substr(0, settings + 10) + "<Enabled>" + value + "</Enabled>" + text.substr(settings + 10);
+  const std::string element = "<Enabled>" + value + "</Enabled>";
+  const auto replaced = [&](size_t from, size_t to, const std::string& with) {
+    return text.substr(0, from) + with + text.substr(to);
+  };
+  // The Settings element's own Enabled; IdleSettings and the other elements
+  // inside it have none of that name.
+  if (const Element* settings = root->Child("Settings")) {
+    if (const Element* own = settings->Child("Enabled"))
+      return own->selfClosing ? replaced(own->begin, own->end, element)
+                              : replaced(own->contentBegin, own->contentEnd, value);
+    if (settings->selfClosing) return replaced(settings->begin, settings->end, "<Settings>" + element + "</Settings>");
+    return replaced(settings->contentBegin, settings->contentBegin, element);
   }
-  const std::string element = "<Settings><Enabled>" + value + "</Enabled></Settings>";
-  if (const size_t empty = text.find("<Settings/>"); empty != std::string::npos)
-    return text.substr(0, empty) + element + text.substr(empty + 11);
-  const size_t end = text.rfind("</Task>");
-  if (end == std::string::npos) return {};
-  return text.substr(0, end) + element + text.substr(end);
+  const std::string added = "<Settings>" + element + "</Settings>";
+  if (!root->selfClosing) return replaced(root->contentEnd, root->contentEnd, added);
+  // "<Task .../>" opens up to hold it.
+  return replaced(root->contentEnd, root->end, ">" + added + "</" + root->rawName + ">");
 }
 
 }  // namespace tw
