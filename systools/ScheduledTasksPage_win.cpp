@@ -23,8 +23,9 @@ constexpr int kAnalysisColumn = 6;
 
 TListPageLayout TasksLayout() {
   TListPageLayout layout;
-  layout.columns = {{"Name", 160}, {"Folder", 160}, {"Command", 260}, {"Triggers", 120},
-                    {"Author", 100}, {"State", 65}, {"Analysis", 200}};
+  // Narrow enough that the analysis shows in the window's first size.
+  layout.columns = {{"Name", 110}, {"Folder", 110}, {"Command", 150}, {"Triggers", 90},
+                    {"Author", 80}, {"State", 55}, {"Analysis", 140}};
   layout.gridLines = true;
   layout.subItemImages = true;
   layout.toolButtons = {
