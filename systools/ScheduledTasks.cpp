@@ -1,5 +1,7 @@
 #include "systools/ScheduledTasks.h"
 
+#include <algorithm>
+
 #include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
@@ -11,10 +13,23 @@ namespace {
 constexpr char kComHandlerPrefix[] = "COM handler ";
 constexpr char kUnreadableCommand[] = "(the definition can not be read)";
 
+// The program of a command: what a leading pair of quotes holds, else the
+// text as it is (a task's program comes without its arguments).
 std::string Unquoted(std::string text) {
   text = TrimAtOrBelow(text, ' ');
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  if (text.size() >= 2 && text.front() == '"') {
+    const size_t close = text.find('"', 1);
+    if (close != std::string::npos) return text.substr(1, close - 1);
+  }
   return text;
+}
+
+// A local server's command may carry switches after its program:
+// "C:\x.exe" /automation, C:\x.exe -Embedding.
+std::string ServerProgram(const std::string& command) {
+  if (!command.empty() && command.front() == '"') return Unquoted(command);
+  const size_t cut = std::min(command.find(" /"), command.find(" -"));
+  return cut == std::string::npos ? command : command.substr(0, cut);
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -108,9 +123,18 @@ bool RunsScriptHostOrEncodedCommand(const std::string& file, const std::string& 
   return false;
 }
 
+bool TScheduledTasks::WritableFolder(const std::string& folder) {
+  const std::string key = AsciiLower(folder);
+  const auto known = writable_.find(key);
+  if (known != writable_.end()) return known->second;
+  return writable_[key] = context_.platform.files.WritableByStandardUsers(folder);
+}
+
 void TScheduledTasks::Refresh1Click() {
   TaskList.clear();
   Selected = -1;
+  // Many tasks run programs of one folder; its rights are read once a refresh.
+  writable_.clear();
   std::vector<RegisteredTask> tasks;
   try {
     tasks = context_.tasks.List();
@@ -212,7 +236,7 @@ void TScheduledTasks::Analyse(TTaskRow& row, const TaskDefinition& definition) {
       break;
     }
     if (action.kind == TaskActionKind::ComHandler) {
-      program = ComServer(action.classId);
+      program = ServerProgram(ComServer(action.classId));
       break;
     }
   }
@@ -227,8 +251,7 @@ void TScheduledTasks::Analyse(TTaskRow& row, const TaskDefinition& definition) {
   if (definition.hidden) warnings.push_back(kHiddenTaskWarning);
   if (!row.File.empty()) {
     const std::string folder = FolderOfCommand(row.File);
-    if (!folder.empty() && context_.platform.files.WritableByStandardUsers(folder))
-      warnings.push_back(kWritableFolderWarning);
+    if (!folder.empty() && WritableFolder(folder)) warnings.push_back(kWritableFolderWarning);
     if (RunsScriptHostOrEncodedCommand(row.File, arguments)) warnings.push_back(kEncodedCommandWarning);
   }
   row.Marker = MarkerOf(row.Analysis);

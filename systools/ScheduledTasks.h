@@ -8,6 +8,7 @@
 // deletion saves the task's definition into the backups first, so `backups
 // restore` registers it again; Windows' own tasks (below "\Microsoft\") are
 // listed like the rest, and deleting one asks twice.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,10 @@ class TScheduledTasks {
   std::string ProgramFile(const std::string& command);
   std::string ComServer(const std::string& classId);
   void Analyse(TTaskRow& row, const TaskDefinition& definition);
+  bool WritableFolder(const std::string& folder);
 
   TAppContext& context_;
+  std::map<std::string, bool> writable_;  // lower-cased folder -> open to standard users
 };
 
 }  // namespace tw

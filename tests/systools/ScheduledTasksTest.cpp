@@ -79,11 +79,16 @@ TEST_F(ScheduledTasksTest, EachKindOfDefinitionShowsItsRowAndAnalysis) {
   auto server = app.platform.registry.Administrator().CreateKey(
       RegRoot::LocalMachine, "Software\\Classes\\CLSID\\" + classId + "\\InprocServer32");
   server->WriteString("", "%SystemRoot%\\system32\\sys.dll", RegType::ExpandString);
+  const std::string localId = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F1}";
+  app.platform.registry.Administrator()
+      .CreateKey(RegRoot::LocalMachine, "Software\\Classes\\CLSID\\" + localId + "\\LocalServer32")
+      ->WriteString("", "\"C:\\Program Files\\Sys\\sys.exe\" /automation");
   auto& fake = app.tasks;
   fake.Add("\\Quoted", Task(Exec("\"C:\\Program Files\\Tool Co\\tool.exe\"", "/update now"), kDaily));
   fake.Add("\\Vendor\\Unquoted", Task(Exec("C:\\Program Files\\Sys\\sys.exe"), kLogon));
   fake.Add("\\Updater", Task(Exec("%LOCALAPPDATA%\\Updater\\spy.exe"), kLogon), Owner::ThisUser);
   fake.Add("\\Microsoft\\Windows\\Maintenance\\Handler", Task(Com(classId), "<BootTrigger/>", "", "Microsoft Corporation"));
+  fake.Add("\\Local", Task(Com(localId), kLogon));
   fake.Add("\\Orphan", Task(Com("{00000000-0000-0000-0000-000000000001}"), ""));
   fake.Add("\\Two", Task(Exec("C:\\Program Files\\Sys\\sys.exe") + Exec("C:\\Program Files\\Tool Co\\tool.exe", "-q"),
                          std::string(kLogon) + "<BootTrigger><Enabled>false</Enabled></BootTrigger>"));
@@ -103,6 +108,8 @@ TEST_F(ScheduledTasksTest, EachKindOfDefinitionShowsItsRowAndAnalysis) {
       "Encoded|\\|powershell.exe -NoProfile -enc SQBFAFgA|Every 15 minutes|Vendor|Enabled|"
       "(Unknown); Script host or PowerShell with an encoded command",
       "Ghost|\\|C:\\Gone\\ghost.exe|At logon|Vendor|Enabled|(Unknown); Missing file; Hidden task; Runs from a user-writable folder",
+      "Local|\\|COM handler " + localId + ": \"C:\\Program Files\\Sys\\sys.exe\" /automation|At logon|Vendor|Enabled|"
+      "(System Process) Host",
       "Off|\\|C:\\Program Files\\Tool Co\\tool.exe|At logon|Vendor|Disabled|" + tool,
       "Orphan|\\|COM handler {00000000-0000-0000-0000-000000000001} (not registered)|On demand|Vendor|Enabled|"
       "(Unknown)",
