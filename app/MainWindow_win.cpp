@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/HomePage_win.h"
 #include "app/PageTable_win.h"
@@ -112,6 +113,12 @@ LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Which depth of handlers this message is (InsideHandler).
+  struct Restore {
+    int& depth;
+    const int before;
+    ~Restore() { depth = before; }
+  } restore{messageDepth_, std::exchange(messageDepth_, HandlersRunning())};
   switch (message) {
     case WM_CREATE:
       SetExceptionOwner(hwnd_);
@@ -145,7 +152,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kTimer1) Timer1Timer();
       if (wParam == kTimer2) Timer2Timer();
       if (wParam == kTimer3) Timer3Timer();
-      if (wParam == kCloseTimer) FormCloseQuery();
+      if (wParam == kCloseTimer) EndWhenFree();
       if (wParam == kSettleTimer) FinishStart();
       return 0;
     case kServeHandOver:
@@ -418,6 +425,12 @@ void TForm1::Timer3Timer() {
   if (context_->Options.Checked(Preference::StartupMin)) {
     TTrayIcon::HideMainForm(hwnd_);
     TrayIcon1_.SetShowHint(true);
+    // Said once; a settings file that cannot be written says it each start.
+    Guarded([&] {
+      if (context_->MyIni.ReadBool(kMainSection, kFirstRunKey, false)) return;
+      TrayIcon1_.ShowBalloonHint(kFirstRunTitle, kFirstRunText, 10000);
+      context_->MyIni.WriteBool(kMainSection, kFirstRunKey, true);
+    });
   } else {
     TTrayIcon::ShowMainForm(hwnd_);
   }
@@ -429,20 +442,13 @@ void TForm1::FormCloseQuery() {
   // settings written and, to hide to, the tray icon.
   FinishStart();
   if (closePending_ || !context_->Options.Checked(Preference::MinToTray)) {
-    // A page whose work cannot stop at once (a scan inside one of its
-    // stages) is asked again shortly; the window goes when all have stopped.
-    bool stopped = true;
-    for (auto& page : pages_)
-      if (page && !page->Stop()) stopped = false;
-    if (!stopped) {
-      closePending_ = true;
-      SetTimer(hwnd_, kCloseTimer, 50, nullptr);
-      return;
-    }
-    KillTimer(hwnd_, kCloseTimer);
+    closePending_ = true;
+    if (!ReadyToEnd()) return;
     DestroyWindow(hwnd_);
     return;
   }
+  // Hiding frees nothing: it is not held for a handler running, as a
+  // minimise is not.
   TTrayIcon::HideMainForm(hwnd_);
   if (!CloseHintShown_) {
     TrayIcon1_.ShowBalloonHint("Hint", "Tidewall Pro is still running.", 3000);
@@ -450,7 +456,44 @@ void TForm1::FormCloseQuery() {
   }
 }
 
-void TForm1::ExitProgram1Click() { services_.terminate(); }
+void TForm1::ExitProgram1Click() {
+  quitPending_ = true;
+  if (!ReadyToEnd()) return;
+  quitPending_ = false;
+  services_.terminate();
+}
+
+bool TForm1::InsideHandler() const {
+  // The frame's own message that asks (the close, the exit command, the
+  // close timer) is no handler the end waits for; any other is.
+  const int running = HandlersRunning();
+  return running - (running == messageDepth_ ? 1 : 0) > 0;
+}
+
+bool TForm1::ReadyToEnd() {
+  // Each page ends its work first (a scan stops); the window goes once all
+  // have and no handler is running: a page inside one (a message box, a
+  // dialog, a wait that serves messages) still needs its objects, and the
+  // end is carried out as the close timer finds it has returned.
+  bool stopped = true;
+  for (auto& page : pages_)
+    if (page && !page->Stop()) stopped = false;
+  if (stopped && !InsideHandler()) {
+    KillTimer(hwnd_, kCloseTimer);
+    return true;
+  }
+  SetTimer(hwnd_, kCloseTimer, 50, nullptr);
+  return false;
+}
+
+void TForm1::EndWhenFree() {
+  if (quitPending_)
+    ExitProgram1Click();
+  else if (closePending_)
+    FormCloseQuery();
+  else
+    KillTimer(hwnd_, kCloseTimer);
+}
 
 void TForm1::RestartAsAdministrator1Click() {
   context_->Elevation.RestartAsAdministrator(context_->Elevation.CurrentPage());

@@ -32,6 +32,17 @@
 namespace tw {
 
 inline constexpr const char kIdleHint[] = "For Help,Press F1";
+// The help: HTML pages of our own in the folder Help beside the program
+// (help/ of the sources), opened at their contents by F1, "Help" and the
+// tray's "Get Help". Only this file of the program folder is ever opened.
+inline constexpr const char kHelpFile[] = "Help\\index.html";
+// The first start that hides the window to the tray says where it went, in a
+// balloon; this key of section "Main" of Common.ini records that it did.
+inline constexpr const char kFirstRunKey[] = "FirstRunDone";
+inline constexpr const char kFirstRunTitle[] = "Tidewall is running";
+inline constexpr const char kFirstRunText[] =
+    "Tidewall keeps running in the notification area, beside the clock. Click its icon to open the window, "
+    "right-click it for the menu. No icon? Click the arrow beside the clock.";
 // Told at start when Ref.dbd is missing or damaged: these two around the
 // archive's reason.
 inline constexpr const char kNoArchiveMessage[] = "The signature archive could not be read:\r\n";
@@ -183,6 +194,13 @@ class TForm1 final : public TWinFrame {
   void SettleStart();
   void CreatePages();
   void DestroyPages();
+  // Whether a handler other than the frame's message asking is running.
+  bool InsideHandler() const;
+  // Whether the window may go now (the pages asked to stop first); if not,
+  // the close timer asks again.
+  bool ReadyToEnd();
+  // The close timer: the end asked for, once the window is free for it.
+  void EndWhenFree();
   void LayoutBanner();
   // Where the banner draws the product name.
   RECT BannerNameRect() const;
@@ -202,8 +220,13 @@ class TForm1 final : public TWinFrame {
   bool scanPageAtFinish_ = false;  // the first activation asked for the scan page
   bool startValuesTaken_ = false;
   bool startFinished_ = false;
-  // A close waits for a page that cannot stop at once (a scan unwinding).
+  // An end asked for waits for a page that cannot stop at once (a scan
+  // unwinding) and for the handler running to return: the window's close
+  // (closePending_), "Exit Program" (quitPending_).
   bool closePending_ = false;
+  bool quitPending_ = false;
+  // HandlersRunning() as the frame's innermost message came.
+  int messageDepth_ = 0;
   bool endingForRestart_ = false;
 
   bool CloseHintShown_ = false;

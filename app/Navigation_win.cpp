@@ -58,7 +58,7 @@ bool TForm1::Navigate(int command) {
   return true;
 }
 
-void TForm1::Help2Click() { OpenWithShell(context_->AppPath + "Tdw.chm"); }
+void TForm1::Help2Click() { OpenWithShell(context_->AppPath + kHelpFile); }
 
 // F3 is "Process Online Search"'s short-cut.
 void TForm1::Dictionary1Click() { Navigate(NavigationCommand("RzGroup2Items4Click")); }

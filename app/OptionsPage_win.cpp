@@ -170,8 +170,9 @@ void TOptionsPage::CreateControls() {
   ignoreHeading_.OnClick = [this] { Label41Click(); };
 
   IgList_ = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 0,
-                            0, panels_[2].Handle(), nullptr, instance, nullptr);
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                                LVS_SHAREIMAGELISTS,
+                            0, 0, 0, 0, panels_[2].Handle(), nullptr, instance, nullptr);
   SetControlFont(IgList_, fonts.ui);
   ListView_SetExtendedListViewStyle(IgList_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   ListView_SetImageList(IgList_, frame_.Images(), LVSIL_SMALL);

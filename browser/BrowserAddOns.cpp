@@ -6,7 +6,7 @@
 #include "common/Text.h"
 #include "pagekit/Quarantine.h"
 #include "pagekit/RegistryFixes.h"
-#include "routines/ShellRoutines.h"
+#include "routines/OpenDirectory.h"
 
 namespace tw {
 namespace {
@@ -372,7 +372,7 @@ void TBrowserAddOns::OpenFolder() {
   if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return;
   const std::string& folder = AddOnList[Selected].Folder;
   // Only ever a folder: the shell would run a program named here.
-  if (!folder.empty() && context_.platform.files.FolderExists(folder)) ShellOpen(context_.platform.shell, folder);
+  if (!folder.empty() && context_.platform.files.FolderExists(folder)) OpenDirectoryOf(context_.platform, folder);
 }
 
 std::string TBrowserAddOns::RunningProgram(const TBrowserKind& kind) {

@@ -5,6 +5,7 @@
 #include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
 #include "routines/RegistryRoutines.h"
+#include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
 
 namespace tw {
@@ -196,9 +197,7 @@ void TBrowserExtensions::FilePoperty3Click() {
 
 void TBrowserExtensions::F1Click() {
   if (Selected < 0 || static_cast<size_t>(Selected) >= IEExList.size()) return;
-  const std::string path = RowFile(IEExList[static_cast<size_t>(Selected)]);
-  const size_t slash = path.rfind('\\');
-  if (slash != std::string::npos) ShellOpen(context_.platform.shell, path.substr(0, slash + 1));
+  OpenDirectoryOf(context_.platform, RowFile(IEExList[static_cast<size_t>(Selected)]));
 }
 
 void TBrowserExtensions::IEExListColumnClick(int column) {

@@ -2,7 +2,7 @@
 
 #include "common/DateTimeText.h"
 #include "common/ListSort.h"
-#include "routines/ShellRoutines.h"
+#include "routines/OpenDirectory.h"
 #include "routines/SystemFolders.h"
 
 namespace tw {
@@ -72,8 +72,7 @@ void TCookieManager::CheckAll(bool checked) {
 }
 
 void TCookieManager::OpenFolder() {
-  const std::string folder = GetCookieFolder(context_.platform.registry);
-  if (!folder.empty()) ShellOpen(context_.platform.shell, folder);
+  OpenDirectoryOf(context_.platform, GetCookieFolder(context_.platform.registry));
 }
 
 void TCookieManager::ColumnClick(int column) {

@@ -5,6 +5,7 @@
 #include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
+#include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
 #include "signatures/SignatureTables.h"
 
@@ -309,11 +310,7 @@ void THelperObjects::FilePoperty4Click() {
 }
 
 void THelperObjects::OpenFolder3Click() {
-  const TAddOnRow* row = SelectedRow();
-  if (!row) return;
-  const std::string path = ExpandedPath(row->FilePath);
-  const size_t slash = path.rfind('\\');
-  if (slash != std::string::npos) ShellOpen(context_.platform.shell, path.substr(0, slash + 1));
+  if (const TAddOnRow* row = SelectedRow()) OpenDirectoryOf(context_.platform, ExpandedPath(row->FilePath));
 }
 
 void THelperObjects::IEBHOListColumnClick(int column) {

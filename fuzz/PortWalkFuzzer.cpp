@@ -109,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           const auto state = columns.find(1);
           if (state == columns.end() || state->second.type != tw::MibType::Integer) continue;
           const int64_t value = state->second.integer;
-          const uint32_t expected = value >= 0 && value <= 0xFFFFFFFFLL ? static_cast<uint32_t>(value) : 0xFFFFFFFFu;
+          // The agent's numbering, in the IP Helper tables' (they differ).
+          const uint32_t expected =
+              value >= 0 && value <= 0xFFFFFFFFLL ? tw::TcpStateOfConnState(static_cast<uint32_t>(value)) : 0xFFFFFFFFu;
           if (row.state == expected && AddressFits(row.localAddress, columns, 2, index, 0) &&
               PortFits(row.localPort, columns, 3, index, 4) && AddressFits(row.remoteAddress, columns, 4, index, 5) &&
               PortFits(row.remotePort, columns, 5, index, 9)) {

@@ -1,4 +1,5 @@
-// Every list the tool pages build from the registry reads keys that any
+// Every list the tool pages build from the registry (and the service
+// manager's services, whose keys the entries may fill) reads keys that any
 // program may have written, with any name, type and data. Over a registry
 // filled from the input, each list builds without an error escaping it, and
 // an odd entry never hides the others: one more entry, in a key of its own,
@@ -19,6 +20,7 @@
 #include "browser/BrowserSettings.h"
 #include "browser/HelperObjects.h"
 #include "pagekit/AppContext.h"
+#include "proctools/ServiceManager.h"
 #include "systools/InstalledSoftware.h"
 #include "systools/ShellExtensions.h"
 #include "systools/StartupManager.h"
@@ -53,7 +55,9 @@ const Place kPlaces[] = {
     {RegRoot::ClassesRoot, "*\\shellex\\ContextMenuHandlers"},
     {RegRoot::ClassesRoot, "Directory\\shell"},
     {RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved"},
+    {RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Services"},
 };
+constexpr size_t kServicesPlace = std::size(kPlaces) - 1;
 
 class Reader {
  public:
@@ -75,7 +79,8 @@ class Reader {
 // One entry from the input. With `unique`, the entry lives where no other
 // can: its first subkey's name (or, at the place itself, its value's name)
 // begins with it, and the names of the others never hold its first byte.
-void PlantEntry(tw::MemoryRegistry& registry, Reader& in, const std::string& unique) {
+void PlantEntry(tw::test::TFakeSystem& system, Reader& in, const std::string& unique) {
+  tw::MemoryRegistry& registry = system.platform.registry;
   const auto name = [&] {
     std::string text = in.Text();
     std::replace(text.begin(), text.end(), '\x01', '_');
@@ -88,6 +93,11 @@ void PlantEntry(tw::MemoryRegistry& registry, Reader& in, const std::string& uni
   for (int level = 0; level < depth; ++level) {
     std::string step = (level == 0 ? unique : std::string()) + name();
     if (step.empty()) step = "_";
+    // A service key is the service manager's too: it lists the service,
+    // whose values the entry may then make odd.
+    if (level == 0 && where % std::size(kPlaces) == kServicesPlace && step.find('\0') == std::string::npos &&
+        !system.services.Exists(step))
+      system.services.Add(step, step, "C:\\svc\\" + step + ".exe");
     path += "\\" + step;
   }
   tw::OpenedKey key = registry.CreateKey(place.root, path);
@@ -115,7 +125,8 @@ Rows Texts(const std::vector<Row>& rows, const std::function<std::string(const R
 const std::vector<Lister>& Listers() {
   static const std::vector<Lister> listers = {
       [](tw::TAppContext& c) {
-        tw::TStartupManager page(c.platform, c.Backups, c.MyIni, c.AppPath, c.Signatures.ProcessDb, c.prompter);
+        tw::TStartupManager page(c.platform, c.Backups, c.Quarantine, c.MyIni, c.AppPath, c.Signatures.ProcessDb,
+                                 c.prompter);
         page.Refresh1Click();
         return Texts<tw::TStartupRow>(page.StartupList, [](const tw::TStartupRow& r) {
           return r.Location + "|" + r.ItemName + "|" + r.Value;
@@ -140,6 +151,13 @@ const std::vector<Lister>& Listers() {
         page.Refresh6Click();
         return Texts<tw::TExtensionRow>(page.IEExList, [](const tw::TExtensionRow& r) {
           return r.ItemType + "|" + r.ItemName + "|" + r.ClassId + "|" + r.FilePath;
+        });
+      },
+      [](tw::TAppContext& c) {
+        tw::TServiceManager page(c.platform, c.services, c.Backups, c.Quarantine, c.HijackList, c.prompter);
+        page.Refresh2Click();
+        return Texts<tw::TServiceRow>(page.ServiceList, [](const tw::TServiceRow& r) {
+          return r.KeyName + "|" + r.Description + "|" + r.Path + "|" + r.Startup + "|" + r.Analyze;
         });
       },
       [](tw::TAppContext& c) {
@@ -177,14 +195,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // its own, and the lists again.
   int planted = 0;
   while (!in.Done() && planted < 24) {
-    PlantEntry(system.platform.registry, in, {});
+    PlantEntry(system, in, {});
     ++planted;
   }
   tw::test::SilentPrompter prompter(tw::PromptAnswer::No);
   tw::TAppContext context{system.Get(), prompter, tw::DefaultLinkSettings(), tw::test::TFakeSystem::kAppPath};
   const std::vector<Rows> before = ListAll(context);
   Reader last(data, size);  // the first entry again, now as the odd one out
-  PlantEntry(system.platform.registry, last, "zz\x01odd ");
+  PlantEntry(system, last, "zz\x01odd ");
   const std::vector<Rows> after = ListAll(context);
   for (size_t list = 0; list < before.size(); ++list) {
     // Every row of before is in after (both sorted).

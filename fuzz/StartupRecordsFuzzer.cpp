@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& line : context.MyIni.ReadSectionValues(tw::kStartupSection))
     lines += line.find('=') != 0 && !line.empty();
 
-  tw::TStartupManager page(context.platform, context.Backups, context.MyIni, context.AppPath,
+  tw::TStartupManager page(context.platform, context.Backups, context.Quarantine, context.MyIni, context.AppPath,
                            context.Signatures.ProcessDb, prompter);
   page.Refresh1Click();
   std::vector<tw::TStartupRow> setAside;

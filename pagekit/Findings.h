@@ -1,13 +1,16 @@
 #pragma once
 // The findings of a scan: the rows of the results list ScanList. A row holds
-// four texts and an image index, a registry finding the key's place and a
-// process finding the process the scan saw; removal and the ignore list act
-// on a row by its type and entry, a registry finding by its place and a
-// process finding by its process (the entry only shows them). The list model is
+// four texts and an image index, a registry finding the key's place, a
+// process finding the process the scan saw and a file finding the file's
+// identity; removal and the ignore list act on a row by its type and entry,
+// a registry finding by its place and a process finding by its process (the
+// entry only shows them). The list model is
 // portable; the results page only shows it.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 
@@ -38,6 +41,9 @@ struct TFindingRow {
   RegPlace Place;  // a Critical Object's key: what removal deletes
   // A Running Process's process, as the scan saw it: what removal ends.
   ProcessIdentity Process;
+  // A File Infection's file as the scan found it: removal acts on that file
+  // alone, never on another one put at its path since.
+  std::optional<FileIdentity> FileId;
 };
 
 // ScanList's rows, in the order the stages found them (or the last sort).

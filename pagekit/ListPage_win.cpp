@@ -28,6 +28,8 @@ TListPage::TListPage(TAppContext& context, TWinFrame& frame, int index, TListRow
 
 TListPage::~TListPage() {
   if (menu_) DestroyMenu(menu_);
+  // Freed here alone: the tool bar and the list (LVS_SHAREIMAGELISTS) only
+  // borrow them.
   if (toolImages_) ImageList_Destroy(toolImages_);
   if (stateImages_) ImageList_Destroy(stateImages_);
 }
@@ -47,8 +49,10 @@ void TListPage::CreateControls() {
   toolBar_ = CreatePageToolBar(hwnd_, kToolBarId, layout_.toolButtons, dpi_, Fonts().ui, toolImages_);
   for (const TToolButtonInfo& button : layout_.toolButtons)
     if (ShowsShield(button.caption)) shieldedButtons_.push_back(button.command);
+  // The list only borrows its image lists: the shared images belong to the
+  // data module, which outlives every frame, and the check boxes to this page.
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS |
-                LVS_SINGLESEL | LVS_OWNERDATA;
+                LVS_SINGLESEL | LVS_OWNERDATA | LVS_SHAREIMAGELISTS;
   list_ = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", style, 0, 0, 0, 0, hwnd_,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), frame_.Instance(), nullptr);
   SetControlFont(list_, Fonts().ui);

@@ -72,7 +72,10 @@ class TPage {
   // Work another page asks for; false when this page has none of that kind.
   virtual bool RunAction(PageAction) { return false; }
   // The window is closing: end work that would call into the page (a scan).
-  // True when the page may go now; false when the close must wait.
+  // True when the page may go now; false when the close must wait. A page
+  // need not count its own handlers: the frame waits for every handler
+  // running (a message box, a dialog, a wait serving messages) to return
+  // before any page goes.
   virtual bool Stop() { return true; }
   // The captions of the page's controls that show the shield, in the order
   // they were made.

@@ -3,15 +3,10 @@
 #include <unordered_set>
 
 #include "common/Text.h"
-#include "routines/FileRoutines.h"
 
 namespace tw {
 
 namespace {
-
-// ShellFileOperation's operation numbers.
-constexpr int kShellMove = 0;
-constexpr int kShellDelete = 2;
 
 // Length of the root of an absolute path: "C:\" (3) or "\\server\share\";
 // 0 when the path has no such root.
@@ -144,25 +139,29 @@ std::vector<TQuarantineEntry> TQuarantine::ReadRegister() const {
   return entries;
 }
 
-bool TQuarantine::EnsureFolder(std::string folder) {
+TQuarantine::FolderState TQuarantine::EnsureFolder(std::string folder) {
   while (!folder.empty() && folder.back() == '\\') folder.pop_back();
   const size_t root = RootLength(folder + "\\");
-  if (root == 0) return false;
-  if (root > folder.size()) return files_.FolderExists(folder + "\\");  // a drive or share root
-  // Make each missing step from the root down.
+  if (root == 0) return FolderState::Failed;
+  if (root > folder.size()) return files_.FolderExists(folder + "\\") ? FolderState::Ready : FolderState::Failed;
+  // Each step from the root down: one that is there must be a folder of its
+  // own, not a link to another; a missing one is made.
   size_t at = root;
   while (at <= folder.size()) {
     size_t slash = folder.find('\\', at);
     if (slash == std::string::npos) slash = folder.size();
     const std::string step = folder.substr(0, slash);
-    if (!files_.FolderExists(step)) {
-      if (files_.Attributes(step)) return false;  // a file stands in the way
+    const auto attributes = files_.Attributes(step);
+    if (attributes && (*attributes & FileAttr::ReparsePoint)) return FolderState::Redirected;
+    if (!attributes) {
       files_.CreateFolder(step);
-      if (!files_.FolderExists(step)) return false;
+      if (!files_.FolderExists(step)) return FolderState::Failed;
+    } else if (!(*attributes & FileAttr::Directory)) {
+      return FolderState::Failed;  // a file stands in the way
     }
     at = slash + 1;
   }
-  return true;
+  return FolderState::Ready;
 }
 
 bool TQuarantine::IsStoredNameSafe(std::string_view storedName) const {
@@ -180,14 +179,19 @@ std::optional<std::string> TQuarantine::FreeName(const std::string& wanted) cons
   return std::nullopt;
 }
 
-QuarantineResult TQuarantine::QuarantineFile(const std::string& path, std::string* storedName) {
+QuarantineResult TQuarantine::QuarantineFile(const std::string& path, std::string* storedName,
+                                             std::optional<FileIdentity> expected) {
   if (!IsPlainFilePath(path)) return QuarantineResult::NotAFile;
   const std::string inside = AsciiLower(Folder() + "\\");
   if (AsciiLower(path).starts_with(inside)) return QuarantineResult::InQuarantine;
   const auto attributes = files_.Attributes(path);
   if (!attributes) return QuarantineResult::NotFound;
   if (*attributes & FileAttr::Directory) return QuarantineResult::NotAFile;
-  if (!EnsureFolder(Folder())) return QuarantineResult::NoFolder;
+  switch (EnsureFolder(Folder())) {
+    case FolderState::Ready: break;
+    case FolderState::Redirected: return QuarantineResult::FolderRedirected;
+    case FolderState::Failed: return QuarantineResult::NoFolder;
+  }
 
   // The line is written before the move: a file in the folder without its
   // line would be lost to the user, while a line without its file only shows
@@ -206,22 +210,28 @@ QuarantineResult TQuarantine::QuarantineFile(const std::string& path, std::strin
     return QuarantineResult::RegisterFailed;
   }
   const std::string target = PathOf(*stored);
-  ShellFileOperation(files_, path, target, kShellMove);
-  // The shell may answer 0 when the user stopped it, and an error when it
-  // copied the file to another drive but could not delete the original:
-  // believe the files only.
-  const bool arrived = files_.FileExists(target);
-  const bool stayed = files_.Attributes(path).has_value();
-  if (arrived) {
+  const CheckedOutcome moved = files_.CheckedMove(path, target, expected);
+  if (moved == CheckedOutcome::Done) {
     if (storedName) *storedName = *stored;
-    return stayed ? QuarantineResult::CopyLeft : QuarantineResult::Moved;
+    return QuarantineResult::Moved;
+  }
+  // A copy to another drive whose original could not be removed, and whose
+  // copy could not be taken away again either, keeps its line.
+  if (moved == CheckedOutcome::Failed && files_.FileExists(target) && files_.Attributes(path)) {
+    if (storedName) *storedName = *stored;
+    return QuarantineResult::CopyLeft;
   }
   try {
     ini_.DeleteKey(kQuarantineSection, *stored);
   } catch (const ProfileError&) {
     // The line stays and shows as missing; the file is untouched.
   }
-  return QuarantineResult::MoveFailed;
+  switch (moved) {
+    case CheckedOutcome::Missing: return QuarantineResult::NotFound;
+    case CheckedOutcome::Redirected: return QuarantineResult::Redirected;
+    case CheckedOutcome::TargetRedirected: return QuarantineResult::FolderRedirected;
+    default: return QuarantineResult::MoveFailed;
+  }
 }
 
 RestoreResult TQuarantine::Restore(const TQuarantineEntry& entry) {
@@ -234,9 +244,18 @@ RestoreResult TQuarantine::Restore(const TQuarantineEntry& entry) {
     target = entry.OriginalPath + "\\" + entry.StoredName;
   if (!IsPlainFilePath(target)) return RestoreResult::Failed;
   if (files_.Attributes(target)) return RestoreResult::TargetTaken;
-  if (!EnsureFolder(FolderOf(target))) return RestoreResult::Failed;
-  const int code = ShellFileOperation(files_, source, target, kShellMove);
-  if (code != 0 || !files_.FileExists(target) || files_.Attributes(source)) return RestoreResult::Failed;
+  switch (EnsureFolder(FolderOf(target))) {
+    case FolderState::Ready: break;
+    case FolderState::Redirected: return RestoreResult::TargetRedirected;
+    case FolderState::Failed: return RestoreResult::Failed;
+  }
+  switch (files_.CheckedMove(source, target)) {
+    case CheckedOutcome::Done: break;
+    case CheckedOutcome::Missing: return RestoreResult::Missing;
+    case CheckedOutcome::TargetTaken: return RestoreResult::TargetTaken;
+    case CheckedOutcome::TargetRedirected: return RestoreResult::TargetRedirected;
+    default: return RestoreResult::Failed;
+  }
   ini_.DeleteKey(kQuarantineSection, entry.StoredName);
   return RestoreResult::Restored;
 }
@@ -246,9 +265,8 @@ bool TQuarantine::Delete(const TQuarantineEntry& entry) {
   if (!IsStoredNameSafe(entry.StoredName)) return false;
   const std::string path = PathOf(entry.StoredName);
   if (files_.Attributes(path)) {
-    if (!files_.FileExists(path)) return false;
-    ShellFileOperation(files_, path, "", kShellDelete);
-    if (files_.Attributes(path)) return false;
+    const CheckedOutcome removed = files_.CheckedRemove(path);
+    if (removed != CheckedOutcome::Done && removed != CheckedOutcome::Missing) return false;
   }
   ini_.DeleteKey(kQuarantineSection, entry.StoredName);
   return true;

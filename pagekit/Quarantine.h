@@ -15,6 +15,10 @@
 //   without its line, even when the register refuses a later write;
 // - restore makes a missing original folder again and never overwrites a
 //   file that has since appeared at the original place;
+// - a file is moved in, back or deleted only as the file its path names
+//   (FileSystem::CheckedMove, CheckedRemove): a path that leads through a
+//   junction or link, the quarantine folder's included, is refused and
+//   nothing moves;
 // - a failed restore or delete keeps its register line.
 //
 // Register lines split at the first "=": a key cannot hold one, a folder can.
@@ -61,8 +65,12 @@ enum class QuarantineResult {
   NotFound,       // no such file
   InQuarantine,   // the file is already inside the quarantine folder
   NoFolder,       // the quarantine folder could not be made
-  MoveFailed,     // the shell did not move the file; it is where it was
-  CopyLeft,       // the shell copied it in but could not remove the original:
+  Redirected,     // the path leads elsewhere (a junction or link on the way,
+                  // the file a link, or another file than the one expected);
+                  // nothing moved
+  FolderRedirected,  // the quarantine folder leads elsewhere; nothing moved
+  MoveFailed,     // the file was not moved; it is where it was
+  CopyLeft,       // it was copied in but the original could not be removed:
                   // both are there, the copy registered under its stored name
   RegisterFailed  // the register could not be written; the file was not moved
 };
@@ -71,7 +79,9 @@ enum class RestoreResult {
   Restored,     // back at its original path, register line gone
   Missing,      // the quarantined file is gone; the line stays
   TargetTaken,  // a file of that name is at the original place; nothing moved
-  Failed        // the shell did not move it; the file and the line stay
+  TargetRedirected,  // the original folder, or one above it, is a junction or
+                     // link: it may lead anywhere; nothing moved
+  Failed        // it was not moved; the file and the line stay
 };
 
 // One message naming every failure, one per line; past the first fifteen
@@ -92,8 +102,10 @@ class TQuarantine {
   std::vector<TQuarantineEntry> ReadRegister() const;
 
   // Registers the file and moves it into the quarantine; `storedName` gets
-  // the name it was given there (also for CopyLeft).
-  QuarantineResult QuarantineFile(const std::string& path, std::string* storedName = nullptr);
+  // the name it was given there (also for CopyLeft). With `expected` (the
+  // identity taken when the file was found) only that very file is moved.
+  QuarantineResult QuarantineFile(const std::string& path, std::string* storedName = nullptr,
+                                  std::optional<FileIdentity> expected = std::nullopt);
 
   // Moves the file back to its original path (making the folder when it is
   // gone) and deletes its register line.
@@ -105,8 +117,10 @@ class TQuarantine {
   bool Delete(const TQuarantineEntry& entry);
 
  private:
-  // Makes the folder and any missing folder above it.
-  bool EnsureFolder(std::string folder);
+  // Makes the folder and any missing folder above it. Redirected when a
+  // step that is there is a junction or link: nothing is made through one.
+  enum class FolderState { Ready, Redirected, Failed };
+  FolderState EnsureFolder(std::string folder);
   // A register key that names a file inside the folder (a hand-written line
   // could hold "..\" or a wildcard).
   bool IsStoredNameSafe(std::string_view storedName) const;

@@ -3,7 +3,14 @@
 namespace tw {
 namespace {
 HWND exceptionOwner = nullptr;
-}
+thread_local int handlersRunning = 0;
+}  // namespace
+
+int HandlersRunning() noexcept { return handlersRunning; }
+
+THandlerScope::THandlerScope() noexcept { ++handlersRunning; }
+
+THandlerScope::~THandlerScope() { --handlersRunning; }
 
 void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure, UINT style, HBRUSH background) {
   WNDCLASSEXA wc{};

@@ -31,6 +31,21 @@ void Guarded(Work&& work) noexcept {
   }
 }
 
+// How many messages the program's window procedures are handling on this
+// thread at this moment: more than one while a handler serves messages
+// (a message box, a dialog, a wait that keeps the window answering) and
+// one of them reaches a window of ours.
+int HandlersRunning() noexcept;
+
+// Counts one message being handled while it lives.
+class THandlerScope {
+ public:
+  THandlerScope() noexcept;
+  ~THandlerScope();
+  THandlerScope(const THandlerScope&) = delete;
+  THandlerScope& operator=(const THandlerScope&) = delete;
+};
+
 // The static window procedure shared by the program's window classes: binds
 // the object passed to CreateWindowEx to its window, lets go of it at
 // WM_NCDESTROY, and runs every other message through Guarded. A class calls
@@ -50,6 +65,7 @@ LRESULT RouteWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     self->*handle = nullptr;
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }
+  const THandlerScope scope;
   return Guarded([&] { return (self->*handler)(message, wParam, lParam); }, LRESULT{0});
 }
 

@@ -62,6 +62,12 @@ void FileSystem::WriteBytes(const std::string& path, std::string_view bytes) {
   throw FileError("Cannot create file \"" + path + "\": every name for a temporary file beside it is taken.");
 }
 
+std::optional<FileIdentity> FileSystem::CheckedIdentity(const std::string& path) {
+  FileIdentity identity;
+  if (CheckedOpen(path, &identity) != CheckedOutcome::Done) return std::nullopt;
+  return identity;
+}
+
 bool FileSystem::FileExists(const std::string& path) {
   const auto attributes = Attributes(path);
   return attributes && !(*attributes & FileAttr::Directory);

@@ -1,8 +1,9 @@
 #pragma once
 // Files and folders as the features see them: directory entries with their
 // attributes (as a find-first/find-next walk returns them), sizes, text files
-// read and written as lines, the shell's file operations, the lock test,
-// requests carried out at the next start of Windows, and 8.3 names.
+// read and written as lines, the shell's file operations, moves and removals
+// checked against junctions and links, the lock test, requests carried out
+// at the next start of Windows, and 8.3 names.
 //
 // Paths are Windows paths ("C:\dir\file"); names compare without regard to
 // letter case. A path holding a NUL byte is refused (FileError), since the
@@ -50,6 +51,29 @@ namespace RestartFlag {
 inline constexpr uint32_t ReplaceExisting = 0x1;
 inline constexpr uint32_t DelayUntilReboot = 0x4;
 }  // namespace RestartFlag
+
+// Which file a path reached: the volume's serial number and the file's
+// index on it, as the system gives them for an open file. Another file put
+// in the place of the first has another identity, whatever its name.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What a checked move or removal did (FileSystem::CheckedMove, CheckedRemove).
+// Only Done changed anything.
+enum class CheckedOutcome {
+  Done,              // moved or removed
+  Missing,           // nothing at the path
+  Redirected,        // the path leads elsewhere: a junction or link on the way,
+                     // the file itself a link, or another file than the
+                     // identity the caller took earlier
+  TargetRedirected,  // (move) the folder moved into leads elsewhere
+  TargetTaken,       // (move) something of the new name is there already
+  Failed             // refused or failed otherwise: no rights, held open, a
+                     // folder, no folder to move into
+};
 
 // A file that could not be read or written; the message names the file.
 class FileError : public std::runtime_error {
@@ -131,6 +155,31 @@ class FileSystem {
   // for Delete). 0 on success, otherwise the shell's non-zero code. A delete
   // with AllowUndo moves the file to the recycle bin after the shell asks.
   virtual int ShellOperation(ShellOp op, const std::string& from, const std::string& to, uint32_t flags) = 0;
+
+  // Moves and removals of files at paths that someone else may change (a
+  // finding, a file picked by the user, a quarantined file's way back) act
+  // on exactly the file the path names: the file is opened without
+  // following a junction or link, the name the system gives the open file
+  // must be the path asked for (so nothing on the way leads elsewhere), the
+  // file may not be a link itself, and where the caller took its identity
+  // earlier it must be the same file. The act is then made through that
+  // open file, so a folder swapped afterwards changes nothing.
+  //
+  // Opens the file or folder at the path so and closes it again: Done (with
+  // its identity, when asked for), Missing, Redirected, or Failed when it
+  // cannot be opened.
+  virtual CheckedOutcome CheckedOpen(const std::string& path, FileIdentity* identity = nullptr) = 0;
+  // The identity of what CheckedOpen opens; nothing unless Done.
+  std::optional<FileIdentity> CheckedIdentity(const std::string& path);
+  // Gives the file `from` the full path `to`, whose folder must exist and is
+  // opened the same checked way; a file of that name is never replaced. On
+  // another volume the file is copied into a new file there and then
+  // removed; a copy whose original cannot be removed is taken away again.
+  virtual CheckedOutcome CheckedMove(const std::string& from, const std::string& to,
+                                     std::optional<FileIdentity> expected = std::nullopt) = 0;
+  // Deletes the file for good (a read-only one too).
+  virtual CheckedOutcome CheckedRemove(const std::string& path,
+                                       std::optional<FileIdentity> expected = std::nullopt) = 0;
 
   // Whether the file can be opened for reading and writing without sharing:
   // Free (also for a folder or a missing file), InUse (held open by someone,

@@ -5,7 +5,10 @@
 // system's services list, answered at once).
 //
 // A host name look-up may run on a worker thread (one at a time): it touches
-// nothing but the resolver.
+// nothing but the resolver. A caller may leave one running and go (a name
+// server that keeps silent as the window closes): what a look-up uses is
+// kept alive until it returns, even when the adapter goes first (the real
+// one's socket library; the fake waits for the look-up as it goes).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -40,10 +40,18 @@ inline constexpr int Maximized = 3;
 // The answers of RunAndWait and RunAndWaitFor that are no exit code (exit
 // codes are never negative): the program could not be started; it had not
 // ended within the time limit; it asks to run as administrator and the user
-// said No when Windows asked for consent.
+// said No when Windows asked for consent; it ended, but a program it had
+// started (a copy of itself it handed over to) still ran when the wait gave
+// up, so the wait ended early.
 inline constexpr int64_t kRunNotStarted = -1;
 inline constexpr int64_t kRunTimedOut = -2;
 inline constexpr int64_t kRunCancelled = -3;
+inline constexpr int64_t kRunHandedOver = -4;
+
+// How long RunAndWait, which has no time limit of its own, waits for the
+// programs a program left running as it ended: one of them may be a browser
+// it opened, which would hold the wait for as long as the user reads.
+inline constexpr uint32_t kHandOverLimitMs = 120000;
 
 // A command line cut into the program and what follows it, the way Windows
 // reads it: a quoted program ends at its closing quote, an unquoted one at
@@ -84,11 +92,17 @@ class Shell {
   // ShellExecute "open" of a file, folder or address; the result is the
   // shell's (> 32 on success).
   virtual intptr_t Open(const std::string& target) = 0;
+  // An Explorer window on the folder, with `selectedFile` (a file in it, or
+  // "") selected; Explorer is the one in the Windows folder. Explorer opens
+  // whatever it is given, and runs a program, so only an existing folder is
+  // handed to it: false for anything else, or when it did not start.
+  virtual bool ExploreFolder(const std::string& folder, const std::string& selectedFile) = 0;
   // The shell's properties sheet of the file; false when it could not be opened.
   virtual bool ShowProperties(const std::string& path) = 0;
   // The folder's path; "" when the system has none.
   virtual std::string SpecialFolder(int csidl) = 0;
-  // Reads a shortcut file (target resolved without any user interface).
+  // Reads a shortcut file: its target as stored, never resolved (no search
+  // for a missing target), and the file is left as it was.
   virtual ShortcutInfo ReadShortcut(const std::string& linkFile) = 0;
   // The file's version resource; nullptr when it has none or cannot be read.
   virtual std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) = 0;
@@ -98,11 +112,17 @@ class Shell {
   // Windows asks the user for consent; kRunCancelled when the user refuses.
   // The whole command line is passed on, whatever its length. While it
   // waits, the calling thread's messages are served (its windows stay
-  // responsive), so a caller guards its own handlers against re-entry.
+  // responsive), so a caller guards its own handlers against re-entry; a
+  // WM_QUIT that comes meanwhile is held and posted again once the wait is
+  // over. A program that ends leaving programs it started running (an
+  // uninstaller that starts a copy of itself and ends at once) is waited
+  // for until they have ended too, at most kHandOverLimitMs; when some still
+  // run then, the answer is kRunHandedOver and they go on.
   virtual int64_t RunAndWait(const std::string& commandLine, int showMode) = 0;
   // As RunAndWait, but waits at most `timeLimitMs` milliseconds: a program
   // still running then is ended (it may hang in code the caller cannot
-  // trust) and the answer is kRunTimedOut.
+  // trust) and the answer is kRunTimedOut. The programs it handed over to
+  // are waited for within the same limit (kRunHandedOver), never ended.
   virtual int64_t RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) = 0;
   // Starts `program` with `arguments` as administrator through the shell's
   // "runas" verb (Windows asks the user for consent) and does not wait: 0

@@ -29,8 +29,6 @@ class TActivePortsPage final : public TListPage {
 
   // ToolButton3Click; refused while a listing runs.
   void Refresh() override;
-  // A close waits for a listing that is under way.
-  bool Stop() override { return !ports_.Busy(); }
 
   TActivePorts& Ports() { return ports_; }
   HWND PortList() const { return List(); }
@@ -43,7 +41,7 @@ class TActivePortsPage final : public TListPage {
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   // Where the name worker posts its news; null until the page has a window.
-  // Declared before ports_, whose worker it serves, so it outlives it.
+  // Declared before ports_: the worker reads it only while ports_ lives.
   std::atomic<HWND> notify_{nullptr};
   TActivePorts ports_;
   TPortListRows portRows_;

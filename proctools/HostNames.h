@@ -4,16 +4,18 @@
 // time is queued and answered later; `arrived` runs (on the worker) after
 // each answer, so the page can show it. Each address is looked up once for
 // the life of the cache.
+//
+// The cache never waits for a look-up to end: one still asking a silent name
+// server when the cache goes (the window closes, the console has printed) is
+// left to finish on its own, and its answer is dropped. The worker shares
+// its state with the cache, so nothing it touches goes before it does; the
+// name lookup it asks must outlive it (the program's lives as long as the
+// process, and the fake lets a held look-up go before it goes).
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <thread>
 
 #include "platform/NameLookup.h"
 
@@ -21,8 +23,10 @@ namespace tw {
 
 class THostNames {
  public:
+  // `arrived` must not call back into the cache: it runs while the cache
+  // is locked, so that once the cache is gone it never runs.
   explicit THostNames(NameLookup& lookup, std::function<void()> arrived = {});
-  // Drops what is queued and waits for the look-up in progress, if any.
+  // Drops what is queued and lets the look-up in progress go, unwaited for.
   ~THostNames();
   THostNames(const THostNames&) = delete;
   THostNames& operator=(const THostNames&) = delete;
@@ -35,19 +39,10 @@ class THostNames {
   bool WaitIdle(std::chrono::milliseconds limit);
 
  private:
-  void Run();
+  struct State;
+  static void Run(const std::shared_ptr<State>& state);
 
-  NameLookup& lookup_;
-  std::function<void()> arrived_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::map<Ipv4Address, std::string> known_;
-  std::deque<Ipv4Address> queue_;
-  std::set<Ipv4Address> queued_;
-  bool looking_ = false;
-  bool stop_ = false;
-  std::thread worker_;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace tw

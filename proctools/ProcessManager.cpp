@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "proctools/SystemFiles.h"
 #include "routines/CommandPath.h"
+#include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
 #include "routines/SystemFolders.h"
 
@@ -225,6 +226,10 @@ bool TProcessManager::DeleteFile2Click() {
     moved = result == QuarantineResult::Moved;
     if (result == QuarantineResult::NotFound)
       Tell("The process was ended, but its file " + Quoted(file) + " was not found.", kRemoveFileTitle);
+    else if (result == QuarantineResult::Redirected)
+      Tell("The process was ended, but its file " + Quoted(file) +
+               " was not removed: its path now leads through a junction or link to another place.",
+           kRemoveFileTitle);
     else if (result == QuarantineResult::CopyLeft)
       Tell("The process was ended, but its file " + Quoted(file) +
                " could not be removed. A copy of it is kept in the quarantine.",
@@ -263,10 +268,7 @@ void TProcessManager::FilePoperty1Click() {
 void TProcessManager::OpenFolder2Click() {
   const TProcessRow* row = KnownFileRow();
   if (!row) return;
-  const std::string file = FileOf(row->Program);
-  const size_t slash = file.find_last_of('\\');
-  if (slash == std::string::npos) return;
-  ShellOpen(platform_.shell, file.substr(0, slash + 1));
+  OpenDirectoryOf(platform_, FileOf(row->Program));
 }
 
 void TProcessManager::Dictionary1Click() {

@@ -109,7 +109,7 @@ TProcessManagerPage::TProcessManagerPage(TAppContext& context, TWinFrame& frame,
 void TProcessManagerPage::CreateControls() {
   TListPage::CreateControls();
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS |
-                      LVS_SINGLESEL | LVS_OWNERDATA;
+                      LVS_SINGLESEL | LVS_OWNERDATA | LVS_SHAREIMAGELISTS;
   moduleList_ = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", style, 0, 0, 0, 0, hwnd_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kModuleListId)), frame_.Instance(),
                                 nullptr);

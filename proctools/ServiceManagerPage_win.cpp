@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include "platform/win32/MessageWait_win.h"
 #include "routines/ShellRoutines.h"
 
 namespace tw {
@@ -57,18 +58,6 @@ TListPageLayout ServiceLayout() {
   return layout;
 }
 
-// Waits for the time given while the window goes on answering: paints,
-// clicks and the menu are served; WM_QUIT is left for the message loop.
-void PumpFor(std::chrono::milliseconds time) {
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(time.count());
-  for (;;) {
-    if (!ServePendingMessages()) return;
-    const ULONGLONG now = GetTickCount64();
-    if (now >= end) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-  }
-}
-
 }  // namespace
 
 std::string TServiceListRows::Cell(size_t row, int column) const {
@@ -102,7 +91,8 @@ TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame,
       manager_(context.platform, context.services, context.Backups, context.Quarantine, context.HijackList,
                context.prompter, &context.Elevation),
       serviceRows_(manager_) {
-  manager_.Pause = PumpFor;
+  // The window goes on answering while a start or stop waits.
+  manager_.Pause = WaitServingMessages;
   KeepSelectionIn(manager_.Selected);
 }
 

@@ -30,8 +30,6 @@ class TServiceManagerPage final : public TListPage {
   TServiceManagerPage(TAppContext& context, TWinFrame& frame, int index);
 
   void Refresh() override;
-  // A close waits while a start or stop waits for the service.
-  bool Stop() override { return !manager_.Busy(); }
 
   void StartService1Click();
   void StopService1Click();

@@ -51,6 +51,11 @@ void TQuarantineManager::RestoreFile1Click() {
       case RestoreResult::TargetTaken:
         failures.push_back("Can not restore " + quoted + ": " + OriginalFullPath(entry) + " already exists.");
         break;
+      case RestoreResult::TargetRedirected:
+        failures.push_back("Can not restore " + quoted + " to " + OriginalFullPath(entry) +
+                           ": a folder on the way there is a junction or link that may lead to another place. "
+                           "The file stays in the quarantine.");
+        break;
       case RestoreResult::Failed:
         failures.push_back("Can not restore " + quoted + " to " + OriginalFullPath(entry) + ".");
         break;

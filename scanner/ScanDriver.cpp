@@ -253,6 +253,8 @@ void TScanDriver::CheckFiles(const TFileBatch& batch) {
     if (context_.frame.IsIgnored(candidate.path)) continue;
     AddFound();
     AddRow(kFileInfection, candidate.analysis, "High", candidate.path, kFileInfectionImage);
+    // The file as found: removal later acts on this file alone.
+    context_.scanList.Rows.back().FileId = context_.system.files.CheckedIdentity(candidate.path);
   }
   if (!batch.last) context_.view.Refresh();
 }

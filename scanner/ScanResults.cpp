@@ -10,10 +10,15 @@ namespace tw {
 
 namespace {
 
-// ShellFileOperation's operation numbers.
-constexpr int kShellDelete = 2;
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A finding whose path no longer names the file the scan found: a folder on
+// the way swapped for a junction, the file for a link or another file.
+std::string RedirectedText(const std::string& path) {
+  return "Can not remove " + Quoted(path) +
+         ": the path now leads through a junction or link, or to another file than the one the scan found; "
+         "nothing was removed.";
+}
 
 // The row's text under a sort key: -1 the caption, then the sub-items.
 std::string_view FindingText(const TFindingRow& row, int key) {
@@ -46,10 +51,10 @@ bool TScanResults::IsExistingFile(const std::string& path, std::vector<std::stri
 }
 
 TScanResults::Outcome TScanResults::RemoveFile(const std::string& path, int fileRemovalMode,
-                                               std::vector<std::string>& failures) {
+                                               std::vector<std::string>& failures, std::optional<FileIdentity> found) {
   if (fileRemovalMode == kFileRemovalQuarantine) {
     std::string stored;
-    switch (c_.quarantine.QuarantineFile(path, &stored)) {
+    switch (c_.quarantine.QuarantineFile(path, &stored, found)) {
       case QuarantineResult::Moved:
         return Outcome::Removed;
       case QuarantineResult::NotAFile:
@@ -64,6 +69,14 @@ TScanResults::Outcome TScanResults::RemoveFile(const std::string& path, int file
       case QuarantineResult::NoFolder:
         failures.push_back("Can not move " + Quoted(path) + " to the quarantine: the folder " +
                            c_.quarantine.Folder() + " could not be made.");
+        break;
+      case QuarantineResult::Redirected:
+        failures.push_back(RedirectedText(path));
+        break;
+      case QuarantineResult::FolderRedirected:
+        failures.push_back("Can not move " + Quoted(path) + " to the quarantine: the folder " +
+                           c_.quarantine.Folder() +
+                           " leads through a junction or link to another place; the file was not removed.");
         break;
       case QuarantineResult::MoveFailed:
         failures.push_back("Can not move " + Quoted(path) + " to the quarantine; the file was not removed.");
@@ -82,12 +95,20 @@ TScanResults::Outcome TScanResults::RemoveFile(const std::string& path, int file
   }
 
   if (!IsExistingFile(path, failures)) return Outcome::Failed;
-  ShellFileOperation(c_.files, path, "", kShellDelete);
-  if (c_.files.Attributes(path)) {
-    failures.push_back("Can not delete " + Quoted(path) + "; the file was not removed.");
-    return Outcome::Failed;
+  switch (c_.files.CheckedRemove(path, found)) {
+    case CheckedOutcome::Done:
+      return Outcome::Removed;
+    case CheckedOutcome::Missing:
+      failures.push_back("Can not remove " + Quoted(path) + ": the file was not found.");
+      break;
+    case CheckedOutcome::Redirected:
+      failures.push_back(RedirectedText(path));
+      break;
+    default:
+      failures.push_back("Can not delete " + Quoted(path) + "; the file was not removed.");
+      break;
   }
-  return Outcome::Removed;
+  return Outcome::Failed;
 }
 
 TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRemovalMode,
@@ -161,7 +182,7 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
     if (!c_.operateProcess.KillProcessByPath(entry))
       c_.prompter.Message("Can not delete file " + Quoted(entry) + ".", c_.ApplicationTitle, PromptIcon::None,
                           PromptButtons::Ok);
-    return RemoveFile(entry, fileRemovalMode, failures);
+    return RemoveFile(entry, fileRemovalMode, failures, row.FileId);
   }
   return Outcome::Skipped;
 }

@@ -107,7 +107,10 @@ class TScanResults {
  private:
   enum class Outcome { Removed, Skipped, Failed };
   Outcome RemoveRow(const TFindingRow& row, int fileRemovalMode, std::vector<std::string>& failures);
-  Outcome RemoveFile(const std::string& path, int fileRemovalMode, std::vector<std::string>& failures);
+  // `found` is the file's identity when the scan found it: only that very
+  // file is moved or deleted.
+  Outcome RemoveFile(const std::string& path, int fileRemovalMode, std::vector<std::string>& failures,
+                     std::optional<FileIdentity> found = std::nullopt);
   // True when the path names one existing file; otherwise the reason joins `failures`.
   bool IsExistingFile(const std::string& path, std::vector<std::string>& failures);
   void DeleteRow(size_t index);

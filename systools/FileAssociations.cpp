@@ -3,8 +3,8 @@
 #include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
+#include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
-#include "systools/StartupManager.h"
 
 namespace tw {
 
@@ -168,9 +168,7 @@ void TFileAssociations::FilePoperty2Click() {
 
 void TFileAssociations::FileFolder1Click() {
   if (Selected < 0 || Selected >= static_cast<int>(FileSList.size())) return;
-  const std::string path =
-      NormalizeCommandPath(FileSList[static_cast<size_t>(Selected)].Command, context_.platform.system);
-  ShellOpen(context_.platform.shell, FolderOfCommand(path));
+  OpenDirectoryOf(context_.platform, FileSList[static_cast<size_t>(Selected)].Command);
 }
 
 }  // namespace tw

@@ -11,6 +11,10 @@ void RzGroup2Items6Click(TAppContext& context) {
                            PromptIcon::Information, PromptButtons::Ok);
   const auto file = context.prompter.PickOpenFile("All Files(*.*)|*.*");
   if (!file) return;
+  if (context.platform.files.CheckedOpen(*file) == CheckedOutcome::Redirected) {
+    context.prompter.Message(kSweepRedirectedText, kFileSweeperTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  }
   bool scheduled = false;
   try {
     scheduled = MoveFileOnRestart(context.platform.files, context.platform.system, *file, "", 1);

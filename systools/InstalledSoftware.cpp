@@ -8,8 +8,8 @@
 #include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
+#include "routines/OpenDirectory.h"
 #include "routines/ShellRoutines.h"
-#include "systools/StartupManager.h"
 
 namespace tw {
 
@@ -37,7 +37,10 @@ std::string SortText(const TSoftRow& row, int key) {
 }  // namespace
 
 std::string UninstallCommandLine(const std::string& command, FileSystem& files, SystemInfo& system) {
-  const std::string expanded = ExpandEnvironmentVariables(command, system);
+  std::string expanded = ExpandEnvironmentVariables(command, system);
+  // Windows skips the blanks before the program; quoted with it, they would
+  // become part of its name.
+  expanded.erase(0, std::min(expanded.find_first_not_of(" \t"), expanded.size()));
   if (expanded.empty() || expanded.front() == '"') return expanded;
   // The program ends at a ".exe" that ends the text or is followed by a
   // blank: the longest such path that names a file ("C:\my.exe.files\un.exe"
@@ -59,6 +62,9 @@ std::string UninstallCommandLine(const std::string& command, FileSystem& files, 
     program = system.SystemDir() + "\\" + program;
   }
   const std::string rest = expanded.substr(end);
+  // No file name holds a quote: quotes put around one would cut the
+  // program elsewhere than here. Such a command stays as it was written.
+  if (program.find('"') != std::string::npos) return expanded;
   if (program.find(' ') == std::string::npos) return program + rest;
   return "\"" + program + "\"" + rest;
 }
@@ -120,6 +126,10 @@ void TInstalledSoftware::Uninstall1Click() {
     context_.prompter.Message("The uninstall was cancelled: the uninstaller runs only as administrator, and "
                               "Windows was not given consent to start it so.",
                               kUninstallTitle, PromptIcon::Warning, PromptButtons::Ok);
+  else if (result == kRunHandedOver)
+    context_.prompter.Message("The uninstaller handed over to another program, which still runs: the wait for it "
+                              "has ended early. Refresh the list once that program has finished.",
+                              kUninstallTitle, PromptIcon::Information, PromptButtons::Ok);
   Refresh5Click();
 }
 
@@ -136,8 +146,7 @@ void TInstalledSoftware::Logon1Click() {
 void TInstalledSoftware::OpenFolder6Click() {
   const TSoftRow* row = SelectedRow();
   if (!row) return;
-  ShellOpen(context_.platform.shell,
-            NormalizeCommandPath(FolderOfCommand(row->UninstallCommand), context_.platform.system));
+  OpenDirectoryOf(context_.platform, row->UninstallCommand);
 }
 
 void TInstalledSoftware::SoftListColumnClick(int column) {

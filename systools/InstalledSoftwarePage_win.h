@@ -27,8 +27,6 @@ class TInstalledSoftwarePage final : public TListPage {
   TInstalledSoftwarePage(TAppContext& context, TWinFrame& frame, int index);
 
   void Refresh() override { Refresh5Click(); }
-  // A close waits for the uninstaller being waited for.
-  bool Stop() override { return !waiting_; }
   // The list is built after the first fill: the total goes into its caption then.
   void Shown() override { ShowModel(); }
   bool RunAction(PageAction action) override;

@@ -7,6 +7,7 @@
 #include "pagekit/Quarantine.h"
 #include "routines/CommandPath.h"
 #include "routines/FileRoutines.h"
+#include "routines/OpenDirectory.h"
 #include "routines/RegistryRoutines.h"
 #include "routines/ShellRoutines.h"
 
@@ -90,6 +91,12 @@ std::string ShortcutFile(const std::string& folder, const std::string& itemName)
 
 bool FileExists(FileSystem& files, const std::string& path) { return files.Attributes(path).has_value(); }
 
+// An error's text as a sentence another one may follow.
+std::string AsSentence(std::string text) {
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
 }  // namespace
 
 const std::vector<TStartupLocation>& StartupLocations() {
@@ -141,20 +148,17 @@ StartupMarker MarkerOf(std::string_view analysis) {
   }
 }
 
-std::string FolderOfCommand(const std::string& command) {
-  const size_t cut = command.find_last_of("\\:");
-  return cut == std::string::npos ? std::string() : command.substr(0, cut);
-}
-
 std::string RunCommandFor(const std::string& path) {
   // Unquoted, Windows would try C:\Program.exe before C:\Program Files\...
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
-TStartupManager::TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string dataPath,
-                                 const SignatureTable& processDb, Prompter& prompter, TElevation* elevation)
+TStartupManager::TStartupManager(Platform& platform, TBackups& backups, TQuarantine& quarantine, IniFile& ini,
+                                 std::string dataPath, const SignatureTable& processDb, Prompter& prompter,
+                                 TElevation* elevation)
     : platform_(platform),
       backups_(backups),
+      quarantine_(quarantine),
       ini_(ini),
       dataPath_(std::move(dataPath)),
       processDb_(processDb),
@@ -292,7 +296,17 @@ void TStartupManager::AddStoredRows() {
     const size_t equals = line.find('=');
     if (equals != std::string::npos) records.emplace(AsciiUpper(TrimAtOrBelow(line.substr(0, equals), ' ')), line.substr(equals + 1));
   }
-  for (const std::string& line : ini_.ReadSectionValues(kStartupSection)) {
+  // A line's command as the line holds it (read as a value, one in quotes
+  // from end to end would lose them); of two lines with one key, the first,
+  // as the INI reader sees them.
+  const std::vector<std::string> lines = ini_.ReadSectionValues(kStartupSection);
+  std::map<std::string, std::string> commands;
+  for (const std::string& line : lines) {
+    const std::string key = KeyOfLine(line);
+    commands.emplace(AsciiUpper(TrimAtOrBelow(key, ' ')),
+                     key.size() < line.size() ? TrimAtOrBelow(line.substr(key.size() + 1), ' ') : std::string());
+  }
+  for (const std::string& line : lines) {
     const std::string key = KeyOfLine(line);
     if (key.empty()) continue;
     TStartupRow row;
@@ -317,7 +331,7 @@ void TStartupManager::AddStoredRows() {
       // A line without its record (written by hand or by an older version)
       // comes back as a current-user run value.
       row.ItemName = key;
-      row.Value = ini_.ReadString(kStartupSection, key, "");
+      row.Value = commands[AsciiUpper(TrimAtOrBelow(key, ' '))];
       row.Key = {kUser, kUserRunKey};
       row.Location = FullKeyName(kUser, kUserRunKey);
     }
@@ -366,22 +380,43 @@ std::string TStartupManager::DeleteRegistryValue(const TStartupRow& row) {
   return ChangeFailure(keyPath, status);
 }
 
+std::string TStartupManager::QuarantineShortcut(const std::string& file) {
+  const std::string quoted = "\"" + file + "\"";
+  switch (quarantine_.QuarantineFile(file)) {
+    case QuarantineResult::Moved:
+    case QuarantineResult::NotFound:  // gone already: nothing starts it any more
+      return {};
+    case QuarantineResult::CopyLeft:
+      return "Could not remove " + quoted + ". A copy of it is kept in the quarantine.";
+    default:
+      return "Could not move " + quoted + " into the quarantine; it was left in its place.";
+  }
+}
+
 std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
   const std::string key = NewStoreKey(row.ItemName);
   std::string record = std::string(row.Type == RegType::ExpandString ? "2" : "1") + "|" +
                        EncodeField(FullKeyName(row.Key.root, row.Key.path)) + "|" + EncodeField(row.ItemName) + "|" +
                        EncodeField(row.Value);
   if (row.Key.view != RegView::Native) record += std::string("|") + ViewFieldText(row.Key.view);
-  // The line first: once the value is gone, the line is all that is left of it.
-  {
+  // Line and record first: once the value is gone, they are all that is left
+  // of it. The record before the line, since a line without its record
+  // would come back as a current-user run value.
+  try {
     const auto held = ini_.Lock();
-    ini_.WriteString(kStartupSection, key, row.Value.find_first_of("\r\n") == std::string::npos ? row.Value : "");
     ini_.WriteString(kStartupOriginSection, key, record);
+    ini_.WriteString(kStartupSection, key, row.Value.find_first_of("\r\n") == std::string::npos ? row.Value : "");
+  } catch (const ProfileError& error) {
+    ForgetRecord(key);
+    return AsSentence(error.what()) + " The entry was not disabled.";
   }
   const std::string failure = DeleteRegistryValue(row);
   if (!failure.empty()) {
-    ini_.DeleteKey(kStartupOriginSection, key);
-    ini_.DeleteKey(kStartupSection, key);
+    try {
+      ForgetStoredEntry(key);
+    } catch (const ProfileError& error) {
+      return failure + "\n" + AsSentence(error.what()) + " The entry is listed twice until its line is removed.";
+    }
     return failure;
   }
   row.Disabled = true;
@@ -403,11 +438,31 @@ std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
   } catch (const RegistryError& error) {
     return error.Status() == RegStatus::Refused ? ChangeFailure(keyPath, error.Status()) : error.what();
   }
-  ini_.DeleteKey(kStartupOriginSection, row.StoreKey);
-  ini_.DeleteKey(kStartupSection, row.StoreKey);
   row.Disabled = false;
+  try {
+    ForgetStoredEntry(row.StoreKey);
+  } catch (const ProfileError& error) {
+    return AsSentence(error.what()) +
+           " The entry was enabled; it is also listed as set aside until that line is removed.";
+  }
   row.StoreKey.clear();
   return {};
+}
+
+void TStartupManager::ForgetStoredEntry(const std::string& key) {
+  // The line before its record: if the record stayed alone it would never
+  // be read, while a line alone would come back as a current-user run value.
+  ini_.DeleteKey(kStartupSection, key);
+  ForgetRecord(key);
+}
+
+void TStartupManager::ForgetRecord(const std::string& key) {
+  try {
+    ini_.DeleteKey(kStartupOriginSection, key);
+  } catch (const ProfileError&) {
+    // Without its line a record is never read; the next entry set aside
+    // under that key writes over it.
+  }
 }
 
 std::string TStartupManager::MoveShortcut(TStartupRow& row, bool disable) {
@@ -449,6 +504,10 @@ void TStartupManager::ToolButton4Click() {
           failure = MoveShortcut(row, !row.Checked);
           break;
         case StartupSource::IniFile:
+          // The page never changes these lines: the box goes back to
+          // what the file still says.
+          row.Checked = true;
+          failure = "The line of " + row.Location + " was not changed: change it in the file itself.";
           break;
       }
     } catch (const ProfileError& error) {
@@ -496,19 +555,19 @@ bool TStartupManager::RemoveItem(size_t index) {
   switch (row.Source) {
     case StartupSource::Registry:
       if (row.Disabled) {
-        ini_.DeleteKey(kStartupOriginSection, row.StoreKey);
-        ini_.DeleteKey(kStartupSection, row.StoreKey);
+        try {
+          ForgetStoredEntry(row.StoreKey);
+        } catch (const ProfileError& error) {
+          failure = AsSentence(error.what()) + " The entry was not removed.";
+        }
       } else {
         failure = DeleteRegistryValue(row);
       }
       break;
     case StartupSource::UserFolder:
-    case StartupSource::CommonFolder: {
-      const std::string file = ShortcutFile(FolderOf(row.Source, row.Disabled), row.ItemName);
-      if (FileExists(platform_.files, file) && !platform_.files.RemoveFile(file))
-        failure = "Could not delete \"" + file + "\".";
+    case StartupSource::CommonFolder:
+      failure = QuarantineShortcut(ShortcutFile(FolderOf(row.Source, row.Disabled), row.ItemName));
       break;
-    }
     case StartupSource::IniFile:
       failure = "The line of " + row.Location + " was not removed: change it in the file itself.";
       break;
@@ -536,7 +595,7 @@ void TStartupManager::DeleteFile1Click() {
 
 void TStartupManager::OpenFolder1Click() {
   if (Selected < 0 || static_cast<size_t>(Selected) >= StartupList.size()) return;
-  ShellOpen(platform_.shell, FolderOfCommand(StartupList[Selected].Value));
+  OpenDirectoryOf(platform_, StartupList[Selected].Value);
 }
 
 std::pair<std::string, std::string> TStartupManager::Property1Click() {
@@ -549,7 +608,7 @@ std::pair<std::string, std::string> TStartupManager::Property1Click() {
             row.ItemName};
   }
   if (row.Source == StartupSource::UserFolder || row.Source == StartupSource::CommonFolder)
-    ShellOpen(platform_.shell, FolderOfCommand(row.Value));
+    OpenDirectoryOf(platform_, row.Value);
   return {};
 }
 

@@ -19,13 +19,15 @@
 // whatever its command begins and ends with (the INI reader strips one pair
 // of quotes from a plain line). Shortcuts set aside from the Startup folders
 // lie in "Bak\" (the user's) and "Bak\Common_Startup\" (all users'), so two
-// of the same name never overwrite each other, and are listed unchecked.
+// of the same name never overwrite each other, and are listed unchecked. A
+// shortcut the item dialog removes goes into the quarantine.
 #include <string>
 #include <vector>
 
 #include "common/ListSort.h"
 #include "common/Prompter.h"
 #include "pagekit/Elevation.h"
+#include "pagekit/Quarantine.h"
 #include "platform/Platform.h"
 #include "routines/Backups.h"
 #include "signatures/SignatureTables.h"
@@ -93,8 +95,6 @@ std::string AnalyseStartupCommand(const std::string& command, const std::string&
                                   const SignatureTable& processDb);
 StartupMarker MarkerOf(std::string_view analysis);
 
-// The folder part of a command: the text before its last "\" or ":".
-std::string FolderOfCommand(const std::string& command);
 // A program path as a run value holds it: quoted when it holds a blank.
 std::string RunCommandFor(const std::string& path);
 
@@ -104,7 +104,7 @@ class TStartupManager {
   // shortcuts wait in its Bak\ (Bak\Common_Startup for all users'). With
   // `elevation`, a machine-wide value or folder refused for lack of rights is
   // told through it (in the window, with the restart offered).
-  TStartupManager(Platform& platform, TBackups& backups, IniFile& ini, std::string dataPath,
+  TStartupManager(Platform& platform, TBackups& backups, TQuarantine& quarantine, IniFile& ini, std::string dataPath,
                   const SignatureTable& processDb, Prompter& prompter, TElevation* elevation = nullptr);
 
   std::vector<TStartupRow> StartupList;
@@ -114,7 +114,9 @@ class TStartupManager {
   // Refills the list from the system and the set-aside entries.
   void Refresh1Click();
   // "Save": applies the check boxes. Failures are told in one message;
-  // "Current settings have been saved." when everything was applied.
+  // "Current settings have been saved." when everything was applied. A
+  // Win.ini or System.ini line is never changed: its unchecked box is told
+  // as a failure and checked again.
   void ToolButton4Click();
   // "Add Program": the picked program into the current user's run key.
   void ToolButton11Click();
@@ -150,6 +152,11 @@ class TStartupManager {
   std::string EnableRegistryEntry(TStartupRow& row);
   std::string MoveShortcut(TStartupRow& row, bool disable);
   std::string DeleteRegistryValue(const TStartupRow& row);
+  std::string QuarantineShortcut(const std::string& file);
+  // Deletes a set-aside entry's line, then its record; ProfileError when the
+  // line stays (its record then stays too).
+  void ForgetStoredEntry(const std::string& key);
+  void ForgetRecord(const std::string& key);
   // The text of a refused change, noting a refusal of rights.
   std::string ChangeFailure(const std::string& keyPath, RegStatus status);
   // Tells the failures of a Save or a removal.
@@ -159,6 +166,7 @@ class TStartupManager {
 
   Platform& platform_;
   TBackups& backups_;
+  TQuarantine& quarantine_;
   IniFile& ini_;
   std::string dataPath_;
   const SignatureTable& processDb_;

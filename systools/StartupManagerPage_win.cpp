@@ -86,7 +86,7 @@ int TStartupListRows::SubItemImage(size_t row, int column) const {
 
 TStartupManagerPage::TStartupManagerPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, startupRows_, StartupLayout(context.Links)),
-      manager_(context.platform, context.Backups, context.MyIni, context.DataPath(), context.Signatures.ProcessDb,
+      manager_(context.platform, context.Backups, context.Quarantine, context.MyIni, context.DataPath(), context.Signatures.ProcessDb,
                context.prompter, &context.Elevation),
       startupRows_(manager_, frame) {
   KeepSelectionIn(manager_.Selected);

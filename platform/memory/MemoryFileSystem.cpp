@@ -18,6 +18,7 @@ struct MemoryFileSystem::Node {
   bool denied = false;        // DenyAccess: every user is refused
   bool caseSensitive = false;  // SetCaseSensitive: names differing in case only are distinct
   std::string junction;        // MakeJunction: the folder this one leads to
+  uint64_t index = 0;          // the file's identity on its drive
   Node* parent = nullptr;
   std::vector<std::shared_ptr<Node>> children;  // sorted by upper-cased name
 };
@@ -28,6 +29,8 @@ struct MemoryFileSystem::Store {
   std::vector<std::string> recycled;
   bool recycleAnswer = true;
   std::function<void(const std::string&)> beforeCreateNew;
+  std::function<void(CheckedStep, const std::string&)> checkedStep;
+  uint64_t nextIndex = 1;
   // Folders with a setting of their own (upper-cased, "\" between names, no
   // trailing "\"): whether standard users may change what lies beneath.
   // Every other folder takes its parent's; a drive is open.
@@ -188,16 +191,39 @@ void Detach(const std::shared_ptr<Node>& node) {
   node->parent = nullptr;
 }
 
-std::shared_ptr<Node> DeepCopy(const Node& node) {
+std::shared_ptr<Node> DeepCopy(const Node& node, uint64_t& nextIndex) {
   auto copy = std::make_shared<Node>(node);
+  copy->index = nextIndex++;
   copy->heldOpen = 0;
   copy->children.clear();
   for (const auto& child : node.children) {
-    auto sub = DeepCopy(*child);
+    auto sub = DeepCopy(*child, nextIndex);
     sub->parent = copy.get();
     copy->children.push_back(sub);
   }
   return copy;
+}
+
+// The drive a node lies on, as the volume of its identity ('C' for C:).
+uint64_t VolumeOf(const Node& node) {
+  const Node* top = &node;
+  while (top->parent) top = top->parent;
+  return top->name.empty() ? 0 : static_cast<unsigned char>(top->name[0]);
+}
+
+FileIdentity IdentityOf(const Node& node) { return {VolumeOf(node), node.index}; }
+
+bool Attached(const Node& node) {
+  const Node* top = &node;
+  while (top->parent) top = top->parent;
+  return top->name.size() == 2 && top->name[1] == ':';
+}
+
+void PlaceIn(Node& folder, const std::shared_ptr<Node>& node) {
+  node->parent = &folder;
+  auto at = std::lower_bound(folder.children.begin(), folder.children.end(), node,
+                             [](const auto& a, const auto& b) { return AsciiUpper(a->name) < AsciiUpper(b->name); });
+  folder.children.insert(at, node);
 }
 
 }  // namespace
@@ -344,6 +370,7 @@ std::shared_ptr<Node> MemoryFileSystem::AddNode(Node& folder, const std::string&
   node->folder = folderNode;
   node->attributes = folderNode ? FileAttr::Directory : FileAttr::Archive;
   node->parent = &folder;
+  node->index = store_->nextIndex++;
   if (!IsValid83(name)) node->shortName = MakeShortName(folder, name);
   auto at = std::lower_bound(folder.children.begin(), folder.children.end(), node, [](const auto& a, const auto& b) {
     return AsciiUpper(a->name) < AsciiUpper(b->name);
@@ -429,6 +456,7 @@ bool MemoryFileSystem::MoveReplacing(const std::string& from, const std::string&
   auto placed = AddNode(*folder, leaf, false);
   placed->bytes = std::move(source->bytes);
   placed->attributes = source->attributes;
+  placed->index = source->index;
   Detach(source);
   return true;
 }
@@ -557,7 +585,7 @@ int MemoryFileSystem::ShellOperation(ShellOp op, const std::string& from, const 
 
   std::shared_ptr<Node> placed;
   if (op == ShellOp::Copy) {
-    placed = DeepCopy(*source);
+    placed = DeepCopy(*source, store_->nextIndex);
   } else {
     placed = source;
     Detach(source);
@@ -569,6 +597,87 @@ int MemoryFileSystem::ShellOperation(ShellOp op, const std::string& from, const 
                              [](const auto& a, const auto& b) { return AsciiUpper(a->name) < AsciiUpper(b->name); });
   folder->children.insert(at, placed);
   return 0;
+}
+
+void MemoryFileSystem::OnCheckedStep(std::function<void(CheckedStep, const std::string&)> hook) {
+  store_->checkedStep = std::move(hook);
+}
+
+void MemoryFileSystem::RunCheckedStep(CheckedStep step, const std::string& path) {
+  // Copied first: the hook may set another one.
+  if (auto hook = store_->checkedStep) hook(step, path);
+}
+
+CheckedOutcome MemoryFileSystem::OpenChecked(const std::string& path, std::shared_ptr<Node>& node) {
+  RequireNoNulPath(path);
+  node.reset();
+  const auto parts = SplitPath(path);
+  if (parts.empty() || !IsDrive(parts[0])) return CheckedOutcome::Missing;
+  auto drive = store_->drives.find(AsciiUpper(parts[0]));
+  if (drive == store_->drives.end()) return CheckedOutcome::Missing;
+  std::shared_ptr<Node> at = drive->second;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (!at->folder || parts[i].empty()) return CheckedOutcome::Missing;
+    if (at->denied) return CheckedOutcome::Failed;
+    at = ChildNamed(*at, parts[i]);
+    if (!at) return CheckedOutcome::Missing;
+    if (!at->junction.empty()) return CheckedOutcome::Redirected;
+  }
+  if (at->denied) return CheckedOutcome::Failed;
+  node = at;
+  return CheckedOutcome::Done;
+}
+
+CheckedOutcome MemoryFileSystem::CheckedOpen(const std::string& path, FileIdentity* identity) {
+  std::shared_ptr<Node> node;
+  const CheckedOutcome opened = OpenChecked(path, node);
+  if (opened == CheckedOutcome::Done && identity) *identity = IdentityOf(*node);
+  return opened;
+}
+
+CheckedOutcome MemoryFileSystem::CheckedMove(const std::string& from, const std::string& to,
+                                             std::optional<FileIdentity> expected) {
+  RequireNoNulPath(to);
+  RunCheckedStep(CheckedStep::Open, from);
+  std::shared_ptr<Node> source;
+  if (const CheckedOutcome opened = OpenChecked(from, source); opened != CheckedOutcome::Done) return opened;
+  if (expected && IdentityOf(*source) != *expected) return CheckedOutcome::Redirected;
+  if (source->folder || source->heldOpen || !MayChange(*source)) return CheckedOutcome::Failed;
+  const size_t slash = to.find_last_of("\\/");
+  if (slash == std::string::npos || slash + 1 == to.size()) return CheckedOutcome::Failed;
+  const std::string leaf = to.substr(slash + 1);
+  std::shared_ptr<Node> folder;
+  switch (OpenChecked(to.substr(0, slash), folder)) {
+    case CheckedOutcome::Done: break;
+    case CheckedOutcome::Redirected: return CheckedOutcome::TargetRedirected;
+    default: return CheckedOutcome::Failed;
+  }
+  if (!folder->folder || !MayChangeIn(*folder)) return CheckedOutcome::Failed;
+  RunCheckedStep(CheckedStep::Act, from);
+  // Both stay the ones opened, wherever they were put since; one removed in
+  // the meantime is gone for this move too.
+  if (!Attached(*source) || !Attached(*folder)) return CheckedOutcome::Failed;
+  if (ChildNamed(*folder, leaf)) return CheckedOutcome::TargetTaken;
+  const bool sameDrive = VolumeOf(*source) == VolumeOf(*folder);
+  Detach(source);
+  if (!sameDrive) source->index = store_->nextIndex++;  // a new file over there
+  source->name = leaf;
+  source->shortName = IsValid83(leaf) ? "" : MakeShortName(*folder, leaf);
+  PlaceIn(*folder, source);
+  return CheckedOutcome::Done;
+}
+
+CheckedOutcome MemoryFileSystem::CheckedRemove(const std::string& path, std::optional<FileIdentity> expected) {
+  RunCheckedStep(CheckedStep::Open, path);
+  std::shared_ptr<Node> node;
+  if (const CheckedOutcome opened = OpenChecked(path, node); opened != CheckedOutcome::Done) return opened;
+  if (expected && IdentityOf(*node) != *expected) return CheckedOutcome::Redirected;
+  // Read-only is no refusal: the attribute is taken off through the open file.
+  if (node->folder || !node->parent || node->heldOpen || !MayChange(*node)) return CheckedOutcome::Failed;
+  RunCheckedStep(CheckedStep::Act, path);
+  if (!Attached(*node)) return CheckedOutcome::Failed;
+  Detach(node);
+  return CheckedOutcome::Done;
 }
 
 FileLock MemoryFileSystem::LockState(const std::string& path) {

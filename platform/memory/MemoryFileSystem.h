@@ -18,7 +18,11 @@
 // one reaches the target's files, with the target's rights; the junction
 // itself is listed as a folder with the reparse-point attribute, and
 // removing it removes the link alone. A test may remove and make one again
-// between two calls, as a user who prepares the ground would.
+// between two calls, as a user who prepares the ground would, or during a
+// checked move or removal (OnCheckedStep). The checked calls open a path as
+// Windows does without following: a junction anywhere on the way, the file
+// included, makes the path lead elsewhere; what they act on is the file
+// they opened, wherever it has been put since.
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +65,10 @@ class MemoryFileSystem final : public FileSystem {
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   int ShellOperation(ShellOp op, const std::string& from, const std::string& to, uint32_t flags) override;
+  CheckedOutcome CheckedOpen(const std::string& path, FileIdentity* identity = nullptr) override;
+  CheckedOutcome CheckedMove(const std::string& from, const std::string& to,
+                             std::optional<FileIdentity> expected = std::nullopt) override;
+  CheckedOutcome CheckedRemove(const std::string& path, std::optional<FileIdentity> expected = std::nullopt) override;
   FileLock LockState(const std::string& path) override;
   bool MoveAtRestart(const std::string& from, const std::string& to, uint32_t flags) override;
   std::string ShortPath(const std::string& path) override;
@@ -99,6 +107,12 @@ class MemoryFileSystem final : public FileSystem {
   // Runs with the path before each CreateNewFile: a test plays another
   // program that takes the name first.
   void BeforeCreateNewFile(std::function<void(const std::string&)> hook);
+  // Runs with the path at each step of a checked move or removal: Open
+  // before the file is opened (another program changes the path after the
+  // caller looked at it), Act between the check and the act (it changes the
+  // path while the file is held open).
+  enum class CheckedStep { Open, Act };
+  void OnCheckedStep(std::function<void(CheckedStep, const std::string&)> hook);
 
   struct Node;
   struct Store;
@@ -112,6 +126,11 @@ class MemoryFileSystem final : public FileSystem {
   // it leads nowhere or round in a loop.
   std::shared_ptr<Node> Followed(std::shared_ptr<Node> node, int hops);
   std::shared_ptr<Node> FindParent(const std::string& path, std::string& leaf);
+  // The node at the path reached without following a junction, as the
+  // checked calls open it: Missing, Redirected (a junction on the way or at
+  // the end) or Failed (shut to every user) leave `node` empty.
+  CheckedOutcome OpenChecked(const std::string& path, std::shared_ptr<Node>& node);
+  void RunCheckedStep(CheckedStep step, const std::string& path);
   std::shared_ptr<Node> AddNode(Node& folder, const std::string& name, bool folderNode);
   bool MakeFolder(const std::string& path, bool checkRights);
   // Whether this user may add to, change or remove what lies in the folder.

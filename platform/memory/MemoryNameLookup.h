@@ -1,7 +1,8 @@
 #pragma once
 // Host and service names for tests. A host name look-up can be held back
 // until the test releases it (a slow name server), so tests can show that
-// nothing waits for it.
+// nothing waits for it. Going, it lets a held look-up go and waits for every
+// look-up to have left, as one left running by its page may still be inside.
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -14,11 +15,24 @@ namespace tw {
 
 class MemoryNameLookup final : public NameLookup {
  public:
+  MemoryNameLookup() = default;
+  ~MemoryNameLookup() override {
+    std::unique_lock lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return inside_ == 0; });
+  }
+  MemoryNameLookup(const MemoryNameLookup&) = delete;
+  MemoryNameLookup& operator=(const MemoryNameLookup&) = delete;
+
   std::optional<std::string> HostName(const Ipv4Address& address) override {
     std::unique_lock lock(mutex_);
     ++hostLookups_;
+    ++inside_;
     changed_.notify_all();
     changed_.wait(lock, [&] { return !held_; });
+    --inside_;
+    changed_.notify_all();
     const auto found = hosts_.find(address);
     if (found == hosts_.end()) return std::nullopt;
     return found->second;
@@ -65,6 +79,7 @@ class MemoryNameLookup final : public NameLookup {
   std::map<std::pair<uint16_t, std::string>, std::string> services_;
   bool held_ = false;
   int hostLookups_ = 0;
+  int inside_ = 0;  // look-ups under way
 };
 
 }  // namespace tw

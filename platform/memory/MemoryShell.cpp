@@ -34,6 +34,13 @@ intptr_t MemoryShell::Open(const std::string& target) {
   return 42;
 }
 
+bool MemoryShell::ExploreFolder(const std::string& folder, const std::string& selectedFile) {
+  RequireNoNulPath(folder);
+  RequireNoNulPath(selectedFile);
+  explored.emplace_back(folder, selectedFile);
+  return files_.FolderExists(folder) && (selectedFile.empty() || files_.FileExists(selectedFile));
+}
+
 bool MemoryShell::ShowProperties(const std::string& path) {
   RequireNoNulPath(path);
   if (!files_.Attributes(path)) return false;

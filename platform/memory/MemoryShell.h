@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Shell.h"
@@ -18,6 +19,7 @@ class MemoryShell final : public Shell {
   explicit MemoryShell(MemoryFileSystem& files) : files_(files) {}
 
   intptr_t Open(const std::string& target) override;
+  bool ExploreFolder(const std::string& folder, const std::string& selectedFile) override;
   bool ShowProperties(const std::string& path) override;
   std::string SpecialFolder(int csidl) override;
   ShortcutInfo ReadShortcut(const std::string& linkFile) override;
@@ -32,7 +34,8 @@ class MemoryShell final : public Shell {
   void SetVersionResource(const std::string& path, VersionValues values);
   void SetSpecialFolder(int csidl, std::string path) { folders_[csidl] = std::move(path); }
   void SetShortcut(const std::string& linkFile, ShortcutInfo info);
-  // Programs that start: a command line beginning with `program` exits with `code`.
+  // Programs that start: a command line beginning with `program` exits with
+  // `code` (kRunHandedOver: it ended leaving a program it started running).
   void SetProgram(const std::string& program, int64_t exitCode) { programs_[program] = exitCode; }
   // A program that never ends by itself: RunAndWaitFor gives kRunTimedOut.
   void SetHangingProgram(const std::string& program) { programs_[program] = kRunTimedOut; }
@@ -61,6 +64,8 @@ class MemoryShell final : public Shell {
     bool waited = true;  // false: started without waiting (StartAsAdministrator)
   };
   std::vector<std::string> opened;
+  // Each ExploreFolder call: the folder, then the selected file ("" for none).
+  std::vector<std::pair<std::string, std::string>> explored;
   std::vector<std::string> propertiesShown;
   std::vector<Run> runs;
   std::vector<std::string> browseCaptions;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "common/Text.h"
+#include "platform/win32/CheckedFiles_win.h"
 #include "platform/win32/FolderRights_win.h"
 #include "platform/win32/WidePath_win.h"
 #include "platform/win32/Win32Platform.h"
@@ -216,6 +217,19 @@ class Win32FileSystem final : public FileSystem {
     // A question answered with No leaves the file where it was.
     if (result == 0 && operation.fAnyOperationsAborted) return ERROR_CANCELLED;
     return result;
+  }
+
+  CheckedOutcome CheckedOpen(const std::string& path, FileIdentity* identity) override {
+    return Win32CheckedOpen(path, identity);
+  }
+
+  CheckedOutcome CheckedMove(const std::string& from, const std::string& to,
+                             std::optional<FileIdentity> expected) override {
+    return Win32CheckedMove(from, to, expected);
+  }
+
+  CheckedOutcome CheckedRemove(const std::string& path, std::optional<FileIdentity> expected) override {
+    return Win32CheckedRemove(path, expected);
   }
 
   FileLock LockState(const std::string& path) override {

@@ -3,8 +3,14 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
+#include <optional>
+#include <vector>
+
+#include "platform/win32/MessageWait_win.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/WidePath_win.h"
 
 namespace tw {
 namespace {
@@ -41,6 +47,20 @@ std::string CutAtNul(const char* text, size_t capacity) {
   return std::string(text, n);
 }
 
+// Whether the path names an existing folder (`folder`) or file.
+bool Exists(const std::string& path, bool folder) {
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder;
+}
+
+// A folder as one argument of Explorer's command line. A drive's root keeps
+// its backslash and needs no quotes; any other folder loses the backslashes
+// at its end, which would escape the closing quote.
+std::string FolderArgument(std::string folder) {
+  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder.find_first_of(" ,;\t") == std::string::npos ? folder : "\"" + folder + "\"";
+}
+
 class Win32VersionResource final : public VersionResource {
  public:
   explicit Win32VersionResource(std::string block) : block_(std::move(block)) {}
@@ -70,6 +90,34 @@ class Win32Shell final : public Shell {
     RequireNoNulPath(target);
     ComScope com;  // the shell may hand the opening to a COM handler
     return reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  }
+
+  bool ExploreFolder(const std::string& folder, const std::string& selectedFile) override {
+    RequireNoNulPath(folder);
+    RequireNoNulPath(selectedFile);
+    // No name holds a quote: one here would end the argument early.
+    if (folder.find('"') != std::string::npos || selectedFile.find('"') != std::string::npos) return false;
+    if (!Exists(folder, true) || (!selectedFile.empty() && !Exists(selectedFile, false))) return false;
+    char windows[MAX_PATH + 1] = {};
+    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
+    if (length == 0 || length > MAX_PATH) return false;
+    std::string explorer = CutAtNul(windows, sizeof windows);
+    if (explorer.back() != '\\') explorer += '\\';
+    explorer += "explorer.exe";
+    std::string line = "\"" + explorer + "\" " +
+                       (selectedFile.empty() ? FolderArgument(folder) : "/select,\"" + selectedFile + "\"");
+    line.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    // Started by its full path: neither the current folder nor the search
+    // path can put another program in its place.
+    if (!CreateProcessA(explorer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+      return false;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return true;
   }
 
   bool ShowProperties(const std::string& path) override {
@@ -105,8 +153,11 @@ class Win32Shell final : public Shell {
     HRESULT status = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                       reinterpret_cast<void**>(&link));
     if (SUCCEEDED(status)) status = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    // The target is read as the shortcut holds it, never resolved: resolving
+    // a broken shortcut searches the disks and asks the link-tracking
+    // service (three seconds each by default) and may write the shortcut
+    // back with what it found.
     if (SUCCEEDED(status)) status = file->Load(Wide(linkFile).c_str(), STGM_READ);
-    if (SUCCEEDED(status)) status = link->Resolve(nullptr, SLR_NO_UI);
     if (SUCCEEDED(status)) {
       char target[MAX_PATH + 1] = {};
       status = link->GetPath(target, MAX_PATH, nullptr, SLGP_UNCPRIORITY);
@@ -223,46 +274,96 @@ class Win32Shell final : public Shell {
     return 0;
   }
 
-  // Waits for the process to end; its exit code, or kRunTimedOut after
-  // ending a program still running at the time limit.
-  static int64_t Wait(HANDLE process, DWORD timeLimitMs) {
-    // Waiting goes on serving this thread's messages: a program that sends to
-    // every top-level window (installers and uninstallers do) would otherwise
-    // hang until our window answered, and the window would stop painting.
-    const ULONGLONG start = GetTickCount64();
-    const auto remaining = [&]() -> DWORD {
-      if (timeLimitMs == INFINITE) return INFINITE;
-      const ULONGLONG spent = GetTickCount64() - start;
-      return spent >= timeLimitMs ? 0 : static_cast<DWORD>(timeLimitMs - spent);
-    };
-    bool timedOut = false;
-    for (;;) {
-      const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, remaining(), QS_ALLINPUT);
-      if (woken == WAIT_TIMEOUT) {
-        timedOut = true;
-        break;
-      }
-      if (woken != WAIT_OBJECT_0 + 1) break;
-      MSG message;
-      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-          // The loop above ours must still see the request to end.
-          PostQuitMessage(static_cast<int>(message.wParam));
-          WaitForSingleObject(process, remaining());
-          break;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
+  // Whether the process runs a program of the Windows folder: the system's
+  // own, which a program's start may bring up beside it (the console host of
+  // a console program, and under Wine the desktop's shell that the first
+  // window starts), never one it hands over to.
+  static bool RunsSystemProgram(HANDLE process) {
+    std::string windows(MAX_PATH + 1, '\0');
+    windows.resize(GetWindowsDirectoryA(windows.data(), MAX_PATH + 1));
+    std::string image(32768, '\0');
+    DWORD length = static_cast<DWORD>(image.size());
+    if (windows.empty() || !QueryFullProcessImageNameA(process, 0, image.data(), &length)) return false;
+    image.resize(length);
+    if (windows.back() != '\\') windows += '\\';
+    return image.size() > windows.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, image.data(),
+                                                           static_cast<int>(windows.size()), windows.data(),
+                                                           static_cast<int>(windows.size())) == CSTR_EQUAL;
+  }
+
+  // The processes that `parent` (ended) started: their parent
+  // is its identifier, and they were made after it (an identifier is used
+  // again once its process is gone; the handle held keeps the parent's).
+  // Programs of the system are left out (RunsSystemProgram).
+  static std::vector<HANDLE> ChildrenOf(HANDLE parent) {
+    std::vector<HANDLE> children;
+    FILETIME parentMade{}, unused{};
+    if (!GetProcessTimes(parent, &parentMade, &unused, &unused, &unused)) return children;
+    const DWORD parentId = GetProcessId(parent);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return children;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+      if (entry.th32ParentProcessID != parentId || entry.th32ProcessID == parentId) continue;
+      HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+      if (!child) continue;
+      FILETIME made{};
+      // One that has ended already is kept too: the wait passes it at once
+      // and looks for what it started in turn.
+      if (GetProcessTimes(child, &made, &unused, &unused, &unused) && CompareFileTime(&made, &parentMade) >= 0 &&
+          !RunsSystemProgram(child))
+        children.push_back(child);
+      else
+        CloseHandle(child);
     }
-    if (timedOut) {
+    CloseHandle(snapshot);
+    return children;
+  }
+
+  // Waits for the process to end; its exit code, or kRunTimedOut after
+  // ending a program still running at the time limit. A program that leaves
+  // programs it started running as it ends (an uninstaller that hands over
+  // to a copy of itself and ends at once) is waited for until they have
+  // ended too, and theirs in turn, within the same limit (kHandOverLimitMs
+  // when there is none); kRunHandedOver when some still run then. They are
+  // not ended: one may be a browser the program opened.
+  static int64_t Wait(HANDLE process, DWORD timeLimitMs) {
+    HeldQuit quit;
+    const ULONGLONG start = GetTickCount64();
+    const auto deadline = [&](DWORD limit) -> ULONGLONG { return limit == INFINITE ? 0 : start + limit; };
+    if (!WaitForAnyServingMessages({process}, deadline(timeLimitMs), quit)) {
       TerminateProcess(process, 1);
       WaitForSingleObject(process, 5000);
       return kRunTimedOut;
     }
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
-    return code;
+    std::vector<HANDLE> running;
+    // One wait takes at most MAXIMUM_WAIT_OBJECTS - 1 handles beside the messages.
+    const auto follow = [&](HANDLE ended) {
+      for (HANDLE child : ChildrenOf(ended)) {
+        if (running.size() < MAXIMUM_WAIT_OBJECTS - 1)
+          running.push_back(child);
+        else
+          CloseHandle(child);
+      }
+    };
+    follow(process);
+    // Within the time limit; without one, for a while from the program's end.
+    const ULONGLONG handOverDeadline =
+        timeLimitMs == INFINITE ? GetTickCount64() + kHandOverLimitMs : deadline(timeLimitMs);
+    while (!running.empty()) {
+      const std::optional<size_t> ended = WaitForAnyServingMessages(running, handOverDeadline, quit);
+      if (!ended) break;
+      const HANDLE child = running[*ended];
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(*ended));
+      follow(child);
+      CloseHandle(child);
+    }
+    const bool handedOver = !running.empty();
+    for (HANDLE child : running) CloseHandle(child);
+    return handedOver ? kRunHandedOver : code;
   }
 };
 

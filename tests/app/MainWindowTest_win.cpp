@@ -18,6 +18,7 @@
 #include "pagekit/ControlIds.h"
 #include "pagekit/DataModuleMain_win.h"
 #include "pagekit/Elevation.h"
+#include "pagekit/ListPage_win.h"
 #include "pagekit/Navigation.h"
 #include "pagekit/Shield_win.h"
 #include "platform/memory/MemoryFileSystem.h"
@@ -442,6 +443,26 @@ TEST_F(MainWindowTest, FirstActivationRunsTheStartupActionsOnce) {
   EXPECT_EQ(shell_.opened.size(), 1u);
 }
 
+TEST_F(MainWindowTest, TheFirstStartToTheTraySaysWhereTheWindowWentOnce) {
+  // No Common.ini: the default settings hide the window to the tray.
+  for (const int run : {1, 2}) {
+    Start();
+    HWND window = form_->Handle();
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(window); }, 5000)) << run;
+    EXPECT_TRUE(form_->TrayIcon1().Visible());
+    if (run == 1) {
+      EXPECT_EQ(form_->TrayIcon1().BalloonCount(), 1);
+      EXPECT_EQ(form_->TrayIcon1().LastBalloonTitle(), kFirstRunTitle);
+      EXPECT_EQ(form_->TrayIcon1().LastBalloonText(), kFirstRunText);
+      EXPECT_NE(IniText().find("\r\nFirstRunDone=1\r\n"), std::string::npos) << IniText();
+    } else {
+      EXPECT_EQ(form_->TrayIcon1().BalloonCount(), 0) << "said once";
+    }
+  }
+}
+
 TEST_F(MainWindowTest, AStartupScanAskedInsideTheFirstShowWaitsForTheStartToFinish) {
   WriteIni("[Main]\r\nAutorun=1\r\nRun_QuickScan=1\r\nRun_NoAction=0\r\nStartupMin=0\r\n");
   Start(nullptr, /*finish=*/false);
@@ -551,14 +572,18 @@ TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
   key.message = WM_KEYDOWN;
   key.wParam = VK_F1;
   EXPECT_TRUE(form_->PreTranslateMessage(key));
+  Command(IDM_UserManual1);
   Command(IDM_ContactUs1);
   Command(IDM_Recommendtofriend1);
   Command(IDM_HomePage2);
   Command(IDM_CheckUpdate1);
   const std::string count = TextOf(HomeValue(IDC_Label11));
   ASSERT_FALSE(count.empty());
+  // The help opened is the one built beside the programs.
+  EXPECT_TRUE(test::Exists(testing::TestProgramFolder() + kHelpFile));
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{
-                               folder_->Path() + "Tdw.chm",
+                               folder_->Path() + kHelpFile,
+                               folder_->Path() + kHelpFile,
                                "mailto:" + DefaultLinkSettings().SupportMailAddress +
                                    "?Subject=Tidewall%20v1.98." + count + "%20Technical%20Suuport",
                                "mailto:email%20address%20of%20your%20friend?Subject=Recommend%20a%20software%20to%20you",
@@ -814,6 +839,69 @@ TEST_F(MainWindowTest, CloseDuringAScanStopsTheScanThenCloses) {
   EXPECT_FALSE(page.Driver().Scanning()) << "stopped by the close";
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 10000)) << "closed once the scan had stopped";
   EXPECT_EQ(terminateRequests_, 1);
+}
+
+// A close or "Exit Program" that comes while a page's handler serves
+// messages (its message box is up) waits until the handler has returned,
+// and is carried out then: nothing of the page goes while it runs.
+TEST_F(MainWindowTest, AnEndAskedForInsideAPageHandlerWaitsForTheHandlerToReturn) {
+  int index = 0;
+  while (index < kPageCount && !QuickGuideOfPage(index)) ++index;
+  ASSERT_LT(index, kPageCount);
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  };
+  const Case cases[] = {{"close", WM_CLOSE, 0}, {"Exit Program", WM_COMMAND, MAKEWPARAM(IDM_ExitProgram1, 0)}};
+  for (const Case& c : cases) {
+    WriteIni("[Main]\r\nStartupMin=0\r\nMinToTray=0\r\n");
+    Start();
+    Show();
+    terminateRequests_ = 0;
+    const HWND window = form_->Handle();
+    const HWND page = form_->BuiltPage(index).Handle();
+    int shown = 0;
+    prompter_.whileShown = [&](const std::string&) {
+      ++shown;
+      PostMessageA(window, c.message, c.wParam, 0);
+      Pump(300);
+      EXPECT_TRUE(IsWindow(page)) << c.name;
+      EXPECT_EQ(terminateRequests_, 0) << c.name;
+    };
+    // The page's "Quick Guide" shows its text in a message box.
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(QuickGuideOfPage(index)->command, 0), 0);
+    prompter_.whileShown = nullptr;
+    EXPECT_EQ(shown, 1) << c.name;
+    EXPECT_TRUE(PumpUntil([&] { return terminateRequests_ == 1; }, 5000)) << c.name;
+    if (c.message == WM_CLOSE) {
+      EXPECT_FALSE(IsWindow(window));
+    }
+  }
+}
+
+// The shared images belong to the data module, which outlives every frame:
+// a frame's lists only borrow them, so the next frame over the same module
+// still draws them.
+TEST_F(MainWindowTest, TheSharedImagesOutliveAFrameAndServeTheNext) {
+  StartShown();
+  const HIMAGELIST images = dataModule_.ImageListMain();
+  for (int index : {int{kProcessPage}, int{kOptionsPage}}) form_->EnterPage(index);
+  ASSERT_EQ(ListView_GetImageList(form_->PageAs<TListPage>(kProcessPage).List(), LVSIL_SMALL), images);
+  form_.reset();
+  EXPECT_GE(ImageList_GetImageCount(images), TDataModuleMain::ImageListCount) << "destroyed with the first frame";
+
+  StartShown();
+  form_->EnterPage(kProcessPage);
+  const HWND list = form_->PageAs<TListPage>(kProcessPage).List();
+  ASSERT_GT(ListView_GetItemCount(list), 0);
+  UpdateWindow(list);
+  LVITEMA item{};
+  item.mask = LVIF_IMAGE;
+  ASSERT_TRUE(SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  const HICON icon = ImageList_GetIcon(images, item.iImage, ILD_NORMAL);
+  EXPECT_NE(icon, nullptr) << item.iImage;
+  if (icon) DestroyIcon(icon);
 }
 
 // Every page of the table is entered through its navigation item or the

@@ -66,8 +66,8 @@ TEST(UnreadableArchive, TheScanIsRefusedAndTheQuarantineAndToolsWork) {
   app.platform.registry.CreateKey(RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run")
       ->WriteString("Tray", "C:\\Apps\\tray.exe");
   Platform platform = context.platform;
-  TStartupManager startup(platform, context.Backups, context.MyIni, context.DataPath(), context.Signatures.ProcessDb,
-                          app.prompter);
+  TStartupManager startup(platform, context.Backups, context.Quarantine, context.MyIni, context.DataPath(),
+                          context.Signatures.ProcessDb, app.prompter);
   startup.Refresh1Click();
   ASSERT_FALSE(startup.StartupList.empty());
   EXPECT_EQ(startup.StartupList[0].Value, "C:\\Apps\\tray.exe");

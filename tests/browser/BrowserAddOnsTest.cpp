@@ -90,6 +90,26 @@ TEST_F(BrowserAddOnsTest, ChromiumProfilesFromLocalStateWithTheirExtensions) {
   EXPECT_EQ((*unpacked)[8], "Unpacked");
 }
 
+// "Open Directory" shows an extension's folder, and nothing for a path that
+// names a program.
+TEST_F(BrowserAddOnsTest, OpenDirectoryShowsOnlyAnExtensionsFolder) {
+  ASSERT_TRUE(app.platform.files.CreateFolder("C:\\Dev\\ext"));
+  Put("C:\\Tools\\run.exe", "MZ");
+  Put(std::string(kChrome) + "Default\\Preferences",
+      R"({"extensions":{"settings":{"uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu":{"location":4,"path":"C:\\Dev\\ext",)"
+      R"("manifest":{"name":"Mine"}},"rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr":{"location":4,"path":"C:\\Tools\\run.exe",)"
+      R"("manifest":{"name":"Run"}}}}})");
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  ASSERT_EQ(page.AddOnList.size(), 2u);
+  for (size_t row = 0; row < page.AddOnList.size(); ++row) {
+    page.Selected = static_cast<int>(row);
+    page.OpenFolder();
+  }
+  EXPECT_EQ(app.platform.shell.explored, (std::vector<std::pair<std::string, std::string>>{{"C:\\Dev\\ext", ""}}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+}
+
 // Where an extension came from decides the signals, policy and registry
 // entries of both roots included.
 TEST_F(BrowserAddOnsTest, InstallKindsAndTheirAnalysis) {

@@ -57,6 +57,23 @@ TEST(CookieRows, TimesToTwoSecondsAndPast2107) {
   EXPECT_NE(TCookieManager::CacheTimeText(year2200), kNoCacheTime);
 }
 
+// "Open Directory" opens the cookie folder only when it is one: a Shell
+// Folders value naming a program shows that program in its folder.
+TEST(CookieManager, OpenDirectoryShowsOnlyAFolder) {
+  test::TTestApp app;
+  ASSERT_TRUE(app.platform.files.PutFile("C:\\Users\\me\\Cookies\\spy.exe", "MZ"));
+  TCookieManager manager(app.context);
+  const char* shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  for (const char* value : {"C:\\Users\\me\\Cookies", "C:\\Users\\me\\Cookies\\spy.exe", ""}) {
+    app.platform.registry.CreateKey(RegRoot::CurrentUser, shellFolders)->WriteString("Cookies", value);
+    manager.OpenFolder();
+  }
+  EXPECT_EQ(app.platform.shell.explored, (std::vector<std::pair<std::string, std::string>>{
+                                             {"C:\\Users\\me\\Cookies", ""},
+                                             {"C:\\Users\\me\\Cookies", "C:\\Users\\me\\Cookies\\spy.exe"}}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+}
+
 TEST(CookieManager, ListsOnlyCookiesAndDeletesTheTickedOnes) {
   test::TTestApp app;
   app.urlCache.Add(Cookie("Cookie:tester@ads.example/", 3));

@@ -125,6 +125,20 @@ TEST_F(HelperObjectsTest, WithoutStatisticsDownloadedControlsAndHelperObjectsAre
   EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser, kSwitch));
 }
 
+// A server path is outside text: "Open Directory" shows the server in its
+// folder, and a path crafted to end in a program's name runs nothing.
+TEST_F(HelperObjectsTest, OpenDirectoryShowsTheServerInItsFolder) {
+  ASSERT_TRUE(app.platform.files.PutFile("C:\\Tools\\run.exe", "MZ"));
+  Key(RegRoot::LocalMachine, kHelpers + kSpy);
+  Class(kSpy, "Helper", "C:\\Tools\\run.exe \\x.dll");
+  model.Refresh7Click();
+  model.Selected = RowOf(kSpy);
+  model.OpenFolder3Click();
+  EXPECT_EQ(app.platform.shell.explored,
+            (std::vector<std::pair<std::string, std::string>>{{"C:\\Tools", "C:\\Tools\\run.exe"}}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+}
+
 TEST_F(HelperObjectsTest, TheStateShownIsTheSelectedAddOnsOwn) {
   for (const std::string& id : {kBar, kSpy, kButton}) {
     Stats(id, 1);

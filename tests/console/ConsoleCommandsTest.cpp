@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -221,6 +222,57 @@ TEST_F(ConsoleCommandsTest, RestoreAndDeleteByNameWithTheManagersMessages) {
   EXPECT_EQ(out.str(), "Deleted \"evilspy.exe\" from the quarantine.\n");
   EXPECT_EQ(Quarantined("evilspy.exe"), "<missing>");
   EXPECT_TRUE(context.MyIni.ReadSectionValues(kQuarantineSection).empty());
+}
+
+// A scheduled "--remove" or a restore run by an administrator: after the
+// scan and before the file is moved, the folder found is swapped for a
+// junction into the system folder, or the file found for another; before a
+// restore, the original folder. Nothing moves; the run says why and ends
+// with 2.
+TEST_F(ConsoleCommandsTest, RemovalAndRestoreRefuseAFolderSwappedForAJunction) {
+  constexpr char kData[] = "C:\\Users\\me\\Data";
+  constexpr char kFound[] = "C:\\Users\\me\\Data\\evilspy.exe";
+  Files().PutFile("C:\\WINDOWS\\system32\\evilspy.exe", "system");
+  Files().CreateFolder("C:\\WINDOWS\\system32\\drivers");
+  const auto swapTo = [this, kData](const std::string& target) {
+    ASSERT_EQ(Files().ShellOperation(ShellOp::Rename, kData, std::string(kData) + ".old", 0), 0);
+    ASSERT_TRUE(Files().MakeJunction(kData, target));
+  };
+  const auto undo = [this, kData] {
+    if (Files().RemoveFolder(kData)) {
+      ASSERT_EQ(Files().ShellOperation(ShellOp::Rename, std::string(kData) + ".old", kData, 0), 0);
+    }
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> swaps = {
+      {"the folder", [&] { swapTo("C:\\WINDOWS\\system32"); }},
+      {"the file", [&] { ASSERT_TRUE(Files().RemoveFile(kFound) && Files().PutFile(kFound, "another")); }},
+  };
+  for (const auto& [what, swap] : swaps) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(Files().PutFile(kFound, "spy"));
+    Files().OnCheckedStep([&](MemoryFileSystem::CheckedStep, const std::string&) {
+      Files().OnCheckedStep(nullptr);
+      swap();
+    });
+    EXPECT_EQ(Run({"scan", "custom", kData, "--remove"}), kExitError);
+    EXPECT_NE(err.str().find("Can not remove \"C:\\Users\\me\\Data\\evilspy.exe\": the path now leads through a "
+                             "junction or link, or to another file than the one the scan found"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(Files().FileBytes("C:\\WINDOWS\\system32\\evilspy.exe"), "system");
+    EXPECT_TRUE(context.MyIni.ReadSectionValues(kQuarantineSection).empty());
+    undo();
+  }
+  EXPECT_EQ(Files().FileBytes(kFound), "another");
+
+  ASSERT_EQ(Run({"scan", "custom", kData, "--remove"}), kExitFindings);
+  swapTo("C:\\WINDOWS\\system32\\drivers");
+  EXPECT_EQ(Run({"quarantine", "restore", "evilspy.exe"}), kExitError);
+  EXPECT_EQ(err.str(),
+            "TidewallCmd: Can not restore \"evilspy.exe\" to C:\\Users\\me\\Data\\evilspy.exe: a folder on the way there "
+            "is a junction or link that may lead to another place. The file stays in the quarantine.\n");
+  EXPECT_TRUE(Files().FindFiles("C:\\WINDOWS\\system32\\drivers\\*.exe").empty());
+  EXPECT_EQ(Quarantined("evilspy.exe"), "another");
 }
 
 // The default user's keys are machine-wide: a standard user's "--remove"

@@ -262,7 +262,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
       return parts;
     }();
     ASSERT_EQ(fields.size(), 4u) << line;
-    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}, {}});
+    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}, {}, {}});
   }
   std::multiset<std::pair<std::string, std::string>> entries;
   for (const TFindingRow& row : found.Rows) entries.emplace(row.InfectionType, row.InfectionEntry);
@@ -492,8 +492,9 @@ TEST_F(ConsoleProcessTest, AStartupValueOfThe32BitViewIsListedRemovedAndRestored
   // The page's removal, over the program folder's backups.
   IniFile ini{system.profiles, folder.Path() + "Common.ini"};
   TBackups backups{system.registry, system.files, system.profiles, folder.Path()};
+  TQuarantine quarantine{system.files, ini, folder.Path()};
   test::ScriptedPrompter prompter;
-  TStartupManager startup{system, backups, ini, folder.Path(), signatures.ProcessDb, prompter};
+  TStartupManager startup{system, backups, quarantine, ini, folder.Path(), signatures.ProcessDb, prompter};
   startup.Refresh1Click();
   size_t row = startup.StartupList.size();
   for (size_t i = 0; i < startup.StartupList.size(); ++i)

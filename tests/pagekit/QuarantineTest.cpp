@@ -347,6 +347,32 @@ TEST(QuarantineRoles, ARestoreIntoAnAdministratorsFolderNeedsAnAdministrator) {
   EXPECT_TRUE(ini.ReadSectionValues(kQuarantineSection).empty());
 }
 
+// A file that appears at the other end after the quarantine looked, before
+// it moves, is never replaced: the move is refused and both stay.
+TEST_F(QuarantineTest, AFileThatAppearsAtTheOtherEndMeanwhileIsNeverReplaced) {
+  const auto appearOnce = [this](const std::string& path) {
+    p.files.OnCheckedStep([this, path](MemoryFileSystem::CheckedStep step, const std::string&) {
+      if (step != MemoryFileSystem::CheckedStep::Open) return;
+      p.files.OnCheckedStep(nullptr);
+      ASSERT_TRUE(p.files.PutFile(path, "appeared"));
+    });
+  };
+  ASSERT_TRUE(p.files.PutFile("c:\\a\\x.exe", "quarantined"));
+  ASSERT_EQ(quarantine.QuarantineFile("c:\\a\\x.exe"), QuarantineResult::Moved);
+  appearOnce("c:\\a\\x.exe");
+  EXPECT_EQ(quarantine.Restore(quarantine.ReadRegister().at(0)), RestoreResult::TargetTaken);
+  EXPECT_EQ(p.files.FileBytes("c:\\a\\x.exe"), "appeared");
+  EXPECT_EQ(Quarantined("x.exe"), "quarantined");
+  EXPECT_EQ(Register().size(), 1u);
+
+  ASSERT_TRUE(p.files.PutFile("c:\\a\\y.exe", "found"));
+  appearOnce(std::string(kFolder) + "\\y.exe");
+  EXPECT_EQ(quarantine.QuarantineFile("c:\\a\\y.exe"), QuarantineResult::MoveFailed);
+  EXPECT_EQ(p.files.FileBytes("c:\\a\\y.exe"), "found");
+  EXPECT_EQ(Quarantined("y.exe"), "appeared");
+  EXPECT_EQ(Register().size(), 1u) << "the line of the file that did not move is taken back";
+}
+
 TEST_F(QuarantineTest, AFailedRestoreKeepsTheLineAndTheRow) {
   p.files.PutFile("c:\\a\\taken.exe", "quarantined");
   p.files.PutFile("c:\\a\\held.exe", "held");

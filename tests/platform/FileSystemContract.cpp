@@ -277,6 +277,110 @@ TEST_P(FileSystemContract, RestartRequestsAreRecordedWhereWindowsCarriesThemOut)
   if (before) key->WriteValue("PendingFileRenameOperations", *before);
 }
 
+// A checked move or removal acts on the file the path names, or on nothing:
+// the file is never put over another, a file taken for another (its
+// identity) is left alone, a held or missing one is told apart.
+TEST_P(FileSystemContract, CheckedMovesAndRemovalsActOnTheFileThePathNames) {
+  ASSERT_TRUE(Fs().CreateFolder(dir_ + "Quarantine"));
+  const std::string file = Put("x.exe", {"payload"});
+  const std::string other = Put("other.exe", {"other"});
+  const std::string moved = dir_ + "Quarantine\\x.exe";
+  const auto id = Fs().CheckedIdentity(file);
+  ASSERT_TRUE(id);
+  EXPECT_NE(Fs().CheckedIdentity(other), id);
+  EXPECT_FALSE(Fs().CheckedIdentity(dir_ + "missing.exe"));
+
+  EXPECT_EQ(Fs().CheckedMove(other, moved, id), CheckedOutcome::Redirected) << "another file than the one checked";
+  EXPECT_EQ(Fs().CheckedMove(dir_ + "missing.exe", moved), CheckedOutcome::Missing);
+  EXPECT_EQ(Fs().CheckedMove(file, dir_ + "none\\x.exe"), CheckedOutcome::Failed) << "no such folder";
+  EXPECT_EQ(Fs().CheckedMove(dir_ + "Quarantine", dir_ + "Q2"), CheckedOutcome::Failed) << "a folder";
+  EXPECT_EQ(Fs().CheckedMove(file, other), CheckedOutcome::TargetTaken);
+  EXPECT_EQ(Fs().ReadLines(other), std::vector<std::string>{"other"});
+  {
+    auto held = Target().HoldOpen(file);
+    EXPECT_EQ(Fs().CheckedMove(file, moved), CheckedOutcome::Failed);
+    EXPECT_EQ(Fs().CheckedRemove(file), CheckedOutcome::Failed);
+  }
+  EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"payload"});
+
+  ASSERT_EQ(Fs().CheckedMove(file, moved, id), CheckedOutcome::Done);
+  EXPECT_FALSE(Fs().Attributes(file));
+  EXPECT_EQ(Fs().ReadLines(moved), std::vector<std::string>{"payload"});
+  EXPECT_EQ(Fs().CheckedIdentity(moved), id) << "a rename keeps the file";
+
+  EXPECT_EQ(Fs().CheckedRemove(other, id), CheckedOutcome::Redirected);
+  EXPECT_EQ(Fs().CheckedRemove(dir_ + "Quarantine"), CheckedOutcome::Failed) << "a folder";
+  EXPECT_EQ(Fs().CheckedRemove(dir_ + "missing.exe"), CheckedOutcome::Missing);
+  ASSERT_TRUE(Fs().SetAttributes(moved, FileAttr::ReadOnly | FileAttr::Hidden));
+  EXPECT_EQ(Fs().CheckedRemove(moved, id), CheckedOutcome::Done) << "read-only too";
+  EXPECT_FALSE(Fs().Attributes(moved));
+  EXPECT_TRUE(Fs().FileExists(other));
+
+  // Deeper than 260 characters, and by an 8.3 name, the same way.
+  std::string deep = dir_ + "Program Files\\";
+  ASSERT_TRUE(Fs().CreateFolder(deep));
+  for (int i = 0; i < 7; ++i) {
+    deep += std::string(40, static_cast<char>('a' + i)) + "\\";
+    ASSERT_TRUE(Fs().CreateFolder(deep));
+  }
+  const std::string deepFile = deep + "long name.txt";
+  Fs().WriteLines(deepFile, {"deep"});
+  ASSERT_GT(deepFile.size(), 300u);
+  const auto otherId = Fs().CheckedIdentity(other);
+  const std::string shortPath = Fs().ShortPath(other);
+  EXPECT_EQ(Fs().CheckedIdentity(shortPath), otherId);
+  ASSERT_EQ(Fs().CheckedMove(shortPath, deep + "other.exe", otherId), CheckedOutcome::Done);
+  EXPECT_EQ(Fs().ReadLines(deep + "other.exe"), std::vector<std::string>{"other"});
+  EXPECT_EQ(Fs().CheckedIdentity(deep + "other.exe"), otherId);
+  EXPECT_EQ(Fs().CheckedRemove(deepFile), CheckedOutcome::Done);
+  EXPECT_FALSE(Fs().Attributes(deepFile));
+}
+
+// To another volume the file is copied into a new file there and then
+// deleted; a file of that name there is never replaced.
+TEST_P(FileSystemContract, ACheckedMoveToAnotherVolumeCopiesIntoANewFileOnly) {
+  const std::string other = Target().OtherVolumeFolder();
+  if (other.empty()) GTEST_SKIP() << "no second volume known to this target";
+  const std::string file = Put("x.exe", {"payload"});
+  const std::string taken = Put("taken.exe", {"taken"});
+  ASSERT_TRUE(Fs().SetAttributes(file, FileAttr::ReadOnly | FileAttr::Hidden));
+  const auto id = Fs().CheckedIdentity(file);
+  ASSERT_TRUE(id);
+  ASSERT_EQ(Fs().CheckedMove(file, other + "x.exe", id), CheckedOutcome::Done);
+  EXPECT_FALSE(Fs().Attributes(file));
+  EXPECT_EQ(Fs().ReadLines(other + "x.exe"), std::vector<std::string>{"payload"});
+  EXPECT_EQ(Fs().Attributes(other + "x.exe").value_or(0) & (FileAttr::ReadOnly | FileAttr::Hidden),
+            FileAttr::ReadOnly | FileAttr::Hidden);
+  EXPECT_NE(Fs().CheckedIdentity(other + "x.exe"), id);
+
+  EXPECT_EQ(Fs().CheckedMove(taken, other + "x.exe"), CheckedOutcome::TargetTaken);
+  EXPECT_EQ(Fs().ReadLines(other + "x.exe"), std::vector<std::string>{"payload"});
+  EXPECT_EQ(Fs().ReadLines(taken), std::vector<std::string>{"taken"});
+  ASSERT_EQ(Fs().CheckedMove(other + "x.exe", file), CheckedOutcome::Done);
+  EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"payload"});
+  EXPECT_FALSE(Fs().Attributes(other + "x.exe"));
+}
+
+// A path through a junction, or a junction itself, is refused: nothing at
+// the place it leads to is moved, removed or put there.
+TEST_P(FileSystemContract, CheckedCallsRefuseAPathThatLeadsThroughAJunction) {
+  ASSERT_TRUE(Fs().CreateFolder(dir_ + "Protected"));
+  const std::string guarded = Put("Protected\\x.dll", {"system"});
+  const std::string mine = Put("mine.dll", {"mine"});
+  // Under Wine a Unix link stands in for the junction (docs/platform.md).
+  ASSERT_TRUE(Target().MakeJunction(dir_ + "Link", dir_ + "Protected"));
+  ASSERT_TRUE(Fs().FileExists(dir_ + "Link\\x.dll")) << "the junction leads there";
+  EXPECT_FALSE(Fs().CheckedIdentity(dir_ + "Link\\x.dll"));
+  EXPECT_EQ(Fs().CheckedMove(dir_ + "Link\\x.dll", dir_ + "taken.dll"), CheckedOutcome::Redirected);
+  EXPECT_EQ(Fs().CheckedRemove(dir_ + "Link\\x.dll"), CheckedOutcome::Redirected);
+  EXPECT_EQ(Fs().CheckedMove(mine, dir_ + "Link\\y.dll"), CheckedOutcome::TargetRedirected);
+  EXPECT_EQ(Fs().CheckedRemove(dir_ + "Link"), CheckedOutcome::Redirected) << "the junction itself";
+  EXPECT_EQ(Fs().ReadLines(guarded), std::vector<std::string>{"system"});
+  EXPECT_FALSE(Fs().Attributes(dir_ + "Protected\\y.dll"));
+  EXPECT_FALSE(Fs().Attributes(dir_ + "taken.dll"));
+  EXPECT_EQ(Fs().ReadLines(mine), std::vector<std::string>{"mine"});
+}
+
 TEST_P(FileSystemContract, ShortNamesNameTheSameFile) {
   ASSERT_TRUE(Fs().CreateFolder(dir_ + "Program Files"));
   const std::string file = Put("Program Files\\long file name.text");

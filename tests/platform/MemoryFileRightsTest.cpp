@@ -201,5 +201,59 @@ TEST(MemoryJunctions, APathThroughAJunctionReachesItsTargetWithTheTargetsRights)
   EXPECT_TRUE(files.FindFiles("C:\\Users\\me\\Work\\Loop\\*").empty());
 }
 
+// The checked calls open without following and then act on what they
+// opened: a swap before the open is refused, one after it changes nothing.
+TEST(MemoryJunctions, CheckedCallsActOnTheFileTheyOpenedWhateverIsSwappedAfter) {
+  using Step = MemoryFileSystem::CheckedStep;
+  MemoryPlatform p(MemoryRegistry::User::Administrator);
+  MemoryFileSystem& files = p.files;
+  ASSERT_TRUE(files.PutFile("C:\\Users\\me\\Work\\a.dll", "mine"));
+  ASSERT_TRUE(files.PutFile("C:\\WINDOWS\\System32\\a.dll", "system"));
+  ASSERT_TRUE(files.CreateFolder("C:\\Users\\me\\Safe"));
+  // The user's folder goes aside and a junction into the system folder takes its name.
+  const auto swap = [&files] {
+    ASSERT_EQ(files.ShellOperation(ShellOp::Rename, "C:\\Users\\me\\Work", "C:\\Users\\me\\Aside", 0), 0);
+    ASSERT_TRUE(files.MakeJunction("C:\\Users\\me\\Work", "C:\\WINDOWS\\System32"));
+  };
+  const auto undo = [&files] {
+    ASSERT_TRUE(files.RemoveFolder("C:\\Users\\me\\Work"));
+    ASSERT_EQ(files.ShellOperation(ShellOp::Rename, "C:\\Users\\me\\Aside", "C:\\Users\\me\\Work", 0), 0);
+  };
+  const std::string path = "C:\\Users\\me\\Work\\a.dll";
+  for (Step at : {Step::Open, Step::Act}) {
+    const bool before = at == Step::Open;
+    const CheckedOutcome refusedOrDone = before ? CheckedOutcome::Redirected : CheckedOutcome::Done;
+    files.OnCheckedStep([&](Step step, const std::string&) {
+      if (step == at) swap();
+    });
+    EXPECT_EQ(files.CheckedMove(path, "C:\\Users\\me\\Safe\\a.dll"), refusedOrDone) << before;
+    files.OnCheckedStep(nullptr);
+    EXPECT_EQ(files.FileBytes("C:\\WINDOWS\\System32\\a.dll"), "system") << before;
+    EXPECT_EQ(files.FileBytes("C:\\Users\\me\\Aside\\a.dll").has_value(), before) << before;
+    undo();
+    if (!before) {
+      ASSERT_EQ(files.CheckedMove("C:\\Users\\me\\Safe\\a.dll", path), CheckedOutcome::Done);
+    }
+
+    files.OnCheckedStep([&](Step step, const std::string&) {
+      if (step == at) swap();
+    });
+    EXPECT_EQ(files.CheckedRemove(path), refusedOrDone) << before;
+    files.OnCheckedStep(nullptr);
+    EXPECT_EQ(files.FileBytes("C:\\WINDOWS\\System32\\a.dll"), "system") << before;
+    EXPECT_EQ(files.FileBytes("C:\\Users\\me\\Aside\\a.dll").has_value(), before) << before;
+    undo();
+  }
+  EXPECT_FALSE(files.FileExists(path)) << "removed by the second round";
+
+  // Onto another drive the file is a new one there.
+  ASSERT_TRUE(files.PutFile("D:\\Store\\keep.txt", "k"));
+  ASSERT_TRUE(files.PutFile(path, "again"));
+  const auto id = files.CheckedIdentity(path);
+  ASSERT_EQ(files.CheckedMove(path, "D:\\Store\\a.dll", id), CheckedOutcome::Done);
+  EXPECT_EQ(files.FileBytes("D:\\Store\\a.dll"), "again");
+  EXPECT_NE(files.CheckedIdentity("D:\\Store\\a.dll"), id);
+}
+
 }  // namespace
 }  // namespace tw

@@ -18,6 +18,14 @@ std::string MemoryTarget::ScratchFolder() {
   return folder + "\\";
 }
 
+std::string MemoryTarget::OtherVolumeFolder() {
+  // Set-up makes the drive with its first file.
+  const std::string folder = "D:\\Scratch" + std::to_string(++scratchCount_);
+  memory_.files.PutFile(folder + "\\made", "");
+  memory_.files.RemoveFile(folder + "\\made");
+  return folder + "\\";
+}
+
 std::shared_ptr<void> MemoryTarget::HoldOpen(const std::string& path) {
   memory_.files.HoldOpen(path);
   auto* files = &memory_.files;

@@ -13,6 +13,7 @@ class MemoryTarget final : public PlatformTarget {
   Platform Get() override { return memory_.Get(); }
   bool UnderWine() const override { return false; }
   std::string ScratchFolder() override;
+  std::string OtherVolumeFolder() override;
   bool ReadOnlyIsEnforced() override { return true; }
   std::shared_ptr<void> HoldOpen(const std::string& path) override;
   std::shared_ptr<void> AnswerShellQuestion() override;
@@ -21,6 +22,9 @@ class MemoryTarget final : public PlatformTarget {
   std::string ExitingProgram(uint32_t exitCode) override;
   std::string LingeringProgram() override;
   std::string VersionedFile() override;
+  bool MakeJunction(const std::string& link, const std::string& target) override {
+    return memory_.files.MakeJunction(link, target);
+  }
   void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) override;
 
   MemoryPlatform& Memory() { return memory_; }

@@ -43,6 +43,12 @@ class PlatformTarget {
   virtual std::string LingeringProgram() = 0;
   // Makes a shortcut file pointing at the target with the arguments.
   virtual void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) = 0;
+  // An empty folder on another volume than ScratchFolder's, ending in a
+  // backslash, gone afterwards; "" when the target knows none.
+  virtual std::string OtherVolumeFolder() = 0;
+  // Makes `link` (a new name) a junction to the folder `target`; false when
+  // the target cannot make one.
+  virtual bool MakeJunction(const std::string& link, const std::string& target) = 0;
   // A file whose version resource is the one of tests/platform/TestHelper.rc.
   virtual std::string VersionedFile() = 0;
 };

@@ -69,6 +69,28 @@ TEST_P(ShellContract, ShortcutsGiveTheirTargetAndArguments) {
   EXPECT_EQ(link.arguments, arguments);
 }
 
+// Explorer runs a program it is given: only an existing folder goes to it,
+// and only an existing file is selected.
+TEST_P(ShellContract, ExplorerIsGivenNothingButAnExistingFolder) {
+  const std::string dir = Target().ScratchFolder();
+  const std::string folder = dir + "Shown";
+  const std::string file = folder + "\\app.exe";
+  P().files.CreateFolder(folder);
+  P().files.WriteLines(file, {"MZ"});
+  const struct {
+    std::string folder, file;
+  } refused[] = {
+      {file, ""},
+      {file, file},
+      {folder + "\\missing", ""},
+      {folder, folder + "\\missing.exe"},
+      {folder, folder},
+      {"\"" + folder + "\"", ""},
+      {"", ""},
+  };
+  for (const auto& c : refused) EXPECT_FALSE(P().shell.ExploreFolder(c.folder, c.file)) << c.folder << " | " << c.file;
+}
+
 TEST_P(ShellContract, TheStartupFolderIsKnown) {
   const std::string startup = P().shell.SpecialFolder(Csidl::Startup);
   ASSERT_GT(startup.size(), 3u);

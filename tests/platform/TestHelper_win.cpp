@@ -17,9 +17,17 @@
 //   tw_testhelper osversion FILE       writes DetectOSVersion's name, then the
 //                                      version GetVersionExA reports to this
 //                                      program (it has no manifest)
+//   tw_testhelper relaunch ARGS...     starts a copy of itself with ARGS and
+//                                      ends at once (an uninstaller that hands
+//                                      over to a copy in the temporary folder)
+//   tw_testhelper later MS FILE        writes FILE after MS milliseconds
+//   tw_testhelper send WINDOW MESSAGE  sends MESSAGE to WINDOW (numbers) as a
+//                                      broadcast would, and ends with the answer
+//                                      (1000 when none came within 10 s)
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -88,6 +96,35 @@ int main(int argc, char** argv) {
     SetEvent(ready);
     Sleep(argc >= 4 ? static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)) * 1000 : 60000);
     return 0;
+  }
+  if (argc >= 3 && std::string(argv[1]) == "relaunch") {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string line = std::string("\"") + self + "\"";
+    for (int i = 2; i < argc; ++i) line.append(" \"").append(argv[i]).append("\"");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+      return 2;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return 0;
+  }
+  if (argc >= 4 && std::string(argv[1]) == "later") {
+    Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
+    std::FILE* out = std::fopen(argv[3], "wb");
+    if (!out) return 2;
+    std::fclose(out);
+    return 0;
+  }
+  if (argc >= 4 && std::string(argv[1]) == "send") {
+    const auto window = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
+    DWORD_PTR answer = 1000;
+    if (!SendMessageTimeoutA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 10)), 0, 0, SMTO_BLOCK, 10000,
+                             &answer))
+      return 1000;
+    return static_cast<int>(answer);
   }
   if (argc >= 3 && std::string(argv[1]) == "exit") return static_cast<int>(std::strtoul(argv[2], nullptr, 10));
   if (argc >= 3 && std::string(argv[1]) == "sleep") {

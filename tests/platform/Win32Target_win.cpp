@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/support/FolderLink_win.h"
+
 namespace tw::testing {
 namespace {
 
@@ -115,7 +117,14 @@ void HeldFile::Kill() {
 
 Win32Target::Win32Target() : platform_(), wine_(RunningUnderWine()) {}
 
+bool Win32Target::MakeJunction(const std::string& link, const std::string& target) {
+  if (!test::MakeFolderLink(link, target)) return false;
+  if (test::LinksAreUnixLinks()) unixLinks_.push_back(link);
+  return true;
+}
+
 Win32Target::~Win32Target() {
+  for (const auto& link : unixLinks_) test::RemoveUnixLink(link);
   for (const auto& folder : scratch_) RemoveTree(folder);
 }
 
@@ -126,6 +135,16 @@ std::string Win32Target::ScratchFolder() {
   const std::string folder = std::string(temp) + "tw-contract-" + std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(counter++) + "\\";
   CreateDirectoryA(folder.c_str(), nullptr);
+  scratch_.push_back(folder);
+  return folder;
+}
+
+std::string Win32Target::OtherVolumeFolder() {
+  static std::atomic<int> counter{0};
+  if (!wine_) return {};
+  const std::string folder =
+      "Z:\\tmp\\tw-contract-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + "\\";
+  if (!CreateDirectoryA(folder.c_str(), nullptr)) return {};
   scratch_.push_back(folder);
   return folder;
 }

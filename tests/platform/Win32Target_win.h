@@ -47,6 +47,9 @@ class Win32Target final : public PlatformTarget {
   Platform Get() override { return platform_.Get(); }
   bool UnderWine() const override { return wine_; }
   std::string ScratchFolder() override;
+  // Under Wine a folder of the host's /tmp through Z:, which Wine keeps as
+  // another volume; none on Windows.
+  std::string OtherVolumeFolder() override;
   bool ReadOnlyIsEnforced() override;
   std::shared_ptr<void> HoldOpen(const std::string& path) override;
   std::shared_ptr<void> AnswerShellQuestion() override;
@@ -59,12 +62,16 @@ class Win32Target final : public PlatformTarget {
   std::string ExitingProgram(uint32_t exitCode) override;
   std::string LingeringProgram() override;
   std::string VersionedFile() override { return TestHelperExe(); }
+  // A junction; under Wine, which makes none, a Unix link (removed again
+  // when the target goes).
+  bool MakeJunction(const std::string& link, const std::string& target) override;
   void MakeShortcut(const std::string& linkFile, const std::string& target, const std::string& arguments) override;
 
  private:
   Win32Platform platform_;
   bool wine_;
   std::vector<std::string> scratch_;
+  std::vector<std::string> unixLinks_;
 };
 
 }  // namespace tw::testing

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "pagekit/Navigation.h"
 #include "proctools/ActivePortsPage_win.h"
 #include "tests/support/RealAppTest_win.h"
+#include "tests/support/TestApp.h"
 #include "tests/support/WinTestKit_win.h"
 
 namespace tw {
@@ -94,6 +98,46 @@ TEST_F(ActivePortsPageTest, ListsOurListeningSocketsWithTheirMeaning) {
   sockets.erase(sockets.begin());
   page->RunCommand(200);
   EXPECT_TRUE(Row("TCP", tcpPort).empty());
+}
+
+// A name server that keeps silent holds up neither the rows nor the page's
+// going: in the window (the close), nor as the console program lists it
+// (which waits a few seconds for the names, prints and ends). The look-up is
+// left to end on its own.
+TEST_F(ActivePortsPageTest, ASilentNameServerHoldsUpNeitherTheRowsNorThePagesEnd) {
+  for (const bool window : {true, false}) {
+    SCOPED_TRACE(window ? "window" : "console");
+    test::TTestApp fakes;
+    fakes.netTables.SetRows({{5, {192, 168, 1, 5}, 1040, {93, 184, 216, 34}, 4444, 0}}, {});
+    fakes.nameLookup.Hold();
+    std::unique_ptr<TActivePortsPage> silent;
+    if (window) {
+      silent = PlacePage<TActivePortsPage>(fakes.context, kPortPage);
+      silent->Enter();
+    } else {
+      silent = std::make_unique<TActivePortsPage>(fakes.context, frame, kPortPage);
+      silent->Refresh();
+    }
+    const TPageText text = silent->Text();
+    ASSERT_EQ(text.Rows.size(), 1u);
+    EXPECT_EQ(text.Rows[0][3], "93.184.216.34");
+    fakes.nameLookup.WaitForHostLookups(1);
+    // Should the page wait, the name server answers after a while, and the
+    // test says so rather than hang.
+    std::atomic<bool> gone{false};
+    std::atomic<bool> answered{false};
+    std::thread nameServer([&] {
+      for (int i = 0; i < 1000 && !gone; ++i) Sleep(10);
+      if (!gone) {
+        answered = true;
+        fakes.nameLookup.Release();
+      }
+    });
+    silent.reset();
+    gone = true;
+    nameServer.join();
+    EXPECT_FALSE(answered) << "the page waited for the name server";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "platform/memory/MemoryNameLookup.h"
 #include "platform/memory/MemoryNetTables.h"
@@ -235,6 +238,28 @@ TEST_F(ActivePortsTest, HostNamesNeverHoldUpTheListingAndAreAskedOnce) {
   ports.ListActivePorts();
   EXPECT_EQ(ports.PortList[0].RemoteAddress, "www.example.com");
   EXPECT_EQ(names.HostLookups(), 2);
+}
+
+// A listing goes (the window closes, the console has printed) while a name
+// server keeps silent: it goes at once, and the answer that comes later is
+// dropped without telling anyone.
+TEST_F(ActivePortsTest, AListingGoesAtOnceWhileANameServerKeepsSilent) {
+  tables.SetRows({kToServer}, {});
+  names.Hold();
+  std::atomic<int> told{0};
+  auto listing = std::make_unique<TActivePorts>(tables, names, processes, portDb, [&] { ++told; });
+  listing->ListActivePorts();
+  names.WaitForHostLookups(1);
+  std::promise<void> gone;
+  std::future<void> goneAnswer = gone.get_future();
+  std::thread closing([&] {
+    listing.reset();
+    gone.set_value();
+  });
+  EXPECT_EQ(goneAnswer.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "waited for the name server";
+  names.Release();
+  closing.join();
+  EXPECT_EQ(told.load(), 0);
 }
 
 TEST_F(ActivePortsTest, ListingStartedFromInsideAListingIsRefused) {

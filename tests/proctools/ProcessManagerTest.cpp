@@ -160,6 +160,7 @@ TEST_F(ProcessManagerTest, OperationsOnARowThatCannotBeReadSayWhyAndDoNothing) {
   EXPECT_EQ(app.processes.TerminateCalls(), 0);
   EXPECT_TRUE(app.platform.shell.propertiesShown.empty());
   EXPECT_TRUE(app.platform.shell.opened.empty());
+  EXPECT_TRUE(app.platform.shell.explored.empty());
   EXPECT_TRUE(app.platform.files.FileExists(kSpy));
   EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
 }
@@ -179,7 +180,8 @@ TEST_F(ProcessManagerTest, AProcessWithoutModulesIsCheckedByItsStartAndImagePath
   Select(8);
   EXPECT_TRUE(manager.ModuleList.empty());
   manager.OpenFolder2Click();
-  EXPECT_EQ(app.platform.shell.opened, (std::vector<std::string>{"C:\\Program Files\\Wide\\"}));
+  EXPECT_EQ(app.platform.shell.explored,
+            (std::vector<std::pair<std::string, std::string>>{{"C:\\Program Files\\Wide", wide}}));
   Select(12);
   manager.FilePoperty1Click();
   EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{"The program file of the selected process is not known."}));
@@ -414,6 +416,28 @@ TEST_F(ProcessManagerTest, DeleteFileAsksThenQuarantinesTheSelectedRowsOwnFile) 
   EXPECT_TRUE(manager.ModuleList.empty());
 }
 
+// The program's folder is swapped for a junction into the system folder
+// between the listing and the removal: the same-named system file stays.
+TEST_F(ProcessManagerTest, DeleteFileMovesNothingThroughAFolderSwappedForAJunction) {
+  constexpr char kUserSpy[] = "C:\\Users\\me\\Spy\\spy.exe";
+  Program(kUserSpy, "Spy Soft");
+  Program("C:\\WINDOWS\\system32\\spy.exe", "Microsoft Corporation");
+  Run(12, kUserSpy);
+  Run(8, "C:\\WINDOWS\\system32\\spy.exe");
+  manager.Refresh3Click();
+  Select(12);
+  ASSERT_EQ(app.platform.files.ShellOperation(ShellOp::Rename, "C:\\Users\\me\\Spy", "C:\\Users\\me\\Aside", 0), 0);
+  ASSERT_TRUE(app.platform.files.MakeJunction("C:\\Users\\me\\Spy", "C:\\WINDOWS\\system32"));
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_FALSE(manager.DeleteFile2Click());
+  EXPECT_TRUE(app.platform.files.FileExists("C:\\WINDOWS\\system32\\spy.exe"));
+  EXPECT_TRUE(app.platform.files.FileExists("C:\\Users\\me\\Aside\\spy.exe"));
+  EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
+  EXPECT_EQ(app.prompter.Texts().back(),
+            "The process was ended, but its file \"C:\\Users\\me\\Spy\\spy.exe\" was not removed: its path now "
+            "leads through a junction or link to another place.");
+}
+
 TEST_F(ProcessManagerTest, DeleteFileKeepsTheFileOfAProcessThatStaysAndSaysWhy) {
   Program(kSpy, "Spy Soft");
   Run(12, kSpy);
@@ -483,8 +507,8 @@ TEST_F(ProcessManagerTest, PropertiesFolderAndTheDictionaryUseTheSelectedFileAnd
   manager.FilePoperty1Click();
   manager.OpenFolder2Click();
   EXPECT_EQ(app.platform.shell.propertiesShown, (std::vector<std::string>{kSpy}));
-  ASSERT_EQ(app.platform.shell.opened.size(), 1u);
-  EXPECT_EQ(app.platform.shell.opened[0], "C:\\Program Files\\Spy\\");
+  EXPECT_EQ(app.platform.shell.explored,
+            (std::vector<std::pair<std::string, std::string>>{{"C:\\Program Files\\Spy", kSpy}}));
 
   app.prompter.Input(std::nullopt);
   manager.Dictionary1Click();
@@ -492,8 +516,8 @@ TEST_F(ProcessManagerTest, PropertiesFolderAndTheDictionaryUseTheSelectedFileAnd
   manager.Dictionary1Click();
   app.prompter.Input("a&b c#.exe");
   manager.Dictionary1Click();
-  ASSERT_EQ(app.platform.shell.opened.size(), 2u);
-  EXPECT_EQ(app.platform.shell.opened[1], app.context.Links.LookupSiteAddress + "startuplist.php?filter=a%26b%20c%23.exe");
+  ASSERT_EQ(app.platform.shell.opened.size(), 1u);
+  EXPECT_EQ(app.platform.shell.opened[0], app.context.Links.LookupSiteAddress + "startuplist.php?filter=a%26b%20c%23.exe");
 }
 
 }  // namespace

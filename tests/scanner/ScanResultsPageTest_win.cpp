@@ -14,6 +14,7 @@
 #include "scanner/IgnoreListPanel_win.h"
 #include "scanner/QuarantineManagerPage_win.h"
 #include "scanner/ScanResultsPage_win.h"
+#include "tests/support/FolderLink_win.h"
 #include "tests/support/RealAppTest_win.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WinTestKit_win.h"
@@ -76,7 +77,7 @@ class ScanResultsPageTest : public test::RealAppTest {
   }
 
   void AddFinding(const char* type, const std::string& entry, const char* object = "Object") {
-    context.ScanList.Add({type, object, "High", entry, kFileInfectionImage, false, {}, {}});
+    context.ScanList.Add({type, object, "High", entry, kFileInfectionImage, false, {}, {}, {}});
   }
   void ShowRows() { results->Shown(); }
   std::vector<std::string> Register() { return context.MyIni.ReadSectionValues(kQuarantineSection); }
@@ -193,6 +194,58 @@ TEST_F(ScanResultsPageTest, RemoveQuarantinesRealFilesKeepsBothOfOneNameAndResto
   EXPECT_EQ(ReadFile(victims + "b\\x.exe"), "second");
   EXPECT_TRUE(Register().empty());
   EXPECT_EQ(ListView_GetItemCount(quaList), 0);
+}
+
+// The found file's folder swapped for a link to another after the scan, or
+// after the quarantine: removal and restore on the real files refuse it and
+// say so, and nothing reaches the folder the link leads to (a junction on
+// Windows, a Unix link under Wine).
+TEST_F(ScanResultsPageTest, AFolderSwappedForALinkIsRefusedOnTheRealFiles) {
+  const std::string guarded = victims + "guarded";  // stands for a system folder
+  const std::string folder = victims + "a";
+  CreateDirectoryA(guarded.c_str(), nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  WriteFile(guarded + "\\x.exe", "system");
+  WriteFile(folder + "\\x.exe", "spy");
+  const auto swap = [&] {
+    ASSERT_TRUE(MoveFileA(folder.c_str(), (folder + ".old").c_str()));
+    ASSERT_TRUE(test::MakeFolderLink(folder, guarded));
+  };
+  const auto undo = [&] {
+    ASSERT_TRUE(test::RemoveFolderLink(folder));
+    ASSERT_TRUE(MoveFileA((folder + ".old").c_str(), folder.c_str()));
+  };
+  const auto removeNow = [&] {
+    test::CheckListRow(results->ScanList(), 0, TRUE);
+    prompter.Answer(PromptAnswer::Yes);
+    ClickToolButton(results->ToolBar(), 0);  // "Remove Now"
+  };
+  AddFinding(kFileInfection, folder + "\\x.exe");
+  ShowRows();
+
+  swap();
+  removeNow();
+  EXPECT_EQ(ReadFile(guarded + "\\x.exe"), "system");
+  EXPECT_EQ(ReadFile(folder + ".old\\x.exe"), "spy");
+  EXPECT_TRUE(Register().empty());
+  ASSERT_FALSE(prompter.boxes.empty());
+  EXPECT_NE(prompter.boxes.back().text.find("the path now leads through a junction or link"), std::string::npos)
+      << prompter.boxes.back().text;
+
+  undo();
+  removeNow();
+  ASSERT_EQ(ReadFile(app + "Quarantine\\x.exe"), "spy");
+  ASSERT_TRUE(DeleteFileA((guarded + "\\x.exe").c_str()));  // a restore through the link would put it there
+  swap();
+  quaPage->Refresh();
+  test::CheckListRow(quaPage->QuaList(), 0, TRUE);
+  ClickToolButton(quaPage->ToolBar(), 0);  // "Restore File"
+  EXPECT_FALSE(Exists(guarded + "\\x.exe"));
+  EXPECT_EQ(ReadFile(app + "Quarantine\\x.exe"), "spy");
+  EXPECT_EQ(Register().size(), 1u);
+  EXPECT_NE(prompter.boxes.back().text.find("a folder on the way there is a junction or link"), std::string::npos)
+      << prompter.boxes.back().text;
+  undo();
 }
 
 TEST_F(ScanResultsPageTest, DeleteModeAndTheReportFile) {

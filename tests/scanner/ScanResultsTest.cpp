@@ -21,7 +21,7 @@ constexpr char kSelectOne[] = "Please select an item at least.";
 
 TFindingRow Finding(const char* type, const char* entry, bool checked = true, const char* object = "Object",
                     const char* risk = "High") {
-  TFindingRow row{type, object, risk, entry, 0, false, {}, {}};
+  TFindingRow row{type, object, risk, entry, 0, false, {}, {}, {}};
   row.Checked = checked;
   return row;
 }

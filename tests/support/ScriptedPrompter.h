@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ class ScriptedPrompter final : public Prompter {
   void OpenFile(std::optional<std::string> file) { openFiles_.push_back(std::move(file)); }
   void Input(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
 
+  // Runs while each message box is up (what the user or the system does
+  // meanwhile: a real box serves the thread's messages).
+  std::function<void(const std::string& text)> whileShown;
+
   // What was shown.
   std::vector<Box> boxes;
   struct SaveRequest {
@@ -50,6 +55,7 @@ class ScriptedPrompter final : public Prompter {
   PromptAnswer Message(const std::string& text, const std::string& caption, PromptIcon icon,
                        PromptButtons buttons) override {
     boxes.push_back({text, caption, icon, buttons});
+    if (whileShown) whileShown(text);
     if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
     if (answers_.empty()) {
       ADD_FAILURE() << "unscripted question: " << text;

@@ -146,7 +146,10 @@ TEST_F(FileAssociationsTest, FileItemsUseTheNormalisedCommand) {
   Assoc().FilePoperty2Click();
   Assoc().FileFolder1Click();
   EXPECT_EQ(app.platform.shell.propertiesShown, (std::vector<std::string>{"C:\\Windows\\SYSTEM32\\NOTEPAD.EXE"}));
-  EXPECT_EQ(app.platform.shell.opened, (std::vector<std::string>{"C:\\Windows\\SYSTEM32"}));
+  EXPECT_EQ(app.platform.shell.explored,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"C:\\Windows\\system32", "C:\\Windows\\system32\\NOTEPAD.EXE"}}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
   EXPECT_EQ(Assoc().SelectedKeyName(), "HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command");
 }
 

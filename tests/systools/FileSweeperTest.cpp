@@ -48,6 +48,27 @@ TEST_F(FileSweeperTest, AnAdministratorsRequestIsKeptWhereWindowsReadsIt) {
   EXPECT_NE(pending->data.find("C:\\Bad\\bad.dll"), std::string::npos);
 }
 
+// The request names a path, which Windows follows at the restart: one that
+// leads through a junction would delete the file the junction leads to.
+TEST_F(FileSweeperTest, APathThroughAJunctionIsNotScheduled) {
+  constexpr char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  app.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine, kSessionManager);
+  const Platform rights{app.platform.registry.Administrator(), app.platform.profiles,
+                        app.platform.files.Administrator(), app.platform.shell, app.platform.system};
+  TAppContext admin{app.Get().With(rights), app.prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  ASSERT_TRUE(app.platform.files.Administrator().PutFile("C:\\WINDOWS\\system32\\bad.dll", "system"));
+  ASSERT_TRUE(app.platform.files.CreateFolder("C:\\Users\\me"));
+  ASSERT_TRUE(app.platform.files.MakeJunction("C:\\Users\\me\\Bad", "C:\\WINDOWS\\system32"));
+  app.prompter.OpenFile("C:\\Users\\me\\Bad\\bad.dll");
+  RzGroup2Items6Click(admin);
+  ASSERT_EQ(app.prompter.boxes.size(), 2u);
+  EXPECT_EQ(app.prompter.boxes[1].text, kSweepRedirectedText);
+  EXPECT_EQ(app.prompter.boxes[1].icon, PromptIcon::Warning);
+  const OpenedKey session = app.platform.registry.OpenKey(RegRoot::LocalMachine, kSessionManager, RegAccess::Read);
+  ASSERT_TRUE(session);
+  EXPECT_FALSE(session->ReadValue("PendingFileRenameOperations"));
+}
+
 TEST_F(FileSweeperTest, AScheduledDeletionIsConfirmed) {
   app.platform.system.version = OsVersion{OsPlatform::Windows9x, 4, 10, 2222, false};
   ASSERT_TRUE(app.platform.files.CreateFolder("C:\\WINDOWS"));

@@ -84,6 +84,10 @@ TEST_F(InstalledSoftwareTest, UninstallCommandLineNamesTheProgramItMeans) {
       {"MsiExec.exe /I{C}", "C:\\WINDOWS\\system32\\MsiExec.exe /I{C}"},
       {"msiexec /x{C}", "C:\\WINDOWS\\system32\\msiexec.exe /x{C}"},
       {"rundll32 setupapi,InstallHinfSection", "C:\\WINDOWS\\system32\\rundll32.exe setupapi,InstallHinfSection"},
+      // A quote inside an unquoted program: quotes around it would cut it elsewhere.
+      {"C:\\A\" B\\un.exe /S", "C:\\A\" B\\un.exe /S"},
+      // Blanks before the program are no part of its name.
+      {"  \tC:\\Program Files\\App\\un.exe /S", "\"C:\\Program Files\\App\\un.exe\" /S"},
   };
   for (const auto& [command, expected] : cases)
     EXPECT_EQ(UninstallCommandLine(command, app.platform.files, app.platform.system), expected) << command;
@@ -108,7 +112,8 @@ TEST_F(InstalledSoftwareTest, UninstallRunsTheSelectedEntrysUninstallerThenRefre
 
 // An uninstaller that never ran is told, never passed over as if it had run;
 // one that asks for an administrator is started so that Windows asks the
-// user, and a refused consent is told as a cancel. The list is read again
+// user, and a refused consent is told as a cancel; one whose wait ended
+// early (the copy it handed over to still runs) says so. The list is read again
 // each time.
 TEST_F(InstalledSoftwareTest, UninstallTellsAnUninstallerThatDidNotRun) {
   struct Case {
@@ -126,6 +131,9 @@ TEST_F(InstalledSoftwareTest, UninstallTellsAnUninstallerThatDidNotRun) {
       {"elevated, consent refused",
        [](MemoryShell& shell) { shell.SetElevatedProgram("\"C:\\A\\un.exe\"", 0); }, false, true,
        "The uninstall was cancelled: the uninstaller runs only as administrator"},
+      {"handed over to a program still running",
+       [](MemoryShell& shell) { shell.SetProgram("\"C:\\A\\un.exe\"", kRunHandedOver); }, true, false,
+       "The uninstaller handed over to another program, which still runs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,16 +187,26 @@ TEST_F(InstalledSoftwareTest, RemoveEntryAsksAndTellsARefusal) {
   EXPECT_TRUE(app.context.Backups.List().empty());
 }
 
+// "Open Directory" shows the uninstaller in its folder and never runs it,
+// whatever its arguments hold.
 TEST_F(InstalledSoftwareTest, OpenFolderAndSortWorkOnTheSelectedRow) {
   Entry("A", {{"DisplayName", "beta"}, {"UninstallString", "\"C:\\Program Files\\B\\un.exe\" /S"}});
-  Entry("B", {{"DisplayName", "Alpha"}, {"UninstallString", "C:\\A\\un.exe"}});
+  Entry("B", {{"DisplayName", "Alpha"}, {"UninstallString", "C:\\A\\un.exe /LOG=C:\\A\\x.log"}});
+  for (const char* file : {"C:\\Program Files\\B\\un.exe", "C:\\A\\un.exe"})
+    ASSERT_TRUE(app.platform.files.PutFile(file, "MZ"));
   soft.Refresh5Click();
   soft.Selected = 0;  // beta
   soft.SoftListColumnClick(0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "beta"}));
   EXPECT_EQ(soft.Selected, 1);
   soft.OpenFolder6Click();
-  EXPECT_EQ(app.platform.shell.opened, (std::vector<std::string>{"C:\\PROGRAM FILES\\B"}));
+  soft.Selected = 0;
+  soft.OpenFolder6Click();
+  EXPECT_EQ(app.platform.shell.explored, (std::vector<std::pair<std::string, std::string>>{
+                                             {"C:\\Program Files\\B", "C:\\Program Files\\B\\un.exe"},
+                                             {"C:\\A", "C:\\A\\un.exe"}}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+  EXPECT_TRUE(app.platform.shell.runs.empty());
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ class StartupManagerPageTest : public test::RealAppTest {
     DeleteValue(HKEY_LOCAL_MACHINE, kRun, "TwLegacy", KEY_WOW64_32KEY);
     DeleteValue(HKEY_CURRENT_USER, kRun, "TwMachine");
     for (const std::string& name : systemPrograms) DeleteValue(HKEY_CURRENT_USER, kRun, name.c_str());
+    for (const std::string& name : userRunNames) DeleteValue(HKEY_CURRENT_USER, kRun, name.c_str());
     DeleteValue(HKEY_CURRENT_USER, kRunOnce, "TwOnce");
     DeleteValue(HKEY_CURRENT_USER, kRun, "TwPadded");
     DeleteValue(HKEY_CURRENT_USER, kRunOnceEx, "Flags");
@@ -192,6 +193,7 @@ class StartupManagerPageTest : public test::RealAppTest {
   std::unique_ptr<TStartupManagerPage> page;
   std::string userStartup, commonStartup, winIni;
   std::vector<std::string> systemPrograms;
+  std::vector<std::string> userRunNames;  // more values of HKCU's Run key a test made
 };
 
 TEST_F(StartupManagerPageTest, ListsEverySeededEntryWhereItLives) {
@@ -342,6 +344,22 @@ TEST_F(StartupManagerPageTest, RemoveDeletesOnlyItsOwnEntryAfterYesAndItsBackupI
   EXPECT_TRUE(prompter.Spent());
 }
 
+// A shortcut the dialog removes goes into the quarantine, registered with
+// the Startup folder it came from.
+TEST_F(StartupManagerPageTest, RemovingAShortcutMovesItIntoTheQuarantine) {
+  Seed();
+  CreatePage();
+  prompter.Answer(PromptAnswer::Yes);
+  DeleteThroughDialog("TwUserLink", {IDOK});
+  EXPECT_EQ(RowOf("TwUserLink"), -1);
+  EXPECT_FALSE(Exists(userStartup + "TwUserLink.lnk"));
+  EXPECT_TRUE(Exists(app + "Quarantine\\TwUserLink.lnk"));
+  const auto entries = context.Quarantine.ReadRegister();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(OriginalFullPath(entries[0]), userStartup + "TwUserLink.lnk");
+  EXPECT_TRUE(prompter.Spent());
+}
+
 // A 32-bit program's autostart, as "reg add ... /reg:32" writes it, beside
 // a namesake of the 64-bit view: listed with its view, removed from that
 // view alone after its backup, which restores into the 32-bit view.
@@ -373,7 +391,7 @@ TEST_F(StartupManagerPageTest, AnEntryOfThe32BitViewIsListedWithItsViewAndRemove
   EXPECT_TRUE(prompter.Spent());
 }
 
-TEST_F(StartupManagerPageTest, RemovingAnIniLineKeepsTheRowAndSaysSo) {
+TEST_F(StartupManagerPageTest, AnIniLineIsNeitherRemovedNorChangedAndThePageSaysSo) {
   Seed();
   CreatePage();
   prompter.Answer(PromptAnswer::Yes);
@@ -383,6 +401,43 @@ TEST_F(StartupManagerPageTest, RemovingAnIniLineKeepsTheRowAndSaysSo) {
   char line[MAX_PATH] = {};
   GetPrivateProfileStringA("windows", "load", "", line, sizeof line, winIni.c_str());
   EXPECT_STREQ(line, "C:\\Tw\\winload.exe");
+
+  // Nor does Save change it: it says so, and the box is checked again.
+  test::CheckListRow(List(), RowOf("C:\\Tw\\winload.exe"), false);
+  test::PressToolButton(page->ToolBar(), 0);
+  EXPECT_EQ(prompter.boxes.back().icon, PromptIcon::Warning);
+  EXPECT_NE(prompter.boxes.back().text, kStartupSavedText);
+  EXPECT_TRUE(RowChecked("C:\\Tw\\winload.exe"));
+}
+
+// Through the real INI file: set aside and enabled again, a command keeps
+// every quote it had, also one whose line has no record beside it.
+TEST_F(StartupManagerPageTest, CommandsComeBackWithTheirQuotesExactly) {
+  const std::vector<std::string> commands = {
+      "\"C:\\Program Files\\Tw\\a.exe\"", "\"C:\\Program Files\\Tw\\a.exe\" /min",
+      "C:\\Tw\\a.exe \"C:\\My Files\\x.txt\"", "'C:\\Program Files\\Tw\\a.exe'", "\"C:\\Tw\\a b.exe\" \"\"",
+      "C:\\Program Files\\Tw\\a.exe /x=\"1\""};
+  for (size_t i = 0; i < commands.size(); ++i) {
+    userRunNames.push_back("TwQ" + std::to_string(i));
+    SetValue(HKEY_CURRENT_USER, kRun, userRunNames.back().c_str(), REG_SZ, commands[i]);
+  }
+  CreatePage();
+  for (size_t i = 0; i < commands.size(); ++i) test::CheckListRow(List(), RowOf("TwQ" + std::to_string(i)), false);
+  Save();
+  // Lines of an older version: the command alone.
+  for (size_t i = 0; i < commands.size(); ++i) {
+    userRunNames.push_back("TwOld" + std::to_string(i));
+    WritePrivateProfileStringA(kStartupSection, userRunNames.back().c_str(), commands[i].c_str(),
+                               context.MyIni.FileName().c_str());
+  }
+  page->Refresh();
+  for (const std::string& name : userRunNames) test::CheckListRow(List(), RowOf(name), true);
+  Save();
+  for (size_t i = 0; i < userRunNames.size(); ++i)
+    EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kRun, userRunNames[i].c_str()),
+              (Value{REG_SZ, commands[i % commands.size()]}))
+        << userRunNames[i];
+  EXPECT_TRUE(prompter.Spent());
 }
 
 // With the shipped signature archive, nothing a fresh system starts by

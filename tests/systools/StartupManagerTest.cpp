@@ -6,6 +6,7 @@
 
 #include "common/Text.h"
 #include "pagekit/Elevation.h"
+#include "routines/CommandPath.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -20,6 +21,40 @@ constexpr char kWinlogon[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\W
 constexpr char kWindows[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
 constexpr char kUserStartup[] = "C:\\Users\\me\\Start Menu\\Programs\\Startup";
 constexpr char kCommonStartup[] = "C:\\ProgramData\\Start Menu\\Programs\\Startup";
+
+// INI files whose section `refused` refuses every write and delete, as a
+// file that changes under another program does, while other sections change.
+class SectionRefusingProfiles final : public ProfileFile {
+ public:
+  explicit SectionRefusingProfiles(ProfileFile& inner) : inner_(inner) {}
+  std::string refused;
+
+  std::string ReadString(const std::string& file, std::string_view section, std::string_view key,
+                         std::string_view fallback) override {
+    return inner_.ReadString(file, section, key, fallback);
+  }
+  void WriteString(const std::string& file, std::string_view section, std::string_view key,
+                   std::string_view value) override {
+    Check(file, section);
+    inner_.WriteString(file, section, key, value);
+  }
+  void DeleteKey(const std::string& file, std::string_view section, std::string_view key) override {
+    Check(file, section);
+    inner_.DeleteKey(file, section, key);
+  }
+  std::vector<std::string> ReadSection(const std::string& file, std::string_view section) override {
+    return inner_.ReadSection(file, section);
+  }
+  std::shared_ptr<void> Lock(const std::string& file, std::chrono::milliseconds wait) override {
+    return inner_.Lock(file, wait);
+  }
+
+ private:
+  void Check(const std::string& file, std::string_view section) const {
+    if (AsciiEqualsNoCase(section, refused)) throw ProfileError("Unable to write to " + file);
+  }
+  ProfileFile& inner_;
+};
 
 class StartupManagerTest : public ::testing::Test {
  protected:
@@ -75,7 +110,7 @@ class StartupManagerTest : public ::testing::Test {
 
   test::TTestApp app;
   Platform platform;
-  TStartupManager manager{platform, app.context.Backups, app.context.MyIni, app.context.AppPath,
+  TStartupManager manager{platform, app.context.Backups, app.context.Quarantine, app.context.MyIni, app.context.AppPath,
                           app.context.Signatures.ProcessDb, app.prompter};
 };
 
@@ -187,6 +222,64 @@ TEST_F(StartupManagerAdminTest, DisableAndEnableBringEveryEntryBackAsItWas) {
   EXPECT_EQ(Rows(), before);
 }
 
+// Set aside and enabled again, a command keeps every quote and blank it had,
+// also one whose line was written without its record (by hand or by an
+// older version).
+TEST_F(StartupManagerTest, ACommandComesBackWithItsQuotesExactly) {
+  const std::vector<std::string> commands = {
+      "\"C:\\Program Files\\A\\a.exe\"",
+      "\"C:\\Program Files\\A\\a.exe\" /min",
+      "C:\\A\\a.exe \"C:\\My Files\\x.txt\"",
+      "\"C:\\A\\a.exe\" \"x y\" \"\"",
+      "'C:\\Program Files\\A\\a.exe'",
+      "\"C:\\unclosed quote\\a.exe -x",
+      "C:\\A\\a.exe\"",
+      " \"C:\\A\\a b.exe\" ",
+      "\"\"",
+      "C:\\Program Files\\A\\a.exe /x=\"1\"",
+  };
+  for (size_t i = 0; i < commands.size(); ++i) Put(RegRoot::CurrentUser, kRun, "Q" + std::to_string(i), commands[i]);
+  manager.Refresh1Click();
+  for (TStartupRow& row : manager.StartupList) row.Checked = false;
+  SaveExpectingSuccess();
+  // Lines of an older version: the command alone, no record beside it.
+  for (size_t i = 0; i < commands.size(); ++i)
+    app.context.MyIni.WriteString(kStartupSection, "Old" + std::to_string(i), commands[i]);
+  manager.Refresh1Click();
+  for (TStartupRow& row : manager.StartupList) row.Checked = true;
+  SaveExpectingSuccess();
+  for (const char* prefix : {"Q", "Old"})
+    for (size_t i = 0; i < commands.size(); ++i) {
+      const std::string name = prefix + std::to_string(i);
+      const auto value = Get(RegRoot::CurrentUser, kRun, name);
+      ASSERT_TRUE(value) << name;
+      // The INI file keeps no blank at either end of an old line.
+      const std::string expected = prefix[0] == 'Q' ? commands[i] : TrimAtOrBelow(commands[i], ' ');
+      EXPECT_EQ(value->data, expected + '\0') << name;
+    }
+}
+
+// Win.ini and System.ini lines are never changed: Save says so, and the box
+// shows the line's true state again.
+TEST_F(StartupManagerTest, SaveTellsThatAnIniLineWasNotChanged) {
+  Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
+  app.platform.profiles.WriteString("C:\\WINDOWS\\Win.ini", "Windows", "load", "C:\\old.exe");
+  app.platform.profiles.WriteString("C:\\WINDOWS\\System.ini", "boot", "shell", "Explorer.exe");
+  manager.Refresh1Click();
+  for (TStartupRow& row : manager.StartupList) row.Checked = false;
+  manager.ToolButton4Click();
+  ASSERT_EQ(app.prompter.boxes.size(), 1u);
+  EXPECT_EQ(app.prompter.boxes[0].icon, PromptIcon::Warning);
+  EXPECT_EQ(app.prompter.boxes[0].text,
+            FailureSummary({"The line of Win.ini was not changed: change it in the file itself.",
+                            "The line of System.ini was not changed: change it in the file itself."}));
+  EXPECT_TRUE(Row("C:\\old.exe")->Checked);
+  EXPECT_TRUE(Row("Explorer.exe")->Checked);
+  EXPECT_EQ(app.platform.profiles.ReadString("C:\\WINDOWS\\Win.ini", "Windows", "load", ""), "C:\\old.exe");
+  // The registry row was still set aside.
+  EXPECT_FALSE(Get(RegRoot::CurrentUser, kRun, "Tray"));
+}
+
 TEST_F(StartupManagerTest, SaveLeavesASetAsideRowAloneAndKeepsTheStoreReadable) {
   Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\tray.exe");
   manager.Refresh1Click();
@@ -274,6 +367,38 @@ TEST_F(StartupManagerTest, AShortcutThatCannotBeSetAsideStays) {
   EXPECT_EQ(files.FileBytes(manager.UserBakFolder() + "\\App.lnk"), "older");
   EXPECT_TRUE(files.FileBytes(std::string(kUserStartup) + "\\App.lnk"));
   EXPECT_TRUE(files.FileBytes(std::string(kUserStartup) + "\\Held.lnk"));
+}
+
+// A removed shortcut, enabled or set aside, goes into the quarantine and can
+// be restored; one the quarantine cannot take stays, and the user is told.
+TEST_F(StartupManagerTest, ARemovedShortcutGoesIntoTheQuarantine) {
+  PutShortcut(kUserStartup, "App", "C:\\user.exe");
+  PutShortcut(kCommonStartup, "Held", "C:\\held.exe");
+  ASSERT_TRUE(app.platform.files.PutFile(manager.UserBakFolder() + "\\Aside.lnk", "aside"));
+  app.platform.shell.SetShortcut(manager.UserBakFolder() + "\\Aside.lnk", {"C:\\aside.exe", "", 0});
+  app.platform.files.HoldOpen(std::string(kCommonStartup) + "\\Held.lnk");
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), 3u);
+  for (const char* name : {"App", "Aside", "Held"}) {
+    const auto at = static_cast<size_t>(Row(name) - manager.StartupList.data());
+    app.prompter.Answer(PromptAnswer::Yes);
+    EXPECT_TRUE(manager.RemoveItem(at)) << name;
+  }
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Held|C:\\held.exe /min|Common_Startup Menu|on"});
+  ASSERT_EQ(app.prompter.boxes.back().icon, PromptIcon::Warning);
+  EXPECT_NE(app.prompter.boxes.back().text.find("Held.lnk"), std::string::npos);
+  EXPECT_TRUE(app.platform.files.FileExists(std::string(kCommonStartup) + "\\Held.lnk"));
+
+  TQuarantine& quarantine = app.context.Quarantine;
+  const auto entries = quarantine.ReadRegister();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(OriginalFullPath(entries[0]), std::string(kUserStartup) + "\\App.lnk");
+  EXPECT_EQ(OriginalFullPath(entries[1]), manager.UserBakFolder() + "\\Aside.lnk");
+  EXPECT_EQ(app.platform.files.FileBytes(quarantine.PathOf(entries[0].StoredName)), "link");
+  EXPECT_FALSE(app.platform.files.FileExists(std::string(kUserStartup) + "\\App.lnk"));
+  for (const TQuarantineEntry& entry : entries) EXPECT_EQ(quarantine.Restore(entry), RestoreResult::Restored);
+  EXPECT_EQ(app.platform.files.FileBytes(std::string(kUserStartup) + "\\App.lnk"), "link");
+  EXPECT_EQ(app.platform.files.FileBytes(manager.UserBakFolder() + "\\Aside.lnk"), "aside");
 }
 
 TEST_F(StartupManagerTest, AddProgramQuotesAPathWithBlanks) {
@@ -403,7 +528,7 @@ TEST_F(StartupManagerTest, ARefusedRemovalKeepsTheRowAndTells) {
 // a failure of another kind (no backup) is told as before.
 TEST_F(StartupManagerTest, InTheWindowARefusalOfRightsOffersTheRestart) {
   app.context.Elevation.EndForRestart = [] { ADD_FAILURE() << "restarted"; };
-  TStartupManager window{platform, app.context.Backups, app.context.MyIni, app.context.AppPath,
+  TStartupManager window{platform, app.context.Backups, app.context.Quarantine, app.context.MyIni, app.context.AppPath,
                          app.context.Signatures.ProcessDb, app.prompter, &app.context.Elevation};
   Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\agent.exe");
   window.Refresh1Click();
@@ -450,6 +575,29 @@ TEST_F(StartupManagerTest, MenuFollowsTheSelectionAndSortingKeepsIt) {
   EXPECT_EQ(entry.second, "b");
 }
 
+// A run value is outside text: "Open Directory" and a Startup-folder row's
+// "View Entry" show its program in its folder and never run it.
+TEST_F(StartupManagerTest, OpenDirectoryShowsTheProgramInItsFolderAndRunsNothing) {
+  for (const char* file : {"C:\\Apps\\tool.exe", "C:\\Notes\\notes.exe"})
+    ASSERT_TRUE(app.platform.files.PutFile(file, "MZ"));
+  // Cut at its last backslash, this was "C:\Apps\tool.exe ", which the shell runs.
+  Put(RegRoot::CurrentUser, kRun, "Crafted", "C:\\Apps\\tool.exe \\");
+  Put(RegRoot::CurrentUser, kRun, "Logged", "C:\\Apps\\tool.exe /LOG=C:\\Apps\\x.log");
+  PutShortcut(kUserStartup, "Notes", "C:\\Notes\\notes.exe");
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), 3u);
+  for (int row = 0; row < 3; ++row) {
+    manager.Selected = row;
+    manager.OpenFolder1Click();
+  }
+  EXPECT_EQ(manager.Property1Click(), (std::pair<std::string, std::string>{}));
+  using Explored = std::pair<std::string, std::string>;
+  const Explored tool{"C:\\Apps", "C:\\Apps\\tool.exe"}, notes{"C:\\Notes", "C:\\Notes\\notes.exe"};
+  EXPECT_EQ(app.platform.shell.explored, (std::vector<Explored>{tool, tool, notes, notes}));
+  EXPECT_TRUE(app.platform.shell.opened.empty());
+  EXPECT_TRUE(app.platform.shell.runs.empty());
+}
+
 // 32-bit programs register their autostarts in the machine's keys of the
 // 32-bit view; the page lists both views (the other one naming its view),
 // and the user's keys, which both views share, once.
@@ -475,6 +623,58 @@ TEST_F(StartupManagerTest, TheMachineKeysAreListedInBothViewsEachWithItsView) {
   EXPECT_EQ(manager.Property1Click(),
             (std::pair<std::string, std::string>{
                 "HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", "Legacy"}));
+}
+
+// Common.ini refusing a change midway: each failure is told, and no line is
+// ever left without its record, which would come back as a current-user run
+// value.
+TEST_F(StartupManagerAdminTest, ARefusedCommonIniIsToldAndLeavesNoLineWithoutItsRecord) {
+  SectionRefusingProfiles profiles{app.platform.profiles};
+  IniFile ini{profiles, app.context.MyIni.FileName()};
+  TStartupManager flaky{platform, app.context.Backups, app.context.Quarantine, ini, app.context.AppPath,
+                        app.context.Signatures.ProcessDb, app.prompter};
+  Put(RegRoot::LocalMachine, kRun, "Agent", "C:\\agent.exe");
+  const std::string where = "HKEY_LOCAL_MACHINE\\" + std::string(kRun);
+  const std::string on = "Agent|C:\\agent.exe|" + where + "\\|on", off = "Agent|C:\\agent.exe|" + where + "|off";
+  const auto toldRefusal = [&](const char* step) {
+    ASSERT_FALSE(app.prompter.boxes.empty()) << step;
+    EXPECT_EQ(app.prompter.boxes.back().icon, PromptIcon::Warning) << step;
+    EXPECT_NE(app.prompter.boxes.back().text.find("Unable to write to"), std::string::npos) << step;
+    app.prompter.boxes.clear();
+  };
+
+  for (const char* section : {kStartupOriginSection, kStartupSection}) {
+    profiles.refused = section;
+    flaky.Refresh1Click();
+    flaky.StartupList[0].Checked = false;
+    flaky.ToolButton4Click();
+    toldRefusal(section);
+    EXPECT_TRUE(Get(RegRoot::LocalMachine, kRun, "Agent")) << section;
+    manager.Refresh1Click();
+    EXPECT_EQ(Rows(), std::vector<std::string>{on}) << section;
+  }
+
+  profiles.refused.clear();
+  flaky.Refresh1Click();
+  flaky.StartupList[0].Checked = false;
+  flaky.ToolButton4Click();
+  EXPECT_EQ(app.prompter.boxes.back().text, kStartupSavedText);
+  profiles.refused = kStartupSection;
+  flaky.Refresh1Click();
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(flaky.RemoveItem(0));
+  EXPECT_EQ(flaky.StartupList.size(), 1u);
+  toldRefusal("remove");
+  manager.Refresh1Click();
+  EXPECT_EQ(Rows(), std::vector<std::string>{off});
+
+  // Enabled, the value is back; the line that stays keeps its record.
+  flaky.StartupList[0].Checked = true;
+  flaky.ToolButton4Click();
+  toldRefusal("enable");
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kRun, "Agent")->data, "C:\\agent.exe"s + '\0');
+  manager.Refresh1Click();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{on, off}));
 }
 
 // Each removal acts in its row's view: the namesake in the other view stays,

@@ -228,6 +228,27 @@ TEST_F(SystemToolsPagesTest, UninstallRunsTheEntrysUninstallerAndAnswersItsBroad
   EXPECT_EQ(RowWith(page.List(), 0, "TW Test Program"), -1);
 }
 
+// An uninstaller that hands over to a copy of itself in the temporary folder
+// and ends at once: the page waits for the copy, so the list it reads again
+// no longer holds the entry the copy removed.
+TEST_F(SystemToolsPagesTest, UninstallWaitsForTheCopyAnUninstallerHandsOverTo) {
+  const std::string uninstaller = app + "relaunching.exe";
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "tw_testuninstaller.exe").c_str(), uninstaller.c_str(), FALSE));
+  const std::string entry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TwRelaunching";
+  test::SetRegString(HKEY_LOCAL_MACHINE, entry, "DisplayName", "TW Relaunching Program");
+  test::SetRegString(HKEY_LOCAL_MACHINE, entry, "UninstallString", uninstaller + " /relaunch TwRelaunching");
+  TInstalledSoftwarePage page(context, frame, kSoftwarePage);
+  page.Enter();
+  frame.Place(page);
+  page.Shown();
+  const int row = RowWith(page.List(), 0, "TW Relaunching Program");
+  ASSERT_NE(row, -1);
+  SelectListRow(page.List(), row);
+  page.Uninstall1Click();
+  EXPECT_EQ(RowWith(page.List(), 0, "TW Relaunching Program"), -1) << "refreshed before the copy had ended";
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
 TEST_F(SystemToolsPagesTest, TheSweeperLeavesTheFileWithWindowsForTheNextRestart) {
   const std::string victim = app + "locked.dll";
   std::ofstream(victim) << "MZ";
