@@ -32,11 +32,6 @@ std::string ServerProgram(const std::string& command) {
   return cut == std::string::npos ? command : command.substr(0, cut);
 }
 
-std::string FileNameOf(const std::string& path) {
-  const size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::string EveryText(long long minutes) {
   if (minutes % (24 * 60) == 0) {
     const long long days = minutes / (24 * 60);
@@ -250,7 +245,9 @@ void TScheduledTasks::Analyse(TTaskRow& row, const TaskDefinition& definition) {
   }
   if (definition.hidden) warnings.push_back(kHiddenTaskWarning);
   if (!row.File.empty()) {
-    const std::string folder = FolderOfCommand(row.File);
+    // The folder without its closing backslash, a drive's root with it.
+    std::string folder = FolderOf(row.File);
+    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
     if (!folder.empty() && WritableFolder(folder)) warnings.push_back(kWritableFolderWarning);
     if (RunsScriptHostOrEncodedCommand(row.File, arguments)) warnings.push_back(kEncodedCommandWarning);
   }
