@@ -41,6 +41,7 @@ class TScanDriverPage;
 class TQuarantineManagerPage;
 class TImmunizerPage;
 class TBrowserAddOnsPage;
+class TScheduledTasksPage;
 
 // The navigation bar's groups, in the order it shows them.
 enum NavigationGroupIndex : int {
@@ -155,6 +156,11 @@ inline constexpr std::tuple kPageLines{
                                  {kAntiHijackerGroup, "Browser Add-ons",
                                   "View the add-ons of Chrome, Edge, Brave, Opera, Vivaldi and Firefox.", 37, 2019,
                                   "BrowserAddOnsClick"}},
+    PageLine<TTitlePage>{kHeldPage, nullptr},
+    PageLine<TScheduledTasksPage>{kScheduledTasksPage, "tasks",
+                                  {kAntiHijackerGroup, "Scheduled Tasks",
+                                   "View/Manage the scheduled tasks, hidden ones too.", 21, 2021,
+                                   "ScheduledTasksClick"}},
 };
 
 // The items that are no page's own.

@@ -22,6 +22,7 @@
 #include "scanner/ScanResultsPage_win.h"
 #include "systools/FileAssociationsPage_win.h"
 #include "systools/InstalledSoftwarePage_win.h"
+#include "systools/ScheduledTasksPage_win.h"
 #include "systools/ShellExtensionsPage_win.h"
 #include "systools/StartupManagerPage_win.h"
 

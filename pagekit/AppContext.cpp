@@ -23,6 +23,7 @@ TAppContext::TAppContext(TAppSystem system, Prompter& prompter_, LinkSettings li
       Quarantine(platform.files, MyIni, DataPath()),
       OperateProcess(processes, {}, GetSystemDir(platform.system)),
       Backups(platform.registry, platform.files, platform.profiles, DataPath()) {
+  Backups.UseTasks(tasks);
   ReportHeader.ProgramVersion = kProgramVersion;
   ReportHeader.HomePage = Links.HomePageAddress;
   ReportHeader.SupportMail = Links.SupportMailAddress;

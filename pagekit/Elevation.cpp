@@ -37,6 +37,9 @@ constexpr TAdministratorAction kActions[] = {
     {kBrowserSettingsPage, "Save Settings", "the machine-wide Internet Explorer pages (HKLM)"},
     {kBrowserAddOnsPage, "Remove Item", "the browsers' policies (HKLM and the user's Software\\Policies)"},
     {kBrowserAddOnsPage, "Remove", "the browsers' policies (HKLM and the user's Software\\Policies)"},
+    {kScheduledTasksPage, "Disable", "the Task Scheduler, for Windows' own and the machine's tasks"},
+    {kScheduledTasksPage, "Enable", "the Task Scheduler, for Windows' own and the machine's tasks"},
+    {kScheduledTasksPage, "Delete", "the Task Scheduler, for Windows' own and the machine's tasks"},
 };
 
 // The caption as the table holds it: no '&' marks, no closing "...".

@@ -25,6 +25,8 @@ const std::array<PageInfo, kPageCount>& Pages() {
       {"TabSheet19", "Quarantine Manager"},
       {"TabSheet20", "Infection Defender"},
       {"TabSheet21", "Browser Add-ons"},
+      {"TabSheet22", ""},
+      {"TabSheet23", "Scheduled Tasks"},
   }};
   return pages;
 }

@@ -34,7 +34,10 @@ enum PageIndex : int {
   kQuarantinePage = 18,
   kImmunizerPage = 19,
   kBrowserAddOnsPage = 20,
-  kPageCount = 21,
+  // Held for the page being made beside this one: blank until it comes.
+  kHeldPage = 21,
+  kScheduledTasksPage = 22,
+  kPageCount = 23,
 };
 
 struct PageInfo {

@@ -9,6 +9,7 @@
 #include "platform/PacketCapture.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
+#include "platform/ScheduledTasks.h"
 #include "platform/Services.h"
 #include "platform/UrlCache.h"
 
@@ -22,6 +23,7 @@ struct TAppSystem {
   Services& services;
   NetTables& netTables;
   NameLookup& nameLookup;
+  ScheduledTasks& tasks;
   // The net sniffer's raw sockets; none where nothing captures (the console).
   PacketCapture* capture = nullptr;
 
@@ -29,11 +31,11 @@ struct TAppSystem {
   // over the real system, an administrator's registry).
   TAppSystem With(Platform other) const {
     return {.platform = other, .processes = processes, .urlCache = urlCache, .searcher = searcher,
-            .services = services, .netTables = netTables, .nameLookup = nameLookup, .capture = capture};
+            .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks, .capture = capture};
   }
   TAppSystem With(FileSearcher& other) const {
     return {.platform = platform, .processes = processes, .urlCache = urlCache, .searcher = other,
-            .services = services, .netTables = netTables, .nameLookup = nameLookup, .capture = capture};
+            .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks, .capture = capture};
   }
   TAppSystem With(PacketCapture* other) const {
     TAppSystem system = *this;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/Text.h"
+#include "platform/TaskDefinition.h"
 
 namespace tw {
 
@@ -103,7 +104,7 @@ bool IsBackupId(std::string_view id) {
   return true;
 }
 
-constexpr const char* kKindNames[] = {"key", "value", "values", "file"};
+constexpr const char* kKindNames[] = {"key", "value", "values", "file", "task"};
 
 // A file backup names its file by a full path ("C:\..."), with no "." or
 // ".." step that would lead its restore elsewhere.
@@ -120,7 +121,7 @@ bool IsPlainFullPath(std::string_view path) {
 }
 
 std::string IndexLine(const TBackupEntry& entry) {
-  const bool file = entry.Kind == BackupKind::File;
+  const bool file = entry.Kind == BackupKind::File || entry.Kind == BackupKind::Task;
   const std::string fields[kIndexFields] = {
       entry.Id,
       entry.When,
@@ -156,6 +157,11 @@ std::optional<TBackupEntry> ParseIndexLine(std::string_view line) {
   entry.Kind = static_cast<BackupKind>(kind - std::begin(kKindNames));
   if (entry.Kind == BackupKind::File) {
     if (!IsPlainFullPath(fields[5]) || !fields[6].empty() || !fields[7].empty()) return std::nullopt;
+    entry.Path = fields[5];
+    return entry;
+  }
+  if (entry.Kind == BackupKind::Task) {
+    if (!IsTaskPath(fields[5]) || !fields[6].empty() || !fields[7].empty()) return std::nullopt;
     entry.Path = fields[5];
     return entry;
   }
@@ -205,6 +211,7 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
 
 std::string BackupKeyName(const TBackupEntry& entry) {
   if (entry.Kind == BackupKind::File) return ShownName(entry.Path);
+  if (entry.Kind == BackupKind::Task) return "scheduled task " + ShownName(entry.Path);
   return ShownName(FullKeyName(entry.Root, entry.Path, entry.View));
 }
 
@@ -236,7 +243,7 @@ TBackups::TBackups(Registry& registry, FileSystem& files, ProfileFile& locks, st
 
 std::string TBackups::FileOf(std::string_view id) const {
   const std::string stem = Folder() + "\\" + std::string(id);
-  for (const char* extension : {kBackupOwnExtension, kBackupFileExtension})
+  for (const char* extension : {kBackupOwnExtension, kBackupFileExtension, kBackupTaskExtension})
     if (files_.Attributes(stem + extension)) return stem + extension;
   return stem + kBackupExportExtension;
 }
@@ -344,7 +351,7 @@ std::string TBackups::Store(TBackupEntry entry, std::string_view bytes, const ch
       const std::string named = folder + "\\" + entry.Id;
       // An id is one backup's, whichever form its file has.
       bool taken = false;
-      for (const char* other : {kBackupExportExtension, kBackupOwnExtension, kBackupFileExtension})
+      for (const char* other : {kBackupExportExtension, kBackupOwnExtension, kBackupFileExtension, kBackupTaskExtension})
         taken = taken || (other != extension && files_.Attributes(named + other));
       if (taken) continue;
       const auto made = files_.CreateNewFile(named + extension, bytes);
@@ -385,6 +392,7 @@ void TBackups::Restore(std::string_view id) {
     if (each.Id == id) entry = std::move(each);
   if (!entry) throw BackupError("There is no backup " + Quoted(id) + ".");
   if (entry->Kind == BackupKind::File) return RestoreFile(*entry);
+  if (entry->Kind == BackupKind::Task) return RestoreTask(*entry);
   const std::string file = FileOf(entry->Id);
   const std::string refused = "The backup " + entry->Id + " of " + BackupKeyName(*entry) + " was not restored: ";
 
@@ -530,6 +538,41 @@ void TBackups::RestoreFile(const TBackupEntry& entry) {
     files_.WriteBytes(entry.Path, bytes);
   } catch (const FileError&) {
     throw BackupError(refused + "the file could not be written.");
+  }
+}
+
+std::string TBackups::SaveTask(std::string_view path, std::string_view xml, std::string_view page,
+                               std::string_view what) {
+  TBackupEntry entry{{}, {}, std::string(page), std::string(what), BackupKind::Task, RegRoot::CurrentUser,
+                     std::string(path), kBuildView, {}};
+  const std::string where = "Can not back up the scheduled task " + ShownName(path) + ": ";
+  if (!IsTaskPath(path)) throw BackupError(where + "it is no task path.");
+  if (xml.empty()) throw BackupError(where + "its definition can not be read.");
+  if (xml.size() > kMaxTaskXml) throw BackupError(where + "its definition is too large to be restored.");
+  try {
+    return Store(std::move(entry), xml, kBackupTaskExtension);
+  } catch (const BackupError& e) {
+    throw BackupError(where + e.what());
+  }
+}
+
+void TBackups::RestoreTask(const TBackupEntry& entry) {
+  const std::string file = Folder() + "\\" + entry.Id + kBackupTaskExtension;
+  const std::string refused = "The backup " + entry.Id + " of " + BackupKeyName(entry) + " was not restored: ";
+  std::string xml;
+  try {
+    xml = files_.ReadBytes(file, kMaxTaskXml);
+  } catch (const FileError&) {
+    throw BackupError(refused + "its file " + file + " can not be read.");
+  }
+  if (!tasks_) throw BackupError(refused + "the Task Scheduler is not at hand.");
+  try {
+    tasks_->Register(entry.Path, xml);
+  } catch (const TaskError& e) {
+    std::string reason = e.Fault() == TaskFault::Invalid ? "its file " + file + " is damaged. " : std::string();
+    reason += e.what();
+    if (e.Fault() == TaskFault::Refused) reason += " It must be restored by a program run as administrator.";
+    throw BackupError(refused + reason);
   }
 }
 

@@ -32,7 +32,9 @@
 //   backup) has the kind "values", the key below which they all lie, and
 //   the number of values in the value field; a copy of a file a fix
 //   rewrote ("<id>.bak", SaveFile) has the kind "file", the file's full
-//   path as its key and an empty view.
+//   path as its key and an empty view. A scheduled task's definition saved
+//   before the task is deleted ("<id>.xml", SaveTask) has the kind "task",
+//   the task's path as its key ("\Folder\Name") and an empty view.
 //   Inside a field, "%" and the characters below 32 (tab, line breaks) are
 //   written as "%" and two hex digits, so no field can split a line. The
 //   window program and the console program may save at the same time: the
@@ -58,6 +60,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
+#include "platform/ScheduledTasks.h"
 #include "routines/RegFile.h"
 
 namespace tw {
@@ -67,6 +70,7 @@ inline constexpr char kBackupIndexName[] = "Backups.txt";
 inline constexpr char kBackupExportExtension[] = ".reg";
 inline constexpr char kBackupOwnExtension[] = ".twreg";
 inline constexpr char kBackupFileExtension[] = ".bak";
+inline constexpr char kBackupTaskExtension[] = ".xml";
 
 // A backup that cannot be made, listed or restored; the message says why in
 // words for the user.
@@ -76,8 +80,9 @@ class BackupError : public std::runtime_error {
 };
 
 // Key: the key with its values and subkeys; Value: one value; Values: many
-// values below one key (TBackupBatch); File: a file's bytes (SaveFile).
-enum class BackupKind { Key, Value, Values, File };
+// values below one key (TBackupBatch); File: a file's bytes (SaveFile);
+// Task: a scheduled task's definition (SaveTask).
+enum class BackupKind { Key, Value, Values, File, Task };
 
 // One line of the index.
 struct TBackupEntry {
@@ -87,7 +92,7 @@ struct TBackupEntry {
   std::string What;
   BackupKind Kind = BackupKind::Key;
   RegRoot Root = RegRoot::CurrentUser;
-  std::string Path;  // below the root; for BackupKind::File the file's full path
+  std::string Path;  // below the root; the file's full path (File), the task's path (Task)
   RegView View = kBuildView;  // Bits64 or Bits32, never Native
   std::string ValueName;  // for BackupKind::Value
   size_t Count = 0;       // for BackupKind::Values: how many values
@@ -101,7 +106,7 @@ std::string BackupKeyName(const TBackupEntry& entry);
 // for a value backup the value after it: HKEY_CURRENT_USER\Software\Run,
 // value "Spy" (the default value: ..., default value); for a batch the key
 // below which its values lie and their number (..., 7164 values); for a
-// file its path.
+// file its path; for a task "scheduled task \Folder\Name".
 std::string BackupPlace(const TBackupEntry& entry);
 
 // The key with its values and its subkeys, each subkey after its parent, as
@@ -155,7 +160,8 @@ class TBackups {
            LocalTimeSource clock = LocalTimeNow);
 
   // The data folder + "Bak", without a trailing backslash, and the file of a
-  // backup: "<id>.twreg" or "<id>.bak" when that one exists, else "<id>.reg".
+  // backup: "<id>.twreg", "<id>.bak" or "<id>.xml" when that one exists,
+  // else "<id>.reg".
   std::string Folder() const { return appPath_ + kBackupFolderName; }
   std::string FileOf(std::string_view id) const;
 
@@ -178,6 +184,14 @@ class TBackups {
   // The id; BackupError when it cannot be saved.
   std::string SaveFile(std::string_view path, std::string_view bytes, std::string_view page, std::string_view what);
 
+  // Saves a scheduled task's definition XML before the task is deleted, as
+  // "<id>.xml"; Restore registers it again at its path through the Task
+  // Scheduler UseTasks gave. The id; BackupError when it cannot be saved
+  // (an empty definition, which could never be registered, among them).
+  std::string SaveTask(std::string_view path, std::string_view xml, std::string_view page, std::string_view what);
+  // The Task Scheduler that task backups are restored through.
+  void UseTasks(ScheduledTasks& tasks) { tasks_ = &tasks; }
+
   // The index, oldest first; lines that do not read as a fix are left out.
   // Empty when there is no index yet; BackupError when it cannot be read.
   std::vector<TBackupEntry> List();
@@ -199,11 +213,13 @@ class TBackups {
   // Creates the backup's file under a new id and adds its index line.
   std::string Store(TBackupEntry entry, std::string_view bytes, const char* extension);
   void RestoreFile(const TBackupEntry& entry);
+  void RestoreTask(const TBackupEntry& entry);
   std::vector<std::string> ReadIndex();
 
   Registry& registry_;
   FileSystem& files_;
   ProfileFile& locks_;
+  ScheduledTasks* tasks_ = nullptr;
   std::string appPath_;
   LocalTimeSource clock_;
   // The name of this program's last backup: many fixes in one second (an

@@ -9,6 +9,7 @@
 #include "platform/PacketCapture.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
+#include "platform/ScheduledTasks.h"
 #include "platform/Services.h"
 #include "platform/UrlCache.h"
 
@@ -31,6 +32,8 @@ std::unique_ptr<NetTables> CreateWin32NetTables();
 std::unique_ptr<NameLookup> CreateWin32NameLookup();
 // Raw sockets on the local addresses, for the net sniffer page.
 std::unique_ptr<PacketCapture> CreateWin32PacketCapture();
+// The Task Scheduler, for the scheduled tasks page and the task backups.
+std::unique_ptr<ScheduledTasks> CreateWin32ScheduledTasks();
 
 // The Platform bundle's five adapters, owned together (Win32System owns
 // them with the rest of the system).

@@ -157,6 +157,13 @@ TEST(DelayImports, TheComFunctionsAreReachedAndReturn) {
             S_OK);
   link->Release();
   CoTaskMemFree(nullptr);
+  BSTR text = SysAllocString(L"task");
+  ASSERT_NE(text, nullptr);
+  SysFreeString(text);
+  text = SysAllocStringLen(L"task", 2);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text[2], L'\0');
+  SysFreeString(text);
   CoUninitialize();
 }
 
@@ -186,7 +193,7 @@ TEST(DelayImports, EveryLibraryLoadedOnDemandComesFromTheSystemFolder) {
   GetSystemDirectoryA(system, MAX_PATH);
   const std::string folder = tw::AsciiUpper(std::string(system) + "\\");
   for (const char* library : {"version.dll", "winmm.dll", "wininet.dll", "ws2_32.dll", "comdlg32.dll", "shell32.dll",
-                              "uxtheme.dll", "msimg32.dll", "comctl32.dll", "ole32.dll"}) {
+                              "uxtheme.dll", "msimg32.dll", "comctl32.dll", "ole32.dll", "oleaut32.dll"}) {
     const HMODULE module = GetModuleHandleA(library);
     ASSERT_NE(module, nullptr) << library << " never loaded";
     char path[MAX_PATH] = {};

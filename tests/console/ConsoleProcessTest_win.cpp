@@ -6,6 +6,7 @@
 // errors that end with status 2.
 #include <winsock2.h>
 #include <windows.h>
+#include <objbase.h>
 
 #include <gtest/gtest.h>
 
@@ -430,6 +431,35 @@ TEST_F(ConsoleProcessTest, ARemovedKeyComesBackThroughBackupsRestore) {
             "TidewallCmd: there is no backup \"20000101-000000-001\": see the ID column of TidewallCmd backups "
             "list.\r\n");
   registry->DeleteKey(RegRoot::CurrentUser, key);
+}
+
+// A task registered through the real Task Scheduler is a row of "list tasks",
+// hidden as it is.
+TEST_F(ConsoleProcessTest, ARegisteredTaskIsARowOfListTasks) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  {
+    const std::unique_ptr<ScheduledTasks> tasks = CreateWin32ScheduledTasks();
+    tasks->Register("\\Tidewall Console\\Nightly", R"(<?xml version="1.0" encoding="UTF-16"?>
+<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">
+  <RegistrationInfo><Author>Console Test</Author></RegistrationInfo>
+  <Settings><Enabled>true</Enabled><Hidden>true</Hidden></Settings>
+  <Actions Context="Author"><Exec><Command>C:\windows\notepad.exe</Command></Exec></Actions>
+</Task>)");
+    const CmdResult listed = RunCmd(folder, "list tasks");
+    EXPECT_EQ(listed.code, 0u) << listed.err;
+    const std::vector<std::string> lines = Lines(listed.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Name\tFolder\tCommand\tTriggers\tAuthor\tState\tAnalysis");
+    const auto row = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.rfind("Nightly\t", 0) == 0; });
+    ASSERT_NE(row, lines.end()) << listed.out;
+    EXPECT_NE(row->find("\t\\Tidewall Console\t"), std::string::npos) << *row;
+    EXPECT_NE(row->find("\tConsole Test\tEnabled\t"), std::string::npos) << *row;
+    EXPECT_NE(row->find("Hidden task"), std::string::npos) << *row;
+    tasks->Delete("\\Tidewall Console\\Nightly");
+  }
+  if (com) CoUninitialize();
 }
 
 // A 32-bit program's autostart, as "reg add ... /reg:32" writes it: "list

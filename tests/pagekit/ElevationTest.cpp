@@ -34,6 +34,11 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       {kShellExtensionPage, "Remove", true},
       {kBrowserSettingsPage, "Save Settings", true},
       {kBrowserAddOnsPage, "&Remove", true},  // browser policies, the user's included
+      // Windows' own and the machine's tasks, beside the user's own.
+      {kScheduledTasksPage, "Disable", true},
+      {kScheduledTasksPage, "Enable", true},
+      {kScheduledTasksPage, "Delete", true},
+      {kScheduledTasksPage, "Refresh", false},
       // The user's own, or reading only.
       {kStartupPage, "Add Program", false},
       {kStartupPage, "Refresh", false},
@@ -67,7 +72,7 @@ TEST(StartArgumentsTest, ReadsThePageAndTheHandOver) {
       {"/page 7", 7, false},
       {"/handover /page 19", 19, true},
       {"  /page\t0  /handover ", 0, true},
-      {"/page 21", std::nullopt, false},  // past the last page
+      {"/page 23", std::nullopt, false},  // past the last page
       {"/page -1", std::nullopt, false},
       {"/page 7x", std::nullopt, false},
       {"/page", std::nullopt, false},

@@ -4,6 +4,7 @@
 #include "tests/platform/MemoryTarget.h"
 #include "tests/platform/ProcessesTarget.h"
 #include "tests/platform/NetTablesTarget.h"
+#include "tests/platform/ScheduledTasksTarget.h"
 #include "tests/platform/ServicesTarget.h"
 
 namespace tw::testing {
@@ -14,6 +15,10 @@ std::vector<TargetFactory> ContractTargets() {
 
 std::vector<ServicesTargetFactory> ServicesTargets() {
   return {{"Memory", [] { return std::unique_ptr<ServicesTarget>(new MemoryServicesTarget()); }}};
+}
+
+std::vector<ScheduledTasksTargetFactory> ScheduledTasksTargets() {
+  return {{"Memory", [] { return std::unique_ptr<ScheduledTasksTarget>(new MemoryScheduledTasksTarget()); }}};
 }
 
 std::vector<ProcessesTargetFactory> ProcessesTargets() {

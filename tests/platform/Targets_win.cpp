@@ -4,6 +4,7 @@
 #include "tests/platform/MemoryTarget.h"
 #include "tests/platform/ProcessesTarget.h"
 #include "tests/platform/NetTablesTarget.h"
+#include "tests/platform/ScheduledTasksTarget.h"
 #include "tests/platform/ServicesTarget.h"
 #include "platform/win32/Win32Platform.h"
 #include "tests/platform/Win32Target_win.h"
@@ -20,6 +21,13 @@ std::unique_ptr<ServicesTarget> MakeWin32ServicesTarget();
 std::vector<ServicesTargetFactory> ServicesTargets() {
   return {{"Win32", MakeWin32ServicesTarget},
           {"Memory", [] { return std::unique_ptr<ServicesTarget>(new MemoryServicesTarget()); }}};
+}
+
+std::unique_ptr<ScheduledTasksTarget> MakeWin32ScheduledTasksTarget();
+
+std::vector<ScheduledTasksTargetFactory> ScheduledTasksTargets() {
+  return {{"Win32", MakeWin32ScheduledTasksTarget},
+          {"Memory", [] { return std::unique_ptr<ScheduledTasksTarget>(new MemoryScheduledTasksTarget()); }}};
 }
 
 std::unique_ptr<ProcessesTarget> MakeWin32ProcessesTarget();

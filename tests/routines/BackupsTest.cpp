@@ -281,6 +281,17 @@ TEST_P(Backups, AFileBackupIsListedBesideTheOthersAndRestoresTheFileExactly) {
   ASSERT_TRUE(P().files.AppendToFile(Store().Folder() + "\\Backups.txt",
                                      "20240131-090502-099\t2024-01-31 09:05:02\tp\tw\tfile\tC:\\a\\..\\x\t\t\r\n"));
   EXPECT_EQ(Store().List().size(), 3u);
+  // So is a task line that names no task path, or a view.
+  for (const char* line : {"20240131-090502-098\t2024-01-31 09:05:02\tp\tw\ttask\tC:\\x\t\t\r\n",
+                           "20240131-090502-097\t2024-01-31 09:05:02\tp\tw\ttask\t\\T\t64-bit\t\r\n",
+                           "20240131-090502-096\t2024-01-31 09:05:02\tp\tw\ttask\t\\T\\\\U\t\t\r\n"})
+    ASSERT_TRUE(P().files.AppendToFile(Store().Folder() + "\\Backups.txt", line));
+  EXPECT_EQ(Store().List().size(), 3u);
+  // A task's definition restores only through a Task Scheduler.
+  const std::string task = Store().SaveTask("\\Vendor\\T", "<Task/>", "Scheduled Tasks", "T");
+  EXPECT_EQ(Store().List().back().Kind, BackupKind::Task);
+  ExpectRefused([&] { Store().Restore(task); }, "the Task Scheduler is not at hand");
+  ExpectRefused([&] { Store().SaveTask("\\Vendor\\T", "", "Scheduled Tasks", "T"); }, "can not be read");
 }
 
 TEST_P(Backups, AStandardUserRestoringAMachineKeyIsToldToRunAsAdministrator) {

@@ -14,6 +14,7 @@
 #include "platform/memory/MemoryPacketCapture.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryScheduledTasks.h"
 #include "platform/memory/MemoryServices.h"
 #include "platform/memory/MemoryUrlCache.h"
 
@@ -27,7 +28,10 @@ struct TFakeSystem {
   // user's (an administrator runs elevated); made without one, a standard
   // user's registry over files that grant every change (MemoryPlatform).
   TFakeSystem() { SetUp(); }
-  explicit TFakeSystem(MemoryRegistry::User user) : platform(user) {
+  explicit TFakeSystem(MemoryRegistry::User user)
+      : platform(user),
+        tasks(user == MemoryRegistry::User::Administrator ? MemoryScheduledTasks::User::Administrator
+                                                          : MemoryScheduledTasks::User::Standard) {
     SetUp();
     // The program folder and the known data folders exist, as on Windows.
     platform.files.Administrator().CreateFolder(kAppPath);
@@ -46,6 +50,7 @@ struct TFakeSystem {
             .services = services,
             .netTables = netTables,
             .nameLookup = nameLookup,
+            .tasks = tasks,
             .capture = &capture};
   }
 
@@ -56,6 +61,7 @@ struct TFakeSystem {
   MemoryNetTables netTables;
   MemoryNameLookup nameLookup;
   MemoryPacketCapture capture;
+  MemoryScheduledTasks tasks;
   MemoryFileSearcher searcher{platform.files};
 
  private:

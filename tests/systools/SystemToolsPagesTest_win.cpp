@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <fstream>
 #include <iterator>
@@ -15,9 +16,11 @@
 #include "routines/ShellRoutines.h"
 #include "systools/FileAssociationsPage_win.h"
 #include "systools/InstalledSoftwarePage_win.h"
+#include "systools/ScheduledTasksPage_win.h"
 #include "systools/ShellExtensionsPage_win.h"
 #include "tests/support/RealAppTest_win.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/platform/Win32Target_win.h"
 #include "tests/support/WinTestKit_win.h"
 
 namespace tw {
@@ -32,6 +35,7 @@ using test::Exists;
 using test::ProgramFolder;
 using test::RowWith;
 using test::SelectListRow;
+using testing::RunningUnderWine;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -81,6 +85,72 @@ TEST_F(SystemToolsPagesTest, AContextMenuHandlerIsListedRemovedAndPutBackFromIts
 
   ImportNewestBackup();
   EXPECT_EQ(Default(HKEY_CLASSES_ROOT, kHandlers), kHandlerId);
+}
+
+// A task registered from our own XML through the real Task Scheduler: listed
+// with its folder, author and warnings, switched, deleted with its
+// definition saved, and registered again from that backup.
+TEST_F(SystemToolsPagesTest, ARegisteredTaskIsListedSwitchedDeletedAndRestored) {
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  const std::string path = "\\Tidewall Tests\\Updater";
+  context.tasks.Register(path, R"(<?xml version="1.0" encoding="UTF-16"?>
+<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">
+  <RegistrationInfo><Author>Tidewall Tests</Author></RegistrationInfo>
+  <Triggers><LogonTrigger><Enabled>true</Enabled></LogonTrigger></Triggers>
+  <Settings><Enabled>true</Enabled><Hidden>true</Hidden></Settings>
+  <Actions Context="Author"><Exec><Command>C:\Tidewall Tests\updater.exe</Command></Exec></Actions>
+</Task>)");
+  TScheduledTasksPage page(context, frame, kScheduledTasksPage);
+  frame.Place(page);
+  page.Enter();
+  EXPECT_EQ(ColumnCaption(page.List(), 6), "Analysis");
+  int row = RowWith(page.List(), 0, "Updater");
+  ASSERT_NE(row, -1) << "a hidden task is listed";
+  std::vector<std::string> cells = test::ListRows(page.List())[static_cast<size_t>(row)];
+  EXPECT_EQ(cells[1], "\\Tidewall Tests");
+  EXPECT_EQ(cells[4], "Tidewall Tests");
+  EXPECT_EQ(cells[5], "Enabled");
+  EXPECT_NE(cells[6].find("Hidden task"), std::string::npos) << cells[6];
+  if (!RunningUnderWine()) {
+    EXPECT_EQ(cells[2], "C:\\Tidewall Tests\\updater.exe");
+    EXPECT_EQ(cells[3], "At logon");
+    EXPECT_NE(cells[6].find("Missing file"), std::string::npos) << cells[6];
+  }
+  EXPECT_EQ(page.Text().Rows.size(), static_cast<size_t>(ListView_GetItemCount(page.List())));
+
+  SelectListRow(page.List(), row);
+  EXPECT_TRUE(test::ToolButtonEnabled(page.ToolBar(), 1));
+  EXPECT_FALSE(test::ToolButtonEnabled(page.ToolBar(), 2));
+  test::PressToolButton(page.ToolBar(), 1);  // "Disable"
+  row = RowWith(page.List(), 0, "Updater");
+  ASSERT_NE(row, -1);
+  if (RunningUnderWine()) {
+    // Wine's Task Scheduler takes the change and makes none: told, not counted as done.
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_NE(prompter.boxes[0].text.find("was not disabled"), std::string::npos) << prompter.boxes[0].text;
+    EXPECT_EQ(test::ListRows(page.List())[static_cast<size_t>(row)][5], "Enabled");
+    prompter.boxes.clear();
+  } else {
+    EXPECT_EQ(test::ListRows(page.List())[static_cast<size_t>(row)][5], "Disabled");
+  }
+
+  SelectListRow(page.List(), row);
+  prompter.Answer(PromptAnswer::Yes);
+  test::PressToolButton(page.ToolBar(), 3);  // "Delete"
+  EXPECT_EQ(RowWith(page.List(), 0, "Updater"), -1);
+  ASSERT_EQ(prompter.boxes.size(), 1u) << "asked once: not one of Windows' own";
+  const auto backups = context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].Kind, BackupKind::Task);
+  EXPECT_TRUE(Exists(context.Backups.FileOf(backups[0].Id)));
+
+  context.Backups.Restore(backups[0].Id);
+  page.Refresh1Click();
+  row = RowWith(page.List(), 0, "Updater");
+  ASSERT_NE(row, -1) << "registered again from the backup";
+  EXPECT_EQ(test::ListRows(page.List())[static_cast<size_t>(row)][4], "Tidewall Tests");
+  context.tasks.Delete(path);
+  if (com) CoUninitialize();
 }
 
 TEST_F(SystemToolsPagesTest, OnACleanSystemNoAssociationIsFlagged) {
