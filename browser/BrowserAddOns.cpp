@@ -69,6 +69,21 @@ const json* Member(const json& object, std::string_view key) {
   return found == object.end() ? nullptr : &*found;
 }
 
+// Whether a relative path has a step up: "..", or any step of dots and
+// blanks alone with two dots or more, which Windows may read as ".." once it
+// drops a step's closing dots and blanks.
+bool StepsOut(std::string_view path) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(path.find_first_of("\\/", start), path.size());
+    const std::string_view step = path.substr(start, end - start);
+    if (step.find_first_not_of(". ") == std::string_view::npos && std::count(step.begin(), step.end(), '.') >= 2)
+      return true;
+    if (end == path.size()) return false;
+    start = end + 1;
+  }
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
@@ -244,8 +259,10 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
     // The browser's own parts are no add-ons of the user's.
     if (location == kComponent || location == kExternalComponent) continue;
     std::string folder = JsonText(entry, "path");
+    // Relative to the profile's Extensions folder; one that steps out of it
+    // names no folder of this profile.
     if (!folder.empty() && folder.find(':') == std::string::npos)
-      folder = profile.Folder + "Extensions\\" + folder;  // relative to the profile's Extensions folder
+      folder = StepsOut(folder) ? std::string() : profile.Folder + "Extensions\\" + folder;
     std::replace(folder.begin(), folder.end(), '/', '\\');
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -163,6 +165,36 @@ TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
                                                 "Installed by another program, Not from the store, Broad permissions"}));
   EXPECT_FALSE(RowOf(rows, "theme@example"));
   EXPECT_FALSE(RowOf(rows, "builtin@example"));
+}
+
+// One folder under two names is one profile, and a relative extension path
+// that steps out of the profile names no folder of it.
+TEST_F(BrowserAddOnsTest, AProfileNamedTwiceListsOnceAndNoFolderLiesOutsideItsProfile) {
+  Put(std::string(kChrome) + "Local State", R"({"profile":{"info_cache":{"Default":{},"default":{}}}})");
+  Put(std::string(kChrome) + "Default\\Preferences",
+      R"({"extensions":{"settings":{"outoutoutoutoutoutoutoutoutoutou":{"path":"..\\..\\..\\Windows","manifest":{"name":"Out"}},)"
+      R"("dotsdotsdotsdotsdotsdotsdotsdots":{"path":"x/... /y","manifest":{"name":"Dots"}},)"
+      R"("inininininininininininininininin":{"path":"inininininininininininininininin\\1.0_0","manifest":{"name":"In"}},)"
+      R"("absabsabsabsabsabsabsabsabsabsab":{"path":"D:\\Unpacked\\ext","location":4,"manifest":{"name":"Abs"}}}}})");
+  const std::string firefox = std::string(kRoaming) + "Mozilla\\Firefox\\";
+  Put(firefox + "profiles.ini",
+      "[Profile0]\r\nPath=Profiles/p.default/\r\n[Profile1]\r\nName=again\r\nIsRelative=0\r\nPath=" + firefox +
+          "profiles\\x\\..\\P.DEFAULT\r\n");
+  Put(firefox + "Profiles\\p.default\\extensions.json",
+      R"({"addons":[{"id":"one@example","type":"extension","path":"C:\\Users\\User\\one.xpi"}]})");
+
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  std::vector<std::string> rows;
+  for (const TBrowserAddOnRow& row : page.AddOnList) rows.push_back(row.Profile + "|" + row.Name + "|" + row.Folder);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "Default|Abs|D:\\Unpacked\\ext\\",
+                      "Default|Dots|",
+                      "Default|In|" + std::string(kChrome) + "Default\\Extensions\\inininininininininininininininin\\1.0_0\\",
+                      "Default|Out|",
+                      "Profiles\\p.default\\|one@example|C:\\Users\\User\\one.xpi",
+                  }));
 }
 
 }  // namespace
