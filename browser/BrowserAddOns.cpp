@@ -94,12 +94,11 @@ std::string Joined(const std::vector<std::string>& parts) {
 // when it names no message or the message is missing. Message names compare
 // without letter case.
 std::string LocalizedName(FileSystem& files, const std::string& folder, const json& manifest,
-                          const std::string& name) {
+                          const std::string& name, std::string& problem) {
   if (!name.starts_with("__MSG_") || !name.ends_with("__") || name.size() <= 8) return name;
   const std::string key = AsciiLower(name.substr(6, name.size() - 8));
   const std::string locale = JsonText(manifest, "default_locale");
   if (locale.empty() || locale.find_first_of("\\/.") != std::string::npos) return name;
-  std::string problem;
   const auto messages = ReadJsonFile(files, folder + "_locales\\" + locale + "\\messages.json", problem);
   if (!messages || !messages->is_object()) return name;
   for (const auto& [id, message] : messages->items())
@@ -268,9 +267,11 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
 
     json manifest;
     if (const json* kept = Member(entry, "manifest"); kept && kept->is_object()) manifest = *kept;
+    // A manifest or locale file that cannot be read is a row of its own: the
+    // extension's row still shows what the settings know of it.
+    std::string fileProblem;
     if (!manifest.is_object() && !folder.empty()) {
-      std::string manifestProblem;
-      if (auto read = ReadJsonFile(files, folder + "manifest.json", manifestProblem)) manifest = std::move(*read);
+      if (auto read = ReadJsonFile(files, folder + "manifest.json", fileProblem)) manifest = std::move(*read);
     }
     std::vector<std::string> permissions = Strings(manifest, "permissions");
     for (const std::string& host : Strings(manifest, "host_permissions")) permissions.push_back(host);
@@ -297,7 +298,7 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
     row.Browser = kind.Name;
     row.Profile = profile.Name;
     const std::string name = JsonText(manifest, "name");
-    row.Name = name.empty() ? id : LocalizedName(files, folder, manifest, name);
+    row.Name = name.empty() ? id : LocalizedName(files, folder, manifest, name, fileProblem);
     row.Id = id;
     row.Version = JsonText(manifest, "version");
     row.State = blocked.count(lowerId) ? kAddOnBlocked : enabled ? "Enabled" : "Disabled";
@@ -306,6 +307,7 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
     row.Analysis = AnalysisOf(isForced, byProgram, unpacked, notFromStore, summary.Broad);
     row.Folder = folder;
     AddOnList.push_back(std::move(row));
+    if (!fileProblem.empty()) AddOnList.push_back(UnreadableRow(kind, profile.Name, id + ": " + fileProblem));
   }
 }
 

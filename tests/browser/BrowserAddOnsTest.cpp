@@ -134,8 +134,15 @@ TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
   Put(std::string(kChrome) + "Local State", R"({"profile":{"info_cache":{"Default":{},"Profile 1":{},"Profile 3":{}}}})");
   Put(std::string(kChrome) + "Default\\Preferences", "{\"extensions\": {\"settings\": {");  // cut short
   app.platform.files.PutFile(std::string(kChrome) + "Profile 1\\Preferences", std::string(kBrowserFileLimit + 1, ' '));
+  // Beside a fine extension, one whose manifest is damaged and one whose
+  // locale's messages are.
   Put(std::string(kChrome) + "Profile 3\\Preferences",
-      R"({"extensions":{"settings":{"okokokokokokokokokokokokokokokok":{"manifest":{"name":"Fine"}}}}})");
+      R"({"extensions":{"settings":{"okokokokokokokokokokokokokokokok":{"manifest":{"name":"Fine"}},)"
+      R"("badmanifestbadmanifestbadmanifes":{"path":"bad\\1"},)"
+      R"("badlocalebadlocalebadlocalebadlo":{"path":"loc\\1"}}}})");
+  Put(std::string(kChrome) + "Profile 3\\Extensions\\bad\\1\\manifest.json", "{\"name\":");
+  PutExtension(std::string(kChrome) + "Profile 3\\Extensions\\loc\\1\\",
+               R"({"name":"__MSG_app__","default_locale":"en","version":"3"})", "[not, json");
   const std::string edge = std::string(kLocal) + "Microsoft\\Edge\\User Data\\";
   Put(edge + "Local State", "not json");
   app.platform.files.CreateFolder(edge + "Default");
@@ -154,10 +161,17 @@ TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
   EXPECT_EQ(unreadable, (std::vector<std::string>{
                             "Google Chrome/Default: Preferences is damaged: it is no JSON file.",
                             "Google Chrome/Profile 1: Preferences is too large to read (16 MB).",
+                            "Google Chrome/Profile 3: badlocalebadlocalebadlocalebadlo: messages.json is damaged: it is "
+                            "no JSON file.",
+                            "Google Chrome/Profile 3: badmanifestbadmanifestbadmanifes: manifest.json is damaged: it is "
+                            "no JSON file.",
                             "Microsoft Edge/Local State: Local State is damaged: it is no JSON file.",
                             "Firefox/gone: The profile folder E:\\gone\\ is missing.",
                         }));
   ASSERT_TRUE(RowOf(rows, "okokokokokokokokokokokokokokokok"));
+  // Their own rows stay, with what the settings and the manifest still tell.
+  EXPECT_EQ((*RowOf(rows, "badmanifestbadmanifestbadmanifes"))[2], "badmanifestbadmanifestbadmanifes");
+  EXPECT_EQ((*RowOf(rows, "badlocalebadlocalebadlocalebadlo"))[2], "__MSG_app__");
   const auto* firefox = RowOf(rows, "tracker@example");
   ASSERT_TRUE(firefox);
   EXPECT_EQ(*firefox, (std::vector<std::string>{"Firefox", "default-release", "Shopping Pal", "tracker@example", "2",
