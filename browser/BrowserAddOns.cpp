@@ -84,6 +84,14 @@ bool StepsOut(std::string_view path) {
   }
 }
 
+// "C:\..." or "\\server\...", with no NUL the system would cut it at.
+bool IsWholePath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return false;
+  const bool drive = path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                     (path[2] == '\\' || path[2] == '/');
+  return drive || path.starts_with("\\\\");
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
@@ -98,7 +106,7 @@ std::string LocalizedName(FileSystem& files, const std::string& folder, const js
   if (!name.starts_with("__MSG_") || !name.ends_with("__") || name.size() <= 8) return name;
   const std::string key = AsciiLower(name.substr(6, name.size() - 8));
   const std::string locale = JsonText(manifest, "default_locale");
-  if (locale.empty() || locale.find_first_of("\\/.") != std::string::npos) return name;
+  if (locale.empty() || locale.find_first_of(std::string_view("\\/.\0", 4)) != std::string::npos) return name;
   const auto messages = ReadJsonFile(files, folder + "_locales\\" + locale + "\\messages.json", problem);
   if (!messages || !messages->is_object()) return name;
   for (const auto& [id, message] : messages->items())
@@ -114,7 +122,10 @@ std::string LocalizedName(FileSystem& files, const std::string& folder, const js
 json ChromiumSettings(FileSystem& files, const std::string& folder, std::string& problem) {
   json settings = json::object();
   for (const char* file : {"Secure Preferences", "Preferences"}) {
-    const auto prefs = ReadJsonFile(files, folder + file, problem);
+    // Both files may be damaged: the row says so of each.
+    std::string fileProblem;
+    const auto prefs = ReadJsonFile(files, folder + file, fileProblem);
+    if (!fileProblem.empty()) problem += (problem.empty() ? "" : " ") + fileProblem;
     if (!prefs) continue;
     const json* extensions = Member(*prefs, "extensions");
     const json* listed = extensions ? Member(*extensions, "settings") : nullptr;
@@ -216,6 +227,12 @@ std::vector<ListedValue> ListValues(Registry& registry, const std::string& path,
 
 }  // namespace
 
+const TBrowserAddOns::TRegistryLists& TBrowserAddOns::ListsOf(const TBrowserKind& kind) {
+  const auto known = lists_.find(&kind);
+  if (known != lists_.end()) return known->second;
+  return lists_[&kind] = {PolicyForced(kind), NamedByPrograms(kind), Blocked(kind)};
+}
+
 std::set<std::string> TBrowserAddOns::PolicyForced(const TBrowserKind& kind) {
   std::set<std::string> ids;
   for (const ListedValue& value :
@@ -250,14 +267,16 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
   std::string problem;
   const json settings = ChromiumSettings(files, profile.Folder, problem);
   if (!problem.empty()) AddOnList.push_back(UnreadableRow(kind, profile.Name, problem));
-  const std::set<std::string> forced = PolicyForced(kind);
-  const std::set<std::string> named = NamedByPrograms(kind);
-  const std::set<std::string> blocked = Blocked(kind);
+  const TRegistryLists& lists = ListsOf(kind);
+  const std::set<std::string>& forced = lists.Forced;
+  const std::set<std::string>& named = lists.Named;
+  const std::set<std::string>& blocked = lists.Blocked;
   for (const auto& [id, entry] : settings.items()) {
     const int location = IntegerOf(entry, "location", kStore);
     // The browser's own parts are no add-ons of the user's.
     if (location == kComponent || location == kExternalComponent) continue;
     std::string folder = JsonText(entry, "path");
+    if (folder.find('\0') != std::string::npos) folder.clear();  // names nothing the system could open
     // Relative to the profile's Extensions folder; one that steps out of it
     // names no folder of this profile.
     if (!folder.empty() && folder.find(':') == std::string::npos)
@@ -322,7 +341,7 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
   if (!listed) return;
   const json* addons = Member(*listed, "addons");
   if (!addons || !addons->is_array()) return;
-  const std::set<std::string> forced = PolicyForced(kind);
+  const std::set<std::string>& forced = ListsOf(kind).Forced;
   for (const json& addon : *addons) {
     if (JsonText(addon, "type") != "extension") continue;
     const std::string location = JsonText(addon, "location");
@@ -358,13 +377,17 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
     row.Installed = isForced ? "Policy" : byProgram ? "Another program" : "Store";
     row.Permissions = summary.Text;
     row.Analysis = AnalysisOf(isForced, byProgram, false, notFromStore, summary.Broad);
-    row.Folder = JsonText(addon, "path");
+    // Firefox writes the add-on's file whole; anything else would be read
+    // from wherever the program runs, and the removal would take that.
+    const std::string path = JsonText(addon, "path");
+    if (IsWholePath(path)) row.Folder = path;
     AddOnList.push_back(std::move(row));
   }
 }
 
 void TBrowserAddOns::ListAddOns() {
   AddOnList.clear();
+  lists_.clear();
   Selected = -1;
   std::vector<const TBrowserKind*> browsers;
   const std::vector<TBrowserProfile> profiles = FindBrowserProfiles(context_.platform, &browsers);

@@ -29,17 +29,18 @@ const std::vector<TBrowserKind>& BrowserKinds() {
 }
 
 std::optional<nlohmann::json> ReadJsonFile(FileSystem& files, const std::string& path, std::string& problem) {
-  const std::optional<uint64_t> size = files.FileSize(path);
-  if (!size) return std::nullopt;
-  if (*size > kBrowserFileLimit) {
-    problem = FileNameOf(path) + " is too large to read (" + std::to_string(*size >> 20) + " MB).";
-    return std::nullopt;
-  }
   std::string text;
   try {
     text = files.ReadBytes(path, kBrowserFileLimit);
   } catch (const FileError&) {
-    problem = FileNameOf(path) + " could not be read.";
+    // Only now is the file looked at again, to tell why: a list of hundreds
+    // of files then costs one call to the system per file read.
+    const std::optional<uint64_t> size = files.FileSize(path);
+    if (!size) return std::nullopt;
+    if (*size > kBrowserFileLimit)
+      problem = FileNameOf(path) + " is too large to read (" + std::to_string(*size >> 20) + " MB).";
+    else
+      problem = FileNameOf(path) + " could not be read.";
     return std::nullopt;
   }
   nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);

@@ -133,6 +133,7 @@ TEST_F(BrowserAddOnsTest, InstallKindsAndTheirAnalysis) {
 TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
   Put(std::string(kChrome) + "Local State", R"({"profile":{"info_cache":{"Default":{},"Profile 1":{},"Profile 3":{}}}})");
   Put(std::string(kChrome) + "Default\\Preferences", "{\"extensions\": {\"settings\": {");  // cut short
+  Put(std::string(kChrome) + "Default\\Secure Preferences", "{\"extensions\"");
   app.platform.files.PutFile(std::string(kChrome) + "Profile 1\\Preferences", std::string(kBrowserFileLimit + 1, ' '));
   // Beside a fine extension, one whose manifest is damaged and one whose
   // locale's messages are.
@@ -159,7 +160,8 @@ TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
   for (const auto& row : rows)
     if (row[5] == kAddOnUnreadable) unreadable.push_back(row[0] + "/" + row[1] + ": " + row[2]);
   EXPECT_EQ(unreadable, (std::vector<std::string>{
-                            "Google Chrome/Default: Preferences is damaged: it is no JSON file.",
+                            "Google Chrome/Default: Secure Preferences is damaged: it is no JSON file. Preferences is "
+                            "damaged: it is no JSON file.",
                             "Google Chrome/Profile 1: Preferences is too large to read (16 MB).",
                             "Google Chrome/Profile 3: badlocalebadlocalebadlocalebadlo: messages.json is damaged: it is "
                             "no JSON file.",
@@ -181,8 +183,9 @@ TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
   EXPECT_FALSE(RowOf(rows, "builtin@example"));
 }
 
-// One folder under two names is one profile, and a relative extension path
-// that steps out of the profile names no folder of it.
+// One folder under two names is one profile, a relative extension path that
+// steps out of the profile names no folder of it, and neither does a
+// Firefox add-on's path that is not whole.
 TEST_F(BrowserAddOnsTest, AProfileNamedTwiceListsOnceAndNoFolderLiesOutsideItsProfile) {
   Put(std::string(kChrome) + "Local State", R"({"profile":{"info_cache":{"Default":{},"default":{}}}})");
   Put(std::string(kChrome) + "Default\\Preferences",
@@ -195,7 +198,8 @@ TEST_F(BrowserAddOnsTest, AProfileNamedTwiceListsOnceAndNoFolderLiesOutsideItsPr
       "[Profile0]\r\nPath=Profiles/p.default/\r\n[Profile1]\r\nName=again\r\nIsRelative=0\r\nPath=" + firefox +
           "profiles\\x\\..\\P.DEFAULT\r\n");
   Put(firefox + "Profiles\\p.default\\extensions.json",
-      R"({"addons":[{"id":"one@example","type":"extension","path":"C:\\Users\\User\\one.xpi"}]})");
+      R"({"addons":[{"id":"one@example","type":"extension","path":"C:\\Users\\User\\one.xpi"},)"
+      R"({"id":"rel@example","type":"extension","path":"..\\..\\rel.xpi"}]})");
 
   TBrowserAddOns page(app.context);
   page.ListAddOns();
@@ -208,6 +212,7 @@ TEST_F(BrowserAddOnsTest, AProfileNamedTwiceListsOnceAndNoFolderLiesOutsideItsPr
                       "Default|In|" + std::string(kChrome) + "Default\\Extensions\\inininininininininininininininin\\1.0_0\\",
                       "Default|Out|",
                       "Profiles\\p.default\\|one@example|C:\\Users\\User\\one.xpi",
+                      "Profiles\\p.default\\|rel@example|",
                   }));
 }
 
