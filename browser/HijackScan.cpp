@@ -64,9 +64,11 @@ bool THijackScan::SelectedIsShortcut() const {
 
 void THijackScan::ClearSelectedArguments() {
   if (!SelectedIsShortcut()) return;
-  const THijackRow& row = context_.HijackList.Rows()[static_cast<size_t>(Selected)];
-  if (!ClearShortcutArguments(context_, shortcuts_[static_cast<size_t>(row.Index)], Pages()[kHijackPage].title))
-    return;
+  // A copy: the messages on the way let the window run, and a scan then
+  // would make the lists anew.
+  const TBrowserShortcut shortcut =
+      shortcuts_[static_cast<size_t>(context_.HijackList.Rows()[static_cast<size_t>(Selected)].Index)];
+  if (!ClearShortcutArguments(context_, shortcut, Pages()[kHijackPage].title)) return;
   context_.HijackList.Remove(static_cast<size_t>(Selected));
   Selected = -1;
 }
