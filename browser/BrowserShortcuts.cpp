@@ -5,6 +5,7 @@
 #include "browser/BrowserProfiles.h"
 #include "common/Text.h"
 #include "pagekit/Quarantine.h"
+#include "routines/CommandPath.h"
 #include "routines/ShellRoutines.h"
 
 namespace tw {
@@ -115,7 +116,8 @@ std::string BrowserOfProgram(std::string_view program) {
 std::string HijackInArguments(std::string_view arguments) {
   bool address = false;
   for (const std::string& original : ArgumentWords(arguments)) {
-    const std::string word = AsciiLower(original);
+    // A browser takes a quoted word's blanks off an address ("  http://x").
+    const std::string word = AsciiLower(TrimAtOrBelow(original, ' '));
     if (word.empty()) continue;
     if (word[0] == '-' || word[0] == '/') {
       // The browsers take a switch after "--", "-" or "/".

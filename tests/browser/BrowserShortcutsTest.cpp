@@ -31,6 +31,8 @@ TEST(BrowserShortcutArguments, AnAddressOrAnExtensionSwitchCountsAndNothingElse)
       {"\"news.example.co.uk/landing page\"", "an address"},
       {"10.1.2.3:8080/x", "an address"},
       {"-new-tab shop.example.com", "an address"},
+      {"\"  http://hidden.example.com\"", "an address"},
+      {"\"\t--load-extension=C:\\x \"", "an extension switch"},
       {"--homepage=http://hijack.example", "an address"},
       {"--load-extension=C:\\Users\\User\\AppData\\Local\\ext", "an extension switch"},
       {"--disable-extensions-except=\"C:\\a b\" --load-extension=\"C:\\a b\"", "an extension switch"},
