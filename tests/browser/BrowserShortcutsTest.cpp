@@ -125,6 +125,7 @@ TEST_F(BrowserShortcutsTest, TheHijackScanListsThemAndClearsTheArgumentsWithABac
   EXPECT_EQ(row.Description, "Browser Shortcut");
   EXPECT_EQ(row.ItemName, link + " -> " + kChromeExe + " --profile-directory=Default http://hijack.example.com");
   EXPECT_EQ(row.Image, kBrowserShortcutImage);
+  EXPECT_EQ(BuildHijackReport(app.context.HijackList, {}).back(), "Browser Shortcut: " + row.ItemName);
 
   EXPECT_FALSE(scan.SelectedIsShortcut());
   scan.ClearSelectedArguments();  // nothing highlighted: nothing done
