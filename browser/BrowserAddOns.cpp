@@ -69,6 +69,29 @@ const json* Member(const json& object, std::string_view key) {
   return found == object.end() ? nullptr : &*found;
 }
 
+// Whether a relative path has a step up: "..", or any step of dots and
+// blanks alone with two dots or more, which Windows may read as ".." once it
+// drops a step's closing dots and blanks.
+bool StepsOut(std::string_view path) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(path.find_first_of("\\/", start), path.size());
+    const std::string_view step = path.substr(start, end - start);
+    if (step.find_first_not_of(". ") == std::string_view::npos && std::count(step.begin(), step.end(), '.') >= 2)
+      return true;
+    if (end == path.size()) return false;
+    start = end + 1;
+  }
+}
+
+// "C:\..." or "\\server\...", with no NUL the system would cut it at.
+bool IsWholePath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return false;
+  const bool drive = path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                     (path[2] == '\\' || path[2] == '/');
+  return drive || path.starts_with("\\\\");
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
@@ -79,12 +102,11 @@ std::string Joined(const std::vector<std::string>& parts) {
 // when it names no message or the message is missing. Message names compare
 // without letter case.
 std::string LocalizedName(FileSystem& files, const std::string& folder, const json& manifest,
-                          const std::string& name) {
+                          const std::string& name, std::string& problem) {
   if (!name.starts_with("__MSG_") || !name.ends_with("__") || name.size() <= 8) return name;
   const std::string key = AsciiLower(name.substr(6, name.size() - 8));
   const std::string locale = JsonText(manifest, "default_locale");
-  if (locale.empty() || locale.find_first_of("\\/.") != std::string::npos) return name;
-  std::string problem;
+  if (locale.empty() || locale.find_first_of(std::string_view("\\/.\0", 4)) != std::string::npos) return name;
   const auto messages = ReadJsonFile(files, folder + "_locales\\" + locale + "\\messages.json", problem);
   if (!messages || !messages->is_object()) return name;
   for (const auto& [id, message] : messages->items())
@@ -100,7 +122,10 @@ std::string LocalizedName(FileSystem& files, const std::string& folder, const js
 json ChromiumSettings(FileSystem& files, const std::string& folder, std::string& problem) {
   json settings = json::object();
   for (const char* file : {"Secure Preferences", "Preferences"}) {
-    const auto prefs = ReadJsonFile(files, folder + file, problem);
+    // Both files may be damaged: the row says so of each.
+    std::string fileProblem;
+    const auto prefs = ReadJsonFile(files, folder + file, fileProblem);
+    if (!fileProblem.empty()) problem += (problem.empty() ? "" : " ") + fileProblem;
     if (!prefs) continue;
     const json* extensions = Member(*prefs, "extensions");
     const json* listed = extensions ? Member(*extensions, "settings") : nullptr;
@@ -202,6 +227,12 @@ std::vector<ListedValue> ListValues(Registry& registry, const std::string& path,
 
 }  // namespace
 
+const TBrowserAddOns::TRegistryLists& TBrowserAddOns::ListsOf(const TBrowserKind& kind) {
+  const auto known = lists_.find(&kind);
+  if (known != lists_.end()) return known->second;
+  return lists_[&kind] = {PolicyForced(kind), NamedByPrograms(kind), Blocked(kind)};
+}
+
 std::set<std::string> TBrowserAddOns::PolicyForced(const TBrowserKind& kind) {
   std::set<std::string> ids;
   for (const ListedValue& value :
@@ -236,24 +267,30 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
   std::string problem;
   const json settings = ChromiumSettings(files, profile.Folder, problem);
   if (!problem.empty()) AddOnList.push_back(UnreadableRow(kind, profile.Name, problem));
-  const std::set<std::string> forced = PolicyForced(kind);
-  const std::set<std::string> named = NamedByPrograms(kind);
-  const std::set<std::string> blocked = Blocked(kind);
+  const TRegistryLists& lists = ListsOf(kind);
+  const std::set<std::string>& forced = lists.Forced;
+  const std::set<std::string>& named = lists.Named;
+  const std::set<std::string>& blocked = lists.Blocked;
   for (const auto& [id, entry] : settings.items()) {
     const int location = IntegerOf(entry, "location", kStore);
     // The browser's own parts are no add-ons of the user's.
     if (location == kComponent || location == kExternalComponent) continue;
     std::string folder = JsonText(entry, "path");
+    if (folder.find('\0') != std::string::npos) folder.clear();  // names nothing the system could open
+    // Relative to the profile's Extensions folder; one that steps out of it
+    // names no folder of this profile.
     if (!folder.empty() && folder.find(':') == std::string::npos)
-      folder = profile.Folder + "Extensions\\" + folder;  // relative to the profile's Extensions folder
+      folder = StepsOut(folder) ? std::string() : profile.Folder + "Extensions\\" + folder;
     std::replace(folder.begin(), folder.end(), '/', '\\');
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
 
     json manifest;
     if (const json* kept = Member(entry, "manifest"); kept && kept->is_object()) manifest = *kept;
+    // A manifest or locale file that cannot be read is a row of its own: the
+    // extension's row still shows what the settings know of it.
+    std::string fileProblem;
     if (!manifest.is_object() && !folder.empty()) {
-      std::string manifestProblem;
-      if (auto read = ReadJsonFile(files, folder + "manifest.json", manifestProblem)) manifest = std::move(*read);
+      if (auto read = ReadJsonFile(files, folder + "manifest.json", fileProblem)) manifest = std::move(*read);
     }
     std::vector<std::string> permissions = Strings(manifest, "permissions");
     for (const std::string& host : Strings(manifest, "host_permissions")) permissions.push_back(host);
@@ -280,7 +317,7 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
     row.Browser = kind.Name;
     row.Profile = profile.Name;
     const std::string name = JsonText(manifest, "name");
-    row.Name = name.empty() ? id : LocalizedName(files, folder, manifest, name);
+    row.Name = name.empty() ? id : LocalizedName(files, folder, manifest, name, fileProblem);
     row.Id = id;
     row.Version = JsonText(manifest, "version");
     row.State = blocked.count(lowerId) ? kAddOnBlocked : enabled ? "Enabled" : "Disabled";
@@ -289,6 +326,7 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
     row.Analysis = AnalysisOf(isForced, byProgram, unpacked, notFromStore, summary.Broad);
     row.Folder = folder;
     AddOnList.push_back(std::move(row));
+    if (!fileProblem.empty()) AddOnList.push_back(UnreadableRow(kind, profile.Name, id + ": " + fileProblem));
   }
 }
 
@@ -303,7 +341,7 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
   if (!listed) return;
   const json* addons = Member(*listed, "addons");
   if (!addons || !addons->is_array()) return;
-  const std::set<std::string> forced = PolicyForced(kind);
+  const std::set<std::string>& forced = ListsOf(kind).Forced;
   for (const json& addon : *addons) {
     if (JsonText(addon, "type") != "extension") continue;
     const std::string location = JsonText(addon, "location");
@@ -339,13 +377,17 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
     row.Installed = isForced ? "Policy" : byProgram ? "Another program" : "Store";
     row.Permissions = summary.Text;
     row.Analysis = AnalysisOf(isForced, byProgram, false, notFromStore, summary.Broad);
-    row.Folder = JsonText(addon, "path");
+    // Firefox writes the add-on's file whole; anything else would be read
+    // from wherever the program runs, and the removal would take that.
+    const std::string path = JsonText(addon, "path");
+    if (IsWholePath(path)) row.Folder = path;
     AddOnList.push_back(std::move(row));
   }
 }
 
 void TBrowserAddOns::ListAddOns() {
   AddOnList.clear();
+  lists_.clear();
   Selected = -1;
   std::vector<const TBrowserKind*> browsers;
   const std::vector<TBrowserProfile> profiles = FindBrowserProfiles(context_.platform, &browsers);

@@ -22,6 +22,7 @@
 // are read below both HKEY_LOCAL_MACHINE (both views where they are kept
 // apart) and HKEY_CURRENT_USER. A profile whose files cannot be read is a row
 // that says why.
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,8 +100,13 @@ class TBrowserAddOns {
   TPageText Text() const;
 
  private:
-  // The extension ids a browser's policies force, and those other programs
-  // name for it in the registry.
+  // The extension ids a browser's policies force, those other programs
+  // name for it in the registry, and those its block list names: read once
+  // per browser and list, whatever its number of profiles.
+  struct TRegistryLists {
+    std::set<std::string> Forced, Named, Blocked;
+  };
+  const TRegistryLists& ListsOf(const TBrowserKind& kind);
   std::set<std::string> PolicyForced(const TBrowserKind& kind);
   std::set<std::string> NamedByPrograms(const TBrowserKind& kind);
   std::set<std::string> Blocked(const TBrowserKind& kind);
@@ -113,6 +119,7 @@ class TBrowserAddOns {
   void AddFirefoxRows(const TBrowserProfile& profile);
 
   TAppContext& context_;
+  std::map<const TBrowserKind*, TRegistryLists> lists_;
 };
 
 }  // namespace tw

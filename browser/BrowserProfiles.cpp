@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "common/PathKey.h"
 #include "common/Text.h"
 #include "pagekit/Quarantine.h"
 #include "routines/CommandPath.h"
@@ -28,17 +29,18 @@ const std::vector<TBrowserKind>& BrowserKinds() {
 }
 
 std::optional<nlohmann::json> ReadJsonFile(FileSystem& files, const std::string& path, std::string& problem) {
-  const std::optional<uint64_t> size = files.FileSize(path);
-  if (!size) return std::nullopt;
-  if (*size > kBrowserFileLimit) {
-    problem = FileNameOf(path) + " is too large to read (" + std::to_string(*size >> 20) + " MB).";
-    return std::nullopt;
-  }
   std::string text;
   try {
     text = files.ReadBytes(path, kBrowserFileLimit);
   } catch (const FileError&) {
-    problem = FileNameOf(path) + " could not be read.";
+    // Only now is the file looked at again, to tell why: a list of hundreds
+    // of files then costs one call to the system per file read.
+    const std::optional<uint64_t> size = files.FileSize(path);
+    if (!size) return std::nullopt;
+    if (*size > kBrowserFileLimit)
+      problem = FileNameOf(path) + " is too large to read (" + std::to_string(*size >> 20) + " MB).";
+    else
+      problem = FileNameOf(path) + " could not be read.";
     return std::nullopt;
   }
   nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
@@ -135,7 +137,9 @@ void AddFirefoxProfiles(Platform& platform, const TBrowserKind& kind, const std:
     if (section.path.empty()) continue;
     std::replace(section.path.begin(), section.path.end(), '/', '\\');
     const std::string folder = WithSlash(section.relative ? firefox + section.path : section.path);
-    const std::string name = section.name.empty() ? FileNameOf(section.path) : section.name;
+    std::string name = section.name.empty() ? FileNameOf(section.path) : section.name;
+    // "Profiles/x/" has no last name: the row still says which profile.
+    if (name.empty()) name = section.path;
     profiles.push_back({&kind, name, folder,
                         platform.files.FolderExists(folder) ? std::string() : "The profile folder " + folder +
                                                                                   " is missing."});
@@ -154,10 +158,20 @@ std::vector<TBrowserProfile> FindBrowserProfiles(Platform& platform, std::vector
     const std::string folder = WithSlash(base + kind.UserData);
     if (!platform.files.FolderExists(folder)) continue;
     if (browsers) browsers->push_back(&kind);
+    std::vector<TBrowserProfile> found;
     if (kind.Family == BrowserFamily::Firefox) {
-      if (platform.files.FileExists(folder + "profiles.ini")) AddFirefoxProfiles(platform, kind, folder, profiles);
+      if (platform.files.FileExists(folder + "profiles.ini")) AddFirefoxProfiles(platform, kind, folder, found);
     } else {
-      AddChromiumProfiles(platform, kind, folder, profiles);
+      AddChromiumProfiles(platform, kind, folder, found);
+    }
+    // One folder named twice (two spellings in profiles.ini, "Default" and
+    // "default" in Local State) is one profile: its add-ons are listed once.
+    for (TBrowserProfile& profile : found) {
+      const bool listed = std::any_of(profiles.begin(), profiles.end(), [&](const TBrowserProfile& known) {
+        return known.Kind == profile.Kind && known.Problem.empty() == profile.Problem.empty() &&
+               SamePath(known.Folder, profile.Folder);
+      });
+      if (!listed) profiles.push_back(std::move(profile));
     }
   }
   return profiles;

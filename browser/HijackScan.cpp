@@ -23,6 +23,7 @@ std::vector<std::string> BuildHijackReport(const THijackList& list, const TScanR
 
 void THijackScan::Run() {
   context_.HijackList.Clear();
+  Selected = -1;
   for (int page : HijackSources()) {
     // One source that fails must not cost the user the others.
     std::string failure;
@@ -38,6 +39,38 @@ void THijackScan::Run() {
     item.append(": ").append(failure);
     context_.HijackList.Append(kHijackScanFailed, std::move(item), -1, -1);
   }
+  AddShortcutRows();
+}
+
+void THijackScan::AddShortcutRows() {
+  shortcuts_.clear();
+  try {
+    shortcuts_ = FindBrowserShortcuts(context_.platform);
+  } catch (const std::exception& error) {
+    context_.HijackList.Append(kHijackScanFailed, std::string(kBrowserShortcutHijack) + ": " + error.what(), -1, -1);
+  }
+  for (size_t i = 0; i < shortcuts_.size(); ++i)
+    context_.HijackList.Append(kBrowserShortcutHijack, BrowserShortcutItem(shortcuts_[i]), static_cast<int>(i),
+                               kBrowserShortcutImage);
+}
+
+bool THijackScan::SelectedIsShortcut() const {
+  const std::vector<THijackRow>& rows = context_.HijackList.Rows();
+  if (Selected < 0 || static_cast<size_t>(Selected) >= rows.size()) return false;
+  const THijackRow& row = rows[static_cast<size_t>(Selected)];
+  return row.Description == kBrowserShortcutHijack && row.Index >= 0 &&
+         static_cast<size_t>(row.Index) < shortcuts_.size();
+}
+
+void THijackScan::ClearSelectedArguments() {
+  if (!SelectedIsShortcut()) return;
+  // A copy: the messages on the way let the window run, and a scan then
+  // would make the lists anew.
+  const TBrowserShortcut shortcut =
+      shortcuts_[static_cast<size_t>(context_.HijackList.Rows()[static_cast<size_t>(Selected)].Index)];
+  if (!ClearShortcutArguments(context_, shortcut, Pages()[kHijackPage].title)) return;
+  context_.HijackList.Remove(static_cast<size_t>(Selected));
+  Selected = -1;
 }
 
 void THijackScan::SaveReport() {

@@ -4,10 +4,13 @@
 // browser extensions, browser add-ons). Each of those pages appends its rows
 // to the context's hijack list whenever it fills; the scan clears the list
 // and has them filled again, in order, through the frame. A page that fails
-// leaves one row saying so and the scan goes on with the next.
+// leaves one row saying so and the scan goes on with the next. After the
+// pages, the scan adds the browser shortcuts with arguments of its own
+// finding (browser/BrowserShortcuts.h), the one kind it also repairs.
 #include <string>
 #include <vector>
 
+#include "browser/BrowserShortcuts.h"
 #include "pagekit/AppContext.h"
 #include "pagekit/Frame.h"
 #include "pagekit/ScanReport.h"
@@ -41,9 +44,23 @@ class THijackScan {
 
   DateTimeSource Now = LocalDateTimeText;
 
+  // The highlighted row of the hijack list (-1: none).
+  int Selected = -1;
+  // Whether it is a browser shortcut this scan found.
+  bool SelectedIsShortcut() const;
+  // "Clear Arguments": the highlighted shortcut starts its browser without
+  // arguments (ClearShortcutArguments), and its row goes once that is done.
+  void ClearSelectedArguments();
+
+  // The browser shortcuts the last scan found; their rows' Index points here.
+  const std::vector<TBrowserShortcut>& Shortcuts() const { return shortcuts_; }
+
  private:
+  void AddShortcutRows();
+
   TAppContext& context_;
   TFrame& frame_;
+  std::vector<TBrowserShortcut> shortcuts_;
 };
 
 }  // namespace tw

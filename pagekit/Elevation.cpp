@@ -12,7 +12,8 @@ namespace {
 
 // Decided by what each action writes. Actions whose rows may be the user's
 // own or the machine's (the Startup page's Save and Delete Item, a HKCU or a
-// HKLM Run value, the user's or the common Startup folder) are marked, as
+// HKLM Run value, the user's or the common Startup folder; a browser
+// shortcut on the user's or the public desktop) are marked, as
 // Windows marks a control that may ask for consent; actions on the user's
 // own keys (add-on switches, Add Program, cookies) and those whose program
 // asks for consent itself (an uninstaller) are not.
@@ -40,6 +41,7 @@ constexpr TAdministratorAction kActions[] = {
     {kScheduledTasksPage, "Disable", "the Task Scheduler, for Windows' own and the machine's tasks"},
     {kScheduledTasksPage, "Enable", "the Task Scheduler, for Windows' own and the machine's tasks"},
     {kScheduledTasksPage, "Delete", "the Task Scheduler, for Windows' own and the machine's tasks"},
+    {kHijackPage, "Clear Arguments", "the public desktop and every user's Start menu, for their browser shortcuts"},
 };
 
 // The caption as the table holds it: no '&' marks, no closing "...".

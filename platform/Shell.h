@@ -16,7 +16,10 @@ inline constexpr int Programs = 2;
 inline constexpr int Startup = 7;
 inline constexpr int Recent = 8;
 inline constexpr int StartMenu = 11;
+inline constexpr int DesktopFolder = 16;
+inline constexpr int CommonStartMenu = 22;
 inline constexpr int CommonStartup = 24;
+inline constexpr int CommonDesktopFolder = 25;
 inline constexpr int AppData = 26;
 inline constexpr int LocalAppData = 28;
 inline constexpr int InternetCache = 32;
@@ -104,6 +107,11 @@ class Shell {
   // Reads a shortcut file: its target as stored, never resolved (no search
   // for a missing target), and the file is left as it was.
   virtual ShortcutInfo ReadShortcut(const std::string& linkFile) = 0;
+  // Replaces the arguments of an existing shortcut file and saves it in its
+  // place; everything else it holds stays as stored (nothing is resolved).
+  // 0 when saved, else the negative HRESULT of the step that failed (no
+  // shortcut there, or the file may not be written).
+  virtual int32_t WriteShortcutArguments(const std::string& linkFile, const std::string& arguments) = 0;
   // The file's version resource; nullptr when it has none or cannot be read.
   virtual std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) = 0;
   // Starts the command line in a new console with the show mode and waits for

@@ -7,6 +7,11 @@ namespace {
 
 // E_FAIL, what loading a file that is no shortcut gives.
 constexpr int32_t kLoadFailed = static_cast<int32_t>(0x80004005u);
+// E_ACCESSDENIED, what saving a file the user may not write gives.
+constexpr int32_t kAccessDenied = static_cast<int32_t>(0x80070005u);
+// How the fake keeps a shortcut it saved: this mark, the target, a NUL, the
+// arguments.
+constexpr char kSavedShortcutMark[] = "\x01TwMemoryShortcut\n";
 
 class MemoryVersionResource final : public VersionResource {
  public:
@@ -59,10 +64,29 @@ void MemoryShell::SetShortcut(const std::string& linkFile, ShortcutInfo info) {
 
 ShortcutInfo MemoryShell::ReadShortcut(const std::string& linkFile) {
   RequireNoNulPath(linkFile);
+  const std::optional<std::string> bytes = files_.FileBytes(linkFile);
+  if (bytes && bytes->starts_with(kSavedShortcutMark)) {
+    const std::string saved = bytes->substr(sizeof kSavedShortcutMark - 1);
+    const size_t nul = saved.find('\0');
+    return {saved.substr(0, nul), nul == std::string::npos ? std::string() : saved.substr(nul + 1), 0};
+  }
   auto it = shortcuts_.find(AsciiUpper(linkFile));
   // Loading a file that is missing or no shortcut fails, as IPersistFile::Load does.
-  if (it == shortcuts_.end() || !files_.FileExists(linkFile)) return {"", "", kLoadFailed};
+  if (it == shortcuts_.end() || !bytes) return {"", "", kLoadFailed};
   return it->second;
+}
+
+int32_t MemoryShell::WriteShortcutArguments(const std::string& linkFile, const std::string& arguments) {
+  RequireNoNulPath(arguments);
+  const ShortcutInfo link = ReadShortcut(linkFile);
+  if (link.result < 0) return link.result;
+  if (files_.LockState(linkFile) != FileLock::Free) return kAccessDenied;
+  try {
+    files_.WriteBytes(linkFile, kSavedShortcutMark + link.target + '\0' + arguments);
+  } catch (const FileError&) {
+    return kAccessDenied;
+  }
+  return 0;
 }
 
 void MemoryShell::SetVersionResource(const std::string& path, VersionValues values) {

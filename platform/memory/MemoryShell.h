@@ -23,6 +23,7 @@ class MemoryShell final : public Shell {
   bool ShowProperties(const std::string& path) override;
   std::string SpecialFolder(int csidl) override;
   ShortcutInfo ReadShortcut(const std::string& linkFile) override;
+  int32_t WriteShortcutArguments(const std::string& linkFile, const std::string& arguments) override;
   std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) override;
   int64_t RunAndWait(const std::string& commandLine, int showMode) override;
   int64_t RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) override;
@@ -33,6 +34,9 @@ class MemoryShell final : public Shell {
   using VersionValues = std::map<std::string, std::string>;
   void SetVersionResource(const std::string& path, VersionValues values);
   void SetSpecialFolder(int csidl, std::string path) { folders_[csidl] = std::move(path); }
+  // A shortcut at a file the test puts there. What WriteShortcutArguments
+  // saves lives in the file's own bytes, as a real shortcut does, so writing
+  // the old bytes back (a restore) brings the old shortcut back.
   void SetShortcut(const std::string& linkFile, ShortcutInfo info);
   // Programs that start: a command line beginning with `program` exits with
   // `code` (kRunHandedOver: it ended leaving a program it started running).

@@ -175,6 +175,26 @@ class Win32Shell final : public Shell {
     return info;
   }
 
+  int32_t WriteShortcutArguments(const std::string& linkFile, const std::string& arguments) override {
+    RequireNoNulPath(linkFile);
+    RequireNoNulPath(arguments);
+    ComScope com;
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    const std::wstring path = Wide(linkFile);
+    HRESULT status = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                      reinterpret_cast<void**>(&link));
+    if (SUCCEEDED(status)) status = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    // Loaded as stored and never resolved: the target the file names is
+    // saved back unchanged, whatever lies there now.
+    if (SUCCEEDED(status)) status = file->Load(path.c_str(), STGM_READ);
+    if (SUCCEEDED(status)) status = link->SetArguments(arguments.c_str());
+    if (SUCCEEDED(status)) status = file->Save(path.c_str(), TRUE);
+    if (file) file->Release();
+    if (link) link->Release();
+    return SUCCEEDED(status) ? 0 : static_cast<int32_t>(status);
+  }
+
   std::unique_ptr<VersionResource> LoadVersionResource(const std::string& path) override {
     RequireNoNulPath(path);
     DWORD handle = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -151,9 +153,17 @@ TEST_F(BrowserAddOnsTest, InstallKindsAndTheirAnalysis) {
 TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
   Put(std::string(kChrome) + "Local State", R"({"profile":{"info_cache":{"Default":{},"Profile 1":{},"Profile 3":{}}}})");
   Put(std::string(kChrome) + "Default\\Preferences", "{\"extensions\": {\"settings\": {");  // cut short
+  Put(std::string(kChrome) + "Default\\Secure Preferences", "{\"extensions\"");
   app.platform.files.PutFile(std::string(kChrome) + "Profile 1\\Preferences", std::string(kBrowserFileLimit + 1, ' '));
+  // Beside a fine extension, one whose manifest is damaged and one whose
+  // locale's messages are.
   Put(std::string(kChrome) + "Profile 3\\Preferences",
-      R"({"extensions":{"settings":{"okokokokokokokokokokokokokokokok":{"manifest":{"name":"Fine"}}}}})");
+      R"({"extensions":{"settings":{"okokokokokokokokokokokokokokokok":{"manifest":{"name":"Fine"}},)"
+      R"("badmanifestbadmanifestbadmanifes":{"path":"bad\\1"},)"
+      R"("badlocalebadlocalebadlocalebadlo":{"path":"loc\\1"}}}})");
+  Put(std::string(kChrome) + "Profile 3\\Extensions\\bad\\1\\manifest.json", "{\"name\":");
+  PutExtension(std::string(kChrome) + "Profile 3\\Extensions\\loc\\1\\",
+               R"({"name":"__MSG_app__","default_locale":"en","version":"3"})", "[not, json");
   const std::string edge = std::string(kLocal) + "Microsoft\\Edge\\User Data\\";
   Put(edge + "Local State", "not json");
   app.platform.files.CreateFolder(edge + "Default");
@@ -170,12 +180,20 @@ TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
   for (const auto& row : rows)
     if (row[5] == kAddOnUnreadable) unreadable.push_back(row[0] + "/" + row[1] + ": " + row[2]);
   EXPECT_EQ(unreadable, (std::vector<std::string>{
-                            "Google Chrome/Default: Preferences is damaged: it is no JSON file.",
+                            "Google Chrome/Default: Secure Preferences is damaged: it is no JSON file. Preferences is "
+                            "damaged: it is no JSON file.",
                             "Google Chrome/Profile 1: Preferences is too large to read (16 MB).",
+                            "Google Chrome/Profile 3: badlocalebadlocalebadlocalebadlo: messages.json is damaged: it is "
+                            "no JSON file.",
+                            "Google Chrome/Profile 3: badmanifestbadmanifestbadmanifes: manifest.json is damaged: it is "
+                            "no JSON file.",
                             "Microsoft Edge/Local State: Local State is damaged: it is no JSON file.",
                             "Firefox/gone: The profile folder E:\\gone\\ is missing.",
                         }));
   ASSERT_TRUE(RowOf(rows, "okokokokokokokokokokokokokokokok"));
+  // Their own rows stay, with what the settings and the manifest still tell.
+  EXPECT_EQ((*RowOf(rows, "badmanifestbadmanifestbadmanifes"))[2], "badmanifestbadmanifestbadmanifes");
+  EXPECT_EQ((*RowOf(rows, "badlocalebadlocalebadlocalebadlo"))[2], "__MSG_app__");
   const auto* firefox = RowOf(rows, "tracker@example");
   ASSERT_TRUE(firefox);
   EXPECT_EQ(*firefox, (std::vector<std::string>{"Firefox", "default-release", "Shopping Pal", "tracker@example", "2",
@@ -183,6 +201,39 @@ TEST_F(BrowserAddOnsTest, UnreadableProfilesAreRowsThatSayWhy) {
                                                 "Installed by another program, Not from the store, Broad permissions"}));
   EXPECT_FALSE(RowOf(rows, "theme@example"));
   EXPECT_FALSE(RowOf(rows, "builtin@example"));
+}
+
+// One folder under two names is one profile, a relative extension path that
+// steps out of the profile names no folder of it, and neither does a
+// Firefox add-on's path that is not whole.
+TEST_F(BrowserAddOnsTest, AProfileNamedTwiceListsOnceAndNoFolderLiesOutsideItsProfile) {
+  Put(std::string(kChrome) + "Local State", R"({"profile":{"info_cache":{"Default":{},"default":{}}}})");
+  Put(std::string(kChrome) + "Default\\Preferences",
+      R"({"extensions":{"settings":{"outoutoutoutoutoutoutoutoutoutou":{"path":"..\\..\\..\\Windows","manifest":{"name":"Out"}},)"
+      R"("dotsdotsdotsdotsdotsdotsdotsdots":{"path":"x/... /y","manifest":{"name":"Dots"}},)"
+      R"("inininininininininininininininin":{"path":"inininininininininininininininin\\1.0_0","manifest":{"name":"In"}},)"
+      R"("absabsabsabsabsabsabsabsabsabsab":{"path":"D:\\Unpacked\\ext","location":4,"manifest":{"name":"Abs"}}}}})");
+  const std::string firefox = std::string(kRoaming) + "Mozilla\\Firefox\\";
+  Put(firefox + "profiles.ini",
+      "[Profile0]\r\nPath=Profiles/p.default/\r\n[Profile1]\r\nName=again\r\nIsRelative=0\r\nPath=" + firefox +
+          "profiles\\x\\..\\P.DEFAULT\r\n");
+  Put(firefox + "Profiles\\p.default\\extensions.json",
+      R"({"addons":[{"id":"one@example","type":"extension","path":"C:\\Users\\User\\one.xpi"},)"
+      R"({"id":"rel@example","type":"extension","path":"..\\..\\rel.xpi"}]})");
+
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  std::vector<std::string> rows;
+  for (const TBrowserAddOnRow& row : page.AddOnList) rows.push_back(row.Profile + "|" + row.Name + "|" + row.Folder);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "Default|Abs|D:\\Unpacked\\ext\\",
+                      "Default|Dots|",
+                      "Default|In|" + std::string(kChrome) + "Default\\Extensions\\inininininininininininininininin\\1.0_0\\",
+                      "Default|Out|",
+                      "Profiles\\p.default\\|one@example|C:\\Users\\User\\one.xpi",
+                      "Profiles\\p.default\\|rel@example|",
+                  }));
 }
 
 }  // namespace

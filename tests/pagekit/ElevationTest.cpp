@@ -39,6 +39,7 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       {kScheduledTasksPage, "Enable", true},
       {kScheduledTasksPage, "Delete", true},
       {kScheduledTasksPage, "Refresh", false},
+      {kHijackPage, "Clear Arguments", true},  // the public desktop's shortcuts too
       // The user's own, or reading only.
       {kStartupPage, "Add Program", false},
       {kStartupPage, "Refresh", false},
@@ -51,6 +52,7 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       // A caption is marked on its own page only.
       {kCookiePage, "Remove", false},
       {kProcessPage, "Kill Process", false},
+      {kHijackPage, "Save Report", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(Pages()[static_cast<size_t>(c.page)].title) + ": " + c.caption);

@@ -89,6 +89,26 @@ TEST_P(ShellContract, ExplorerIsGivenNothingButAnExistingFolder) {
       {"", ""},
   };
   for (const auto& c : refused) EXPECT_FALSE(P().shell.ExploreFolder(c.folder, c.file)) << c.folder << " | " << c.file;
+TEST_P(ShellContract, ShortcutArgumentsAreRewrittenInPlaceAndNothingElse) {
+  const std::string dir = Target().ScratchFolder();
+  const std::string target = dir + "Browser\\browser.exe";
+  P().files.CreateFolder(dir + "Browser");
+  P().files.WriteLines(target, {"MZ"});
+  Target().MakeShortcut(dir + "Browser.lnk", target, "--load-extension=C:\\x http://ads.example/");
+  EXPECT_EQ(P().shell.WriteShortcutArguments(dir + "Browser.lnk", ""), 0);
+  ShortcutInfo link = P().shell.ReadShortcut(dir + "Browser.lnk");
+  EXPECT_EQ(link.result, 0);
+  EXPECT_EQ(link.target, target);
+  EXPECT_EQ(link.arguments, "");
+  EXPECT_EQ(P().shell.WriteShortcutArguments(dir + "Browser.lnk", "--new-window"), 0);
+  EXPECT_EQ(P().shell.ReadShortcut(dir + "Browser.lnk").arguments, "--new-window");
+
+  // No shortcut there: refused, and a plain file stays as it was.
+  P().files.WriteLines(dir + "plain.lnk", {"not a shortcut"});
+  EXPECT_LT(P().shell.WriteShortcutArguments(dir + "plain.lnk", ""), 0);
+  EXPECT_EQ(P().files.ReadLines(dir + "plain.lnk"), std::vector<std::string>{"not a shortcut"});
+  EXPECT_LT(P().shell.WriteShortcutArguments(dir + "missing.lnk", ""), 0);
+  EXPECT_FALSE(P().files.FileExists(dir + "missing.lnk"));
 }
 
 TEST_P(ShellContract, TheStartupFolderIsKnown) {
