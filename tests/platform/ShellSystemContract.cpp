@@ -89,6 +89,8 @@ TEST_P(ShellContract, ExplorerIsGivenNothingButAnExistingFolder) {
       {"", ""},
   };
   for (const auto& c : refused) EXPECT_FALSE(P().shell.ExploreFolder(c.folder, c.file)) << c.folder << " | " << c.file;
+}
+
 TEST_P(ShellContract, ShortcutArgumentsAreRewrittenInPlaceAndNothingElse) {
   const std::string dir = Target().ScratchFolder();
   const std::string target = dir + "Browser\\browser.exe";
