@@ -49,6 +49,9 @@ class ScratchShell final : public tw::Shell {
   ScratchShell(tw::Shell& shell, std::string local, std::string roaming)
       : shell_(shell), local_(std::move(local)), roaming_(std::move(roaming)) {}
   intptr_t Open(const std::string& target) override { return shell_.Open(target); }
+  bool ExploreFolder(const std::string& folder, const std::string& selectedFile) override {
+    return shell_.ExploreFolder(folder, selectedFile);
+  }
   bool ShowProperties(const std::string& path) override { return shell_.ShowProperties(path); }
   std::string SpecialFolder(int csidl) override {
     if (csidl == tw::Csidl::LocalAppData) return local_;

@@ -101,6 +101,16 @@ class WatchedFiles final : public tw::FileSystem {
     return files_.MoveAtRestart(from, to, flags);
   }
   std::string ShortPath(const std::string& path) override { return files_.ShortPath(path); }
+  tw::CheckedOutcome CheckedOpen(const std::string& path, tw::FileIdentity* identity) override {
+    return files_.CheckedOpen(path, identity);
+  }
+  tw::CheckedOutcome CheckedMove(const std::string& from, const std::string& to,
+                                 std::optional<tw::FileIdentity> expected) override {
+    return files_.CheckedMove(from, to, expected);
+  }
+  tw::CheckedOutcome CheckedRemove(const std::string& path, std::optional<tw::FileIdentity> expected) override {
+    return files_.CheckedRemove(path, expected);
+  }
 
  private:
   tw::FileSystem& files_;
