@@ -41,6 +41,7 @@ class TScanDriverPage;
 class TQuarantineManagerPage;
 class TImmunizerPage;
 class TBrowserAddOnsPage;
+class TBrowserStartPagesPage;
 
 // The navigation bar's groups, in the order it shows them.
 enum NavigationGroupIndex : int {
@@ -155,6 +156,10 @@ inline constexpr std::tuple kPageLines{
                                  {kAntiHijackerGroup, "Browser Add-ons",
                                   "View the add-ons of Chrome, Edge, Brave, Opera, Vivaldi and Firefox.", 37, 2019,
                                   "BrowserAddOnsClick"}},
+    PageLine<TBrowserStartPagesPage>{kBrowserStartPage, "browser-start",
+                                     {kAntiHijackerGroup, "Browser Start Pages",
+                                      "View/Fix the start pages and search engines of today's browsers.", 31, 2020,
+                                      "BrowserStartPagesClick"}},
 };
 
 // The items that are no page's own.

@@ -4,10 +4,13 @@
 // browser extensions, browser add-ons). Each of those pages appends its rows
 // to the context's hijack list whenever it fills; the scan clears the list
 // and has them filled again, in order, through the frame. A page that fails
-// leaves one row saying so and the scan goes on with the next.
+// leaves one row saying so and the scan goes on with the next. After the
+// pages come today's browsers' policy pages and pushed extensions
+// (browser/BrowserHijacks.h), which the hijack page also repairs.
 #include <string>
 #include <vector>
 
+#include "browser/BrowserHijacks.h"
 #include "pagekit/AppContext.h"
 #include "pagekit/Frame.h"
 #include "pagekit/ScanReport.h"
@@ -41,9 +44,18 @@ class THijackScan {
 
   DateTimeSource Now = LocalDateTimeText;
 
+  // The highlighted row of the hijack list (-1: none).
+  int Selected = -1;
+  // Whether it is a browser's row this scan can repair.
+  bool SelectedIsBrowserHijack() const;
+  // "Repair": the highlighted browser row repaired as its page repairs it
+  // (TBrowserHijacks::Repair); its row goes once that is done.
+  void RepairSelectedBrowserHijack();
+
  private:
   TAppContext& context_;
   TFrame& frame_;
+  TBrowserHijacks browserHijacks_{context_};
 };
 
 }  // namespace tw

@@ -8,6 +8,7 @@ namespace {
 
 enum : int {
   IDM_ToolButton31 = 200,  // "Save Report"
+  IDM_HijackRepair,
 };
 
 TListPageLayout HijackLayout() {
@@ -16,7 +17,10 @@ TListPageLayout HijackLayout() {
   layout.columns = {{"Item Name", 300}, {"Description", 325}, {"Index", 0}};
   layout.gridLines = true;
   layout.subItemImages = true;
-  layout.toolButtons = {{IDM_ToolButton31, "Save Report", "Save scan report to text file.", SIID_DOCASSOC, 1}};
+  layout.toolButtons = {
+      {IDM_ToolButton31, "Save Report", "Save scan report to text file.", SIID_DOCASSOC, 1},
+      {IDM_HijackRepair, "Repair", "Remove the browser policy or add-on of the selected row.", SIID_SETTINGS, 31},
+  };
   return layout;
 }
 
@@ -38,12 +42,16 @@ std::string THijackListRows::Cell(size_t row, int column) const {
 THijackScanPage::THijackScanPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, hijackRows_, HijackLayout()),
       scan_(context, frame),
-      hijackRows_(context.HijackList) {}
+      hijackRows_(context.HijackList) {
+  KeepSelectionIn(scan_.Selected);
+}
 
 void THijackScanPage::Refresh() {
   scan_.Run();
   if (Built()) ShowRows();
 }
+
+void THijackScanPage::ApplyMenuState() { EnableToolButton(IDM_HijackRepair, scan_.SelectedIsBrowserHijack()); }
 
 bool THijackScanPage::RunAction(PageAction action) {
   if (action != PageAction::HijackScan) return false;
@@ -56,6 +64,10 @@ bool THijackScanPage::RunAction(PageAction action) {
 
 void THijackScanPage::ListCommand(int command) {
   if (command == IDM_ToolButton31) scan_.SaveReport();
+  if (command == IDM_HijackRepair) {
+    scan_.RepairSelectedBrowserHijack();
+    ShowRows();
+  }
 }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #pragma once
 // The hijack report page: the list HijackList (what the hijack scan
-// gathered; no menu, clicks do nothing) and the tool button "Save Report".
+// gathered; no menu) and the tool buttons "Save Report" and "Repair",
+// enabled while a browser's policy page or pushed extension is highlighted.
 // The home page's "Scan System Hijacker" runs the scan and shows it.
 #include <windows.h>
 
@@ -33,6 +34,8 @@ class THijackScanPage final : public TListPage {
 
  private:
   void ListCommand(int command) override;
+  void ApplyMenuState() override;
+  void SelectionChanged(int) override { ApplyMenuState(); }
 
   THijackScan scan_;
   THijackListRows hijackRows_;

@@ -37,6 +37,8 @@ constexpr TAdministratorAction kActions[] = {
     {kBrowserSettingsPage, "Save Settings", "the machine-wide Internet Explorer pages (HKLM)"},
     {kBrowserAddOnsPage, "Remove Item", "the browsers' policies (HKLM and the user's Software\\Policies)"},
     {kBrowserAddOnsPage, "Remove", "the browsers' policies (HKLM and the user's Software\\Policies)"},
+    {kHijackPage, "Repair", "the browsers' policies (HKLM and the user's Software\\Policies)"},
+    {kBrowserStartPage, "Repair", "the browsers' policies (HKLM and the user's Software\\Policies), for a policy's page"},
 };
 
 // The caption as the table holds it: no '&' marks, no closing "...".

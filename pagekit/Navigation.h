@@ -34,11 +34,12 @@ enum PageIndex : int {
   kQuarantinePage = 18,
   kImmunizerPage = 19,
   kBrowserAddOnsPage = 20,
-  kPageCount = 21,
+  kBrowserStartPage = 21,
+  kPageCount = 22,
 };
 
 struct PageInfo {
-  const char* sheetName;  // TabSheet1 ... TabSheet20
+  const char* sheetName;  // TabSheet1 ... TabSheet22
   const char* title;      // heading shown on the page
 };
 const std::array<PageInfo, kPageCount>& Pages();

@@ -467,6 +467,7 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
       {"RzGroup2Items1Click", 12}, {"RzGroup2Items2Click", 5},  {"RzGroup2Items3Click", 9},
       {"RzGroup2Items4Click", -1}, {"RzGroup2Items5Click", 8},  {"RzGroup2Items6Click", -1},
       {"RzGroup2Items7Click", -1}, {"BrowserAddOnsClick", kBrowserAddOnsPage},
+      {"BrowserStartPagesClick", kBrowserStartPage},
   };
   StartShown();
   // "File Sweeper" asks for a file, "Process Online Search" for a name: both cancelled here.

@@ -34,6 +34,8 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       {kShellExtensionPage, "Remove", true},
       {kBrowserSettingsPage, "Save Settings", true},
       {kBrowserAddOnsPage, "&Remove", true},  // browser policies, the user's included
+      {kBrowserStartPage, "&Repair", true},
+      {kHijackPage, "Repair", true},    // a policy's page, the user's included
       // The user's own, or reading only.
       {kStartupPage, "Add Program", false},
       {kStartupPage, "Refresh", false},
@@ -41,6 +43,7 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       {kHelperObjectPage, "Disable", false},
       {kCookiePage, "Remove Item", false},
       {kBrowserSettingsPage, "Restore Settings", false},
+      {kBrowserStartPage, "Refresh", false},
       // The uninstaller asks for consent itself.
       {kSoftwarePage, "Uninstall", false},
       // A caption is marked on its own page only.
@@ -67,7 +70,7 @@ TEST(StartArgumentsTest, ReadsThePageAndTheHandOver) {
       {"/page 7", 7, false},
       {"/handover /page 19", 19, true},
       {"  /page\t0  /handover ", 0, true},
-      {"/page 21", std::nullopt, false},  // past the last page
+      {"/page 99", std::nullopt, false},  // past the last page
       {"/page -1", std::nullopt, false},
       {"/page 7x", std::nullopt, false},
       {"/page", std::nullopt, false},
@@ -79,6 +82,9 @@ TEST(StartArgumentsTest, ReadsThePageAndTheHandOver) {
     EXPECT_EQ(arguments.page, c.page);
     EXPECT_EQ(arguments.handOver, c.handOver);
   }
+  // The last page is the last one there is.
+  EXPECT_EQ(ParseStartArguments("/page " + std::to_string(kPageCount - 1)).page, int{kPageCount - 1});
+  EXPECT_EQ(ParseStartArguments("/page " + std::to_string(kPageCount)).page, std::nullopt);
   const TStartArguments back = ParseStartArguments(RestartArguments(kHelperObjectPage));
   EXPECT_EQ(back.page, int{kHelperObjectPage});
   EXPECT_TRUE(back.handOver);
