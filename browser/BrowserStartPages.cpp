@@ -201,6 +201,12 @@ void TBrowserStartPages::AddPolicyRows(const TBrowserKind& kind) {
   Registry& registry = context_.platform.registry;
   const auto add = [&](const RegPlace& place, const char* setting, std::string value,
                        std::vector<std::string> names) {
+    // Where Windows shares the key between the views (as it does the
+    // policies), both views show the one value: it is one row.
+    for (const TStartPageRow& seen : SettingList)
+      if (seen.From == StartSource::Policy && seen.Kind == &kind && seen.PolicyKey.root == place.root &&
+          seen.PolicyKey.path == place.path && seen.PolicyValues == names && seen.Value == value)
+        return;
     TStartPageRow row;
     row.Kind = &kind;
     row.Browser = kind.Name;

@@ -16,8 +16,9 @@ enum : int {
 
 TListPageLayout StartLayout() {
   TListPageLayout layout;
-  layout.columns = {{"Browser", 110}, {"Profile", 90}, {"Setting", 110},
-                    {"Value", 260},   {"Source", 130}, {"Analysis", 200}};
+  // Narrow enough that the analysis shows without scrolling at 100 %.
+  layout.columns = {{"Browser", 110}, {"Profile", 80}, {"Setting", 95},
+                    {"Value", 180},   {"Source", 90},  {"Analysis", 145}};
   layout.toolButtons = {
       {IDM_StartRefresh, "Refresh", "Read the start pages and search engines of every browser again.", SIID_FIND, 24},
       {IDM_StartRepair, "Repair", "Undo the selected setting the way its browser allows.", SIID_SETTINGS, 31},

@@ -73,6 +73,8 @@ TEST_F(BrowserStartPagesTest, EachSourceOfEachBrowser) {
   Registry& admin = app.platform.registry.Administrator();
   OpenedKey chrome = admin.CreateKey(RegRoot::LocalMachine, kChromePolicy);
   chrome->WriteString("HomepageLocation", "https://corp.example/");
+  // The same value seen through the other view is one row.
+  admin.CreateKey(RegRoot::LocalMachine, kChromePolicy, RegView::Bits32)->WriteString("HomepageLocation", "https://corp.example/");
   chrome->WriteString("NewTabPageLocation", "https://tab.ads.example/");
   chrome->WriteString("DefaultSearchProviderSearchURL", "https://find.example/?q={searchTerms}");
   chrome->WriteString("DefaultSearchProviderName", "Find");
