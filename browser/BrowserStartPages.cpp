@@ -1,6 +1,7 @@
 #include "browser/BrowserStartPages.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "browser/BrowserAddOns.h"
 #include "common/SiteMatch.h"
@@ -344,12 +345,30 @@ void TBrowserStartPages::AddFirefoxSearchRows(const TBrowserProfile& profile) {
       }
     return std::string();
   };
+  // An engine an extension brought names it; the add-ons list names the
+  // extension as the user knows it.
+  std::optional<TBrowserAddOns> addOns;
   for (const json& engine : *engines) {
     const std::string name = JsonText(engine, "_name");
     const bool isDefault = (!defaultId.empty() && JsonText(engine, "id") == defaultId) ||
                            (defaultId.empty() && !current.empty() && name == current);
-    if (!isDefault && JsonBool(engine, "_isAppProvided", true)) continue;
-    Add(RowOf(profile, isDefault ? kSearchSetting : kAddedSearchSetting, SearchValue(name, urlOf(engine))));
+    const bool appProvided = JsonBool(engine, "_isAppProvided", true);
+    if (!isDefault && appProvided) continue;
+    TStartPageRow row = RowOf(profile, isDefault ? kSearchSetting : kAddedSearchSetting, SearchValue(name, urlOf(engine)));
+    const std::string extension = appProvided ? std::string() : JsonText(engine, "_extensionID");
+    if (!extension.empty()) {
+      if (!addOns) {
+        addOns.emplace(context_);
+        addOns->ListProfile(profile);
+      }
+      std::string shown = extension;
+      for (const TBrowserAddOnRow& addOn : addOns->AddOnList)
+        if (addOn.Id == extension) shown = addOn.Name;
+      row.Source = kFromExtensionPrefix + shown;
+      row.From = StartSource::Extension;
+      row.ExtensionId = extension;
+    }
+    Add(std::move(row));
   }
 }
 

@@ -9,7 +9,8 @@
 //   "Policy"            the browser's policy key below HKEY_LOCAL_MACHINE
 //                       (both views) or HKEY_CURRENT_USER; a policy holds
 //                       for every profile, so its row names all of them
-//   "Extension: NAME"   an enabled extension's manifest overrides it
+//   "Extension: NAME"   an enabled extension's manifest overrides it; in
+//                       Firefox, a search engine an extension brought
 //
 // and whether the address's site is one the site table lists. A profile
 // whose file cannot be read is a row that says why.

@@ -106,8 +106,12 @@ TEST_F(BrowserStartPagesTest, EachSourceOfEachBrowser) {
   Put(std::string(kFirefoxProfile) + "user.js", "user_pref(\"browser.startup.homepage\", \"http://ads.example\");\n");
   PutSearchJson(R"({"version":6,"engines":[{"id":"google@search.mozilla.orgdefault","_name":"Google","_isAppProvided":true},)"
                 R"({"id":"x1","_name":"Adsearch","_isAppProvided":false,"_urls":[{"type":"application/x-suggestions+json",)"
-                R"("template":"https://s.example/"},{"template":"https://www.ads.example/q={searchTerms}"}]}],)"
+                R"("template":"https://s.example/"},{"template":"https://www.ads.example/q={searchTerms}"}]},)"
+                R"({"id":"x2","_name":"Shop","_isAppProvided":false,"_extensionID":"shop@example",)"
+                R"("_urls":[{"template":"https://shop.example/?q={searchTerms}"}]}],)"
                 R"("metaData":{"defaultEngineId":"google@search.mozilla.orgdefault"}})");
+  Put(std::string(kFirefoxProfile) + "extensions.json",
+      R"({"addons":[{"id":"shop@example","type":"extension","location":"app-profile","defaultLocale":{"name":"Shop Helper"}}]})");
   admin.CreateKey(RegRoot::LocalMachine, "Software\\Policies\\Mozilla\\Firefox\\Homepage")->WriteString("URL", "https://pol.example/");
   admin.CreateKey(RegRoot::CurrentUser, "Software\\Policies\\Mozilla\\Firefox\\SearchEngines")->WriteString("Default", "Bing");
 
@@ -133,6 +137,8 @@ TEST_F(BrowserStartPagesTest, EachSourceOfEachBrowser) {
       {"Firefox", "default", "Search engine", "Google", "Your settings", ""},
       {"Firefox", "default", "Added search engine", "Adsearch (https://www.ads.example/q={searchTerms})", "Your settings",
        listed},
+      {"Firefox", "default", "Added search engine", "Shop (https://shop.example/?q={searchTerms})",
+       "Extension: Shop Helper", "Set by an extension"},
       {"Firefox", "All profiles", "Home page", "https://pol.example/", "Policy", "Set by a policy"},
       {"Firefox", "All profiles", "Search engine", "Bing", "Policy", "Set by a policy"},
   };
