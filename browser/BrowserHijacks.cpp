@@ -22,7 +22,7 @@ void TBrowserHijacks::AddRows(THijackList& list) {
   }
   addOns_.ListAddOns();
   for (const TBrowserAddOnRow& row : addOns_.AddOnList) {
-    const char* code = row.Analysis.find(kPolicyForced) != std::string::npos      ? kForcedAddOnHijack
+    const char* code = row.Analysis.find(kPolicyForced) != std::string::npos       ? kForcedAddOnHijack
                        : row.Analysis.find(kByAnotherProgram) != std::string::npos ? kProgramAddOnHijack
                                                                                    : nullptr;
     if (!code) continue;

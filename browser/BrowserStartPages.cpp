@@ -97,8 +97,7 @@ std::vector<std::string> SplitAtBars(const std::string& text) {
   }
 }
 
-// A policy key of the browser as the rows need it: the place and a read
-// of its text values.
+// A policy key of the browser, opened for reading, and its place.
 struct PolicyKey {
   RegPlace place;
   OpenedKey key;
@@ -126,14 +125,10 @@ std::string ListedSiteName(const SignatureTable& sites, const std::string& addre
   return {};
 }
 
-void TBrowserStartPages::Add(TStartPageRow row) {
+void TBrowserStartPages::Add(TStartPageRow row, const std::string& address) {
   std::vector<std::string> signals;
   if (row.From != StartSource::Unreadable) {
-    // A search engine's value holds its address in brackets.
-    std::string address = row.Value;
-    if (const size_t open = address.rfind(" ("); open != std::string::npos && address.ends_with(')'))
-      address = address.substr(open + 2, address.size() - open - 3);
-    const std::string site = ListedSiteName(context_.Signatures.SiteDb, address);
+    const std::string site = ListedSiteName(context_.Signatures.SiteDb, address.empty() ? row.Value : address);
     if (!site.empty()) signals.push_back(kListedSitePrefix + site);
     if (row.From == StartSource::Policy) signals.push_back(kSetByPolicy);
     if (row.From == StartSource::Extension) signals.push_back(kSetByExtension);
@@ -190,18 +185,19 @@ void TBrowserStartPages::AddChromiumRows(const TBrowserProfile& profile) {
   if (restore && restore->is_number_integer() && restore->get<int>() == 4)
     if (const json* urls = find("session.startup_urls"); urls && urls->is_array())
       for (const json& url : *urls)
-        if (url.is_string() && !url.get<std::string>().empty()) Add(RowOf(profile, kStartPageSetting, url.get<std::string>()));
+        if (url.is_string() && !url.get<std::string>().empty())
+          Add(RowOf(profile, kStartPageSetting, url.get<std::string>()));
   if (const json* search = find("default_search_provider_data.template_url_data")) {
     const std::string url = JsonText(*search, "url");
-    if (!url.empty()) Add(RowOf(profile, kSearchSetting, SearchValue(JsonText(*search, "short_name"), url)));
+    if (!url.empty()) Add(RowOf(profile, kSearchSetting, SearchValue(JsonText(*search, "short_name"), url)), url);
   }
 }
 
 void TBrowserStartPages::AddPolicyRows(const TBrowserKind& kind) {
   if (!*kind.PolicyKey) return;
   Registry& registry = context_.platform.registry;
-  const auto add = [&](const RegPlace& place, const char* setting, std::string value,
-                       std::vector<std::string> names) {
+  const auto add = [&](const RegPlace& place, const char* setting, std::string value, std::vector<std::string> names,
+                       const std::string& address = {}) {
     // Where Windows shares the key between the views (as it does the
     // policies), both views show the one value: it is one row.
     for (const TStartPageRow& seen : SettingList)
@@ -218,7 +214,7 @@ void TBrowserStartPages::AddPolicyRows(const TBrowserKind& kind) {
     row.From = StartSource::Policy;
     row.PolicyKey = place;
     row.PolicyValues = std::move(names);
-    Add(std::move(row));
+    Add(std::move(row), address);
   };
   if (kind.Family == BrowserFamily::Firefox) {
     for (PolicyKey& home : OpenPolicyKeys(registry, std::string(kind.PolicyKey) + "\\Homepage"))
@@ -238,7 +234,7 @@ void TBrowserStartPages::AddPolicyRows(const TBrowserKind& kind) {
     const std::string url = ReadTextOrEmpty(key, "DefaultSearchProviderSearchURL");
     if (!url.empty())
       add(policy.place, kSearchSetting, SearchValue(ReadTextOrEmpty(key, "DefaultSearchProviderName"), url),
-          {"DefaultSearchProviderSearchURL", "DefaultSearchProviderName"});
+          {"DefaultSearchProviderSearchURL", "DefaultSearchProviderName"}, url);
     const std::optional<RegValue> restore = key.ReadValue("RestoreOnStartup");
     const bool opensPages = restore && restore->type == RegType::DWord && restore->data.size() == 4 &&
                             restore->data[0] == 4 && restore->data.substr(1) == std::string(3, '\0');
@@ -261,19 +257,21 @@ void TBrowserStartPages::AddChromiumExtensionRows(const TBrowserProfile& profile
     std::string problem;
     const std::optional<json> manifest = ReadJsonFile(context_.platform.files, addOn.Folder + "manifest.json", problem);
     if (!manifest) continue;
-    const auto add = [&](const char* setting, std::string value) {
+    const auto add = [&](const char* setting, std::string value, const std::string& address = {}) {
       if (value.empty()) return;
       TStartPageRow row = RowOf(profile, setting, std::move(value));
       row.Source = kFromExtensionPrefix + addOn.Name;
       row.From = StartSource::Extension;
       row.ExtensionId = addOn.Id;
-      Add(std::move(row));
+      Add(std::move(row), address);
     };
     if (const json* overrides = JsonMember(*manifest, "chrome_settings_overrides")) {
       add(kHomePageSetting, JsonText(*overrides, "homepage"));
       for (const std::string& page : JsonStrings(*overrides, "startup_pages")) add(kStartPageSetting, page);
-      if (const json* search = JsonMember(*overrides, "search_provider"))
-        add(kSearchSetting, SearchValue(JsonText(*search, "name"), JsonText(*search, "search_url")));
+      if (const json* search = JsonMember(*overrides, "search_provider")) {
+        const std::string url = JsonText(*search, "search_url");
+        add(kSearchSetting, SearchValue(JsonText(*search, "name"), url), url);
+      }
     }
     if (const json* pages = JsonMember(*manifest, "chrome_url_overrides")) {
       const std::string page = JsonText(*pages, "newtab");
@@ -291,7 +289,8 @@ void TBrowserStartPages::AddFirefoxRows(const TBrowserProfile& profile) {
     std::vector<std::string> lines;
     try {
       if (*size > kBrowserFileLimit) {
-        Add(UnreadableRow(profile, std::string(file) + " is too large to read (" + std::to_string(*size >> 20) + " MB)."));
+        Add(UnreadableRow(profile,
+                          std::string(file) + " is too large to read (" + std::to_string(*size >> 20) + " MB)."));
         continue;
       }
       lines = files.ReadLines(path);
@@ -354,7 +353,8 @@ void TBrowserStartPages::AddFirefoxSearchRows(const TBrowserProfile& profile) {
                            (defaultId.empty() && !current.empty() && name == current);
     const bool appProvided = JsonBool(engine, "_isAppProvided", true);
     if (!isDefault && appProvided) continue;
-    TStartPageRow row = RowOf(profile, isDefault ? kSearchSetting : kAddedSearchSetting, SearchValue(name, urlOf(engine)));
+    const std::string url = urlOf(engine);
+    TStartPageRow row = RowOf(profile, isDefault ? kSearchSetting : kAddedSearchSetting, SearchValue(name, url));
     const std::string extension = appProvided ? std::string() : JsonText(engine, "_extensionID");
     if (!extension.empty()) {
       if (!addOns) {
@@ -368,7 +368,7 @@ void TBrowserStartPages::AddFirefoxSearchRows(const TBrowserProfile& profile) {
       row.From = StartSource::Extension;
       row.ExtensionId = extension;
     }
-    Add(std::move(row));
+    Add(std::move(row), url);
   }
 }
 
@@ -397,7 +397,18 @@ void TBrowserStartPages::ListSettings() {
         Add(UnreadableRow(profile, error.what()));
       }
     }
-    AddPolicyRows(*kind);
+    try {
+      AddPolicyRows(*kind);
+    } catch (const std::exception& error) {
+      TStartPageRow row;
+      row.Kind = kind;
+      row.Browser = kind->Name;
+      row.Profile = kAllProfiles;
+      row.Value = std::string("The policies could not be read: ") + error.what();
+      row.Source = kStartUnreadable;
+      row.From = StartSource::Unreadable;
+      Add(std::move(row));
+    }
   }
 }
 
@@ -415,8 +426,9 @@ bool TBrowserStartPages::RepairSelected() {
   if (row.From == StartSource::Extension) return RepairExtension(row);
   const std::string running = RunningBrowserProgram(context_.processes, *row.Kind);
   if (!running.empty() && (row.From == StartSource::Policy || !row.File.empty())) {
-    prompter.Message("Close " + std::string(row.Kind->Name) + " first: " + running + " is running. Nothing was changed.",
-                     kBrowserStartTitle, PromptIcon::Warning, PromptButtons::Ok);
+    prompter.Message(
+        "Close " + std::string(row.Kind->Name) + " first: " + running + " is running. Nothing was changed.",
+        kBrowserStartTitle, PromptIcon::Warning, PromptButtons::Ok);
     return false;
   }
   if (row.From == StartSource::Policy) return RepairPolicy(row);
@@ -432,7 +444,8 @@ bool TBrowserStartPages::RepairPolicy(const TStartPageRow& row) {
   bool removed = true;
   const std::string what = std::string(row.Kind->Name) + " policy: " + row.Setting;
   for (const std::string& name : row.PolicyValues)
-    removed = RemoveRegistryValue(context_, row.PolicyKey, name, kBrowserStartTitle, what, kBrowserStartTitle) && removed;
+    removed =
+        RemoveRegistryValue(context_, row.PolicyKey, name, kBrowserStartTitle, what, kBrowserStartTitle) && removed;
   ListSettings();
   return removed;
 }
@@ -495,7 +508,8 @@ bool TBrowserStartPages::OpenResetPage(const TStartPageRow& row) {
   prompter.Message(firefox ? "Firefox shows its search settings: choose the default search engine there."
                            : std::string(kind.Name) +
                                  " keeps these settings guarded against changes by other programs, so it resets "
-                                 "them itself: confirm the reset on the page it shows (" + address + ").",
+                                 "them itself: confirm the reset on the page it shows (" +
+                                 address + ").",
                    kBrowserStartTitle, PromptIcon::Information, PromptButtons::Ok);
   return true;
 }

@@ -56,7 +56,7 @@ struct TStartPageRow {
   std::string Browser;
   std::string Profile;
   std::string Setting;
-  std::string Value;     // for an unreadable file, why
+  std::string Value;  // for an unreadable file, why
   std::string Source;
   std::string Analysis;  // ", " between the signals
   const TBrowserKind* Kind = nullptr;
@@ -106,7 +106,9 @@ class TBrowserStartPages {
   void AddFirefoxRows(const TBrowserProfile& profile);
   void AddFirefoxSearchRows(const TBrowserProfile& profile);
   void AddPolicyRows(const TBrowserKind& kind);
-  void Add(TStartPageRow row);
+  // Adds the row with its analysis, the site judged by `address` (a search
+  // engine's) or else by the value.
+  void Add(TStartPageRow row, const std::string& address = {});
 
   bool RepairPolicy(const TStartPageRow& row);
   bool RepairExtension(const TStartPageRow& row);

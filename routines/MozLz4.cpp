@@ -5,7 +5,9 @@
 namespace tw {
 namespace {
 
-[[noreturn]] void Damaged(const char* why) { throw MozLz4Error(std::string("The compressed data is damaged: ") + why + "."); }
+[[noreturn]] void Damaged(const char* why) {
+  throw MozLz4Error(std::string("The compressed data is damaged: ") + why + ".");
+}
 
 // A length whose nibble was 15 goes on in the bytes that follow: each adds
 // its value, and one below 255 ends it.
@@ -38,7 +40,8 @@ std::string DecompressLz4Block(std::string_view block, size_t size) {
     // The last sequence is literals alone.
     if (at == block.size()) break;
     if (block.size() - at < 2) Damaged("a back reference is cut off");
-    const size_t offset = static_cast<uint8_t>(block[at]) | static_cast<size_t>(static_cast<uint8_t>(block[at + 1])) << 8;
+    const size_t offset = static_cast<uint8_t>(block[at]) | static_cast<size_t>(static_cast<uint8_t>(block[at + 1]))
+                                                                << 8;
     at += 2;
     if (offset == 0 || offset > out.size()) Damaged("a back reference points before its start");
     size_t match = token & 15;

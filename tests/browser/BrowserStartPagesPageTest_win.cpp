@@ -3,9 +3,9 @@
 // profile with a home page and start pages, a user policy, and a Firefox
 // profile with prefs.js, user.js and search settings compressed by the
 // test's own LZ4 writer. Repair takes a Firefox line out of its real file.
-#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -64,12 +64,15 @@ class BrowserStartPagesPageTest : public test::RealAppTest {
     WriteStartFile(StartFolder(CSIDL_APPDATA) + "Mozilla\\Firefox\\profiles.ini",
                    "[Profile0]\r\nName=default\r\nIsRelative=1\r\nPath=Profiles/t.default\r\n");
     WriteStartFile(firefoxProfile + "prefs.js",
-                   "// Mozilla User Preferences\r\nuser_pref(\"browser.startup.homepage\", \"https://a.example/|https://b.example/\");\r\n");
-    WriteStartFile(firefoxProfile + "user.js", "user_pref(\"browser.startup.homepage\", \"https://ads.example/\");\r\n");
-    WriteStartFile(firefoxProfile + "search.json.mozlz4",
-                   test::MozLz4File(R"({"engines":[{"id":"e1","_name":"Store Search","_isAppProvided":true},)"
-                                    R"({"id":"e2","_name":"Deal Search","_isAppProvided":false,"_urls":[{"template":)"
-                                    R"("https://deals.example/?q={searchTerms}"}]}],"metaData":{"defaultEngineId":"e2"}})"));
+                   "// Mozilla User Preferences\r\nuser_pref(\"browser.startup.homepage\", "
+                   "\"https://a.example/|https://b.example/\");\r\n");
+    WriteStartFile(firefoxProfile + "user.js",
+                   "user_pref(\"browser.startup.homepage\", \"https://ads.example/\");\r\n");
+    WriteStartFile(
+        firefoxProfile + "search.json.mozlz4",
+        test::MozLz4File(R"({"engines":[{"id":"e1","_name":"Store Search","_isAppProvided":true},)"
+                         R"({"id":"e2","_name":"Deal Search","_isAppProvided":false,"_urls":[{"template":)"
+                         R"("https://deals.example/?q={searchTerms}"}]}],"metaData":{"defaultEngineId":"e2"}})"));
   }
 };
 
@@ -77,26 +80,27 @@ TEST_F(BrowserStartPagesPageTest, ListsEveryProfilesPagesAndRepairsAFirefoxLine)
   context.Signatures.SiteDb = {"ads.example=Ads Network"};
   auto page = PlacePage<TBrowserStartPagesPage>(kBrowserStartPage);
   page->Enter();
-  EXPECT_EQ(test::ListRows(page->List()), (std::vector<std::vector<std::string>>{{kNoBrowserFound, "", "", "", "", ""}}));
+  EXPECT_EQ(test::ListRows(page->List()),
+            (std::vector<std::vector<std::string>>{{kNoBrowserFound, "", "", "", "", ""}}));
   EXPECT_TRUE(page->Text().Rows.empty());
 
   WriteProfiles();
   page->Refresh();
   const auto rows = test::ListRows(page->List());
   EXPECT_EQ(rows, page->Text().Rows);
-  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
-                      {"Microsoft Edge", "Default", "Home page", "https://www.ads.example/home", "Your settings",
-                       "Listed site: Ads Network"},
-                      {"Microsoft Edge", "Default", "Start page", "https://news.example/", "Your settings", ""},
-                      {"Microsoft Edge", "All profiles", "New tab page", "https://tab.example/", "Policy",
-                       "Set by a policy"},
-                      {"Firefox", "default", "Home page", "https://a.example/", "Your settings", ""},
-                      {"Firefox", "default", "Home page", "https://b.example/", "Your settings", ""},
-                      {"Firefox", "default", "Home page", "https://ads.example/", "Your settings",
-                       "Listed site: Ads Network, Written in user.js"},
-                      {"Firefox", "default", "Search engine", "Deal Search (https://deals.example/?q={searchTerms})",
-                       "Your settings", ""},
-                  }));
+  EXPECT_EQ(rows,
+            (std::vector<std::vector<std::string>>{
+                {"Microsoft Edge", "Default", "Home page", "https://www.ads.example/home", "Your settings",
+                 "Listed site: Ads Network"},
+                {"Microsoft Edge", "Default", "Start page", "https://news.example/", "Your settings", ""},
+                {"Microsoft Edge", "All profiles", "New tab page", "https://tab.example/", "Policy", "Set by a policy"},
+                {"Firefox", "default", "Home page", "https://a.example/", "Your settings", ""},
+                {"Firefox", "default", "Home page", "https://b.example/", "Your settings", ""},
+                {"Firefox", "default", "Home page", "https://ads.example/", "Your settings",
+                 "Listed site: Ads Network, Written in user.js"},
+                {"Firefox", "default", "Search engine", "Deal Search (https://deals.example/?q={searchTerms})",
+                 "Your settings", ""},
+            }));
 
   // The user.js line goes; the file is replaced whole, its copy in Bak\.
   page->Model().Selected = 5;
@@ -108,7 +112,8 @@ TEST_F(BrowserStartPagesPageTest, ListsEveryProfilesPagesAndRepairsAFirefoxLine)
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].Path, firefoxProfile + "user.js");
   context.Backups.Restore(backups[0].Id);
-  EXPECT_EQ(ReadStartFile(firefoxProfile + "user.js"), "user_pref(\"browser.startup.homepage\", \"https://ads.example/\");\r\n");
+  EXPECT_EQ(ReadStartFile(firefoxProfile + "user.js"),
+            "user_pref(\"browser.startup.homepage\", \"https://ads.example/\");\r\n");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ class StartPagesFixture {
   }
   void Put(const std::string& path, const std::string& text) { ASSERT_TRUE(app.platform.files.PutFile(path, text)); }
   void PutFirefoxProfile() {
-    Put(std::string(kFirefoxData) + "profiles.ini", "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/ab.default\n");
+    Put(std::string(kFirefoxData) + "profiles.ini",
+        "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/ab.default\n");
   }
   void PutSearchJson(const std::string& json) {
     Put(std::string(kFirefoxProfile) + "search.json.mozlz4", test::MozLz4File(json));
@@ -74,7 +75,8 @@ TEST_F(BrowserStartPagesTest, EachSourceOfEachBrowser) {
   OpenedKey chrome = admin.CreateKey(RegRoot::LocalMachine, kChromePolicy);
   chrome->WriteString("HomepageLocation", "https://corp.example/");
   // The same value seen through the other view is one row.
-  admin.CreateKey(RegRoot::LocalMachine, kChromePolicy, RegView::Bits32)->WriteString("HomepageLocation", "https://corp.example/");
+  admin.CreateKey(RegRoot::LocalMachine, kChromePolicy, RegView::Bits32)
+      ->WriteString("HomepageLocation", "https://corp.example/");
   chrome->WriteString("NewTabPageLocation", "https://tab.ads.example/");
   chrome->WriteString("DefaultSearchProviderSearchURL", "https://find.example/?q={searchTerms}");
   chrome->WriteString("DefaultSearchProviderName", "Find");
@@ -83,8 +85,10 @@ TEST_F(BrowserStartPagesTest, EachSourceOfEachBrowser) {
       ->WriteString("1", "https://intranet.example/");
   // Edge: the home page is the new-tab page (no row); a user policy whose
   // start pages do not count without RestoreOnStartup.
-  Put(std::string(kEdgeData) + "Default\\Preferences", R"({"homepage":"https://edge.example/","homepage_is_newtabpage":true})");
-  admin.CreateKey(RegRoot::CurrentUser, std::string(kEdgePolicy) + "\\RestoreOnStartupURLs")->WriteString("1", "https://x.example/");
+  Put(std::string(kEdgeData) + "Default\\Preferences",
+      R"({"homepage":"https://edge.example/","homepage_is_newtabpage":true})");
+  admin.CreateKey(RegRoot::CurrentUser, std::string(kEdgePolicy) + "\\RestoreOnStartupURLs")
+      ->WriteString("1", "https://x.example/");
   // Brave: an enabled extension overrides the home page, the search engine
   // and the new tab; a disabled one changes nothing.
   Put(std::string(kBraveData) + "Default\\Preferences",
@@ -104,29 +108,35 @@ TEST_F(BrowserStartPagesTest, EachSourceOfEachBrowser) {
       "user_pref(\"browser.startup.homepage\", \"https://a.example/|https://b.ads.example/\");\n"
       "user_pref(\"browser.startup.page\", 1);\n");
   Put(std::string(kFirefoxProfile) + "user.js", "user_pref(\"browser.startup.homepage\", \"http://ads.example\");\n");
-  PutSearchJson(R"({"version":6,"engines":[{"id":"google@search.mozilla.orgdefault","_name":"Google","_isAppProvided":true},)"
-                R"({"id":"x1","_name":"Adsearch","_isAppProvided":false,"_urls":[{"type":"application/x-suggestions+json",)"
-                R"("template":"https://s.example/"},{"template":"https://www.ads.example/q={searchTerms}"}]},)"
-                R"({"id":"x2","_name":"Shop","_isAppProvided":false,"_extensionID":"shop@example",)"
-                R"("_urls":[{"template":"https://shop.example/?q={searchTerms}"}]}],)"
-                R"("metaData":{"defaultEngineId":"google@search.mozilla.orgdefault"}})");
+  PutSearchJson(
+      R"({"version":6,"engines":[{"id":"google@search.mozilla.orgdefault","_name":"Google","_isAppProvided":true},)"
+      R"({"id":"x1","_name":"Adsearch","_isAppProvided":false,"_urls":[{"type":"application/x-suggestions+json",)"
+      R"("template":"https://s.example/"},{"template":"https://www.ads.example/q={searchTerms}"}]},)"
+      R"({"id":"x2","_name":"Shop","_isAppProvided":false,"_extensionID":"shop@example",)"
+      R"("_urls":[{"template":"https://shop.example/?q={searchTerms}"}]}],)"
+      R"("metaData":{"defaultEngineId":"google@search.mozilla.orgdefault"}})");
   Put(std::string(kFirefoxProfile) + "extensions.json",
       R"({"addons":[{"id":"shop@example","type":"extension","location":"app-profile","defaultLocale":{"name":"Shop Helper"}}]})");
-  admin.CreateKey(RegRoot::LocalMachine, "Software\\Policies\\Mozilla\\Firefox\\Homepage")->WriteString("URL", "https://pol.example/");
-  admin.CreateKey(RegRoot::CurrentUser, "Software\\Policies\\Mozilla\\Firefox\\SearchEngines")->WriteString("Default", "Bing");
+  admin.CreateKey(RegRoot::LocalMachine, "Software\\Policies\\Mozilla\\Firefox\\Homepage")
+      ->WriteString("URL", "https://pol.example/");
+  admin.CreateKey(RegRoot::CurrentUser, "Software\\Policies\\Mozilla\\Firefox\\SearchEngines")
+      ->WriteString("Default", "Bing");
 
   const std::string listed = "Listed site: Ads Network";
   const Rows expected = {
       {"Google Chrome", "Default", "Home page", "http://www.ads.example/start", "Your settings", listed},
       {"Google Chrome", "Default", "Start page", "https://news.example/", "Your settings", ""},
       {"Google Chrome", "Default", "Start page", "https://notads.example/", "Your settings", ""},
-      {"Google Chrome", "Default", "Search engine", "Seek (https://seek.example/?q={searchTerms})", "Your settings", ""},
+      {"Google Chrome", "Default", "Search engine", "Seek (https://seek.example/?q={searchTerms})", "Your settings",
+       ""},
       {"Google Chrome", "All profiles", "Home page", "https://corp.example/", "Policy", "Set by a policy"},
-      {"Google Chrome", "All profiles", "New tab page", "https://tab.ads.example/", "Policy", listed + ", Set by a policy"},
+      {"Google Chrome", "All profiles", "New tab page", "https://tab.ads.example/", "Policy",
+       listed + ", Set by a policy"},
       {"Google Chrome", "All profiles", "Search engine", "Find (https://find.example/?q={searchTerms})", "Policy",
        "Set by a policy"},
       {"Google Chrome", "All profiles", "Start page", "https://intranet.example/", "Policy", "Set by a policy"},
-      {"Brave", "Default", "Home page", "https://deals.ads.example/", "Extension: Deal Start", listed + ", Set by an extension"},
+      {"Brave", "Default", "Home page", "https://deals.ads.example/", "Extension: Deal Start",
+       listed + ", Set by an extension"},
       {"Brave", "Default", "Search engine", "Deals (https://deals.example/s?q={searchTerms})", "Extension: Deal Start",
        "Set by an extension"},
       {"Brave", "Default", "New tab page", std::string("chrome-extension://") + kOverrideId + "/tab.html",
@@ -135,8 +145,8 @@ TEST_F(BrowserStartPagesTest, EachSourceOfEachBrowser) {
       {"Firefox", "default", "Home page", "https://b.ads.example/", "Your settings", listed},
       {"Firefox", "default", "Home page", "http://ads.example", "Your settings", listed + ", Written in user.js"},
       {"Firefox", "default", "Search engine", "Google", "Your settings", ""},
-      {"Firefox", "default", "Added search engine", "Adsearch (https://www.ads.example/q={searchTerms})", "Your settings",
-       listed},
+      {"Firefox", "default", "Added search engine", "Adsearch (https://www.ads.example/q={searchTerms})",
+       "Your settings", listed},
       {"Firefox", "default", "Added search engine", "Shop (https://shop.example/?q={searchTerms})",
        "Extension: Shop Helper", "Set by an extension"},
       {"Firefox", "All profiles", "Home page", "https://pol.example/", "Policy", "Set by a policy"},
@@ -150,18 +160,16 @@ TEST_F(BrowserStartPagesTest, SearchEngineByNameAndSiteOnALabelBoundary) {
   PutFirefoxProfile();
   PutSearchJson(R"({"engines":[{"_name":"Mine","_isAppProvided":false,"_urls":[{"template":"https://mine.example/"}]},)"
                 R"({"_name":"Store","_isAppProvided":true}],"metaData":{"current":"Mine"}})");
-  EXPECT_EQ(List(), (Rows{{"Firefox", "default", "Search engine", "Mine (https://mine.example/)", "Your settings", ""}}));
+  EXPECT_EQ(List(),
+            (Rows{{"Firefox", "default", "Search engine", "Mine (https://mine.example/)", "Your settings", ""}}));
 
   const struct {
     const char* address;
     const char* site;
   } cases[] = {
-      {"http://ads.example/", "Ads Network"},
-      {"https://user@WWW.Ads.Example:8080/x", "Ads Network"},
-      {"http://badads.example/", ""},
-      {"http://ads.example.org/", ""},
-      {"ads.example", "Ads Network"},
-      {"", ""},
+      {"http://ads.example/", "Ads Network"}, {"https://user@WWW.Ads.Example:8080/x", "Ads Network"},
+      {"http://badads.example/", ""},         {"http://ads.example.org/", ""},
+      {"ads.example", "Ads Network"},         {"", ""},
   };
   for (const auto& test : cases)
     EXPECT_EQ(ListedSiteName(app.context.Signatures.SiteDb, test.address), test.site) << test.address;
@@ -237,8 +245,9 @@ TEST_F(BrowserStartPagesTest, ChromiumSettingsAreResetByTheBrowser) {
 }
 
 TEST_F(BrowserStartPagesTest, AnExtensionsPageIsRepairedByRemovingTheExtension) {
-  Put(std::string(kChromeData) + "Default\\Preferences",
-      std::string(R"({"extensions":{"settings":{")") + kOverrideId + R"(":{"location":1,"path":")" + kOverrideId + R"(\\1_0"}}}})");
+  Put(std::string(kChromeData) + "Default\\Preferences", std::string(R"({"extensions":{"settings":{")") + kOverrideId +
+                                                             R"(":{"location":1,"path":")" + kOverrideId +
+                                                             R"(\\1_0"}}}})");
   Put(std::string(kChromeData) + "Default\\Extensions\\" + kOverrideId + "\\1_0\\manifest.json",
       R"({"name":"Deal Start","chrome_settings_overrides":{"homepage":"https://deals.example/"}})");
   List();
@@ -271,7 +280,8 @@ class StartPolicyRepairTest : public StartPagesFixture, public ::testing::TestWi
   StartPolicyRepairTest()
       : StartPagesFixture(GetParam() ? MemoryRegistry::User::Administrator : MemoryRegistry::User::Standard) {}
   bool PolicyThere() {
-    return app.platform.registry.OpenKey(RegRoot::CurrentUser, kChromePolicy, RegAccess::Read)->ValueExists("HomepageLocation");
+    return app.platform.registry.OpenKey(RegRoot::CurrentUser, kChromePolicy, RegAccess::Read)
+        ->ValueExists("HomepageLocation");
   }
 };
 

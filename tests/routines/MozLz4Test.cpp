@@ -56,7 +56,7 @@ TEST(MozLz4, DamagedBlocksAndHeadersAreRefused) {
   }
 
   const std::string good = test::MozLz4File("{\"engines\":[]}");
-  EXPECT_THROW(ReadMozLz4(good.substr(0, 10), 1 << 20), MozLz4Error);   // cut in the header
+  EXPECT_THROW(ReadMozLz4(good.substr(0, 10), 1 << 20), MozLz4Error);           // cut in the header
   EXPECT_THROW(ReadMozLz4("mozLz40X" + good.substr(8), 1 << 20), MozLz4Error);  // no NUL after the magic
   EXPECT_THROW(ReadMozLz4(good.substr(0, good.size() - 2), 1 << 20), MozLz4Error);
   try {
