@@ -244,6 +244,53 @@ TEST_F(BrowserStartPagesTest, ChromiumSettingsAreResetByTheBrowser) {
             R"({"homepage":"https://ads.example/"})");
 }
 
+// Each browser opens its own reset page (Firefox its search settings), as
+// its program's App Paths entry names it; Opera's profile is its data folder.
+TEST_F(BrowserStartPagesTest, EachBrowserOpensItsOwnResetPage) {
+  const struct {
+    const char* settings;  // the file that holds the setting
+    const char* contents;
+    const char* program;
+    const char* address;
+  } cases[] = {
+      {"C:\\Users\\User\\AppData\\Local\\Microsoft\\Edge\\User Data\\Default\\Preferences",
+       R"({"homepage":"https://e.example/"})", "msedge.exe", "edge://settings/resetProfileSettings"},
+      {"C:\\Users\\User\\AppData\\Local\\BraveSoftware\\Brave-Browser\\User Data\\Default\\Preferences",
+       R"({"homepage":"https://b.example/"})", "brave.exe", "brave://settings/reset"},
+      {"C:\\Users\\User\\AppData\\Roaming\\Opera Software\\Opera Stable\\Preferences",
+       R"({"homepage":"https://o.example/"})", "opera.exe", "opera://settings/resetProfileSettings"},
+      {"C:\\Users\\User\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles\\ab.default\\search.json.mozlz4", nullptr,
+       "firefox.exe", "about:preferences#search"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.program);
+    test::TTestApp each;
+    each.platform.shell.SetSpecialFolder(Csidl::AppData, "C:\\Users\\User\\AppData\\Roaming");
+    if (test.contents) {
+      ASSERT_TRUE(each.platform.files.PutFile(test.settings, test.contents));
+    } else {
+      ASSERT_TRUE(each.platform.files.PutFile(std::string(kFirefoxData) + "profiles.ini",
+                                              "[Profile0]\nPath=Profiles/ab.default\n"));
+      ASSERT_TRUE(each.platform.files.PutFile(
+          test.settings,
+          test::MozLz4File(R"({"engines":[{"id":"x","_name":"X"}],"metaData":{"defaultEngineId":"x"}})")));
+    }
+    const std::string program = std::string("C:\\Programs\\") + test.program;
+    ASSERT_TRUE(each.platform.files.PutFile(program, "MZ"));
+    each.platform.registry.Administrator()
+        .CreateKey(RegRoot::CurrentUser,
+                   std::string("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + test.program)
+        ->WriteString("", "\"" + program + "\"");
+    TBrowserStartPages pages(each.context);
+    pages.ListSettings();
+    ASSERT_EQ(pages.SettingList.size(), 1u);
+    pages.Selected = 0;
+    EXPECT_TRUE(pages.RepairSelected());
+    ASSERT_EQ(each.platform.shell.runs.size(), 1u);
+    EXPECT_EQ(each.platform.shell.runs[0].commandLine, "\"" + program + "\" " + test.address);
+  }
+}
+
 TEST_F(BrowserStartPagesTest, AnExtensionsPageIsRepairedByRemovingTheExtension) {
   Put(std::string(kChromeData) + "Default\\Preferences", std::string(R"({"extensions":{"settings":{")") + kOverrideId +
                                                              R"(":{"location":1,"path":")" + kOverrideId +
