@@ -499,19 +499,21 @@ bool TBrowserStartPages::OpenResetPage(const TStartPageRow& row) {
   const std::string program = BrowserProgramPath(context_.platform.registry, kind);
   Prompter& prompter = context_.prompter;
   const bool firefox = kind.Family == BrowserFamily::Firefox;
-  if (program.empty() || context_.platform.shell.Start(program, address) != 0) {
-    prompter.Message(std::string(kind.Name) + " could not be started: open " + address + " in it" +
-                         (firefox ? " and choose another default search engine." : " and reset its settings."),
-                     kBrowserStartTitle, PromptIcon::Warning, PromptButtons::Ok);
-    return false;
+  const std::string task = firefox ? " and choose another default search engine." : " and reset its settings.";
+  const std::string name = kind.Name;
+  if (!program.empty()) {
+    const std::string question =
+        firefox ? "Firefox keeps its search engines in its own settings. Open them (" + address + ") now?"
+                : name + " guards these settings against changes by other programs, so it resets them itself. Open " +
+                      "its reset page (" + address + ") now?";
+    if (prompter.Message(question, kBrowserStartTitle, PromptIcon::Question, PromptButtons::YesNo) !=
+        PromptAnswer::Yes)
+      return false;
+    if (context_.platform.shell.Start(program, address) == 0) return true;
   }
-  prompter.Message(firefox ? "Firefox shows its search settings: choose the default search engine there."
-                           : std::string(kind.Name) +
-                                 " keeps these settings guarded against changes by other programs, so it resets "
-                                 "them itself: confirm the reset on the page it shows (" +
-                                 address + ").",
-                   kBrowserStartTitle, PromptIcon::Information, PromptButtons::Ok);
-  return true;
+  prompter.Message(name + " could not be started: open " + address + " in it" + task, kBrowserStartTitle,
+                   PromptIcon::Warning, PromptButtons::Ok);
+  return false;
 }
 
 TPageText TBrowserStartPages::Text() const {

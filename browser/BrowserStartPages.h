@@ -20,7 +20,8 @@
 // page is removed through the add-ons page's removal, a Firefox line is
 // taken out of its file (the file saved first), and the Chromium family's
 // own settings, which the browser guards against changes from outside, are
-// reset by the browser itself: its reset page is opened.
+// reset by the browser itself: its reset page is opened once the user says
+// yes (for Firefox's search engines, its search settings).
 #include <string>
 #include <vector>
 

@@ -235,6 +235,10 @@ TEST_F(BrowserStartPagesTest, ChromiumSettingsAreResetByTheBrowser) {
   app.platform.registry.Administrator()
       .CreateKey(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe")
       ->WriteString("", program);
+  app.prompter.Answer(PromptAnswer::No);
+  EXPECT_FALSE(page.RepairSelected());
+  EXPECT_TRUE(app.platform.shell.runs.empty());
+  app.prompter.Answer(PromptAnswer::Yes);
   EXPECT_TRUE(page.RepairSelected());
   ASSERT_EQ(app.platform.shell.runs.size(), 1u);
   EXPECT_EQ(app.platform.shell.runs[0].commandLine, "\"" + program + "\" chrome://settings/resetProfileSettings");
@@ -285,6 +289,7 @@ TEST_F(BrowserStartPagesTest, EachBrowserOpensItsOwnResetPage) {
     pages.ListSettings();
     ASSERT_EQ(pages.SettingList.size(), 1u);
     pages.Selected = 0;
+    each.prompter.Answer(PromptAnswer::Yes);
     EXPECT_TRUE(pages.RepairSelected());
     ASSERT_EQ(each.platform.shell.runs.size(), 1u);
     EXPECT_EQ(each.platform.shell.runs[0].commandLine, "\"" + program + "\" " + test.address);
