@@ -41,6 +41,7 @@ class TScanDriverPage;
 class TQuarantineManagerPage;
 class TImmunizerPage;
 class TBrowserAddOnsPage;
+class TBrowserStartPagesPage;
 class TScheduledTasksPage;
 
 // The navigation bar's groups, in the order it shows them.
@@ -156,7 +157,10 @@ inline constexpr std::tuple kPageLines{
                                  {kAntiHijackerGroup, "Browser Add-ons",
                                   "View the add-ons of Chrome, Edge, Brave, Opera, Vivaldi and Firefox.", 37, 2019,
                                   "BrowserAddOnsClick"}},
-    PageLine<TTitlePage>{kHeldPage, nullptr},
+    PageLine<TBrowserStartPagesPage>{kBrowserStartPage, "browser-start",
+                                     {kAntiHijackerGroup, "Browser Start Pages",
+                                      "View/Fix the start pages and search engines of today's browsers.", 31, 2020,
+                                      "BrowserStartPagesClick"}},
     PageLine<TScheduledTasksPage>{kScheduledTasksPage, "tasks",
                                   {kAntiHijackerGroup, "Scheduled Tasks",
                                    "View/Manage the scheduled tasks, hidden ones too.", 21, 2021,

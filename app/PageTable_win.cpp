@@ -7,6 +7,7 @@
 #include "app/HomePage_win.h"
 #include "app/OptionsPage_win.h"
 #include "browser/BrowserAddOnsPage_win.h"
+#include "browser/BrowserStartPagesPage_win.h"
 #include "browser/BrowserExtensionsPage_win.h"
 #include "browser/BrowserSettingsPage_win.h"
 #include "browser/CookieManagerPage_win.h"

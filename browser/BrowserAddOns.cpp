@@ -41,34 +41,6 @@ bool IsEverySite(const std::string& pattern) {
          pattern == "*://*/" || pattern == "http://*/" || pattern == "https://*/";
 }
 
-std::vector<std::string> Strings(const json& object, std::string_view key) {
-  std::vector<std::string> strings;
-  if (!object.is_object()) return strings;
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_array()) return strings;
-  for (const json& item : *found)
-    if (item.is_string()) strings.push_back(item.get<std::string>());
-  return strings;
-}
-
-int IntegerOf(const json& object, std::string_view key, int fallback) {
-  if (!object.is_object()) return fallback;
-  const auto found = object.find(key);
-  return found != object.end() && found->is_number_integer() ? found->get<int>() : fallback;
-}
-
-bool BoolOf(const json& object, std::string_view key, bool fallback) {
-  if (!object.is_object()) return fallback;
-  const auto found = object.find(key);
-  return found != object.end() && found->is_boolean() ? found->get<bool>() : fallback;
-}
-
-const json* Member(const json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
 // Whether a relative path has a step up: "..", or any step of dots and
 // blanks alone with two dots or more, which Windows may read as ".." once it
 // drops a step's closing dots and blanks.
@@ -127,8 +99,8 @@ json ChromiumSettings(FileSystem& files, const std::string& folder, std::string&
     const auto prefs = ReadJsonFile(files, folder + file, fileProblem);
     if (!fileProblem.empty()) problem += (problem.empty() ? "" : " ") + fileProblem;
     if (!prefs) continue;
-    const json* extensions = Member(*prefs, "extensions");
-    const json* listed = extensions ? Member(*extensions, "settings") : nullptr;
+    const json* extensions = JsonMember(*prefs, "extensions");
+    const json* listed = extensions ? JsonMember(*extensions, "settings") : nullptr;
     if (!listed || !listed->is_object()) continue;
     for (const auto& [id, entry] : listed->items())
       if (!settings.contains(id)) settings[id] = entry;
@@ -272,7 +244,7 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
   const std::set<std::string>& named = lists.Named;
   const std::set<std::string>& blocked = lists.Blocked;
   for (const auto& [id, entry] : settings.items()) {
-    const int location = IntegerOf(entry, "location", kStore);
+    const int location = JsonInteger(entry, "location", kStore);
     // The browser's own parts are no add-ons of the user's.
     if (location == kComponent || location == kExternalComponent) continue;
     std::string folder = JsonText(entry, "path");
@@ -285,18 +257,18 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
 
     json manifest;
-    if (const json* kept = Member(entry, "manifest"); kept && kept->is_object()) manifest = *kept;
+    if (const json* kept = JsonMember(entry, "manifest"); kept && kept->is_object()) manifest = *kept;
     // A manifest or locale file that cannot be read is a row of its own: the
     // extension's row still shows what the settings know of it.
     std::string fileProblem;
     if (!manifest.is_object() && !folder.empty()) {
       if (auto read = ReadJsonFile(files, folder + "manifest.json", fileProblem)) manifest = std::move(*read);
     }
-    std::vector<std::string> permissions = Strings(manifest, "permissions");
-    for (const std::string& host : Strings(manifest, "host_permissions")) permissions.push_back(host);
-    if (const json* scripts = Member(manifest, "content_scripts"); scripts && scripts->is_array())
+    std::vector<std::string> permissions = JsonStrings(manifest, "permissions");
+    for (const std::string& host : JsonStrings(manifest, "host_permissions")) permissions.push_back(host);
+    if (const json* scripts = JsonMember(manifest, "content_scripts"); scripts && scripts->is_array())
       for (const json& script : *scripts)
-        for (const std::string& match : Strings(script, "matches")) permissions.push_back(match);
+        for (const std::string& match : JsonStrings(script, "matches")) permissions.push_back(match);
     const TPermissionSummary summary = SummarizePermissions(permissions);
 
     const std::string lowerId = AsciiLower(id);
@@ -304,11 +276,11 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
     const bool byProgram = named.count(lowerId) || location == kExternalPref || location == kExternalRegistry ||
                            location == kExternalPrefDownload;
     const bool unpacked = location == kUnpackedFolder || location == kCommandLine;
-    const bool notFromStore = location == kStore && !BoolOf(entry, "from_webstore", true);
+    const bool notFromStore = location == kStore && !JsonBool(entry, "from_webstore", true);
     // Older settings keep "state" (1 enabled); today's a list or a mask of
     // the reasons it is off.
-    bool enabled = IntegerOf(entry, "state", 1) != 0;
-    if (const json* reasons = Member(entry, "disable_reasons"))
+    bool enabled = JsonInteger(entry, "state", 1) != 0;
+    if (const json* reasons = JsonMember(entry, "disable_reasons"))
       enabled = enabled && !((reasons->is_number_integer() && reasons->get<int>() != 0) ||
                              (reasons->is_array() && !reasons->empty()));
 
@@ -325,6 +297,7 @@ void TBrowserAddOns::AddChromiumRows(const TBrowserProfile& profile) {
     row.Permissions = summary.Text;
     row.Analysis = AnalysisOf(isForced, byProgram, unpacked, notFromStore, summary.Broad);
     row.Folder = folder;
+    row.ProfileFolder = profile.Folder;
     AddOnList.push_back(std::move(row));
     if (!fileProblem.empty()) AddOnList.push_back(UnreadableRow(kind, profile.Name, id + ": " + fileProblem));
   }
@@ -339,7 +312,7 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
     return;
   }
   if (!listed) return;
-  const json* addons = Member(*listed, "addons");
+  const json* addons = JsonMember(*listed, "addons");
   if (!addons || !addons->is_array()) return;
   const std::set<std::string>& forced = ListsOf(kind).Forced;
   for (const json& addon : *addons) {
@@ -351,25 +324,25 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
       continue;
     const std::string id = JsonText(addon, "id");
     std::vector<std::string> permissions;
-    if (const json* granted = Member(addon, "userPermissions")) {
-      permissions = Strings(*granted, "permissions");
-      for (const std::string& origin : Strings(*granted, "origins")) permissions.push_back(origin);
+    if (const json* granted = JsonMember(addon, "userPermissions")) {
+      permissions = JsonStrings(*granted, "permissions");
+      for (const std::string& origin : JsonStrings(*granted, "origins")) permissions.push_back(origin);
     }
     const TPermissionSummary summary = SummarizePermissions(permissions);
     const bool isForced = forced.count(AsciiLower(id)) != 0;
-    const bool byProgram = BoolOf(addon, "foreignInstall", false) || location.starts_with("winreg-") ||
+    const bool byProgram = JsonBool(addon, "foreignInstall", false) || location.starts_with("winreg-") ||
                            location == "app-global" || location == "app-system-share" ||
                            location == "app-system-local";
     // Signed by the store is 2; 0 and below is unsigned or broken.
-    const bool notFromStore = IntegerOf(addon, "signedState", 2) <= 0;
-    const bool enabled = BoolOf(addon, "active", true) && !BoolOf(addon, "userDisabled", false);
+    const bool notFromStore = JsonInteger(addon, "signedState", 2) <= 0;
+    const bool enabled = JsonBool(addon, "active", true) && !JsonBool(addon, "userDisabled", false);
 
     TBrowserAddOnRow row;
     row.Kind = &kind;
     row.Browser = kind.Name;
     row.Profile = profile.Name;
     std::string name;
-    if (const json* locale = Member(addon, "defaultLocale")) name = JsonText(*locale, "name");
+    if (const json* locale = JsonMember(addon, "defaultLocale")) name = JsonText(*locale, "name");
     row.Name = name.empty() ? id : name;
     row.Id = id;
     row.Version = JsonText(addon, "version");
@@ -381,6 +354,7 @@ void TBrowserAddOns::AddFirefoxRows(const TBrowserProfile& profile) {
     // from wherever the program runs, and the removal would take that.
     const std::string path = JsonText(addon, "path");
     if (IsWholePath(path)) row.Folder = path;
+    row.ProfileFolder = profile.Folder;
     AddOnList.push_back(std::move(row));
   }
 }
@@ -392,21 +366,23 @@ void TBrowserAddOns::ListAddOns() {
   std::vector<const TBrowserKind*> browsers;
   const std::vector<TBrowserProfile> profiles = FindBrowserProfiles(context_.platform, &browsers);
   Notice = browsers.empty() ? kNoBrowserFound : "";
-  for (const TBrowserProfile& profile : profiles) {
-    if (!profile.Problem.empty()) {
-      AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, profile.Problem));
-      continue;
+  for (const TBrowserProfile& profile : profiles) ListProfile(profile);
+}
+
+void TBrowserAddOns::ListProfile(const TBrowserProfile& profile) {
+  if (!profile.Problem.empty()) {
+    AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, profile.Problem));
+    return;
+  }
+  try {
+    if (profile.Kind->Family == BrowserFamily::Firefox) {
+      AddFirefoxRows(profile);
+    } else {
+      AddChromiumRows(profile);
     }
-    try {
-      if (profile.Kind->Family == BrowserFamily::Firefox) {
-        AddFirefoxRows(profile);
-      } else {
-        AddChromiumRows(profile);
-      }
-    } catch (const std::exception& error) {
-      // A value of a kind the reader did not expect ends this profile only.
-      AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, error.what()));
-    }
+  } catch (const std::exception& error) {
+    // A value of a kind the reader did not expect ends this profile only.
+    AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, error.what()));
   }
 }
 
@@ -415,14 +391,6 @@ void TBrowserAddOns::OpenFolder() {
   const std::string& folder = AddOnList[Selected].Folder;
   // Only ever a folder: the shell would run a program named here.
   if (!folder.empty() && context_.platform.files.FolderExists(folder)) OpenDirectoryOf(context_.platform, folder);
-}
-
-std::string TBrowserAddOns::RunningProgram(const TBrowserKind& kind) {
-  for (const ProcessEntry& process : context_.processes.Snapshot()) {
-    const std::string name = AsciiLower(FileNameOf(process.exeFile));
-    if (name == kind.Program) return name;
-  }
-  return {};
 }
 
 void TBrowserAddOns::RemoveInstallers(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed) {
@@ -500,29 +468,29 @@ void TBrowserAddOns::Block(const TBrowserAddOnRow& row, std::vector<std::string>
     context_.prompter.Message(text, kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
 }
 
-void TBrowserAddOns::RemoveSelected() {
-  if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return;
+bool TBrowserAddOns::RemoveSelected() {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return false;
   const TBrowserAddOnRow row = AddOnList[static_cast<size_t>(Selected)];
-  if (!row.Kind || row.State == kAddOnUnreadable || row.Id.empty()) return;
+  if (!row.Kind || row.State == kAddOnUnreadable || row.Id.empty()) return false;
   const TBrowserKind& kind = *row.Kind;
   Prompter& prompter = context_.prompter;
   if (kind.Family == BrowserFamily::Chromium && !*kind.PolicyKey) {
     prompter.Message(std::string(kind.Name) + " has no policy that keeps an add-on out: remove \"" + row.Name +
                          "\" on its own extensions page.",
                      kBrowserAddOnsTitle, PromptIcon::Information, PromptButtons::Ok);
-    return;
+    return false;
   }
-  const std::string running = RunningProgram(kind);
+  const std::string running = RunningBrowserProgram(context_.processes, kind);
   if (!running.empty()) {
     prompter.Message("Close " + std::string(kind.Name) + " first: " + running + " is running. Nothing was changed.",
                      kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
-    return;
+    return false;
   }
   if (prompter.Message("Remove the add-on \"" + row.Name + "\" from " + kind.Name +
                            "?\r\nWhat installs it is taken away (saved in the backups first), and the browser is "
                            "told to keep it out.",
                        kBrowserAddOnsTitle, PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
-    return;
+    return false;
   std::vector<std::string> done;
   bool failed = false;
   RemoveInstallers(row, done, failed);
@@ -545,12 +513,13 @@ void TBrowserAddOns::RemoveSelected() {
       prompter.Message("Nothing installs \"" + row.Name + "\" from outside " + kind.Name +
                            ": remove it on the browser's own add-ons page.",
                        kBrowserAddOnsTitle, PromptIcon::Information, PromptButtons::Ok);
-    return;
+    return false;
   }
   std::string text = "\"" + row.Name + "\":";
   for (const std::string& step : done) text += "\r\n- " + step;
   if (kind.Family == BrowserFamily::Chromium) text += "\r\n" + std::string(kind.Name) + " takes it away at its next start.";
   prompter.Message(text, kBrowserAddOnsTitle, failed ? PromptIcon::Warning : PromptIcon::Information, PromptButtons::Ok);
+  return !failed;
 }
 
 TPageText TBrowserAddOns::Text() const {

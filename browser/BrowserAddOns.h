@@ -55,6 +55,7 @@ struct TBrowserAddOnRow {
   std::string Permissions;  // short: "all sites, webRequest, proxy"
   std::string Analysis;     // the signals above, ", " between them
   std::string Folder;       // the extension's folder (Firefox: its file), where known
+  std::string ProfileFolder;  // the profile's folder, ending in "\"
   const TBrowserKind* Kind = nullptr;
 };
 
@@ -77,6 +78,8 @@ class TBrowserAddOns {
   // "Refresh": every browser's profiles again. Notice is kNoBrowserFound
   // when there is none, else "".
   void ListAddOns();
+  // The rows of one profile, added to the list.
+  void ListProfile(const TBrowserProfile& profile);
 
   // "Open Directory": the highlighted extension's folder, when it is one.
   void OpenFolder();
@@ -90,8 +93,8 @@ class TBrowserAddOns {
   // quarantine. Refused while the browser runs (the user is told to close
   // it), for a browser without policies (the user is told to remove it in
   // the browser), and for rows of unreadable profiles. The list is read
-  // again after.
-  void RemoveSelected();
+  // again after. True when all of it was done.
+  bool RemoveSelected();
 
   std::vector<TBrowserAddOnRow> AddOnList;
   int Selected = -1;
@@ -110,8 +113,6 @@ class TBrowserAddOns {
   std::set<std::string> PolicyForced(const TBrowserKind& kind);
   std::set<std::string> NamedByPrograms(const TBrowserKind& kind);
   std::set<std::string> Blocked(const TBrowserKind& kind);
-  // The running program of the browser, or "".
-  std::string RunningProgram(const TBrowserKind& kind);
   // Removal's steps; each adds what it did or could not do.
   void RemoveInstallers(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed);
   void Block(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed);

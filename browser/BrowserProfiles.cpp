@@ -57,6 +57,56 @@ std::string JsonText(const nlohmann::json& value, std::string_view key) {
   return found != value.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+const nlohmann::json* JsonMember(const nlohmann::json& value, std::string_view key) {
+  if (!value.is_object()) return nullptr;
+  const auto found = value.find(key);
+  return found == value.end() ? nullptr : &*found;
+}
+
+int JsonInteger(const nlohmann::json& value, std::string_view key, int fallback) {
+  const nlohmann::json* member = JsonMember(value, key);
+  return member && member->is_number_integer() ? member->get<int>() : fallback;
+}
+
+bool JsonBool(const nlohmann::json& value, std::string_view key, bool fallback) {
+  const nlohmann::json* member = JsonMember(value, key);
+  return member && member->is_boolean() ? member->get<bool>() : fallback;
+}
+
+std::vector<std::string> JsonStrings(const nlohmann::json& value, std::string_view key) {
+  std::vector<std::string> strings;
+  const nlohmann::json* member = JsonMember(value, key);
+  if (!member || !member->is_array()) return strings;
+  for (const nlohmann::json& item : *member)
+    if (item.is_string()) strings.push_back(item.get<std::string>());
+  return strings;
+}
+
+std::string RunningBrowserProgram(Processes& processes, const TBrowserKind& kind) {
+  for (const ProcessEntry& process : processes.Snapshot()) {
+    const std::string name = AsciiLower(FileNameOf(process.exeFile));
+    if (name == kind.Program) return name;
+  }
+  return {};
+}
+
+std::string BrowserProgramPath(Registry& registry, const TBrowserKind& kind) {
+  const std::string path = std::string("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + kind.Program;
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    for (const RegView view : ReadViews(registry, root, path))
+      if (const OpenedKey key = registry.OpenKey(root, path, RegAccess::Read, view)) {
+        try {
+          std::string program = key->ReadString("");
+          // Some installers quote it.
+          if (program.size() > 2 && program.front() == '"' && program.back() == '"')
+            program = program.substr(1, program.size() - 2);
+          if (!program.empty()) return program;
+        } catch (const RegistryError&) {
+        }
+      }
+  return {};
+}
+
 namespace {
 
 std::string WithSlash(std::string folder) {

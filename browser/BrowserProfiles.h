@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/Platform.h"
+#include "platform/Processes.h"
 
 namespace tw {
 
@@ -55,7 +56,24 @@ std::vector<TBrowserProfile> FindBrowserProfiles(Platform& platform,
 // missing. `problem` gets why it could not be read or parsed.
 std::optional<nlohmann::json> ReadJsonFile(FileSystem& files, const std::string& path, std::string& problem);
 
-// The text of a JSON value that should be a string; "" for anything else.
+// The members of a JSON object as the readers want them: a string's text
+// ("" for anything else), an integer or a truth value (`fallback` for
+// anything else), the strings of an array (others left out), the member
+// itself (nullptr when missing or `value` is no object).
 std::string JsonText(const nlohmann::json& value, std::string_view key);
+int JsonInteger(const nlohmann::json& value, std::string_view key, int fallback);
+bool JsonBool(const nlohmann::json& value, std::string_view key, bool fallback);
+std::vector<std::string> JsonStrings(const nlohmann::json& value, std::string_view key);
+const nlohmann::json* JsonMember(const nlohmann::json& value, std::string_view key);
+
+// The browser's program (its file name, as kind.Program) when one of its
+// processes runs, else "": what may change only while it is closed asks
+// the user to close it.
+std::string RunningBrowserProgram(Processes& processes, const TBrowserKind& kind);
+
+// The browser's program file as its installer registered it (the default
+// value of "App Paths\<program>" below HKLM, else HKCU); "" when neither
+// names one.
+std::string BrowserProgramPath(Registry& registry, const TBrowserKind& kind);
 
 }  // namespace tw

@@ -39,6 +39,11 @@ void THijackScan::Run() {
     item.append(": ").append(failure);
     context_.HijackList.Append(kHijackScanFailed, std::move(item), -1, -1);
   }
+  try {
+    browserHijacks_.AddRows(context_.HijackList);
+  } catch (const std::exception& error) {
+    context_.HijackList.Append(kHijackScanFailed, std::string("Browsers: ") + error.what(), -1, -1);
+  }
   AddShortcutRows();
 }
 
@@ -69,6 +74,22 @@ void THijackScan::ClearSelectedArguments() {
   const TBrowserShortcut shortcut =
       shortcuts_[static_cast<size_t>(context_.HijackList.Rows()[static_cast<size_t>(Selected)].Index)];
   if (!ClearShortcutArguments(context_, shortcut, Pages()[kHijackPage].title)) return;
+  context_.HijackList.Remove(static_cast<size_t>(Selected));
+  Selected = -1;
+}
+
+bool THijackScan::SelectedIsBrowserHijack() const {
+  const std::vector<THijackRow>& rows = context_.HijackList.Rows();
+  return Selected >= 0 && static_cast<size_t>(Selected) < rows.size() &&
+         browserHijacks_.Repairs(rows[static_cast<size_t>(Selected)]);
+}
+
+void THijackScan::RepairSelectedBrowserHijack() {
+  if (!SelectedIsBrowserHijack()) return;
+  // A copy: the repair asks its questions and reads the browsers again
+  // before the row is taken out.
+  const THijackRow row = context_.HijackList.Rows()[static_cast<size_t>(Selected)];
+  if (!browserHijacks_.Repair(row)) return;
   context_.HijackList.Remove(static_cast<size_t>(Selected));
   Selected = -1;
 }

@@ -6,10 +6,12 @@
 // and has them filled again, in order, through the frame. A page that fails
 // leaves one row saying so and the scan goes on with the next. After the
 // pages, the scan adds the browser shortcuts with arguments of its own
-// finding (browser/BrowserShortcuts.h), the one kind it also repairs.
+// finding (browser/BrowserShortcuts.h) and today's browsers' policy pages and
+// pushed extensions (browser/BrowserHijacks.h); the hijack page repairs both.
 #include <string>
 #include <vector>
 
+#include "browser/BrowserHijacks.h"
 #include "browser/BrowserShortcuts.h"
 #include "pagekit/AppContext.h"
 #include "pagekit/Frame.h"
@@ -55,12 +57,19 @@ class THijackScan {
   // The browser shortcuts the last scan found; their rows' Index points here.
   const std::vector<TBrowserShortcut>& Shortcuts() const { return shortcuts_; }
 
+  // Whether it is a browser's row this scan can repair.
+  bool SelectedIsBrowserHijack() const;
+  // "Repair": the highlighted browser row repaired as its page repairs it
+  // (TBrowserHijacks::Repair); its row goes once that is done.
+  void RepairSelectedBrowserHijack();
+
  private:
   void AddShortcutRows();
 
   TAppContext& context_;
   TFrame& frame_;
   std::vector<TBrowserShortcut> shortcuts_;
+  TBrowserHijacks browserHijacks_{context_};
 };
 
 }  // namespace tw

@@ -9,6 +9,7 @@ namespace {
 enum : int {
   IDM_ToolButton31 = 200,  // "Save Report"
   IDM_HijackClearArguments,
+  IDM_HijackRepair,
 };
 
 TListPageLayout HijackLayout() {
@@ -21,6 +22,7 @@ TListPageLayout HijackLayout() {
       {IDM_ToolButton31, "Save Report", "Save scan report to text file.", SIID_DOCASSOC, 1},
       {IDM_HijackClearArguments, "Clear Arguments", "Start the browser of the selected shortcut without its arguments.",
        SIID_LINK, 29},
+      {IDM_HijackRepair, "Repair", "Remove the browser policy or add-on of the selected row.", SIID_SETTINGS, 31},
   };
   return layout;
 }
@@ -54,7 +56,10 @@ void THijackScanPage::Refresh() {
   ApplyMenuState();
 }
 
-void THijackScanPage::ApplyMenuState() { EnableToolButton(IDM_HijackClearArguments, scan_.SelectedIsShortcut()); }
+void THijackScanPage::ApplyMenuState() {
+  EnableToolButton(IDM_HijackClearArguments, scan_.SelectedIsShortcut());
+  EnableToolButton(IDM_HijackRepair, scan_.SelectedIsBrowserHijack());
+}
 
 bool THijackScanPage::RunAction(PageAction action) {
   if (action != PageAction::HijackScan) return false;
@@ -69,6 +74,11 @@ void THijackScanPage::ListCommand(int command) {
   if (command == IDM_ToolButton31) scan_.SaveReport();
   if (command == IDM_HijackClearArguments) {
     scan_.ClearSelectedArguments();
+    ShowRows();
+    ApplyMenuState();
+  }
+  if (command == IDM_HijackRepair) {
+    scan_.RepairSelectedBrowserHijack();
     ShowRows();
     ApplyMenuState();
   }

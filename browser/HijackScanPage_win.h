@@ -1,7 +1,8 @@
 #pragma once
 // The hijack report page: the list HijackList (what the hijack scan
-// gathered; no menu) and the tool buttons "Save Report" and "Clear
-// Arguments", enabled while a browser shortcut's row is highlighted.
+// gathered; no menu) and the tool buttons "Save Report", "Clear Arguments"
+// (enabled while a browser shortcut's row is highlighted) and "Repair"
+// (while a browser's policy page or pushed extension is).
 // The home page's "Scan System Hijacker" runs the scan and shows it.
 #include <windows.h>
 

@@ -42,6 +42,8 @@ constexpr TAdministratorAction kActions[] = {
     {kScheduledTasksPage, "Enable", "the Task Scheduler, for Windows' own and the machine's tasks"},
     {kScheduledTasksPage, "Delete", "the Task Scheduler, for Windows' own and the machine's tasks"},
     {kHijackPage, "Clear Arguments", "the public desktop and every user's Start menu, for their browser shortcuts"},
+    {kHijackPage, "Repair", "the browsers' policies (HKLM and the user's Software\\Policies)"},
+    {kBrowserStartPage, "Repair", "the browsers' policies (HKLM and the user's Software\\Policies), for a policy's page"},
 };
 
 // The caption as the table holds it: no '&' marks, no closing "...".

@@ -25,7 +25,7 @@ const std::array<PageInfo, kPageCount>& Pages() {
       {"TabSheet19", "Quarantine Manager"},
       {"TabSheet20", "Infection Defender"},
       {"TabSheet21", "Browser Add-ons"},
-      {"TabSheet22", ""},
+      {"TabSheet22", "Browser Start Pages"},
       {"TabSheet23", "Scheduled Tasks"},
   }};
   return pages;

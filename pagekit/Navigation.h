@@ -34,14 +34,13 @@ enum PageIndex : int {
   kQuarantinePage = 18,
   kImmunizerPage = 19,
   kBrowserAddOnsPage = 20,
-  // Held for the page being made beside this one: blank until it comes.
-  kHeldPage = 21,
+  kBrowserStartPage = 21,
   kScheduledTasksPage = 22,
   kPageCount = 23,
 };
 
 struct PageInfo {
-  const char* sheetName;  // TabSheet1 ... TabSheet20
+  const char* sheetName;  // TabSheet1 ... TabSheet22
   const char* title;      // heading shown on the page
 };
 const std::array<PageInfo, kPageCount>& Pages();

@@ -137,6 +137,10 @@ class Shell {
   // once it runs, kRunCancelled when the user said No, kRunNotStarted when
   // it could not be started.
   virtual int64_t StartAsAdministrator(const std::string& program, const std::string& arguments) = 0;
+  // Starts `program` with `arguments` through the shell's "open" verb, with
+  // the caller's rights, and does not wait: 0 once it runs, kRunNotStarted
+  // when it could not be started.
+  virtual int64_t Start(const std::string& program, const std::string& arguments) = 0;
   // The standard folder picker; "" when cancelled.
   virtual std::string BrowseForFolder(const std::string& caption) = 0;
 };

@@ -131,6 +131,19 @@ int64_t MemoryShell::StartAsAdministrator(const std::string& program, const std:
   return 0;
 }
 
+int64_t MemoryShell::Start(const std::string& program, const std::string& arguments) {
+  RequireNoNulPath(program);
+  RequireNoNulPath(arguments);
+  std::string commandLine = "\"" + program + "\"";
+  if (!arguments.empty()) commandLine.append(" ").append(arguments);
+  runs.push_back({commandLine, ShowMode::Normal, 0, false, false});
+  // The shell finds no program where no file is.
+  if (!files_.Attributes(program)) return kRunNotStarted;
+  if (auto it = programs_.find(program); it != programs_.end() && it->second == kRunNotStarted) return kRunNotStarted;
+  if (OnRun) OnRun(commandLine);
+  return 0;
+}
+
 std::string MemoryShell::BrowseForFolder(const std::string& caption) {
   browseCaptions.push_back(caption);
   return folderChoice_;

@@ -28,6 +28,7 @@ class MemoryShell final : public Shell {
   int64_t RunAndWait(const std::string& commandLine, int showMode) override;
   int64_t RunAndWaitFor(const std::string& commandLine, int showMode, uint32_t timeLimitMs) override;
   int64_t StartAsAdministrator(const std::string& program, const std::string& arguments) override;
+  int64_t Start(const std::string& program, const std::string& arguments) override;
   std::string BrowseForFolder(const std::string& caption) override;
 
   // Set-up: a version resource as sub-block -> value (strings without their NUL).
@@ -65,7 +66,7 @@ class MemoryShell final : public Shell {
     int showMode;
     uint32_t timeLimitMs = 0;  // 0: waited without limit
     bool askedForElevation = false;
-    bool waited = true;  // false: started without waiting (StartAsAdministrator)
+    bool waited = true;  // false: started without waiting (Start, StartAsAdministrator)
   };
   std::vector<std::string> opened;
   // Each ExploreFolder call: the folder, then the selected file ("" for none).

@@ -230,6 +230,20 @@ class Win32Shell final : public Shell {
     if (ShellExecuteExA(&info)) return 0;
     return GetLastError() == ERROR_CANCELLED ? kRunCancelled : kRunNotStarted;
   }
+  int64_t Start(const std::string& program, const std::string& arguments) override {
+    RequireNoNulPath(program);
+    RequireNoNulPath(arguments);
+    ComScope com;
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = GetActiveWindow();
+    info.lpVerb = "open";
+    info.lpFile = program.c_str();
+    info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExA(&info) ? 0 : kRunNotStarted;
+  }
 
   std::string BrowseForFolder(const std::string& caption) override {
     RequireNoNulPath(caption);

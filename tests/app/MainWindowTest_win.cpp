@@ -488,6 +488,7 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
       {"RzGroup2Items1Click", 12}, {"RzGroup2Items2Click", 5},  {"RzGroup2Items3Click", 9},
       {"RzGroup2Items4Click", -1}, {"RzGroup2Items5Click", 8},  {"RzGroup2Items6Click", -1},
       {"RzGroup2Items7Click", -1}, {"BrowserAddOnsClick", kBrowserAddOnsPage},
+      {"BrowserStartPagesClick", kBrowserStartPage},
       {"ScheduledTasksClick", kScheduledTasksPage},
   };
   StartShown();
@@ -562,6 +563,48 @@ TEST_F(MainWindowTest, HomeLinksHighlightPressAndAct) {
     Home().HomeGroupClick(group);
     EXPECT_EQ(form_->ActivePageIndex(), page) << group;
   }
+}
+
+// The hijack scan lists a page a browser policy sets, under its own code,
+// and its Repair removes the policy and the row.
+TEST_F(MainWindowTest, TheHijackScanRepairsABrowserPolicyPage) {
+  char local[MAX_PATH] = {};
+  ASSERT_TRUE(GetEnvironmentVariableA("LOCALAPPDATA", local, MAX_PATH));
+  const std::vector<std::string> folders = {std::string(local) + "\\Google", std::string(local) + "\\Google\\Chrome",
+                                            std::string(local) + "\\Google\\Chrome\\User Data",
+                                            std::string(local) + "\\Google\\Chrome\\User Data\\Default"};
+  struct Cleanup {
+    const std::vector<std::string>& folders;
+    ~Cleanup() {
+      for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) RemoveDirectoryA(folder->c_str());
+      RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Policies\\Google");
+    }
+  } cleanup{folders};
+  for (const std::string& folder : folders) CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string address = "https://pushed.example/";
+  ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Policies\\Google\\Chrome", "HomepageLocation", REG_SZ,
+                            address.c_str(), static_cast<DWORD>(address.size() + 1)),
+            ERROR_SUCCESS);
+  // The window's shell is the test's: it names the real folder.
+  shell_.SetSpecialFolder(Csidl::LocalAppData, local);
+  StartShown();
+  Home().HomeGroupClick(1);
+  ASSERT_EQ(form_->ActivePageIndex(), kHijackPage);
+  TListPage& page = form_->PageAs<TListPage>(kHijackPage);
+  const std::string item = "Google Chrome: Home page " + address;
+  const int row = test::RowWith(page.List(), 0, item);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(test::ListText(page.List(), row, 1), "Browser Policy Page");
+  EXPECT_FALSE(test::ToolButtonEnabled(page.ToolBar(), 1));
+  test::SelectListRow(page.List(), row);
+  EXPECT_TRUE(test::ToolButtonEnabled(page.ToolBar(), 1));
+  prompter_.Answer(PromptAnswer::Yes);
+  test::PressToolButton(page.ToolBar(), 1);
+  EXPECT_EQ(test::RowWith(page.List(), 0, item), -1);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Policies\\Google\\Chrome", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_NE(RegQueryValueExA(key, "HomepageLocation", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
 }
 
 TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {

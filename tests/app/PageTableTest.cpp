@@ -90,6 +90,7 @@ TEST(PageTableTest, TheBarShowsTheGroupsAndItemsInTheProductsOrder) {
         {"BHO/Browser ActiveX", 2009},
         {"Browser Extensions", 2010},
         {"Browser Add-ons", 2019},
+        {"Browser Start Pages", 2020},
         {"Scheduled Tasks", 2021}}},
       {"Tools",
        true,

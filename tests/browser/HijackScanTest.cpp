@@ -52,6 +52,56 @@ TEST(HijackScan, FillsEverySourceInOrderAndGoesOnAfterAFailure) {
                                             "Browser Help Object|Spy Bar"}));
 }
 
+// Today's browsers add their policy pages and pushed extensions after the
+// pages; Repair undoes the highlighted one and takes its row out, and a
+// row that is not repaired stays.
+TEST(HijackScan, BrowserPoliciesAndPushedAddOnsAreRowsItRepairs) {
+  test::TTestApp app(MemoryRegistry::User::Administrator);
+  const std::string chrome = "C:\\Users\\User\\AppData\\Local\\Google\\Chrome\\User Data\\";
+  ASSERT_TRUE(app.platform.files.PutFile(
+      chrome + "Default\\Preferences",
+      R"({"homepage":"https://mine.example/","extensions":{"settings":{"ffffffffffffffffffffffffffffffff":)"
+      R"({"location":9,"manifest":{"name":"Forced"}},"ssssssssssssssssssssssssssssssss":{"location":1,)"
+      R"("manifest":{"name":"Store"}}}}})"));
+  app.platform.registry.CreateKey(RegRoot::LocalMachine, "Software\\Policies\\Google\\Chrome")
+      ->WriteString("HomepageLocation", "https://pushed.example/");
+  THijackScan scan(app.context, app.frame);
+  scan.Run();
+  std::vector<std::string> rows;
+  for (const THijackRow& row : app.context.HijackList.Rows()) rows.push_back(row.Description + "|" + row.ItemName);
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "Browser Policy Page|Google Chrome: Home page https://pushed.example/",
+                      "Browser Forced Add-on|Google Chrome (Default): Forced (ffffffffffffffffffffffffffffffff)"}));
+  EXPECT_EQ(BuildHijackReport(app.context.HijackList, {}).back(),
+            "Browser Forced Add-on: Google Chrome (Default): Forced (ffffffffffffffffffffffffffffffff)");
+
+  scan.Selected = 0;
+  ASSERT_TRUE(scan.SelectedIsBrowserHijack());
+  app.prompter.Answer(PromptAnswer::No);
+  scan.RepairSelectedBrowserHijack();
+  EXPECT_EQ(app.context.HijackList.Rows().size(), 2u);
+  app.prompter.Answer(PromptAnswer::Yes);
+  scan.RepairSelectedBrowserHijack();
+  EXPECT_FALSE(app.platform.registry.OpenKey(RegRoot::LocalMachine, "Software\\Policies\\Google\\Chrome", RegAccess::Read)
+                   ->ValueExists("HomepageLocation"));
+  ASSERT_EQ(app.context.HijackList.Rows().size(), 1u);
+  // The add-on's row is still the one that follows: its repair is the
+  // add-ons page's removal, which blocks it.
+  scan.Selected = 0;
+  app.prompter.Answer(PromptAnswer::Yes);
+  scan.RepairSelectedBrowserHijack();
+  EXPECT_TRUE(app.context.HijackList.Rows().empty());
+  EXPECT_EQ(app.platform.registry
+                .OpenKey(RegRoot::LocalMachine, "Software\\Policies\\Google\\Chrome\\ExtensionInstallBlocklist",
+                         RegAccess::Read)
+                ->ReadString("1"),
+            "ffffffffffffffffffffffffffffffff");
+  // Rows of the other sources are no browser's.
+  app.context.HijackList.Append("System Service", "spysvc", 0, 7);
+  scan.Selected = 0;
+  EXPECT_FALSE(scan.SelectedIsBrowserHijack());
+}
+
 TEST(HijackScan, SavesTheReportOrSaysWhyNot) {
   test::TTestApp app;
   THijackScan scan(app.context, app.frame);

@@ -2,11 +2,13 @@
 // folder, its output read through pipes as a script reads it: scans of a
 // clean and of a planted system with the shipped signatures, the report,
 // removal into the quarantine, the lists as CSV and JSON, restore, a removed
-// key put back from its backup, the active ports of the real system, and the
-// errors that end with status 2.
+// key put back from its backup, the active ports of the real system, a
+// browser's start pages, and the errors that end with status 2.
 #include <winsock2.h>
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -685,6 +687,52 @@ TEST_F(ConsoleProcessTest, ListsAsCsvThatReadsBackAsWritten) {
   EXPECT_EQ((*row)[0], "Tw Two\nLines, \"quoted\"");
   EXPECT_EQ((*row)[1], "'=HYPERLINK(\"http://example.invalid/\",\"Update\")");
   EXPECT_EQ((*row)[2], "'-1+1");
+}
+
+// A Chromium-family profile written here, with a home page on a site the
+// shipped table lists and a start page set by the user's policy, as
+// "list browser-start --json" prints it.
+TEST_F(ConsoleProcessTest, ListsTheBrowserStartPagesAsJson) {
+  const std::string site = LoneSite(signatures);
+  ASSERT_FALSE(site.empty());
+  char local[MAX_PATH] = {};
+  SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+  const std::string brave = std::string(local) + "\\BraveSoftware";
+  const std::string profile = brave + "\\Brave-Browser\\User Data\\Default";
+  SHCreateDirectoryExA(nullptr, profile.c_str(), nullptr);
+  PutFile(profile + "\\Preferences", R"({"homepage":"http://)" + site + R"(/start"})");
+  constexpr char kPolicy[] = "Software\\Policies\\BraveSoftware\\Brave";
+  struct Cleanup {
+    Registry& registry;
+    std::string folder;
+    ~Cleanup() {
+      registry.DeleteKey(RegRoot::CurrentUser, "Software\\Policies\\BraveSoftware");
+      std::string from = folder + std::string(1, '\0');
+      SHFILEOPSTRUCTA operation{};
+      operation.wFunc = FO_DELETE;
+      operation.pFrom = from.c_str();
+      operation.fFlags = FOF_NO_UI;
+      SHFileOperationA(&operation);
+    }
+  } cleanup{*registry, brave};
+  registry->CreateKey(RegRoot::CurrentUser, kPolicy)->WriteString("HomepageLocation", "https://corp.example/");
+
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const CmdResult json = RunCmd(folder, "list browser-start --json");
+  ASSERT_EQ(json.code, 0u) << json.err;
+  const Json listed = Json::parse(json.out);
+  EXPECT_EQ(listed["page"], "browser-start");
+  EXPECT_EQ(listed["columns"], (Json{"Browser", "Profile", "Setting", "Value", "Source", "Analysis"}));
+  std::string name = KeyOf(site);
+  for (const std::string& line : signatures.SiteDb)
+    if (KeyOf(line) == site) name = line.substr(line.find('=') + 1);
+  EXPECT_EQ(listed["rows"], (Json{{{"Browser", "Brave"}, {"Profile", "Default"}, {"Setting", "Home page"},
+                                   {"Value", "http://" + site + "/start"}, {"Source", "Your settings"},
+                                   {"Analysis", "Listed site: " + name}},
+                                  {{"Browser", "Brave"}, {"Profile", "All profiles"}, {"Setting", "Home page"},
+                                   {"Value", "https://corp.example/"}, {"Source", "Policy"},
+                                   {"Analysis", "Set by a policy"}}}))
+      << json.out;
 }
 
 // The Website Immunizer over the shipped tables, as a program: its list

@@ -40,6 +40,8 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       {kScheduledTasksPage, "Delete", true},
       {kScheduledTasksPage, "Refresh", false},
       {kHijackPage, "Clear Arguments", true},  // the public desktop's shortcuts too
+      {kBrowserStartPage, "&Repair", true},
+      {kHijackPage, "Repair", true},    // a policy's page, the user's included
       // The user's own, or reading only.
       {kStartupPage, "Add Program", false},
       {kStartupPage, "Refresh", false},
@@ -47,6 +49,7 @@ TEST(AdministratorActionsTest, MarksWhatWritesMachineWideAndNothingOfTheUsersOwn
       {kHelperObjectPage, "Disable", false},
       {kCookiePage, "Remove Item", false},
       {kBrowserSettingsPage, "Restore Settings", false},
+      {kBrowserStartPage, "Refresh", false},
       // The uninstaller asks for consent itself.
       {kSoftwarePage, "Uninstall", false},
       // A caption is marked on its own page only.
@@ -86,6 +89,9 @@ TEST(StartArgumentsTest, ReadsThePageAndTheHandOver) {
     EXPECT_EQ(arguments.page, c.page);
     EXPECT_EQ(arguments.handOver, c.handOver);
   }
+  // The last page is the last one there is.
+  EXPECT_EQ(ParseStartArguments("/page " + std::to_string(kPageCount - 1)).page, int{kPageCount - 1});
+  EXPECT_EQ(ParseStartArguments("/page " + std::to_string(kPageCount)).page, std::nullopt);
   const TStartArguments back = ParseStartArguments(RestartArguments(kHelperObjectPage));
   EXPECT_EQ(back.page, int{kHelperObjectPage});
   EXPECT_TRUE(back.handOver);

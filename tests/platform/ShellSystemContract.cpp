@@ -14,6 +14,12 @@ TEST_P(ShellContract, RunAndWaitGivesTheExitCodeOrMinusOne) {
   EXPECT_EQ(P().shell.RunAndWait("\"C:\\no such folder\\no such program.exe\"", ShowMode::Hide), -1);
 }
 
+// Start hands a program and its arguments to the shell without waiting: a
+// program that is not there is not started.
+TEST_P(ShellContract, StartRefusesAMissingProgram) {
+  EXPECT_EQ(P().shell.Start("C:\\no such folder\\no such program.exe", "chrome://settings/"), kRunNotStarted);
+}
+
 // The program a command line names, as Windows reads it: how a program that
 // needs an administrator is handed to the shell.
 TEST(SplitProgramCommand, CutsWhereWindowsReadsTheProgramsEnd) {
