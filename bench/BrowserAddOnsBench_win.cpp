@@ -75,6 +75,9 @@ class ScratchShell final : public tw::Shell {
     return shell_.StartAsAdministrator(program, arguments);
   }
   std::string BrowseForFolder(const std::string& caption) override { return shell_.BrowseForFolder(caption); }
+  int64_t Start(const std::string& program, const std::string& arguments) override {
+    return shell_.Start(program, arguments);
+  }
 
  private:
   tw::Shell& shell_;
