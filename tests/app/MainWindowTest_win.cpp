@@ -595,11 +595,14 @@ TEST_F(MainWindowTest, TheHijackScanRepairsABrowserPolicyPage) {
   const int row = test::RowWith(page.List(), 0, item);
   ASSERT_GE(row, 0);
   EXPECT_EQ(test::ListText(page.List(), row, 1), "Browser Policy Page");
-  EXPECT_FALSE(test::ToolButtonEnabled(page.ToolBar(), 1));
+  // "Save Report", "Clear Arguments", "Repair".
+  constexpr int kRepairButton = 2;
+  EXPECT_FALSE(test::ToolButtonEnabled(page.ToolBar(), kRepairButton));
   test::SelectListRow(page.List(), row);
-  EXPECT_TRUE(test::ToolButtonEnabled(page.ToolBar(), 1));
+  EXPECT_TRUE(test::ToolButtonEnabled(page.ToolBar(), kRepairButton));
+  EXPECT_FALSE(test::ToolButtonEnabled(page.ToolBar(), 1)) << "no shortcut is selected";
   prompter_.Answer(PromptAnswer::Yes);
-  test::PressToolButton(page.ToolBar(), 1);
+  test::PressToolButton(page.ToolBar(), kRepairButton);
   EXPECT_EQ(test::RowWith(page.List(), 0, item), -1);
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Policies\\Google\\Chrome", 0, KEY_READ, &key), ERROR_SUCCESS);
