@@ -21,6 +21,7 @@
 #include "pagekit/AssociationTables.h"
 #include "pagekit/DataFolder.h"
 #include "pagekit/Elevation.h"
+#include "pagekit/EventJournal.h"
 #include "pagekit/Findings.h"
 #include "pagekit/HijackList.h"
 #include "pagekit/IgnoreList.h"
@@ -119,6 +120,8 @@ class TAppContext : public TAppSystem {
   TBackups Backups;
   // Whether the run is elevated, and its restart as administrator.
   TElevation Elevation{platform, prompter};
+  // The entries each scan and change leaves in the event log.
+  TEventJournal Events{eventLog, platform};
 
  private:
   bool signaturesTaken_ = false;  // LoadSignatures ran

@@ -3,6 +3,7 @@
 // <windows.h>; each adapter lives in its own *_win.cpp file.
 #include <memory>
 
+#include "platform/EventLog.h"
 #include "platform/FileSearch.h"
 #include "platform/NameLookup.h"
 #include "platform/NetTables.h"
@@ -31,6 +32,8 @@ std::unique_ptr<NetTables> CreateWin32NetTables();
 std::unique_ptr<NameLookup> CreateWin32NameLookup();
 // Raw sockets on the local addresses, for the net sniffer page.
 std::unique_ptr<PacketCapture> CreateWin32PacketCapture();
+// The Application event log, for the entries each scan and change leaves.
+std::unique_ptr<EventLog> CreateWin32EventLog();
 
 // The Platform bundle's five adapters, owned together (Win32System owns
 // them with the rest of the system).

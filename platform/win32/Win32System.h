@@ -29,6 +29,7 @@ class Win32System {
             .services = *services_,
             .netTables = *netTables_,
             .nameLookup = *nameLookup_,
+            .eventLog = *eventLog_,
             .capture = capture_.get()};
   }
 
@@ -40,6 +41,7 @@ class Win32System {
   std::unique_ptr<Services> services_ = CreateWin32Services();
   std::unique_ptr<NetTables> netTables_ = CreateWin32NetTables();
   std::unique_ptr<NameLookup> nameLookup_ = CreateWin32NameLookup();
+  std::unique_ptr<EventLog> eventLog_ = CreateWin32EventLog();
   std::unique_ptr<PacketCapture> capture_;
 };
 

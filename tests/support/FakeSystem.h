@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/AppSystem.h"
+#include "platform/memory/MemoryEventLog.h"
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryNameLookup.h"
 #include "platform/memory/MemoryNetTables.h"
@@ -46,6 +47,7 @@ struct TFakeSystem {
             .services = services,
             .netTables = netTables,
             .nameLookup = nameLookup,
+            .eventLog = eventLog,
             .capture = &capture};
   }
 
@@ -55,6 +57,7 @@ struct TFakeSystem {
   MemoryUrlCache urlCache;
   MemoryNetTables netTables;
   MemoryNameLookup nameLookup;
+  MemoryEventLog eventLog;
   MemoryPacketCapture capture;
   MemoryFileSearcher searcher{platform.files};
 
