@@ -40,6 +40,11 @@ struct TAppSystem {
             .services = services, .netTables = netTables, .nameLookup = nameLookup, .eventLog = eventLog,
             .capture = capture};
   }
+  TAppSystem With(EventLog& other) const {
+    return {.platform = platform, .processes = processes, .urlCache = urlCache, .searcher = searcher,
+            .services = services, .netTables = netTables, .nameLookup = nameLookup, .eventLog = other,
+            .capture = capture};
+  }
   TAppSystem With(PacketCapture* other) const {
     TAppSystem system = *this;
     system.capture = other;
