@@ -84,7 +84,23 @@ class Command {
  public:
   Command(const TCommandLine& line, TConsole& console) : line_(line), c_(console), context_(console.context) {}
 
+  // A command asked for JSON that fails before its document prints the
+  // error document instead, so a script reading standard output always
+  // gets one.
   int Run() {
+    int status = kExitError;
+    try {
+      status = Dispatch();
+    } catch (const std::exception& e) {
+      Error(e.what());
+    }
+    if (status == kExitError && line_.Format == ConsoleFormat::Json && !documented_)
+      c_.out << ErrorJson(Info(), JsonCommand(), errors_);
+    return status;
+  }
+
+ private:
+  int Dispatch() {
     context_.Events.Enabled = !line_.NoEventLog;
     // Information the logic tells is kept, never printed, under --quiet.
     c_.prompter.KeepInformation = line_.Quiet;
@@ -115,8 +131,19 @@ class Command {
     return kExitError;
   }
 
- private:
-  void Error(const std::string& message) { c_.err << "TidewallCmd: " << message << "\n"; }
+  const char* JsonCommand() const {
+    return line_.Command == ConsoleCommand::Scan ? "scan" : line_.Command == ConsoleCommand::List ? "list" : "backups list";
+  }
+  // The JSON document, written once.
+  std::string Documented(std::string document) {
+    documented_ = true;
+    return document;
+  }
+
+  void Error(const std::string& message) {
+    c_.err << "TidewallCmd: " << message << "\n";
+    errors_.push_back(message);
+  }
   // Warnings are not errors: --quiet leaves them out.
   void Warn(const std::string& message) {
     if (!line_.Quiet) Error("warning: " + message);
@@ -217,7 +244,7 @@ class Command {
       if (!output.Findings.empty())
         Log(RemovalEvent(kProgram, output.Findings, output.Remaining, c_.prompter.Warnings()));
     }
-    if (json) Out() << ScanJson(Info(), output);
+    if (json) Out() << Documented(ScanJson(Info(), output));
     if (failed) return kExitError;
     return output.Findings.empty() ? kExitClean : kExitFindings;
   }
@@ -288,7 +315,7 @@ class Command {
     switch (line_.Format) {
       case ConsoleFormat::Text: Out() << PageTextLines(*text); break;
       case ConsoleFormat::Csv: Out() << PageTextCsv(*text); break;
-      case ConsoleFormat::Json: Out() << PageJson(Info(), line_.Page, *text); break;
+      case ConsoleFormat::Json: Out() << Documented(PageJson(Info(), line_.Page, *text)); break;
     }
     return kExitClean;
   }
@@ -345,7 +372,7 @@ class Command {
     switch (line_.Format) {
       case ConsoleFormat::Text: Out() << PageTextLines(text); break;
       case ConsoleFormat::Csv: Out() << PageTextCsv(text); break;
-      case ConsoleFormat::Json: Out() << BackupsJson(Info(), text); break;
+      case ConsoleFormat::Json: Out() << Documented(BackupsJson(Info(), text)); break;
     }
     return kExitClean;
   }
@@ -448,6 +475,8 @@ class Command {
   NullBuffer nothing_;
   std::ostream quiet_{&nothing_};
   const std::function<void(const std::string&)> noProgress_;
+  std::vector<std::string> errors_;
+  bool documented_ = false;
 };
 
 }  // namespace

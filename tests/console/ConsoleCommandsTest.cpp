@@ -10,6 +10,7 @@
 
 #include "console/CommandLine.h"
 #include "signatures/ZLIBArchive.h"
+#include "tests/console/JsonOutputs.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -53,7 +54,9 @@ class ConsoleCommandsTest : public ::testing::Test {
   int Run(const Args& args) {
     out.str("");
     err.str("");
-    return RunTidewallCmd(args, console);
+    const int status = RunTidewallCmd(args, console);
+    if (std::find(args.begin(), args.end(), "--json") != args.end()) test::KeepJsonOutput(out.str());
+    return status;
   }
   MemoryFileSystem& Files() { return system.platform.files; }
   MemoryRegistry& Registry() { return system.platform.registry; }
@@ -194,6 +197,37 @@ TEST_F(ConsoleCommandsTest, RemoveQuarantinesFilesWhateverTheRemovalSettingSays)
 
   // A second scan finds nothing left.
   EXPECT_EQ(Run({"scan"}), kExitClean);
+}
+
+// A script that asked for JSON gets a document on standard output even when
+// the command fails before its own: the error lines, which standard error
+// holds too.
+TEST_F(ConsoleCommandsTest, AFailureBeforeTheDocumentPrintsTheErrorDocument) {
+  const struct {
+    Args args;
+    std::string command;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {{"scan", "custom", "C:\\Nowhere", "--json"}, "scan",
+       {"the folder \"C:\\Nowhere\" does not exist: give a folder to scan."}},
+      {{"list", "startup", "--json"}, "list",
+       {"there is no page \"startup\" to list: choose one of ignore, quarantine."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Run(c.args), kExitError);
+    const nlohmann::json document = nlohmann::json::parse(out.str());
+    EXPECT_EQ(document["schema"], 1);
+    EXPECT_EQ(document["command"], c.command);
+    EXPECT_EQ(document["errors"], nlohmann::json(c.errors));
+    EXPECT_EQ(err.str(), "TidewallCmd: " + c.errors[0] + "\n");
+  }
+  archiveDamaged = true;
+  EXPECT_EQ(Run({"scan", "--json"}), kExitError);
+  EXPECT_EQ(nlohmann::json::parse(out.str())["errors"], (nlohmann::json{std::string("Ref.dbd: ") + kCorrupted}));
+  // The lists still work without the archive: the document, with the warning on standard error alone.
+  EXPECT_EQ(Run({"backups", "list", "--json"}), kExitClean);
+  EXPECT_EQ(nlohmann::json::parse(out.str())["command"], "backups list");
 }
 
 TEST_F(ConsoleCommandsTest, RestoreAndDeleteByNameWithTheManagersMessages) {

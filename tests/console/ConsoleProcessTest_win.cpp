@@ -39,6 +39,7 @@
 #include "systools/StartupManager.h"
 #include "tests/app/ProgramRunner_win.h"
 #include "tests/console/CsvReader.h"
+#include "tests/console/JsonOutputs.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/CapturedEvents_win.h"
 #include "tests/support/ShutOutProcess_win.h"
@@ -104,6 +105,7 @@ CmdResult RunCmd(const ProgramFolder& folder, const std::string& args) {
   }
   CloseHandle(outRead);
   CloseHandle(errRead);
+  if (args.find("--json") != std::string::npos) test::KeepJsonOutput(result.out);
   return result;
 }
 
@@ -338,6 +340,15 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + data + fileName + ".\n");
   EXPECT_EQ(FileBytes(data + fileName), "planted file");
   EXPECT_EQ(Json::parse(RunCmd(folder, "list quarantine --json").out)["rows"].size(), 2u);
+
+  // The backups the removal saved, and an error, as JSON (each document is
+  // checked against its schema once the tests ran: docs/schema/).
+  const CmdResult backups = RunCmd(folder, "backups list --json");
+  EXPECT_EQ(backups.code, 0u) << backups.err;
+  EXPECT_FALSE(Json::parse(backups.out)["rows"].empty());
+  const CmdResult failed = RunCmd(folder, "list nothing --json");
+  EXPECT_EQ(failed.code, 2u);
+  EXPECT_EQ(Json::parse(failed.out)["errors"].size(), 1u);
 }
 
 // Two programs quarantining files of the same names at the same moment: each
