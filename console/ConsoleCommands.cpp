@@ -7,8 +7,8 @@
 #include "console/CommandLine.h"
 #include "console/ConsoleOutput.h"
 #include "immunizer/FirefoxPermissions.h"
-#include "pagekit/EventEntries.h"
 #include "immunizer/Immunizer.h"
+#include "pagekit/EventEntries.h"
 #include "scanner/QuarantineManager.h"
 #include "scanner/ScanDriver.h"
 #include "scanner/ScanInputs.h"
@@ -132,7 +132,8 @@ class Command {
   }
 
   const char* JsonCommand() const {
-    return line_.Command == ConsoleCommand::Scan ? "scan" : line_.Command == ConsoleCommand::List ? "list" : "backups list";
+    if (line_.Command == ConsoleCommand::Scan) return "scan";
+    return line_.Command == ConsoleCommand::List ? "list" : "backups list";
   }
   // The JSON document, written once.
   std::string Documented(std::string document) {
@@ -232,7 +233,8 @@ class Command {
     if (!line_.ReportFile.empty()) {
       output.ReportFile = facts.Report = line_.ReportFile;
       failed = !WriteReport();
-      if (failed) facts.Failure = "The report could not be written to " + Quoted(line_.ReportFile) + "; nothing was removed.";
+      if (failed)
+        facts.Failure = "The report could not be written to " + Quoted(line_.ReportFile) + "; nothing was removed.";
     }
     Log(ScanEvent(facts));
     // Nothing is removed that the report asked for could not record.

@@ -43,7 +43,8 @@ bool SameFinding(const TFindingRow& a, const TFindingRow& b) {
 
 TEventEntry ScanEvent(const TScanFacts& scan) {
   TEventEntry entry{kScanEvent, EventLevel::Information, {}, {}};
-  const std::string what = scan.Program + "'s " + scan.Type + " scan" + (scan.Folder.empty() ? "" : " of " + scan.Folder);
+  const std::string what =
+      scan.Program + "'s " + scan.Type + " scan" + (scan.Folder.empty() ? "" : " of " + scan.Folder);
   if (!scan.Failure.empty() && scan.Findings.empty() && scan.Report.empty()) {
     entry.Summary = what + " failed: " + scan.Failure;
   } else {
@@ -68,8 +69,9 @@ TEventEntry RemovalEvent(const std::string& program, const std::vector<TFindingR
     (stays ? left : removed).push_back(Finding(row));
   }
   if (left.empty()) {
-    entry.Summary = program + " removed " + (removed.size() == 1 ? std::string("the item") : "all " + Count(removed.size(), "item", "items")) +
-                    " the scan found; files went into the quarantine.";
+    const std::string all =
+        removed.size() == 1 ? std::string("the item") : "all " + Count(removed.size(), "item", "items");
+    entry.Summary = program + " removed " + all + " the scan found; files went into the quarantine.";
   } else {
     entry.Level = EventLevel::Error;
     entry.Summary = program + " removed " + std::to_string(removed.size()) + " of " +
@@ -121,7 +123,8 @@ TEventEntry ImmunizeEvent(const TImmunizeFacts& facts) {
   }
   if (!facts.RecordError.empty()) {
     if (entry.Level == EventLevel::Information) entry.Level = EventLevel::Warning;
-    entry.Details.insert(entry.Details.begin(), "The record of Tidewall's protection was not kept: " + OneLine(facts.RecordError));
+    entry.Details.insert(entry.Details.begin(),
+                         "The record of Tidewall's protection was not kept: " + OneLine(facts.RecordError));
   }
   return entry;
 }

@@ -128,8 +128,8 @@ TEST(ConsoleOutputTest, PageJsonRowsAreKeyedByColumn) {
 
 TEST(ConsoleOutputTest, AnErrorDocumentCarriesTheErrorLines) {
   const json document = json::parse(ErrorJson(kInfo, "backups list", {"first", "second"}));
-  EXPECT_EQ(Keys(document),
-            (std::vector<std::string>{"schema", "program", "version", "definitions", "command", "errors"}));
+  EXPECT_EQ(Keys(document), (std::vector<std::string>{"schema", "program", "version", "definitions", "command",
+                                                        "errors"}));
   EXPECT_EQ(document["schema"], 1);
   EXPECT_EQ(document["command"], "backups list");
   EXPECT_EQ(document["errors"], (json{"first", "second"}));
