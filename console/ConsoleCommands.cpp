@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "common/Text.h"
 #include "console/CommandLine.h"
@@ -413,7 +414,7 @@ class Command {
   // The immunizer page's "Enable All Protection", or "Deselect All" and
   // "Apply Settings", on one category; its messages are printed.
   int Immunize() {
-    TImmunizeFacts facts{kProgram, line_.Category, line_.ImmunizeNone, 0, {}, {}, {}, {}};
+    TImmunizeFacts facts{kProgram, line_.Category, line_.ImmunizeNone, 0, {}, {}, {}, {}, {}};
     facts.Failure = Start(true);
     if (!facts.Failure.empty()) {
       Log(ImmunizeEvent(facts));
@@ -440,7 +441,19 @@ class Command {
     }
     immunizer.SelectCategory(category);
     if (line_.ImmunizeNone) immunizer.DeselectAll();
+    // What the entry lists as changed: the lines whose protection the
+    // Apply's reload shows otherwise than before.
+    std::map<std::string, bool> protectedBefore;
+    for (const TImmunizerLine& line : immunizer.List(category).Lines)
+      protectedBefore[line.Entry.Key] = line.State == ImmunityState::On;
     const TApplyOutcome outcome = line_.ImmunizeNone ? immunizer.ApplySettings() : immunizer.EnableAllProtection();
+    for (const TImmunizerLine& line : immunizer.List(category).Lines) {
+      const bool now = line.State == ImmunityState::On;
+      if (now == protectedBefore[line.Entry.Key]) continue;
+      const TImmunizerEntry& entry = line.Entry;
+      facts.Changed.push_back((now ? "Protected: " : "Taken back: ") +
+                              (entry.Name == entry.Key ? entry.Key : entry.Name + ", " + entry.Key));
+    }
     facts.Written = outcome.Written;
     facts.Refused = outcome.Refused;
     facts.Reason = outcome.Reason;

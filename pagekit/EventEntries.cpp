@@ -121,6 +121,7 @@ TEventEntry ImmunizeEvent(const TImmunizeFacts& facts) {
     for (const std::string& line : Lines(facts.Reason)) entry.Details.push_back(line);
     for (const std::string& refused : facts.Refused) entry.Details.push_back("Refused: " + OneLine(refused));
   }
+  for (const std::string& change : facts.Changed) entry.Details.push_back(OneLine(change));
   if (!facts.RecordError.empty()) {
     if (entry.Level == EventLevel::Information) entry.Level = EventLevel::Warning;
     entry.Details.insert(entry.Details.begin(),

@@ -45,6 +45,8 @@ struct TImmunizeFacts {
   std::string Reason;                // the first refusal's message
   std::string RecordError;           // why the record of the protection was not kept
   std::string Failure;               // why nothing was applied
+  // What changed, a line each: "Protected: NAME, KEY" or "Taken back: ...".
+  std::vector<std::string> Changed;
 };
 TEventEntry ImmunizeEvent(const TImmunizeFacts& facts);
 

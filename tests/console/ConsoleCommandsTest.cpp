@@ -493,6 +493,16 @@ TEST_F(ConsoleCommandsTest, EachCommandThatScansOrChangesLeavesItsEntry) {
     EXPECT_EQ(Written(log), c.entries);
   }
 
+  // An immunizer change lists what it protected or took back.
+  EXPECT_EQ(Run({"immunize", "websites"}), kExitClean);
+  EXPECT_EQ(log.Entries().at(0).strings,
+            (std::vector<std::string>{"TidewallCmd set the websites protection: 1 line written.",
+                                      "Protected: ads.example"}));
+  log.Clear();
+  EXPECT_EQ(Run({"immunize", "websites", "--none"}), kExitClean);
+  EXPECT_EQ(log.Entries().at(0).strings.at(1), "Taken back: ads.example");
+  log.Clear();
+
   // The restored key: its backup's restore is logged with where it went.
   ASSERT_EQ(Run({"scan", "--remove"}), kExitFindings);
   log.Clear();
