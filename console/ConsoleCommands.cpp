@@ -221,7 +221,13 @@ class Command {
       return kExitError;
     }
 
-    RunScan(facts.Folder);
+    try {
+      RunScan(facts.Folder);
+    } catch (const std::exception& e) {
+      facts.Failure = e.what();
+      Log(ScanEvent(facts));
+      throw;
+    }
     TScanOutput output;
     output.ScanType = facts.Type;
     output.Folder = facts.Folder;
