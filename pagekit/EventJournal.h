@@ -45,9 +45,10 @@ struct TEventEntry {
 // The two strings the entry carries: the summary, and the details a line
 // each (CR LF between them, as Event Viewer breaks lines). The details keep
 // their first kMaxEventDetails lines and say how many more there were; a
-// string longer than the log takes (its limit is 31,839 characters) is cut.
+// string is cut after kMaxEventString bytes, well within what the log takes
+// (31,839 characters a string, and an entry of at most 64 KB in all).
 inline constexpr size_t kMaxEventDetails = 100;
-inline constexpr size_t kMaxEventString = 16000;
+inline constexpr size_t kMaxEventString = 12000;
 std::vector<std::string> EventStrings(const TEventEntry& entry);
 
 class TEventJournal {
