@@ -5,8 +5,9 @@
 // settings file, the
 // signature tables, the live settings, the sort state, the association
 // tables, the report header, the hijack list and the spyware models that
-// several pages show (the findings, the ignore list, the quarantine), and
-// the registry backups every fix saves into.
+// several pages show (the findings, the ignore list, the quarantine), the
+// registry backups every fix saves into, and the entries the run leaves in
+// the event log.
 //
 // Start-up runs the steps below in order; each may throw, and the caller
 // runs each on its own, so a damaged archive still leaves the settings, the
