@@ -370,6 +370,8 @@ void TForm1::SettleStart() {
     SetHint("Done");
   });
   EnsureCommonControls();
+  // The first elevated run registers the event source its entries name.
+  Guarded([&] { context_->Events.RegisterAtElevatedRun(context_->Elevation.Elevated()); });
   // A restart as administrator comes back to the page it left.
   if (services_.startPage && *services_.startPage != kHomePage) Guarded([&] { EnterPage(*services_.startPage); });
 }

@@ -170,11 +170,46 @@ void ParseImmunize(Arguments& args, TCommandLine& line) {
   line.ImmunizeNone = none;
 }
 
+void ParseEventLog(Arguments& args, TCommandLine& line) {
+  if (args.Done()) throw EUsage("eventlog needs register or unregister: TidewallCmd eventlog register.", false);
+  const std::string& action = args.Next();
+  if (action == "register") {
+    line.Command = ConsoleCommand::EventLogRegister;
+  } else if (action == "unregister") {
+    line.Command = ConsoleCommand::EventLogUnregister;
+  } else if (IsOption(action)) {
+    UnknownOption(action, "eventlog");
+  } else {
+    throw EUsage("unknown eventlog command " + Quoted(action) + ": use register or unregister.", true);
+  }
+  NothingMore(args, "eventlog");
+}
+
+// The options every command takes, wherever they stand, taken out of the
+// arguments the command reads.
+std::vector<std::string> TakeCommonOptions(const std::vector<std::string>& args, TCommandLine& line) {
+  std::vector<std::string> rest;
+  bool noEventLog = false, quiet = false;
+  for (const std::string& arg : args) {
+    if (arg == "--no-eventlog") {
+      Once(noEventLog, arg);
+      line.NoEventLog = true;
+    } else if (arg == "--quiet") {
+      Once(quiet, arg);
+      line.Quiet = true;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  return rest;
+}
+
 }  // namespace
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  if (args.empty()) throw EUsage("no command given.", true);
+TCommandLine ParseCommandLine(const std::vector<std::string>& all) {
   TCommandLine line;
+  const std::vector<std::string> args = TakeCommonOptions(all, line);
+  if (args.empty()) throw EUsage("no command given.", true);
   const std::string& command = args[0];
   Arguments rest(args, 1);
   if (command == "--help" || command == "-h" || command == "/?") {
@@ -194,12 +229,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   } else if (command == "immunize") {
     line.Command = ConsoleCommand::Immunize;
     ParseImmunize(rest, line);
+  } else if (command == "eventlog") {
+    ParseEventLog(rest, line);
   } else if (IsOption(command)) {
     throw EUsage("unknown option " + Quoted(command) + ".", true);
   } else {
     throw EUsage("unknown command " + Quoted(command) + ".", true);
   }
   if (!rest.Done()) Unexpected(rest.Next());
+  if (line.Quiet && line.Format != ConsoleFormat::Text)
+    throw EUsage("--quiet prints nothing but errors: leave out --json and --csv, or --quiet.", false);
   return line;
 }
 
@@ -235,10 +274,18 @@ std::string UsageText(const std::vector<std::string>& pages, const std::string& 
          "      back the kill bits, restricted zones, cookie blocks or Firefox cookie\n"
          "      denials Tidewall set for that list and puts back what was there before;\n"
          "      protection set by you, a policy or another program stays.\n"
+         "  eventlog register | unregister\n"
+         "      Registers the event source \"Tidewall\" of the Application log with\n"
+         "      this program's messages, or removes it (administrators only; an\n"
+         "      elevated run registers it by itself when it is missing).\n"
          "  --help      prints this text\n"
          "  --version   prints the program version\n"
          "\n"
-         "Exit status: 0 nothing found, 1 findings, 2 error.\n"
+         "Every command also takes:\n"
+         "  --quiet        prints nothing but errors (not with --json or --csv)\n"
+         "  --no-eventlog  writes no entry to the event log this run\n"
+         "\n"
+         "Exit status: 0 nothing found, 1 findings, 2 error or not all removed.\n"
          "\n" +
          dataFolder + "\n";
 }

@@ -18,6 +18,8 @@ enum class ConsoleCommand {
   BackupsList,
   BackupsRestore,
   Immunize,
+  EventLogRegister,
+  EventLogUnregister,
 };
 enum class ConsoleScanType { Quick, Full, Custom };
 enum class ConsoleFormat { Text, Json, Csv };
@@ -41,6 +43,10 @@ struct TCommandLine {
   // "firefox"; --none takes the protection back.
   std::string Category;
   bool ImmunizeNone = false;
+  // Options of every command, anywhere on the line: --no-eventlog writes
+  // no event log entry this run; --quiet prints nothing but errors.
+  bool NoEventLog = false;
+  bool Quiet = false;
 };
 
 class EUsage : public std::runtime_error {

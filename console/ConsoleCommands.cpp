@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "common/Text.h"
 #include "console/CommandLine.h"
 #include "console/ConsoleOutput.h"
 #include "immunizer/FirefoxPermissions.h"
 #include "immunizer/Immunizer.h"
+#include "pagekit/EventEntries.h"
 #include "scanner/QuarantineManager.h"
 #include "scanner/ScanDriver.h"
 #include "scanner/ScanInputs.h"
@@ -18,6 +20,15 @@ namespace tw {
 namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+constexpr char kProgram[] = "TidewallCmd";
+
+// What --quiet prints: nothing.
+class NullBuffer final : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
 
 // The scan page as the console shows it: the one-line counter, at most ten
 // times a second, and no window to pump.
@@ -74,14 +85,36 @@ class Command {
  public:
   Command(const TCommandLine& line, TConsole& console) : line_(line), c_(console), context_(console.context) {}
 
+  // A command asked for JSON that fails before its document prints the
+  // error document instead, so a script reading standard output always
+  // gets one.
   int Run() {
+    int status = kExitError;
+    try {
+      status = Dispatch();
+    } catch (const std::exception& e) {
+      Error(e.what());
+    }
+    if (status == kExitError && line_.Format == ConsoleFormat::Json && !documented_)
+      c_.out << ErrorJson(Info(), JsonCommand(), errors_);
+    return status;
+  }
+
+ private:
+  int Dispatch() {
+    context_.Events.Enabled = !line_.NoEventLog;
+    // Information the logic tells is kept, never printed, under --quiet.
+    c_.prompter.KeepInformation = line_.Quiet;
     switch (line_.Command) {
       case ConsoleCommand::Help:
-        c_.out << UsageText(c_.pages.ListNames(), DataFolderText(c_.context.DataFolder));
+        Out() << UsageText(c_.pages.ListNames(), DataFolderText(c_.context.DataFolder));
         return kExitClean;
       case ConsoleCommand::Version:
-        c_.out << "TidewallCmd " << kProgramVersion << "\n";
+        Out() << "TidewallCmd " << kProgramVersion << "\n";
         return kExitClean;
+      case ConsoleCommand::EventLogRegister:
+      case ConsoleCommand::EventLogUnregister:
+        return EventSource();
       case ConsoleCommand::Scan:
         return Scan();
       case ConsoleCommand::List:
@@ -99,18 +132,45 @@ class Command {
     return kExitError;
   }
 
- private:
-  void Error(const std::string& message) { c_.err << "TidewallCmd: " << message << "\n"; }
+  const char* JsonCommand() const {
+    if (line_.Command == ConsoleCommand::Scan) return "scan";
+    return line_.Command == ConsoleCommand::List ? "list" : "backups list";
+  }
+  // The JSON document, written once.
+  std::string Documented(std::string document) {
+    documented_ = true;
+    return document;
+  }
+
+  void Error(const std::string& message) {
+    c_.err << "TidewallCmd: " << message << "\n";
+    errors_.push_back(message);
+  }
+  // Warnings are not errors: --quiet leaves them out.
+  void Warn(const std::string& message) {
+    if (!line_.Quiet) Error("warning: " + message);
+  }
+  std::ostream& Out() { return line_.Quiet ? quiet_ : c_.out; }
+
+  // The entry of what was done; a log that refuses it is a warning, never
+  // the command's failure.
+  void Log(const TEventEntry& entry) {
+    if (!context_.Events.Write(entry)) Warn("the event log: " + context_.Events.LastError());
+  }
 
   // The window's start-up steps that read: the settings, the signature
   // tables, the ignore list. (The window also writes its settings back at
   // start; the console changes nothing it was not asked to.) Without the
   // tables a scan cannot run; the lists and the quarantine still work.
-  bool Start(bool needSignatures) {
+  // Returns why the command cannot go on ("" when it can). A command that
+  // leaves an event log entry first registers the source at an elevated
+  // run where it is missing.
+  std::string Start(bool needSignatures, bool logs = true) {
+    if (logs) context_.Events.RegisterAtElevatedRun(context_.Elevation.Elevated());
     try {
       context_.LoadSettings();
     } catch (const std::exception& e) {
-      Error(std::string("warning: ") + kSettingsFileName + ": " + e.what());
+      Warn(std::string(kSettingsFileName) + ": " + e.what());
     }
     try {
       c_.loadSignatures(context_);
@@ -118,16 +178,16 @@ class Command {
       const std::string message = std::string(kArchiveFileName) + ": " + e.what();
       if (needSignatures) {
         Error(message);
-        return false;
+        return message;
       }
-      Error("warning: " + message);
+      Warn(message);
     }
     try {
       context_.LoadIgnoreList();
     } catch (const std::exception& e) {
-      Error(std::string("warning: the ignore list: ") + e.what());
+      Warn(std::string("the ignore list: ") + e.what());
     }
-    return true;
+    return {};
   }
 
   TOutputInfo Info() const {
@@ -142,40 +202,58 @@ class Command {
   }
 
   int Scan() {
-    std::string folder;
-    if (line_.ScanType == ConsoleScanType::Full) folder = SystemDrive();
+    TScanFacts facts{kProgram, ScanTypeName(line_.ScanType), {}, {}, {}, {}};
+    if (line_.ScanType == ConsoleScanType::Full) facts.Folder = SystemDrive();
     if (line_.ScanType == ConsoleScanType::Custom) {
-      folder = c_.fullPath(line_.Folder);
-      const auto attributes = context_.platform.files.Attributes(folder);
+      facts.Folder = c_.fullPath(line_.Folder);
+      const auto attributes = context_.platform.files.Attributes(facts.Folder);
       if (!attributes || !(*attributes & FileAttr::Directory)) {
         Error("the folder " + Quoted(line_.Folder) + " does not exist: give a folder to scan.");
+        context_.Events.RegisterAtElevatedRun(context_.Elevation.Elevated());
+        facts.Failure = "The folder " + Quoted(line_.Folder) + " does not exist.";
+        Log(ScanEvent(facts));
         return kExitError;
       }
     }
-    if (!Start(true)) return kExitError;
+    facts.Failure = Start(true);
+    if (!facts.Failure.empty()) {
+      Log(ScanEvent(facts));
+      return kExitError;
+    }
 
-    RunScan(folder);
+    try {
+      RunScan(facts.Folder);
+    } catch (const std::exception& e) {
+      facts.Failure = e.what();
+      Log(ScanEvent(facts));
+      throw;
+    }
     TScanOutput output;
-    output.ScanType = ScanTypeName(line_.ScanType);
-    output.Folder = folder;
-    output.Findings = context_.ScanList.Rows;
+    output.ScanType = facts.Type;
+    output.Folder = facts.Folder;
+    output.Findings = facts.Findings = context_.ScanList.Rows;
     const bool json = line_.Format == ConsoleFormat::Json;
     if (!json)
-      for (const TFindingRow& row : output.Findings) c_.out << FindingLine(row);
+      for (const TFindingRow& row : output.Findings) Out() << FindingLine(row);
 
     bool failed = false;
     if (!line_.ReportFile.empty()) {
-      output.ReportFile = line_.ReportFile;
+      output.ReportFile = facts.Report = line_.ReportFile;
       failed = !WriteReport();
+      if (failed)
+        facts.Failure = "The report could not be written to " + Quoted(line_.ReportFile) + "; nothing was removed.";
     }
+    Log(ScanEvent(facts));
     // Nothing is removed that the report asked for could not record.
     if (line_.Remove && !failed) {
       output.RemoveAsked = true;
       failed = !RemoveFindings();
       output.Remaining = context_.ScanList.Rows;
       output.Messages = c_.prompter.Kept();
+      if (!output.Findings.empty())
+        Log(RemovalEvent(kProgram, output.Findings, output.Remaining, c_.prompter.Warnings()));
     }
-    if (json) c_.out << ScanJson(Info(), output);
+    if (json) Out() << Documented(ScanJson(Info(), output));
     if (failed) return kExitError;
     return output.Findings.empty() ? kExitClean : kExitFindings;
   }
@@ -185,7 +263,7 @@ class Command {
     ConsoleScanFrame frame(context_.IgnoreList);
     c_.prompter.Folder = folder;
     // The view outlives the driver, whose end may still refresh it.
-    ConsoleScanView view(c_.progress);
+    ConsoleScanView view(line_.Quiet ? noProgress_ : c_.progress);
     TScanDriver driver(ScanContextOf(context_, view, frame, c_.handOver));
     view.Watch(driver.Page());
     switch (line_.ScanType) {
@@ -224,7 +302,7 @@ class Command {
     if (context_.ScanList.Rows.empty()) return true;
     TScanResults results(ScanResultsContextOf(context_, c_.now));
     c_.prompter.Reset();
-    c_.prompter.KeepInformation = line_.Format == ConsoleFormat::Json;
+    c_.prompter.KeepInformation = line_.Format == ConsoleFormat::Json || line_.Quiet;
     c_.prompter.QuestionAnswer = PromptAnswer::Yes;
     results.SelectAll3Click();
     results.RemoveNow1Click(context_.Options.Checked(Preference::ReConfirm), kFileRemovalQuarantine);
@@ -240,13 +318,13 @@ class Command {
       Error("there is no page " + Quoted(line_.Page) + " to list: choose one of " + known + ".");
       return kExitError;
     }
-    if (!Start(false)) return kExitError;
+    Start(false, false);
     const std::optional<TPageText> text = c_.pages.ListPage(line_.Page);
     if (!text) return kExitError;
     switch (line_.Format) {
-      case ConsoleFormat::Text: c_.out << PageTextLines(*text); break;
-      case ConsoleFormat::Csv: c_.out << PageTextCsv(*text); break;
-      case ConsoleFormat::Json: c_.out << PageJson(Info(), line_.Page, *text); break;
+      case ConsoleFormat::Text: Out() << PageTextLines(*text); break;
+      case ConsoleFormat::Csv: Out() << PageTextCsv(*text); break;
+      case ConsoleFormat::Json: Out() << Documented(PageJson(Info(), line_.Page, *text)); break;
     }
     return kExitClean;
   }
@@ -254,7 +332,8 @@ class Command {
   // The Quarantine Manager with the one row of that name checked, then
   // "Restore File" or "Delete File".
   int Quarantine() {
-    if (!Start(false)) return kExitError;
+    Start(false);
+    TQuarantineFacts facts{kProgram, line_.Command == ConsoleCommand::QuarantineRestore, line_.Name, {}, {}};
     Platform& platform = context_.platform;
     TQuarantineManager manager(context_.Quarantine, platform.files, platform.shell, context_.Signatures.ProcessDb,
                                c_.prompter);
@@ -264,6 +343,8 @@ class Command {
     if (row == manager.QuaList.end()) {
       Error("no file named " + Quoted(line_.Name) +
             " is in the quarantine: see the FileName column of TidewallCmd list quarantine.");
+      facts.Failure = {"No file of that name is in the quarantine."};
+      Log(QuarantineEvent(facts));
       return kExitError;
     }
     row->Checked = true;
@@ -275,40 +356,55 @@ class Command {
       manager.RestoreFile1Click();
     else
       manager.DeleteFile3Click();
-    if (manager.QuaList.size() == before || c_.prompter.WarningShown()) return kExitError;
+    facts.Name = entry.StoredName;
+    facts.Destination = OriginalFullPath(entry);
+    if (manager.QuaList.size() == before || c_.prompter.WarningShown()) {
+      facts.Failure = c_.prompter.Warnings();
+      if (facts.Failure.empty()) facts.Failure = {"The Quarantine Manager left it in the quarantine."};
+      Log(QuarantineEvent(facts));
+      return kExitError;
+    }
+    Log(QuarantineEvent(facts));
     if (restore)
-      c_.out << "Restored " << Quoted(entry.StoredName) << " to " << OriginalFullPath(entry) << ".\n";
+      Out() << "Restored " << Quoted(entry.StoredName) << " to " << facts.Destination << ".\n";
     else
-      c_.out << "Deleted " << Quoted(entry.StoredName) << " from the quarantine.\n";
+      Out() << "Deleted " << Quoted(entry.StoredName) << " from the quarantine.\n";
     return kExitClean;
   }
 
   // The index of Bak\, a row per fix, oldest first.
   int BackupsList() {
-    if (!Start(false)) return kExitError;
+    Start(false, false);
     TPageText text{{"ID", "When", "Page", "What", "Where"}, {}};
     for (const TBackupEntry& entry : context_.Backups.List())
       text.Rows.push_back({entry.Id, entry.When, entry.Page, entry.What, BackupPlace(entry)});
     switch (line_.Format) {
-      case ConsoleFormat::Text: c_.out << PageTextLines(text); break;
-      case ConsoleFormat::Csv: c_.out << PageTextCsv(text); break;
-      case ConsoleFormat::Json: c_.out << BackupsJson(Info(), text); break;
+      case ConsoleFormat::Text: Out() << PageTextLines(text); break;
+      case ConsoleFormat::Csv: Out() << PageTextCsv(text); break;
+      case ConsoleFormat::Json: Out() << Documented(BackupsJson(Info(), text)); break;
     }
     return kExitClean;
   }
 
   int BackupsRestore() {
-    if (!Start(false)) return kExitError;
+    Start(false);
+    TBackupRestoreFacts facts{kProgram, line_.BackupId, {}, {}, {}};
     const auto entries = context_.Backups.List();
     const auto entry = std::find_if(entries.begin(), entries.end(),
                                     [&](const TBackupEntry& e) { return e.Id == line_.BackupId; });
     if (entry == entries.end()) {
       Error("there is no backup " + Quoted(line_.BackupId) + ": see the ID column of TidewallCmd backups list.");
+      facts.Failure = "No backup of that id is in the list.";
+      Log(BackupRestoreEvent(facts));
       return kExitError;
     }
+    facts.Where = BackupPlace(*entry);
+    facts.SavedBy = entry->Page + ", " + entry->What;
     try {
       context_.Backups.Restore(entry->Id);
     } catch (const BackupError& e) {
+      facts.Failure = e.what();
+      Log(BackupRestoreEvent(facts));
       // A restore in part lists each refusal on a line of its own; the
       // console's error stays one line.
       std::string message = e.what();
@@ -316,34 +412,92 @@ class Command {
       Error(message);
       return kExitError;
     }
-    c_.out << "Restored backup " << entry->Id << " of " << BackupPlace(*entry) << ".\n";
+    Log(BackupRestoreEvent(facts));
+    Out() << "Restored backup " << entry->Id << " of " << facts.Where << ".\n";
     return kExitClean;
   }
 
   // The immunizer page's "Enable All Protection", or "Deselect All" and
   // "Apply Settings", on one category; its messages are printed.
   int Immunize() {
-    if (!Start(true)) return kExitError;
+    TImmunizeFacts facts{kProgram, line_.Category, line_.ImmunizeNone, 0, {}, {}, {}, {}, {}};
+    facts.Failure = Start(true);
+    if (!facts.Failure.empty()) {
+      Log(ImmunizeEvent(facts));
+      return kExitError;
+    }
     const ImmunizerCategory category = line_.Category == "spyware"    ? ImmunizerCategory::Spyware
                                        : line_.Category == "websites" ? ImmunizerCategory::Website
                                        : line_.Category == "cookies"  ? ImmunizerCategory::Cookie
                                                                       : ImmunizerCategory::Firefox;
     if (category == ImmunizerCategory::Firefox && !FindFirefoxProfile(context_.platform).Installed) {
       Error("Firefox has no profile for this user (no profiles.ini with a Profile0 path): nothing to protect.");
+      facts.Failure = "Firefox has no profile for this user.";
+      Log(ImmunizeEvent(facts));
       return kExitError;
     }
     TImmunizer immunizer(context_.platform, context_.Backups, context_.DataPath(), context_.Signatures, c_.prompter,
                          &context_.Elevation);
-    if (!immunizer.Load(category)) return kExitError;
+    c_.prompter.Reset();
+    if (!immunizer.Load(category)) {
+      const auto& warnings = c_.prompter.Warnings();
+      facts.Failure = warnings.empty() ? std::string("its list could not be read.") : warnings.front();
+      Log(ImmunizeEvent(facts));
+      return kExitError;
+    }
     immunizer.SelectCategory(category);
     if (line_.ImmunizeNone) immunizer.DeselectAll();
+    // What the entry lists as changed: the lines whose protection the
+    // Apply's reload shows otherwise than before.
+    std::map<std::string, bool> protectedBefore;
+    for (const TImmunizerLine& line : immunizer.List(category).Lines)
+      protectedBefore[line.Entry.Key] = line.State == ImmunityState::On;
     const TApplyOutcome outcome = line_.ImmunizeNone ? immunizer.ApplySettings() : immunizer.EnableAllProtection();
+    for (const TImmunizerLine& line : immunizer.List(category).Lines) {
+      const bool now = line.State == ImmunityState::On;
+      if (now == protectedBefore[line.Entry.Key]) continue;
+      const TImmunizerEntry& entry = line.Entry;
+      facts.Changed.push_back((now ? "Protected: " : "Taken back: ") +
+                              (entry.Name == entry.Key ? entry.Key : entry.Name + ", " + entry.Key));
+    }
+    facts.Written = outcome.Written;
+    facts.Refused = outcome.Refused;
+    facts.Reason = outcome.Reason;
+    facts.RecordError = outcome.RecordError;
+    Log(ImmunizeEvent(facts));
     return outcome.Refused.empty() ? kExitClean : kExitError;
+  }
+
+  // Registers the event source for this program file, or removes it.
+  int EventSource() {
+    const bool add = line_.Command == ConsoleCommand::EventLogRegister;
+    const RegStatus status = add ? context_.Events.Register() : context_.Events.Unregister();
+    const std::string source = Quoted(kEventSource);
+    if (status == RegStatus::Ok) {
+      if (add)
+        Out() << "Registered the event source " << source << " of the Application log with the messages of "
+              << context_.platform.system.ExePath() << ".\n";
+      else
+        Out() << "Removed the event source " << source << " of the Application log.\n";
+      return kExitClean;
+    }
+    if (!add && status == RegStatus::Missing) {
+      Out() << "The event source " << source << " was not registered.\n";
+      return kExitClean;
+    }
+    Error(RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, kEventSourceKey), status));
+    if (status == RegStatus::Refused) Error(kConsoleElevationHint);
+    return kExitError;
   }
 
   const TCommandLine& line_;
   TConsole& c_;
   TAppContext& context_;
+  NullBuffer nothing_;
+  std::ostream quiet_{&nothing_};
+  const std::function<void(const std::string&)> noProgress_;
+  std::vector<std::string> errors_;
+  bool documented_ = false;
 };
 
 }  // namespace

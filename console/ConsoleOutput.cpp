@@ -60,6 +60,9 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
 
 Json Header(const TOutputInfo& info, const char* command) {
   Json document;
+  // The contract's version (docs/schema/): raised only when a key is
+  // removed or changes its meaning; keys may be added under the same one.
+  document["schema"] = kJsonSchemaVersion;
   document["program"] = "TidewallCmd";
   document["version"] = info.ProgramVersion;
   document["definitions"] = {{"date", info.DefinitionsDate}, {"count", info.DefinitionCount}};
@@ -135,6 +138,12 @@ std::string PageJson(const TOutputInfo& info, const std::string& page, const TPa
 std::string BackupsJson(const TOutputInfo& info, const TPageText& text) {
   Json document = Header(info, "backups list");
   AddRows(document, text);
+  return Dump(document);
+}
+
+std::string ErrorJson(const TOutputInfo& info, const std::string& command, const std::vector<std::string>& errors) {
+  Json document = Header(info, command.c_str());
+  document["errors"] = errors;
   return Dump(document);
 }
 

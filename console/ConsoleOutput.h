@@ -11,6 +11,9 @@
 
 namespace tw {
 
+// The "schema" every JSON document carries first.
+inline constexpr int kJsonSchemaVersion = 1;
+
 // What every JSON document starts with.
 struct TOutputInfo {
   std::string ProgramVersion;   // "v1.98"
@@ -43,6 +46,10 @@ std::string ScanJson(const TOutputInfo& info, const TScanOutput& scan);
 std::string PageJson(const TOutputInfo& info, const std::string& page, const TPageText& text);
 // The registry backups, shaped as a page's list without its page name.
 std::string BackupsJson(const TOutputInfo& info, const TPageText& text);
+
+// What a command asked for JSON prints instead of its document when it
+// fails before it has one: the error lines it wrote on standard error.
+std::string ErrorJson(const TOutputInfo& info, const std::string& command, const std::vector<std::string>& errors);
 
 // The one-line counter shown on a terminal while a scan runs.
 std::string ProgressLine(const TScanPageModel& page);

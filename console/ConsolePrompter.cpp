@@ -21,7 +21,10 @@ PromptAnswer TConsolePrompter::Message(const std::string& text, const std::strin
       out_ << line << "\n";
     }
   }
-  if (!information) warned_ = true;
+  if (!information) {
+    warned_ = true;
+    warnings_.push_back(text);
+  }
   return PromptAnswer::Ok;
 }
 

@@ -27,11 +27,14 @@ class TConsolePrompter final : public Prompter {
 
   // The information kept, a line each.
   const std::vector<std::string>& Kept() const { return kept_; }
-  // Whether a warning or error was printed since the last Reset.
+  // Whether a warning or error was printed since the last Reset, and the
+  // messages printed so.
   bool WarningShown() const { return warned_; }
+  const std::vector<std::string>& Warnings() const { return warnings_; }
   void Reset() {
     warned_ = false;
     kept_.clear();
+    warnings_.clear();
   }
 
   PromptAnswer Message(const std::string& text, const std::string& caption, PromptIcon icon,
@@ -47,6 +50,7 @@ class TConsolePrompter final : public Prompter {
   std::ostream& out_;
   std::ostream& err_;
   std::vector<std::string> kept_;
+  std::vector<std::string> warnings_;
   bool warned_ = false;
 };
 

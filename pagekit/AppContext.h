@@ -5,8 +5,9 @@
 // settings file, the
 // signature tables, the live settings, the sort state, the association
 // tables, the report header, the hijack list and the spyware models that
-// several pages show (the findings, the ignore list, the quarantine), and
-// the registry backups every fix saves into.
+// several pages show (the findings, the ignore list, the quarantine), the
+// registry backups every fix saves into, and the entries the run leaves in
+// the event log.
 //
 // Start-up runs the steps below in order; each may throw, and the caller
 // runs each on its own, so a damaged archive still leaves the settings, the
@@ -21,6 +22,7 @@
 #include "pagekit/AssociationTables.h"
 #include "pagekit/DataFolder.h"
 #include "pagekit/Elevation.h"
+#include "pagekit/EventJournal.h"
 #include "pagekit/Findings.h"
 #include "pagekit/HijackList.h"
 #include "pagekit/IgnoreList.h"
@@ -119,6 +121,8 @@ class TAppContext : public TAppSystem {
   TBackups Backups;
   // Whether the run is elevated, and its restart as administrator.
   TElevation Elevation{platform, prompter};
+  // The entries each scan and change leaves in the event log.
+  TEventJournal Events{eventLog, platform};
 
  private:
   bool signaturesTaken_ = false;  // LoadSignatures ran

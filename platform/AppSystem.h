@@ -3,6 +3,7 @@
 // reach it through. It is assembled in one place for Windows
 // (platform/win32/Win32System.h) and in one for tests over the fakes
 // (tests/support/TestApp.h); a new interface joins here and in those two.
+#include "platform/EventLog.h"
 #include "platform/FileSearch.h"
 #include "platform/NameLookup.h"
 #include "platform/NetTables.h"
@@ -24,6 +25,8 @@ struct TAppSystem {
   NetTables& netTables;
   NameLookup& nameLookup;
   ScheduledTasks& tasks;
+  // Where each scan and change leaves its entry.
+  EventLog& eventLog;
   // The net sniffer's raw sockets; none where nothing captures (the console).
   PacketCapture* capture = nullptr;
 
@@ -31,11 +34,18 @@ struct TAppSystem {
   // over the real system, an administrator's registry).
   TAppSystem With(Platform other) const {
     return {.platform = other, .processes = processes, .urlCache = urlCache, .searcher = searcher,
-            .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks, .capture = capture};
+            .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks,
+            .eventLog = eventLog, .capture = capture};
   }
   TAppSystem With(FileSearcher& other) const {
     return {.platform = platform, .processes = processes, .urlCache = urlCache, .searcher = other,
-            .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks, .capture = capture};
+            .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks,
+            .eventLog = eventLog, .capture = capture};
+  }
+  TAppSystem With(EventLog& other) const {
+    return {.platform = platform, .processes = processes, .urlCache = urlCache, .searcher = searcher,
+            .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks,
+            .eventLog = other, .capture = capture};
   }
   TAppSystem With(PacketCapture* other) const {
     TAppSystem system = *this;

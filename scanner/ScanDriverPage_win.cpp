@@ -334,7 +334,12 @@ bool TScanDriverPage::AlarmEnabled() { return context_.Options.Checked(Preferenc
 
 void TScanDriverPage::PlayAlarm() { frame_.PlayAlarm(); }
 
-void TScanDriverPage::ShowResultsPage() { frame_.ShowPage(kScanResultsPage); }
+// Every scan the window ran leaves its entry in the event log, before the
+// results show.
+void TScanDriverPage::ShowResultsPage() {
+  context_.Events.Write(ScanEvent(WindowScanFacts(driver_->Page(), context_.ScanList)));
+  frame_.ShowPage(kScanResultsPage);
+}
 
 bool TScanDriverPage::IsIgnored(const std::string& path) { return context_.IgnoreList.IsIgnored(path); }
 

@@ -40,4 +40,13 @@ TScanResultsContext ScanResultsContextOf(TAppContext& context, DateTimeSource no
           .Now = std::move(now)};
 }
 
+TScanFacts WindowScanFacts(const TScanPageModel& page, const TScanList& list) {
+  TScanFacts facts;
+  facts.Program = "Tidewall";
+  facts.Type = page.Type == ScanType::Full ? "full" : page.Type == ScanType::Custom ? "custom" : "quick";
+  if (page.Checked[kFileStage]) facts.Folder = page.FileFolder;
+  facts.Findings = list.Rows;
+  return facts;
+}
+
 }  // namespace tw

@@ -3,6 +3,7 @@
 // <windows.h>; each adapter lives in its own *_win.cpp file.
 #include <memory>
 
+#include "platform/EventLog.h"
 #include "platform/FileSearch.h"
 #include "platform/NameLookup.h"
 #include "platform/NetTables.h"
@@ -34,6 +35,8 @@ std::unique_ptr<NameLookup> CreateWin32NameLookup();
 std::unique_ptr<PacketCapture> CreateWin32PacketCapture();
 // The Task Scheduler, for the scheduled tasks page and the task backups.
 std::unique_ptr<ScheduledTasks> CreateWin32ScheduledTasks();
+// The Application event log, for the entries each scan and change leaves.
+std::unique_ptr<EventLog> CreateWin32EventLog();
 
 // The Platform bundle's five adapters, owned together (Win32System owns
 // them with the rest of the system).

@@ -197,6 +197,23 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
   EXPECT_EQ(terminateRequests_, 0);
 }
 
+// The event source the scans' entries name is registered by the first
+// elevated start, for the running program file.
+TEST_F(MainWindowTest, AnElevatedStartRegistersTheEventSource) {
+  Registry& registry = win32_.Get().platform.registry;
+  registry.DeleteKey(RegRoot::LocalMachine, kEventSourceKey);
+  system_.elevated = false;
+  Start();
+  EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, kEventSourceKey));
+
+  system_.elevated = true;
+  Start();
+  auto key = registry.OpenKey(RegRoot::LocalMachine, kEventSourceKey, RegAccess::Read);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->ReadString("EventMessageFile"), system_.ExePath());
+  registry.DeleteKey(RegRoot::LocalMachine, kEventSourceKey);
+}
+
 // Every message queued but the timers'.
 void PumpAllButTimers() {
   MSG msg;

@@ -59,6 +59,21 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
       {{"--help"}, Expected(ConsoleCommand::Help)},
       {{"/?"}, Expected(ConsoleCommand::Help)},
       {{"--version"}, Expected(ConsoleCommand::Version)},
+      {{"eventlog", "register"}, Expected(ConsoleCommand::EventLogRegister)},
+      {{"--no-eventlog", "eventlog", "unregister"},
+       Expected(ConsoleCommand::EventLogUnregister, [](TCommandLine& l) { l.NoEventLog = true; })},
+      // The options of every command stand anywhere, even before it.
+      {{"--quiet", "scan", "--remove", "--no-eventlog"}, Expected(ConsoleCommand::Scan,
+                                                                   [](TCommandLine& l) {
+                                                                     l.Remove = true;
+                                                                     l.Quiet = true;
+                                                                     l.NoEventLog = true;
+                                                                   })},
+      {{"backups", "restore", "--quiet", "1"}, Expected(ConsoleCommand::BackupsRestore,
+                                                        [](TCommandLine& l) {
+                                                          l.BackupId = "1";
+                                                          l.Quiet = true;
+                                                        })},
   };
   for (const auto& [args, expected] : cases) {
     SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -74,6 +89,8 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
     EXPECT_EQ(line.BackupId, expected.BackupId);
     EXPECT_EQ(line.Category, expected.Category);
     EXPECT_EQ(line.ImmunizeNone, expected.ImmunizeNone);
+    EXPECT_EQ(line.Quiet, expected.Quiet);
+    EXPECT_EQ(line.NoEventLog, expected.NoEventLog);
   }
 }
 
@@ -122,6 +139,16 @@ TEST(CommandLineTest, EachBadFormGetsItsMessage) {
       {{"immunize", "cookies", "--all", "--none"}, "choose one of --all and --none.", false},
       {{"immunize", "cookies", "spyware"}, "unexpected argument \"spyware\".", true},
       {{"immunize", "cookies", "--json"}, "unknown option \"--json\" for immunize.", true},
+      {{"eventlog"}, "eventlog needs register or unregister: TidewallCmd eventlog register.", false},
+      {{"eventlog", "on"}, "unknown eventlog command \"on\": use register or unregister.", true},
+      {{"eventlog", "register", "now"}, "unexpected argument \"now\".", true},
+      {{"--quiet"}, "no command given.", true},
+      {{"scan", "--quiet", "--quiet"}, "--quiet is given twice: give it once.", false},
+      {{"--no-eventlog", "scan", "--no-eventlog"}, "--no-eventlog is given twice: give it once.", false},
+      {{"list", "startup", "--csv", "--quiet"},
+       "--quiet prints nothing but errors: leave out --json and --csv, or --quiet.", false},
+      {{"scan", "--json", "--quiet"}, "--quiet prints nothing but errors: leave out --json and --csv, or --quiet.",
+       false},
   };
   for (const Case& c : cases) {
     std::string shown;

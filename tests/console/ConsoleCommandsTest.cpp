@@ -11,6 +11,7 @@
 
 #include "console/CommandLine.h"
 #include "signatures/ZLIBArchive.h"
+#include "tests/console/JsonOutputs.h"
 #include "tests/support/TestApp.h"
 
 namespace tw {
@@ -54,7 +55,9 @@ class ConsoleCommandsTest : public ::testing::Test {
   int Run(const Args& args) {
     out.str("");
     err.str("");
-    return RunTidewallCmd(args, console);
+    const int status = RunTidewallCmd(args, console);
+    if (std::find(args.begin(), args.end(), "--json") != args.end()) test::KeepJsonOutput(out.str());
+    return status;
   }
   MemoryFileSystem& Files() { return system.platform.files; }
   MemoryRegistry& Registry() { return system.platform.registry; }
@@ -195,6 +198,37 @@ TEST_F(ConsoleCommandsTest, RemoveQuarantinesFilesWhateverTheRemovalSettingSays)
 
   // A second scan finds nothing left.
   EXPECT_EQ(Run({"scan"}), kExitClean);
+}
+
+// A script that asked for JSON gets a document on standard output even when
+// the command fails before its own: the error lines, which standard error
+// holds too.
+TEST_F(ConsoleCommandsTest, AFailureBeforeTheDocumentPrintsTheErrorDocument) {
+  const struct {
+    Args args;
+    std::string command;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {{"scan", "custom", "C:\\Nowhere", "--json"}, "scan",
+       {"the folder \"C:\\Nowhere\" does not exist: give a folder to scan."}},
+      {{"list", "startup", "--json"}, "list",
+       {"there is no page \"startup\" to list: choose one of ignore, quarantine."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Run(c.args), kExitError);
+    const nlohmann::json document = nlohmann::json::parse(out.str());
+    EXPECT_EQ(document["schema"], 1);
+    EXPECT_EQ(document["command"], c.command);
+    EXPECT_EQ(document["errors"], nlohmann::json(c.errors));
+    EXPECT_EQ(err.str(), "TidewallCmd: " + c.errors[0] + "\n");
+  }
+  archiveDamaged = true;
+  EXPECT_EQ(Run({"scan", "--json"}), kExitError);
+  EXPECT_EQ(nlohmann::json::parse(out.str())["errors"], (nlohmann::json{std::string("Ref.dbd: ") + kCorrupted}));
+  // The lists still work without the archive: the document, with the warning on standard error alone.
+  EXPECT_EQ(Run({"backups", "list", "--json"}), kExitClean);
+  EXPECT_EQ(nlohmann::json::parse(out.str())["command"], "backups list");
 }
 
 TEST_F(ConsoleCommandsTest, RestoreAndDeleteByNameWithTheManagersMessages) {
@@ -455,6 +489,166 @@ TEST_F(ConsoleCommandsTest, ABackupThatCannotBeRestoredEndsWithStatusTwoAndOneLi
   }
   EXPECT_FALSE(Registry().KeyExists(RegRoot::CurrentUser, "Software\\TwUser"));
   EXPECT_FALSE(Registry().KeyExists(RegRoot::LocalMachine, "Software\\TwMachine"));
+}
+
+// The kinds and levels of the entries written since the last call.
+std::vector<std::pair<uint32_t, EventLevel>> Written(MemoryEventLog& log) {
+  std::vector<std::pair<uint32_t, EventLevel>> kinds;
+  for (const TRecordedEvent& entry : log.Entries()) kinds.emplace_back(entry.eventId, entry.level);
+  log.Clear();
+  return kinds;
+}
+
+TEST_F(ConsoleCommandsTest, EachCommandThatScansOrChangesLeavesItsEntry) {
+  using L = EventLevel;
+  using Kinds = std::vector<std::pair<uint32_t, EventLevel>>;
+  MemoryEventLog& log = system.eventLog;
+  EXPECT_EQ(Run({"scan"}), kExitClean);
+  const auto clean = log.Entries();
+  ASSERT_EQ(clean.size(), 1u);
+  EXPECT_EQ(clean[0].source, "Tidewall");
+  EXPECT_EQ(clean[0].strings, (std::vector<std::string>{"TidewallCmd's quick scan found nothing.", ""}));
+  log.Clear();
+
+  PlantQuickTraces();
+  Files().PutFile("C:\\Data\\evilspy.exe", "spy");
+  EXPECT_EQ(Run({"scan", "custom", "C:\\Data", "--remove"}), kExitFindings);
+  const auto removal = log.Entries();
+  ASSERT_EQ(removal.size(), 2u);
+  EXPECT_EQ(removal[0].strings[0], "TidewallCmd's custom scan of C:\\Data found 1 item.");
+  EXPECT_EQ(removal[1].strings[0], "TidewallCmd removed the item the scan found; files went into the quarantine.");
+  EXPECT_EQ(Written(log), (Kinds{{kScanEvent, L::Warning}, {kRemovalEvent, L::Information}}));
+
+  const struct {
+    Args args;
+    int status;
+    Kinds entries;
+  } cases[] = {
+      {{"scan", "--quiet"}, kExitFindings, {{kScanEvent, L::Warning}}},
+      {{"scan", "custom", "C:\\Nowhere"}, kExitError, {{kScanEvent, L::Error}}},
+      {{"quarantine", "restore", "evilspy.exe"}, kExitClean, {{kQuarantineRestoreEvent, L::Information}}},
+      {{"quarantine", "restore", "evilspy.exe"}, kExitError, {{kQuarantineRestoreEvent, L::Error}}},
+      {{"quarantine", "delete", "nothing.exe"}, kExitError, {{kQuarantineDeleteEvent, L::Error}}},
+      {{"backups", "restore", "20240131-090502-999"}, kExitError, {{kBackupRestoreEvent, L::Error}}},
+      {{"immunize", "websites"}, kExitClean, {{kImmunizeEvent, L::Information}}},
+      {{"immunize", "spyware"}, kExitError, {{kImmunizeEvent, L::Error}}},
+      {{"immunize", "websites", "--none", "--no-eventlog"}, kExitClean, {}},
+      {{"scan", "--no-eventlog"}, kExitFindings, {}},
+      // Reading commands leave none.
+      {{"list", "quarantine"}, kExitClean, {}},
+      {{"backups", "list"}, kExitClean, {}},
+      {{"--help"}, kExitClean, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    EXPECT_EQ(Run(c.args), c.status) << err.str();
+    EXPECT_EQ(Written(log), c.entries);
+  }
+
+  // An immunizer change lists what it protected or took back.
+  EXPECT_EQ(Run({"immunize", "websites"}), kExitClean);
+  EXPECT_EQ(log.Entries().at(0).strings,
+            (std::vector<std::string>{"TidewallCmd set the websites protection: 1 line written.",
+                                      "Protected: ads.example"}));
+  log.Clear();
+  EXPECT_EQ(Run({"immunize", "websites", "--none"}), kExitClean);
+  EXPECT_EQ(log.Entries().at(0).strings.at(1), "Taken back: ads.example");
+  log.Clear();
+
+  // The restored key: its backup's restore is logged with where it went.
+  ASSERT_EQ(Run({"scan", "--remove"}), kExitFindings);
+  log.Clear();
+  const std::string id = context.Backups.List().back().Id;
+  EXPECT_EQ(Run({"backups", "restore", id}), kExitClean);
+  const auto restored = log.Entries();
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(restored[0].strings[0], "TidewallCmd restored backup " + id + " of HKEY_CURRENT_USER\\Software\\" +
+                                        kHijackId + ".");
+
+  // A log that refuses is told as a warning; the command's outcome stands.
+  archiveDamaged = true;
+  log.Refuse();
+  EXPECT_EQ(Run({"scan"}), kExitError);
+  EXPECT_EQ(err.str(), std::string("TidewallCmd: Ref.dbd: ") + kCorrupted +
+                           "\nTidewallCmd: warning: the event log: The event log is full.\n");
+}
+
+TEST_F(ConsoleCommandsTest, QuietPrintsNothingButErrors) {
+  PlantQuickTraces();
+  archiveDamaged = false;
+  Files().PutFile("C:\\Data\\evilspy.exe", "spy");
+  EXPECT_EQ(Run({"--quiet", "scan", "custom", "C:\\Data", "--remove"}), kExitFindings);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(Quarantined("evilspy.exe"), "spy");
+
+  EXPECT_EQ(Run({"immunize", "websites", "--quiet"}), kExitClean);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(Run({"list", "quarantine", "--quiet"}), kExitClean);
+  EXPECT_EQ(out.str(), "");
+
+  // Warnings go; errors stay.
+  archiveDamaged = true;
+  EXPECT_EQ(Run({"quarantine", "restore", "evilspy.exe", "--quiet"}), kExitClean);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(Run({"scan", "--quiet"}), kExitError);
+  EXPECT_EQ(err.str(), std::string("TidewallCmd: Ref.dbd: ") + kCorrupted + "\n");
+  EXPECT_EQ(Run({"immunize", "spyware", "--quiet"}), kExitError);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ConsoleCommandsTest, RegisteringTheSourceNeedsAnAdministrator) {
+  EXPECT_EQ(Run({"eventlog", "register"}), kExitError);
+  EXPECT_EQ(err.str(), "TidewallCmd: " +
+                           RegistryChangeFailure(std::string("HKEY_LOCAL_MACHINE\\") + kEventSourceKey,
+                                                 RegStatus::Refused) +
+                           "\nTidewallCmd: " + kConsoleElevationHint + "\n");
+  // A standard user's scan does not try.
+  EXPECT_EQ(Run({"scan"}), kExitClean);
+  EXPECT_FALSE(Registry().KeyExists(RegRoot::LocalMachine, kEventSourceKey));
+}
+
+// The console as an administrator runs it, elevated.
+class ConsoleAsAdministratorTest : public ::testing::Test {
+ protected:
+  int Run(const Args& args) {
+    out.str("");
+    err.str("");
+    return RunTidewallCmd(args, console);
+  }
+  bool Registered() { return system.platform.registry.KeyExists(RegRoot::LocalMachine, kEventSourceKey); }
+
+  test::TTestSystem system{MemoryRegistry::User::Administrator};
+  std::ostringstream out, err;
+  TConsolePrompter prompter{out, err};
+  TAppContext context{system.Get(), prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  THandOver handOver;
+  CannedPages pages;
+  TConsole console{context, prompter, handOver, pages, out, err, {}};
+};
+
+TEST_F(ConsoleAsAdministratorTest, TheFirstElevatedRunRegistersTheSourceAndTheCommandUndoesIt) {
+  console.loadSignatures = [](TAppContext& loaded) { loaded.IndexSignatures(); };
+  const std::string exe = system.platform.system.exePath;
+  system.platform.files.PutFile(exe, "MZ");
+
+  // Reading commands and --no-eventlog leave the registry alone.
+  EXPECT_EQ(Run({"list", "quarantine"}), kExitClean);
+  EXPECT_EQ(Run({"scan", "--no-eventlog"}), kExitClean);
+  EXPECT_FALSE(Registered());
+  EXPECT_EQ(Run({"scan"}), kExitClean);
+  EXPECT_EQ(context.Events.RegisteredFile(), exe);
+
+  EXPECT_EQ(Run({"eventlog", "unregister"}), kExitClean);
+  EXPECT_EQ(out.str(), "Removed the event source \"Tidewall\" of the Application log.\n");
+  EXPECT_FALSE(Registered());
+  EXPECT_EQ(Run({"eventlog", "unregister"}), kExitClean);
+  EXPECT_EQ(out.str(), "The event source \"Tidewall\" was not registered.\n");
+  EXPECT_EQ(Run({"eventlog", "register"}), kExitClean);
+  EXPECT_EQ(out.str(), "Registered the event source \"Tidewall\" of the Application log with the messages of " +
+                           exe + ".\n");
+  EXPECT_TRUE(Registered());
 }
 
 TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {

@@ -90,8 +90,9 @@ TEST(ConsoleOutputTest, ScanJsonHasItsStableShape) {
   scan.Folder = "C:\\data";
   scan.Findings = {Finding("File Infection", "High", "(Spyware/Adware) Evil", "c:\\data\\evil.exe")};
   const json plain = json::parse(ScanJson(kInfo, scan));
-  EXPECT_EQ(Keys(plain), (std::vector<std::string>{"program", "version", "definitions", "command", "scan", "findings",
-                                                     "messages"}));
+  EXPECT_EQ(Keys(plain), (std::vector<std::string>{"schema", "program", "version", "definitions", "command", "scan",
+                                                     "findings", "messages"}));
+  EXPECT_EQ(plain["schema"], 1);
   EXPECT_EQ(plain["program"], "TidewallCmd");
   EXPECT_EQ(plain["version"], "v1.98");
   EXPECT_EQ(plain["definitions"], (json{{"date", "2026-12-13"}, {"count", "6485"}}));
@@ -117,11 +118,21 @@ TEST(ConsoleOutputTest, PageJsonRowsAreKeyedByColumn) {
   const json document =
       json::parse(PageJson(kInfo, "quarantine", {{"FileName", "Size"}, {{"a.exe", "1KB"}, {"b.exe", "0KB"}}}));
   EXPECT_EQ(Keys(document),
-            (std::vector<std::string>{"program", "version", "definitions", "command", "page", "columns", "rows"}));
+            (std::vector<std::string>{"schema", "program", "version", "definitions", "command", "page", "columns",
+                                      "rows"}));
   EXPECT_EQ(document["command"], "list");
   EXPECT_EQ(document["page"], "quarantine");
   EXPECT_EQ(document["columns"], (json{"FileName", "Size"}));
   EXPECT_EQ(document["rows"], (json{{{"FileName", "a.exe"}, {"Size", "1KB"}}, {{"FileName", "b.exe"}, {"Size", "0KB"}}}));
+}
+
+TEST(ConsoleOutputTest, AnErrorDocumentCarriesTheErrorLines) {
+  const json document = json::parse(ErrorJson(kInfo, "backups list", {"first", "second"}));
+  EXPECT_EQ(Keys(document), (std::vector<std::string>{"schema", "program", "version", "definitions", "command",
+                                                        "errors"}));
+  EXPECT_EQ(document["schema"], 1);
+  EXPECT_EQ(document["command"], "backups list");
+  EXPECT_EQ(document["errors"], (json{"first", "second"}));
 }
 
 TEST(ConsoleOutputTest, TextThatIsNoUtf8StillMakesAValidDocument) {

@@ -30,6 +30,7 @@
 #include "common/SiteMatch.h"
 #include "common/Text.h"
 #include "pagekit/AppContext.h"
+#include "pagekit/EventJournal.h"
 #include "platform/win32/Win32Platform.h"
 #include "routines/Backups.h"
 #include "routines/OsVersionName.h"
@@ -41,7 +42,9 @@
 #include "systools/StartupManager.h"
 #include "tests/app/ProgramRunner_win.h"
 #include "tests/console/CsvReader.h"
+#include "tests/console/JsonOutputs.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/CapturedEvents_win.h"
 #include "tests/support/ShutOutProcess_win.h"
 #include "tests/support/WinTestKit_win.h"
 
@@ -105,6 +108,7 @@ CmdResult RunCmd(const ProgramFolder& folder, const std::string& args) {
   }
   CloseHandle(outRead);
   CloseHandle(errRead);
+  if (args.find("--json") != std::string::npos) test::KeepJsonOutput(result.out);
   return result;
 }
 
@@ -339,6 +343,15 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
   EXPECT_EQ(restore.out, "Restored \"" + fileName + "\" to " + data + fileName + ".\n");
   EXPECT_EQ(FileBytes(data + fileName), "planted file");
   EXPECT_EQ(Json::parse(RunCmd(folder, "list quarantine --json").out)["rows"].size(), 2u);
+
+  // The backups the removal saved, and an error, as JSON (each document is
+  // checked against its schema once the tests ran: docs/schema/).
+  const CmdResult backups = RunCmd(folder, "backups list --json");
+  EXPECT_EQ(backups.code, 0u) << backups.err;
+  EXPECT_FALSE(Json::parse(backups.out)["rows"].empty());
+  const CmdResult failed = RunCmd(folder, "list nothing --json");
+  EXPECT_EQ(failed.code, 2u);
+  EXPECT_EQ(Json::parse(failed.out)["errors"].size(), 1u);
 }
 
 // Two programs quarantining files of the same names at the same moment: each
@@ -814,6 +827,90 @@ TEST_F(ConsoleProcessTest, ErrorsExitTwoWithALineThatSaysWhatToDo) {
     EXPECT_EQ(report.code, 2u);
     EXPECT_EQ(report.err, "TidewallCmd: --report needs a FILE: TidewallCmd scan --report FILE.\r\n");
   }
+}
+
+// The event message of `id` in a program file's message table, as Event
+// Viewer puts the entry's two strings into it.
+std::string EventText(const std::string& exe, DWORD id, const std::wstring& summary, const std::wstring& details) {
+  HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return "<no module>";
+  const DWORD_PTR strings[] = {reinterpret_cast<DWORD_PTR>(summary.c_str()),
+                               reinterpret_cast<DWORD_PTR>(details.c_str())};
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER, module, id, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(strings)));
+  std::string narrow = length ? std::string(text, text + length) : "<no message " + std::to_string(id) + ">";
+  LocalFree(text);
+  FreeLibrary(module);
+  return narrow;
+}
+
+// Wine keeps no event log; what reaches its ReportEventW is read back from
+// the trace of that stub (tests/support/CapturedEvents_win.h). Every run
+// under Wine is elevated, so the first one registers the source.
+TEST_F(ConsoleProcessTest, AScanLeavesItsEventLogEntryWhoseTextBothProgramsCarry) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string data = test::ScratchFolder();
+  const std::string fileName = ThreatName(signatures);
+  ASSERT_FALSE(fileName.empty());
+  PutFile(data + fileName, "planted file");
+  const std::string shown = data.substr(0, data.size() - 1);
+  const auto before = test::CapturedEvents();
+  ASSERT_TRUE(before) << "this run gathers no event log traces (scripts/wine-run, TIDEWALL_WINE_EVENTLOG)";
+
+  const CmdResult scan = RunCmd(folder, "scan custom \"" + shown + "\" --quiet");
+  EXPECT_EQ(scan.code, 1u) << scan.err;
+  EXPECT_EQ(scan.out + scan.err, "");
+  const std::vector<TRecordedEvent> entries = test::CapturedEventsAfter(before->size(), 1);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].eventId, static_cast<uint32_t>(kScanEvent));
+  EXPECT_EQ(entries[0].level, EventLevel::Warning);
+  ASSERT_EQ(entries[0].strings.size(), 2u);
+  EXPECT_EQ(entries[0].strings[0], "TidewallCmd's custom scan of " + shown + " found 1 item.");
+  EXPECT_EQ(entries[0].strings[1].rfind("File Infection (High): ", 0), 0u) << entries[0].strings[1];
+  EXPECT_TRUE(entries[0].strings[1].ends_with(", " + data + fileName)) << entries[0].strings[1];
+
+  auto key = registry->OpenKey(RegRoot::LocalMachine, kEventSourceKey, RegAccess::Read);
+  ASSERT_TRUE(key) << "the elevated run did not register the source";
+  EXPECT_EQ(key->ReadString("EventMessageFile"), folder.Exe());
+  EXPECT_EQ(key->ReadInteger("TypesSupported"), 7u);
+
+  // --no-eventlog: the scan leaves nothing.
+  const size_t counted = test::CapturedEvents()->size();
+  EXPECT_EQ(RunCmd(folder, "scan custom \"" + shown + "\" --no-eventlog").code, 1u);
+  EXPECT_EQ(RunCmd(folder, "quarantine restore nothing.exe").code, 2u);
+  const std::vector<TRecordedEvent> later = test::CapturedEventsAfter(counted, 1);
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].eventId, static_cast<uint32_t>(kQuarantineRestoreEvent));
+  EXPECT_EQ(later[0].level, EventLevel::Error);
+
+  // The message table of each kind, in both programs.
+  const struct {
+    DWORD id;
+    const char* heading;
+  } kinds[] = {{kScanEvent, "Spyware scan"},
+               {kRemovalEvent, "Removal of the scan's findings"},
+               {kQuarantineRestoreEvent, "Quarantined file restored"},
+               {kQuarantineDeleteEvent, "Quarantined file deleted"},
+               {kImmunizeEvent, "Immunizer change"},
+               {kBackupRestoreEvent, "Registry backup restored"}};
+  for (const std::string& exe : {folder.Exe(), testing::TestProgramFolder() + "Tidewall.exe"})
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(exe + " " + kind.heading);
+      EXPECT_EQ(EventText(exe, kind.id, L"Summary.", L"a\r\nb"), std::string(kind.heading) + "\r\nSummary.\r\na\r\nb");
+    }
+  EXPECT_EQ(EventText(folder.Exe(), 7, L"", L""), "<no message 7>");
+
+  // The command takes it away and puts it back.
+  CmdResult source = RunCmd(folder, "eventlog unregister");
+  EXPECT_EQ(source.code, 0u) << source.err;
+  EXPECT_FALSE(registry->KeyExists(RegRoot::LocalMachine, kEventSourceKey));
+  source = RunCmd(folder, "eventlog register");
+  EXPECT_EQ(source.code, 0u) << source.err;
+  EXPECT_EQ(source.out, "Registered the event source \"Tidewall\" of the Application log with the messages of " +
+                            folder.Exe() + ".\n");
+  EXPECT_TRUE(registry->KeyExists(RegRoot::LocalMachine, kEventSourceKey));
 }
 
 }  // namespace

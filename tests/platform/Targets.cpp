@@ -1,6 +1,7 @@
 // The contract targets of a build without Windows: the fakes.
 #include "platform/memory/MemoryPacketCapture.h"
 #include "tests/platform/CaptureTarget.h"
+#include "tests/platform/EventLogTarget.h"
 #include "tests/platform/MemoryTarget.h"
 #include "tests/platform/ProcessesTarget.h"
 #include "tests/platform/NetTablesTarget.h"
@@ -37,6 +38,10 @@ std::unique_ptr<PacketCapture> MakeMemoryCapture() {
 
 std::vector<CaptureTargetFactory> CaptureTargets() {
   return {{"Memory", MakeMemoryCapture}};
+}
+
+std::vector<EventLogTargetFactory> EventLogTargets() {
+  return {{"Memory", [] { return std::unique_ptr<EventLogTarget>(new MemoryEventLogTarget()); }}};
 }
 
 }  // namespace tw::testing

@@ -1,6 +1,7 @@
 // The contract targets of the Windows build: the real adapters and the fakes.
 #include "platform/memory/MemoryPacketCapture.h"
 #include "tests/platform/CaptureTarget.h"
+#include "tests/platform/EventLogTarget.h"
 #include "tests/platform/MemoryTarget.h"
 #include "tests/platform/ProcessesTarget.h"
 #include "tests/platform/NetTablesTarget.h"
@@ -52,6 +53,13 @@ std::unique_ptr<PacketCapture> MakeMemoryCapture() {
 
 std::vector<CaptureTargetFactory> CaptureTargets() {
   return {{"Win32", CreateWin32PacketCapture}, {"Memory", MakeMemoryCapture}};
+}
+
+std::unique_ptr<EventLogTarget> MakeWin32EventLogTarget();
+
+std::vector<EventLogTargetFactory> EventLogTargets() {
+  return {{"Win32", MakeWin32EventLogTarget},
+          {"Memory", [] { return std::unique_ptr<EventLogTarget>(new MemoryEventLogTarget()); }}};
 }
 
 }  // namespace tw::testing

@@ -16,6 +16,7 @@
 #include "common/Text.h"
 #include "pagekit/Navigation.h"
 #include "pagekit/UOperateProcess.h"
+#include "platform/memory/MemoryEventLog.h"
 #include "platform/win32/Win32System.h"
 #include "routines/SystemFolders.h"
 #include "scanner/QuarantineManagerPage_win.h"
@@ -282,7 +283,8 @@ class ScanDriverPageTest : public RealAppTest {
   // The context and the page over these signatures.
   void CreatePage(const SignatureSet& signatures) {
     page.reset();
-    scanContext = std::make_unique<TAppContext>(win32.Get().With(pacedSearcher).With(nullptr), prompter, DefaultLinkSettings(), appPath);
+    scanContext = std::make_unique<TAppContext>(win32.Get().With(pacedSearcher).With(nullptr).With(events), prompter,
+                                                DefaultLinkSettings(), appPath);
     scanContext->Signatures = signatures;
     scanContext->IndexSignatures();
     page = PlacePage<TScanDriverPage>(*scanContext, kScanPage);
@@ -306,6 +308,8 @@ class ScanDriverPageTest : public RealAppTest {
 
   std::unique_ptr<Registry> registry = CreateWin32Registry();
   PacedSearcher pacedSearcher;
+  // What the scans leave in the event log.
+  MemoryEventLog events;
   std::string appPath;
   // The scan's own context, not the fixture's: it lists folders through the
   // paced searcher and is made again for each set of signatures.
@@ -367,6 +371,18 @@ TEST_F(ScanDriverPageTest, FullScanFindsEveryPlantedTrace) {
   EXPECT_GE(found.count({"Running Process", "evilspy.exe"}), 1u);
   EXPECT_EQ(found.size(), expected.size() + found.count({"Running Process", "evilspy.exe"}));
 
+  // The scan's one entry in the event log, a finding a line.
+  const auto entries = events.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].eventId, static_cast<uint32_t>(kScanEvent));
+  EXPECT_EQ(entries[0].level, EventLevel::Warning);
+  EXPECT_EQ(entries[0].strings.at(0), "Tidewall's full scan of " + root.substr(0, root.size() - 1) + " found " +
+                                          std::to_string(found.size()) + " items.");
+  EXPECT_NE(entries[0].strings.at(1).find("File Infection (High): (Spyware/Adware) Evil Spy, " + root +
+                                          "data\\sub\\evilspy.exe"),
+            std::string::npos)
+      << entries[0].strings.at(1);
+
   // Ready for the next scan.
   EXPECT_EQ(ResultsShown(), 1);
   EXPECT_EQ(frame.navigation, (std::vector<bool>{false, true}));
@@ -396,6 +412,8 @@ TEST_F(ScanDriverPageTest, CleanSystemGivesNoFindingsWithTheShippedSignatures) {
   for (const TFindingRow& row : scanContext->ScanList.Rows)
     ADD_FAILURE() << row.InfectionType << " | " << row.ObjectName << " | " << row.InfectionEntry;
   EXPECT_TRUE(scanContext->ScanList.Rows.empty());
+  ASSERT_EQ(events.Entries().size(), 1u);
+  EXPECT_EQ(events.Entries()[0].level, EventLevel::Information);
 }
 
 // A script the browser cached from a host the shipped tables know as harmful

@@ -1,6 +1,7 @@
 // The scan page and driver: scan types, the folder question, the start of a
 // scan, the completion, "Skip Scan" and the progress arithmetic the stages
 // share.
+#include "scanner/ScanInputs.h"
 #include "tests/scanner/ScanFixture.h"
 
 namespace tw::test {
@@ -14,6 +15,33 @@ TEST(StagePercentTest, DividesByTheLastIndexAndShowsASingleItemAsDone) {
     int percent;
   } cases[] = {{0, 1, 100}, {0, 2, 0}, {1, 2, 100}, {1, 3, 50}, {2, 3, 100}, {1, 4, 33}, {2, 4, 66}, {5, 11, 50}};
   for (const Case& c : cases) EXPECT_EQ(StagePercent(c.i, c.n), c.percent) << c.i << " of " << c.n;
+}
+
+// A scan of the window, as its event log entry names it: the type, and the
+// folder only when the file scanner walked it.
+TEST(WindowScanFactsTest, NameTheTypeAndTheFolderTheFileScannerWalked) {
+  TScanList list;
+  list.Rows.push_back(
+      {"File Infection", "(Spyware/Adware) Evil Spy", "High", "D:\\Data\\evilspy.exe", 0, false, {}, {}});
+  const struct {
+    ScanType type;
+    bool fileStage;
+    std::string summary;
+  } cases[] = {
+      {ScanType::Quick, false, "Tidewall's quick scan found 1 item."},
+      {ScanType::Full, true, "Tidewall's full scan of D:\\Data found 1 item."},
+      {ScanType::Custom, true, "Tidewall's custom scan of D:\\Data found 1 item."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.summary);
+    TScanPageModel page;
+    page.Type = c.type;
+    page.Checked[kFileStage] = c.fileStage;
+    page.FileFolder = "D:\\Data";
+    const TEventEntry entry = ScanEvent(WindowScanFacts(page, list));
+    EXPECT_EQ(entry.Summary, c.summary);
+    EXPECT_EQ(entry.Level, EventLevel::Warning);
+  }
 }
 
 TEST_F(ScanDriverTest, ScanTypesSetTheStageBoxesAndAskForAFolderOnce) {

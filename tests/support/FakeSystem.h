@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/AppSystem.h"
+#include "platform/memory/MemoryEventLog.h"
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryNameLookup.h"
 #include "platform/memory/MemoryNetTables.h"
@@ -51,6 +52,7 @@ struct TFakeSystem {
             .netTables = netTables,
             .nameLookup = nameLookup,
             .tasks = tasks,
+            .eventLog = eventLog,
             .capture = &capture};
   }
 
@@ -60,6 +62,7 @@ struct TFakeSystem {
   MemoryUrlCache urlCache;
   MemoryNetTables netTables;
   MemoryNameLookup nameLookup;
+  MemoryEventLog eventLog;
   MemoryPacketCapture capture;
   MemoryScheduledTasks tasks;
   MemoryFileSearcher searcher{platform.files};
