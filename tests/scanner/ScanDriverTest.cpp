@@ -22,7 +22,7 @@ TEST(StagePercentTest, DividesByTheLastIndexAndShowsASingleItemAsDone) {
 TEST(WindowScanFactsTest, NameTheTypeAndTheFolderTheFileScannerWalked) {
   TScanList list;
   list.Rows.push_back(
-      {"File Infection", "(Spyware/Adware) Evil Spy", "High", "D:\\Data\\evilspy.exe", 0, false, {}, {}});
+      {"File Infection", "(Spyware/Adware) Evil Spy", "High", "D:\\Data\\evilspy.exe", 0, false, {}, {}, {}});
   const struct {
     ScanType type;
     bool fileStage;
