@@ -65,7 +65,7 @@ enum class NavigationVerb {
   EnterPage,   // the page fills itself when empty and shows
   ShowPage,    // the page shows as it is
   PageAction,  // a page's work (`action`); the page on screen stays
-  OpenFile,    // opens `file`, beside the program, with the shell
+  OpenFile,    // opens `file`, a program beside Tidewall that may be absent (it says so)
 };
 
 // The hints may name the process look-up site by this mark.
