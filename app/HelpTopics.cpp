@@ -1,44 +1,13 @@
 #include "app/HelpTopics.h"
 
-#include <array>
-
-#include "pagekit/Navigation.h"
+#include "app/PageTable.h"
 
 namespace tw {
-namespace {
-
-constexpr std::string_view kContents = "index.html";
-
-// In page-index order; a section is an <h2 id> of the page.
-constexpr std::array<std::string_view, kPageCount> kTopics = {
-    "tools.html#startup",       // kStartupPage
-    "tools.html#processes",     // kProcessPage
-    "tools.html#services",      // kServicePage
-    kContents,                  // kUnusedPage
-    "tools.html#associations",  // kAssociationPage
-    "tools.html#ports",         // kPortPage
-    "browser.html#extensions",  // kExtensionPage
-    "browser.html#bho",         // kHelperObjectPage
-    "browser.html#cookies",     // kCookiePage
-    "tools.html#sniffer",       // kSnifferPage
-    kContents,                  // kHomePage
-    "scan.html#report",         // kScanResultsPage
-    "tools.html#software",      // kSoftwarePage
-    "browser.html#hijack",      // kHijackPage
-    "tools.html#shellext",      // kShellExtensionPage
-    "browser.html#settings",    // kBrowserSettingsPage
-    "options.html",             // kOptionsPage
-    "scan.html",                // kScanPage
-    "quarantine.html",          // kQuarantinePage
-    "immunizer.html",           // kImmunizerPage
-    "browser.html#addons",      // kBrowserAddOnsPage
-};
-
-}  // namespace
 
 std::string_view HelpTopicOfPage(int page) {
-  if (page < 0 || page >= kPageCount) return kContents;
-  return kTopics[static_cast<size_t>(page)];
+  for (const PageLineData& line : kPages)
+    if (line.index == page && line.helpTopic) return line.helpTopic;
+  return "index.html";
 }
 
 std::string HelpTopicArgument(const std::string& helpFile, std::string_view topic) {

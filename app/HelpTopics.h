@@ -12,8 +12,9 @@ inline constexpr char kHelpFile[] = "Tdw.chm";
 // The help's own viewer, in the Windows folder; it opens a file at a topic.
 inline constexpr char kHelpViewer[] = "hh.exe";
 
-// The help page, and its section, that tell about page `page`
-// ("tools.html#startup"); the contents page for a page with none.
+// The help page, and its section, that tell about page `page`, as its line
+// of the page table names them ("tools.html#startup"); the contents page
+// for a page with none.
 std::string_view HelpTopicOfPage(int page);
 
 // What the help viewer is given to open `helpFile` at `topic`, quoted for

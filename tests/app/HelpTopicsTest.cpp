@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/PageTable.h"
 #include "pagekit/Navigation.h"
 
 namespace tw {
@@ -29,6 +30,12 @@ TEST(HelpTopicsTest, EveryPageOpensAnExistingSection) {
     }
   }
   EXPECT_EQ(HelpTopicOfPage(kPageCount), "index.html");
+  // Every page that can be reached has a topic of its own.
+  for (const PageLineData& line : kPages) {
+    if (line.item.caption || line.listName) {
+      EXPECT_NE(line.helpTopic, nullptr) << line.index;
+    }
+  }
 }
 
 TEST(HelpTopicsTest, TheViewerGetsTheFileAndTopicAsOneArgument) {

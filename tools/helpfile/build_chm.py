@@ -7,7 +7,8 @@ the contents page's navigation, each with its sections) and Tdw.hhk (the
 index: every page's and section's heading); compiles it with chmcmd
 (Debian's fp-utils), checks with chmls that every page is inside, and puts
 the result at CHM. The pages stay the only source: a section is an <h2>
-with an id, which is also what F1 opens (app/HelpTopics.cpp)."""
+with an id, which is also what F1 opens (the page table names each page's,
+app/PageTable.h)."""
 import html
 import re
 import shutil
