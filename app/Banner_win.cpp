@@ -119,7 +119,7 @@ void TForm1::BannerPictureMouseMove() {
   Label23_.SetFont(bannerLinkFont_);
 }
 
-void TForm1::Label14Click() { OpenWithShell(context_->AppPath + "Uplinker.exe"); }
+void TForm1::Label14Click() { OpenOutsideProgram(kUpdaterFile, kUpdaterName); }
 void TForm1::Label23Click() { PopupPM1(); }
 
 void TForm1::PopupPM1() {

@@ -23,11 +23,11 @@ void TForm1::ContactUs1Click() {
   OpenWithShell(SupportMailLink(services_.links, kProgramVersion, context_->DefinitionCountText()));
 }
 
-void TForm1::GetHelp1Click() { OpenWithShell(context_->AppPath + kHelpFile); }
+void TForm1::GetHelp1Click() { OpenHelp(); }
 
-void TForm1::CheckUpdate1Click() { OpenWithShell(context_->AppPath + "Uplinker.exe"); }
+void TForm1::CheckUpdate1Click() { OpenOutsideProgram(kUpdaterFile, kUpdaterName); }
 
-void TForm1::UserManual1Click() { OpenWithShell(context_->AppPath + kHelpFile); }
+void TForm1::UserManual1Click() { OpenHelp(); }
 
 void TForm1::HomePage2Click() { HomePage1Click(); }
 

@@ -403,7 +403,7 @@ void TForm1::FormActivate() {
   activated_ = true;
   SetTimer(hwnd_, kTimer3, 100, nullptr);
   const OptionControls& options = context_->Options;
-  if (options.Checked(Preference::AutoUpdate)) OpenWithShell(context_->AppPath + "Uplinker.exe");
+  if (options.Checked(Preference::AutoUpdate)) OpenOutsideProgram(kUpdaterFile, kUpdaterName);
   if (options.Checked(Preference::Autorun) && options.Checked(Preference::Run_QuickScan)) {
     // The scan page is built once the start's values are taken: the first
     // activation comes inside the first show, which should not wait for the
@@ -555,9 +555,36 @@ void TForm1::FormResize() {
 }
 
 void TForm1::OpenWithShell(const std::string& target) {
-  // The result is not examined: a missing program or help file gives
-  // whatever the shell shows.
+  // The result is not examined: what the shell cannot open it says itself.
   context_->platform.shell.Open(target);
+}
+
+void TForm1::OpenHelp(std::string_view topic) {
+  const std::string file = context_->AppPath + kHelpFile;
+  if (!context_->platform.files.FileExists(file)) {
+    context_->prompter.Message(std::string("The help file ") + kHelpFile + " is not in the program folder (" +
+                                   context_->AppPath + ").",
+                               kApplicationTitle, PromptIcon::Information, PromptButtons::Ok);
+    return;
+  }
+  // The shell opens a help file at its contents only; a topic needs the
+  // viewer, named with its folder so that no program of the current one runs.
+  if (topic.empty())
+    OpenWithShell(file);
+  else
+    context_->platform.shell.OpenProgram(context_->platform.system.WindowsDir() + "\\" + kHelpViewer,
+                                         HelpTopicArgument(file, topic));
+}
+
+void TForm1::OpenOutsideProgram(const std::string& file, const std::string& name) {
+  const std::string path = context_->AppPath + file;
+  if (context_->platform.files.FileExists(path)) {
+    OpenWithShell(path);
+    return;
+  }
+  context_->prompter.Message(name + " is not installed: " + file + " is not in the program folder (" +
+                                 context_->AppPath + "). " + name + " ships apart from Tidewall.",
+                             kApplicationTitle, PromptIcon::Information, PromptButtons::Ok);
 }
 
 }  // namespace tw

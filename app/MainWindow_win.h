@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "app/HelpTopics.h"
 #include "app/NavigationBar_win.h"
 #include "app/TrayIcon_win.h"
 #include "app/sound/WavPlayer.h"
@@ -32,10 +34,9 @@
 namespace tw {
 
 inline constexpr const char kIdleHint[] = "For Help,Press F1";
-// The help: HTML pages of our own in the folder Help beside the program
-// (help/ of the sources), opened at their contents by F1, "Help" and the
-// tray's "Get Help". Only this file of the program folder is ever opened.
-inline constexpr const char kHelpFile[] = "Help\\index.html";
+// The updater, a program of its own that may not be installed.
+inline constexpr const char kUpdaterFile[] = "Uplinker.exe";
+inline constexpr const char kUpdaterName[] = "Live Update";
 // The first start that hides the window to the tray says where it went, in a
 // balloon; this key of section "Main" of Common.ini records that it did.
 inline constexpr const char kFirstRunKey[] = "FirstRunDone";
@@ -206,6 +207,12 @@ class TForm1 final : public TWinFrame {
   RECT BannerNameRect() const;
   void SetNavigationColours();
   void OpenWithShell(const std::string& target);
+  // The help file at its contents, or, with a topic, in the help viewer at it.
+  void OpenHelp(std::string_view topic = {});
+  // Opens a program that ships apart from Tidewall (the updater, the pop-up
+  // blocker) from the program folder; when it is not there the user is told
+  // so, in words naming `name`, instead of the shell's silence.
+  void OpenOutsideProgram(const std::string& file, const std::string& name);
   void PopupPM1();
   int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 

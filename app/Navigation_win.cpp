@@ -53,12 +53,13 @@ bool TForm1::Navigate(int command) {
     case NavigationVerb::EnterPage: EnterPage(item->page); break;
     case NavigationVerb::ShowPage: ShowPage(item->page); break;
     case NavigationVerb::PageAction: RunPageAction(item->page, item->action); break;
-    case NavigationVerb::OpenFile: OpenWithShell(context_->AppPath + item->file); break;
+    case NavigationVerb::OpenFile: OpenOutsideProgram(item->file, item->caption); break;
   }
   return true;
 }
 
-void TForm1::Help2Click() { OpenWithShell(context_->AppPath + kHelpFile); }
+// F1: the help at the topic of the page on screen.
+void TForm1::Help2Click() { OpenHelp(HelpTopicOfPage(ActivePageIndex())); }
 
 // F3 is "Process Online Search"'s short-cut.
 void TForm1::Dictionary1Click() { Navigate(NavigationCommand("RzGroup2Items4Click")); }

@@ -67,7 +67,7 @@ enum class NavigationVerb {
   EnterPage,   // the page fills itself when empty and shows
   ShowPage,    // the page shows as it is
   PageAction,  // a page's work (`action`); the page on screen stays
-  OpenFile,    // opens `file`, beside the program, with the shell
+  OpenFile,    // opens `file`, a program beside Tidewall that may be absent (it says so)
 };
 
 // The hints may name the process look-up site by this mark.
@@ -97,63 +97,66 @@ struct PageLine {
   int index;
   // `TidewallCmd list NAME`; nullptr when the page has no list of its own.
   const char* listName;
+  // The topic of the help that tells about the page, which F1 opens there:
+  // a page of help/ and its section ("tools.html#startup"); nullptr: the contents.
+  const char* helpTopic;
   NavigationLine item = {};
 };
 
 inline constexpr std::tuple kPageLines{
-    PageLine<TStartupManagerPage>{kStartupPage, "startup",
+    PageLine<TStartupManagerPage>{kStartupPage, "startup", "tools.html#startup",
                                   {kAntiHijackerGroup, "Startup Manager", "View/Manage the startup items.", 21, 2004,
                                    "RzGroup4Items0Click"}},
-    PageLine<TProcessManagerPage>{kProcessPage, "processes",
+    PageLine<TProcessManagerPage>{kProcessPage, "processes", "tools.html#processes",
                                   {kToolsGroup, "Process Manager", "Manage the running process.", 2, 2011,
                                    "RzGroup2Items0Click"}},
-    PageLine<TServiceManagerPage>{kServicePage, "services",
+    PageLine<TServiceManagerPage>{kServicePage, "services", "tools.html#services",
                                   {kAntiHijackerGroup, "System Service", "View/Manage system service.", 18, 2005,
                                    "RzGroup4Items1Click"}},
-    PageLine<TTitlePage>{kUnusedPage, nullptr},
-    PageLine<TFileAssociationsPage>{kAssociationPage, "associations",
+    PageLine<TTitlePage>{kUnusedPage, nullptr, nullptr},
+    PageLine<TFileAssociationsPage>{kAssociationPage, "associations", "tools.html#associations",
                                     {kAntiHijackerGroup, "System Association", "View/Fix system association.", 28,
                                      2006, "RzGroup4Items2Click"}},
-    PageLine<TActivePortsPage>{kPortPage, "ports",
+    PageLine<TActivePortsPage>{kPortPage, "ports", "tools.html#ports",
                                {kToolsGroup, "Active Ports", "View active ports.", 17, 2013, "RzGroup2Items2Click"}},
-    PageLine<TBrowserExtensionsPage>{kExtensionPage, "extensions",
+    PageLine<TBrowserExtensionsPage>{kExtensionPage, "extensions", "browser.html#extensions",
                                      {kAntiHijackerGroup, "Browser Extensions", "View browser extensions.", 37, 2010,
                                       "RzGroup4Items6Click"}},
-    PageLine<THelperObjectsPage>{kHelperObjectPage, "bho",
+    PageLine<THelperObjectsPage>{kHelperObjectPage, "bho", "browser.html#bho",
                                  {kAntiHijackerGroup, "BHO/Browser ActiveX",
                                   "View browser help objects and browser ActiveX controls.", 15, 2009,
                                   "RzGroup4Items5Click"}},
-    PageLine<TCookieManagerPage>{kCookiePage, "cookies",
+    PageLine<TCookieManagerPage>{kCookiePage, "cookies", "browser.html#cookies",
                                  {kToolsGroup, "Cookie Manager", "Manage Internet Explorer Cookies.", 22, 2016,
                                   "RzGroup2Items5Click"}},
-    PageLine<TNetSnifferPage>{kSnifferPage, "sniffer",
+    PageLine<TNetSnifferPage>{kSnifferPage, "sniffer", "tools.html#sniffer",
                               {kToolsGroup, "Net Sniffer", "Capture internet data packge.", 20, 2014,
                                "RzGroup2Items3Click"}},
     // Home has nothing to fill: its item shows it as it is.
-    PageLine<THomePage>{kHomePage, "home",
+    PageLine<THomePage>{kHomePage, "home", "index.html",
                         {kSummaryGroup, "Home", "View summary and status.", 24, 2000, "RzGroup1Items0Click",
                          NavigationVerb::ShowPage}},
-    PageLine<TScanResultsPage>{kScanResultsPage, "results",
+    PageLine<TScanResultsPage>{kScanResultsPage, "results", "scan.html#report",
                                {kSpywareRemovalGroup, "Scan Report", "Perform a scan task of your computer.", 32, 2002,
                                 "RzGroup6Items0Click"}},
-    PageLine<TInstalledSoftwarePage>{kSoftwarePage, "software",
+    PageLine<TInstalledSoftwarePage>{kSoftwarePage, "software", "tools.html#software",
                                      {kToolsGroup, "Software Uninstaller", "Uninstall or log-on software.", 33, 2012,
                                       "RzGroup2Items1Click"}},
-    PageLine<THijackScanPage>{kHijackPage, "hijack"},
-    PageLine<TShellExtensionsPage>{kShellExtensionPage, "shellext",
+    PageLine<THijackScanPage>{kHijackPage, "hijack", "browser.html#hijack"},
+    PageLine<TShellExtensionsPage>{kShellExtensionPage, "shellext", "tools.html#shellext",
                                    {kAntiHijackerGroup, "Shell Extensions", "View/Fix the system shell extensions.", 25,
                                     2007, "RzGroup4Items3Click"}},
-    PageLine<TBrowserSettingsPage>{kBrowserSettingsPage, "browser",
+    PageLine<TBrowserSettingsPage>{kBrowserSettingsPage, "browser", "browser.html#settings",
                                    {kAntiHijackerGroup, "Browser Settings", "Fix the browser settings.", 31, 2008,
                                     "RzGroup4Items4Click"}},
-    PageLine<TOptionsPage>{kOptionsPage, "ignore",
+    PageLine<TOptionsPage>{kOptionsPage, "ignore", "options.html",
                            {kSummaryGroup, "Options", "Program options", 38, 2001, "RzGroup1Items1Click"}},
-    PageLine<TScanDriverPage>{kScanPage, nullptr},
-    PageLine<TQuarantineManagerPage>{kQuarantinePage, "quarantine",
+    PageLine<TScanDriverPage>{kScanPage, nullptr, "scan.html"},
+    PageLine<TQuarantineManagerPage>{kQuarantinePage, "quarantine", "quarantine.html",
                                      {kSpywareRemovalGroup, "Quarantine Manager",
                                       "Manage quarantined infection files.", 4, 2003, "RzGroup6Items1Click"}},
-    PageLine<TImmunizerPage>{kImmunizerPage, "immunizer"},
-    PageLine<TBrowserAddOnsPage>{kBrowserAddOnsPage, "addons",
+    PageLine<TImmunizerPage>{kImmunizerPage, "immunizer", "immunizer.html"},
+    PageLine<TBrowserAddOnsPage>{kBrowserAddOnsPage, "addons", "browser.html#addons",
                                  {kAntiHijackerGroup, "Browser Add-ons",
                                   "View the add-ons of Chrome, Edge, Brave, Opera, Vivaldi and Firefox.", 37, 2019,
                                   "BrowserAddOnsClick"}},
@@ -184,12 +187,13 @@ inline constexpr NavigationLine kNavigationActions[] = {
 struct PageLineData {
   int index;
   const char* listName;
+  const char* helpTopic;
   NavigationLine item;
 };
 inline constexpr std::array kPages = std::apply(
     [](const auto&... line) {
       const auto data = [](const auto& page) {
-        PageLineData result{page.index, page.listName, page.item};
+        PageLineData result{page.index, page.listName, page.helpTopic, page.item};
         if (result.item.caption) result.item.page = page.index;
         return result;
       };

@@ -19,6 +19,7 @@
 
 #include "common/ListSort.h"
 #include "common/Prompter.h"
+#include "common/Version.h"
 #include "pagekit/AssociationTables.h"
 #include "pagekit/DataFolder.h"
 #include "pagekit/Elevation.h"
@@ -38,7 +39,7 @@
 
 namespace tw {
 
-inline constexpr const char kProgramVersion[] = "v1.98";
+inline constexpr const char kProgramVersion[] = TIDEWALL_VERSION_TEXT;
 inline constexpr const char kApplicationTitle[] = "Tidewall Pro";
 inline constexpr const char kArchiveFileName[] = "Ref.dbd";
 inline constexpr const char kApplySettingsTitle[] = "Apply Settings";

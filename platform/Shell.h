@@ -95,6 +95,9 @@ class Shell {
   // ShellExecute "open" of a file, folder or address; the result is the
   // shell's (> 32 on success).
   virtual intptr_t Open(const std::string& target) = 0;
+  // ShellExecute "open" of a program with its command-line parameters (the
+  // help viewer at a topic); the result is the shell's (> 32 on success).
+  virtual intptr_t OpenProgram(const std::string& program, const std::string& parameters) = 0;
   // An Explorer window on the folder, with `selectedFile` (a file in it, or
   // "") selected; Explorer is the one in the Windows folder. Explorer opens
   // whatever it is given, and runs a program, so only an existing folder is

@@ -39,6 +39,13 @@ intptr_t MemoryShell::Open(const std::string& target) {
   return 42;
 }
 
+intptr_t MemoryShell::OpenProgram(const std::string& program, const std::string& parameters) {
+  RequireNoNulPath(program);
+  RequireNoNulPath(parameters);
+  opened.push_back(program + " " + parameters);
+  return files_.FileExists(program) ? 42 : 2;
+}
+
 bool MemoryShell::ExploreFolder(const std::string& folder, const std::string& selectedFile) {
   RequireNoNulPath(folder);
   RequireNoNulPath(selectedFile);

@@ -19,6 +19,7 @@ class MemoryShell final : public Shell {
   explicit MemoryShell(MemoryFileSystem& files) : files_(files) {}
 
   intptr_t Open(const std::string& target) override;
+  intptr_t OpenProgram(const std::string& program, const std::string& parameters) override;
   bool ExploreFolder(const std::string& folder, const std::string& selectedFile) override;
   bool ShowProperties(const std::string& path) override;
   std::string SpecialFolder(int csidl) override;
@@ -68,6 +69,7 @@ class MemoryShell final : public Shell {
     bool askedForElevation = false;
     bool waited = true;  // false: started without waiting (Start, StartAsAdministrator)
   };
+  // Each Open target, and each OpenProgram as the program, a blank, its parameters.
   std::vector<std::string> opened;
   // Each ExploreFolder call: the folder, then the selected file ("" for none).
   std::vector<std::pair<std::string, std::string>> explored;

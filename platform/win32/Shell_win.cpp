@@ -92,6 +92,14 @@ class Win32Shell final : public Shell {
     return reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   }
 
+  intptr_t OpenProgram(const std::string& program, const std::string& parameters) override {
+    RequireNoNulPath(program);
+    RequireNoNulPath(parameters);
+    ComScope com;
+    return reinterpret_cast<intptr_t>(
+        ShellExecuteA(nullptr, "open", program.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL));
+  }
+
   bool ExploreFolder(const std::string& folder, const std::string& selectedFile) override {
     RequireNoNulPath(folder);
     RequireNoNulPath(selectedFile);

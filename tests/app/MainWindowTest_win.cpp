@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
   // status text come with the loop's first message.
   Start(nullptr, /*finish=*/false);
   EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
-  EXPECT_EQ(TextOf(HomeValue(IDC_Label13)), "v1.98");
+  EXPECT_EQ(TextOf(HomeValue(IDC_Label13)), kProgramVersion);
   EXPECT_EQ(IniText(), "(missing)");
   EXPECT_FALSE(form_->TrayIcon1().Visible());
   ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
@@ -439,6 +439,7 @@ TEST_F(MainWindowTest, CloseAndMinimiseGoToTheTrayWithOneBalloonEach) {
 
 TEST_F(MainWindowTest, FirstActivationRunsTheStartupActionsOnce) {
   WriteIni("[Main]\r\nAutorun=1\r\nRun_QuickScan=1\r\nRun_NoAction=0\r\nAutoUpdate=1\r\nStartupMin=1\r\n");
+  folder_->Write("Uplinker.exe", "");
   Start();
   // The start-up scan is the scan page's own "Scan Now": it ends on the results.
   const auto scans = [&] { return form_->PageAs<TScanDriverPage>(kScanPage).Driver().Scanning() ||
@@ -523,14 +524,20 @@ TEST_F(MainWindowTest, EveryNavigationItemShowsItsPage) {
     EXPECT_EQ(form_->ActivePageIndex(), c.page < 0 ? 2 : c.page) << c.handler;
   }
   // "Scan Report" before any scan says so, "File Sweeper" asks for its file;
-  // "Popguard" starts the blocker beside the program.
-  ASSERT_EQ(prompter_.boxes.size(), 2u);
+  // "Popguard", which ships apart, says it is not installed.
+  ASSERT_EQ(prompter_.boxes.size(), 3u);
   EXPECT_EQ(prompter_.boxes[0].text, "No infection found,please scan your computer first.");
   EXPECT_EQ(prompter_.boxes[0].caption, "Scan Report");
   EXPECT_EQ(prompter_.boxes[1].text, "Please select a file that you want to delete.");
+  EXPECT_EQ(prompter_.boxes[2].text, "Popguard is not installed: Popguard.exe is not in the program folder (" +
+                                         folder_->Path() + "). Popguard ships apart from Tidewall.");
   EXPECT_TRUE(prompter_.Spent());
-  ASSERT_EQ(shell_.opened.size(), 1u);
-  EXPECT_EQ(shell_.opened[0], folder_->Path() + "Popguard.exe");
+  EXPECT_TRUE(shell_.opened.empty());
+  // Once it is there, the item starts it.
+  folder_->Write("Popguard.exe", "");
+  Choose("RzGroup2Items7Click");
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{folder_->Path() + "Popguard.exe"}));
+  EXPECT_EQ(prompter_.boxes.size(), 3u);
 
   // From the keyboard: the bar takes the focus, Down twice reaches "Options", Enter opens it.
   Choose("RzGroup1Items0Click");
@@ -627,14 +634,36 @@ TEST_F(MainWindowTest, TheHijackScanRepairsABrowserPolicyPage) {
   RegCloseKey(key);
 }
 
-TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
+TEST_F(MainWindowTest, WithoutTheHelpOrTheUpdaterTheUserIsTold) {
   StartShown();
-  // F1 works from anywhere in the window although no Help menu shows.
+  Command(IDM_UserManual1);
+  Command(IDM_CheckUpdate1);
+  form_->Label14Click();  // the banner's "Live Update"
+  EXPECT_TRUE(shell_.opened.empty());
+  const std::string updater = "Live Update is not installed: Uplinker.exe is not in the program folder (" +
+                              folder_->Path() + "). Live Update ships apart from Tidewall.";
+  EXPECT_EQ(prompter_.Texts(),
+            (std::vector<std::string>{"The help file Tdw.chm is not in the program folder (" + folder_->Path() + ").",
+                                      updater, updater}));
+}
+
+TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
+  // The help file beside the program is the one the build compiled.
+  ASSERT_TRUE(test::Exists(testing::TestProgramFolder() + kHelpFile));
+  ASSERT_TRUE(CopyFileA((testing::TestProgramFolder() + kHelpFile).c_str(), (folder_->Path() + kHelpFile).c_str(),
+                        FALSE));
+  folder_->Write("Uplinker.exe", "");
+  StartShown();
+  // F1 works from anywhere in the window although no Help menu shows, and
+  // opens the help in its viewer at the topic of the page on screen.
+  form_->ShowPage(kOptionsPage);
   MSG key{};
   key.hwnd = Options().OptionsControl(IDC_CH_Min);
   key.message = WM_KEYDOWN;
   key.wParam = VK_F1;
   EXPECT_TRUE(form_->PreTranslateMessage(key));
+  form_->ShowPage(kStartupPage);
+  Command(IDM_Help2);
   Command(IDM_UserManual1);
   Command(IDM_ContactUs1);
   Command(IDM_Recommendtofriend1);
@@ -642,13 +671,13 @@ TEST_F(MainWindowTest, HelpLinksMailsAndQuickGuides) {
   Command(IDM_CheckUpdate1);
   const std::string count = TextOf(HomeValue(IDC_Label11));
   ASSERT_FALSE(count.empty());
-  // The help opened is the one built beside the programs.
-  EXPECT_TRUE(test::Exists(testing::TestProgramFolder() + kHelpFile));
+  const std::string viewer = win32_.Get().platform.system.WindowsDir() + "\\hh.exe \"" + folder_->Path() + kHelpFile;
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{
-                               folder_->Path() + kHelpFile,
+                               viewer + "::/options.html\"",
+                               viewer + "::/tools.html#startup\"",
                                folder_->Path() + kHelpFile,
                                "mailto:" + DefaultLinkSettings().SupportMailAddress +
-                                   "?Subject=Tidewall%20v1.98." + count + "%20Technical%20Suuport",
+                                   "?Subject=Tidewall%20" + std::string(kProgramVersion) + "." + count + "%20Technical%20Suuport",
                                "mailto:email%20address%20of%20your%20friend?Subject=Recommend%20a%20software%20to%20you",
                                DefaultLinkSettings().HomePageAddress,
                                folder_->Path() + "Uplinker.exe",
@@ -979,7 +1008,7 @@ TEST_F(MainWindowTest, EveryPageEntersAndExportsItsRows) {
     EXPECT_FALSE(text.Columns.empty()) << entry.index;
     for (const auto& row : text.Rows) EXPECT_EQ(row.size(), text.Columns.size()) << entry.index;
   }
-  EXPECT_EQ(form_->Page(kHomePage).Text().Rows.at(2), (std::vector<std::string>{"Program version:", "v1.98"}));
+  EXPECT_EQ(form_->Page(kHomePage).Text().Rows.at(2), (std::vector<std::string>{"Program version:", kProgramVersion}));
   EXPECT_EQ(form_->Page(kQuarantinePage).Text().Columns,
             (std::vector<std::string>{"FileName", "Description", "Size", "Original Path"}));
   EXPECT_EQ(FindPageList("quarantine")->index, kQuarantinePage);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/PageTable.h"
+#include "common/Version.h"
 #include "pagekit/ControlIds.h"
 #include "pagekit/Navigation.h"
 #include "signatures/SignatureSet.h"
@@ -47,7 +48,7 @@ TEST(ProgramStart, HomePageShowsTheDatabaseValuesOfRefDbd) {
     Sleep(20);
   EXPECT_EQ(testing::WindowText(HomeValue(form, IDC_Label11)), DefinitionCount(mainDb));
   EXPECT_EQ(testing::WindowText(HomeValue(form, IDC_Label12)), DatabaseDate(mainDb));
-  EXPECT_EQ(testing::WindowText(HomeValue(form, IDC_Label13)), "v1.98");
+  EXPECT_EQ(testing::WindowText(HomeValue(form, IDC_Label13)), TIDEWALL_VERSION_TEXT);
 }
 
 // What follows the first wait for input still happens: the settings file

@@ -147,7 +147,7 @@ TEST_F(ConsoleCommandsTest, TheReportHoldsThePagesFormat) {
   const TScanReportHeader& header = context.ReportHeader;
   const std::string expected =
       "Tidewall Scan Report\r\n"
-      "Program Version Info: v1.98\r\n"
+      "Program Version Info: " + std::string(kProgramVersion) + "\r\n" +
       "Generated on " + std::string(kNow) + "\r\n" +
       "Operation System: " + header.OperatingSystem + "\r\n" +
       "HomePage: " + header.HomePage + "\r\n" +
@@ -666,7 +666,7 @@ TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {
                            " (the program folder)\n"),
             std::string::npos);
   EXPECT_EQ(Run({"--version"}), kExitClean);
-  EXPECT_EQ(out.str(), "TidewallCmd v1.98\n");
+  EXPECT_EQ(out.str(), std::string("TidewallCmd ") + kProgramVersion + "\n");
 }
 
 }  // namespace
