@@ -49,6 +49,9 @@ class ScratchShell final : public tw::Shell {
   ScratchShell(tw::Shell& shell, std::string local, std::string roaming)
       : shell_(shell), local_(std::move(local)), roaming_(std::move(roaming)) {}
   intptr_t Open(const std::string& target) override { return shell_.Open(target); }
+  intptr_t OpenProgram(const std::string& program, const std::string& parameters) override {
+    return shell_.OpenProgram(program, parameters);
+  }
   bool ExploreFolder(const std::string& folder, const std::string& selectedFile) override {
     return shell_.ExploreFolder(folder, selectedFile);
   }
