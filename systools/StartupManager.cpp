@@ -1,5 +1,7 @@
 #include "systools/StartupManager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -83,6 +85,17 @@ std::optional<RegView> StoredView(const std::string& field) {
   return std::nullopt;
 }
 
+// A set-aside value of a key per program is named after its program again.
+std::string ItemNameOf(RegRoot root, const std::string& path, const std::string& valueName) {
+  const size_t cut = path.rfind('\\');
+  if (cut == std::string::npos) return valueName;
+  for (const TStartupLocation& location : StartupLocations())
+    if (location.Values == TStartupLocation::Take::PerProgram && location.Root == root &&
+        AsciiEqualsNoCase(path.substr(0, cut), location.Path) && AsciiEqualsNoCase(valueName, location.Value))
+      return path.substr(cut + 1);
+  return valueName;
+}
+
 std::string KeyOfLine(const std::string& line) { return line.substr(0, line.find('=')); }
 
 std::string ShortcutFile(const std::string& folder, const std::string& itemName) {
@@ -90,6 +103,20 @@ std::string ShortcutFile(const std::string& folder, const std::string& itemName)
 }
 
 bool FileExists(FileSystem& files, const std::string& path) { return files.Attributes(path).has_value(); }
+
+// The logon values Take::Logon reads, in the order they are listed.
+constexpr const char* kLogonValues[] = {"Shell", "Userinit", "Taskman"};
+
+// The name of a registry row's value in its key.
+const std::string& ValueNameOf(const TStartupRow& row) { return row.ValueName.empty() ? row.ItemName : row.ValueName; }
+
+bool LoadsAppInitDlls(RegistryKey& key) {
+  try {
+    return key.ReadInteger("LoadAppInit_DLLs") == 1;
+  } catch (const RegistryError&) {
+    return false;
+  }
+}
 
 // An error's text as a sentence another one may follow.
 std::string AsSentence(std::string text) {
@@ -108,6 +135,7 @@ const std::vector<TStartupLocation>& StartupLocations() {
       {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", Take::AnyText, true},
       {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx", Take::AnyText, false},
       {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows\\Load", Take::AnyText, true},
+      {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", Take::Logon, true},
       {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", Take::DrivePaths, true},
       {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System\\Shell", Take::DrivePaths, true},
       {kUser, "Software\\Policies\\Microsoft\\Windows\\System\\Scripts", Take::DrivePaths, true},
@@ -118,6 +146,14 @@ const std::vector<TStartupLocation>& StartupLocations() {
       {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx", Take::DrivePaths, false},
       {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\ShellServiceObjectDelayLoad", Take::DrivePaths, true},
       {kMachine, "Software\\Policies\\Microsoft\\Windows\\System\\Scripts", Take::DrivePaths, true},
+      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", Take::Logon, true},
+      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options", Take::PerProgram,
+       true, "Debugger"},
+      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\SilentProcessExit", Take::PerProgram, true,
+       "MonitorProcess"},
+      {kMachine, "Software\\Microsoft\\Active Setup\\Installed Components", Take::PerProgram, true, "StubPath"},
+      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", Take::AppInit, true},
+      {kMachine, "System\\CurrentControlSet\\Control\\Session Manager\\AppCertDlls", Take::AnyText, true},
   };
   return locations;
 }
@@ -146,6 +182,23 @@ StartupMarker MarkerOf(std::string_view analysis) {
     case 'G': case 'S': return StartupMarker::Good;
     default: return StartupMarker::None;
   }
+}
+
+std::string WindowsLogonValue(std::string_view name, const std::string& windowsDir) {
+  if (AsciiEqualsNoCase(name, "Shell")) return "explorer.exe";
+  if (AsciiEqualsNoCase(name, "Userinit")) return windowsDir + "\\system32\\userinit.exe,";
+  return {};
+}
+
+bool IsWindowsLogonValue(std::string_view name, const std::string& data, const std::string& windowsDir) {
+  const std::string own = WindowsLogonValue(name, windowsDir);
+  if (own.empty()) return false;
+  std::string text = TrimAtOrBelow(data, ' ');
+  if (AsciiEqualsNoCase(name, "Userinit")) {
+    if (!text.empty() && text.back() == ',') text.pop_back();
+    return AsciiEqualsNoCase(TrimAtOrBelow(text, ' '), own.substr(0, own.size() - 1));
+  }
+  return AsciiEqualsNoCase(text, own) || AsciiEqualsNoCase(text, windowsDir + "\\" + own);
 }
 
 std::string RunCommandFor(const std::string& path) {
@@ -199,44 +252,104 @@ void TStartupManager::AddRegistryRows() {
 }
 
 void TStartupManager::AddRegistryRows(const TStartupLocation& location, RegView view) {
+  if (location.Values == Take::PerProgram) {
+    AddProgramRows(location, view);
+    return;
+  }
   // Reading needs no more: a standard user still sees the machine-wide
   // keys, and a refresh never creates a key that is missing.
   auto key = platform_.registry.OpenKey(location.Root, location.Path, RegAccess::Read, view);
   if (!key) return;
   const std::string locationText = StartupLocationText(location) + ViewSuffix(view);
-  std::vector<std::string> names = key->ValueNames();
-  if (location.Values == Take::LoadValue) names = {"load"};
-  for (const std::string& name : names) {
-    // A value the registry will not hand over is passed over alone: one
-    // odd entry must not hide the entries after it.
-    std::optional<RegValue> value;
-    try {
-      value = key->ReadValue(name);
-    } catch (const RegistryError&) {
-      continue;
-    }
-    // A value that is not text (RunOnceEx holds flags) is passed over so
-    // the locations after it are still read.
-    if (!value || !IsText(value->type)) continue;
-    if ((location.Values == Take::Strings || location.Values == Take::DrivePaths) &&
-        value->type != RegType::String)
-      continue;
-    // The text up to its first NUL, as ReadString gives it, from the value
-    // already read: each registry call costs a round trip to the system. A
-    // value too large to read is listed as such (it may still be removed,
-    // and its backup then says why it cannot be).
-    const bool tooLarge = value->TooLarge();
-    std::string data =
-        tooLarge ? TooLargeValueText(value->tooLargeBytes) : value->data.substr(0, value->data.find('\0'));
-    if (!tooLarge && location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) continue;
-    TStartupRow row;
-    row.ItemName = location.Values == Take::LoadValue ? "Load" : name;
-    row.Value = std::move(data);
-    row.Location = locationText;
-    row.Key = {location.Root, location.Path, view};
-    row.Type = value->type;
-    StartupList.push_back(std::move(row));
+  const RegPlace place{location.Root, location.Path, view};
+  std::vector<std::string> names;
+  switch (location.Values) {
+    case Take::LoadValue:
+      names = {"load"};
+      break;
+    case Take::Logon:
+      names.assign(std::begin(kLogonValues), std::end(kLogonValues));
+      break;
+    case Take::AppInit:
+      // Windows loads the list only while LoadAppInit_DLLs is 1.
+      if (!LoadsAppInitDlls(*key)) return;
+      names = {"AppInit_DLLs"};
+      break;
+    default:
+      for (std::string& name : key->ValueNames()) {
+        // The logon values of a key Take::Logon reads are its rows alone.
+        const bool logon = std::any_of(std::begin(kLogonValues), std::end(kLogonValues),
+                                       [&](const char* v) { return AsciiEqualsNoCase(name, v); }) &&
+                           std::any_of(StartupLocations().begin(), StartupLocations().end(), [&](const auto& other) {
+                             return other.Values == Take::Logon && other.Root == location.Root &&
+                                    AsciiEqualsNoCase(other.Path, location.Path);
+                           });
+        if (!logon) names.push_back(std::move(name));
+      }
   }
+  for (const std::string& name : names)
+    AddValueRow(location, *key, place, name, location.Values == Take::LoadValue ? "Load" : name, locationText);
+}
+
+void TStartupManager::AddProgramRows(const TStartupLocation& location, RegView view) {
+  auto key = platform_.registry.OpenKey(location.Root, location.Path, RegAccess::Read, view);
+  if (!key) return;
+  const RegPlace parent{location.Root, location.Path, view};
+  for (const std::string& program : key->SubkeyNames()) {
+    const RegPlace place = parent.Sub(program);
+    auto sub = platform_.registry.OpenKey(place.root, place.path, RegAccess::Read, view);
+    if (!sub) continue;
+    AddValueRow(location, *sub, place, location.Value, program,
+                FullKeyName(place.root, place.path) + "\\" + ViewSuffix(view));
+  }
+}
+
+void TStartupManager::AddValueRow(const TStartupLocation& location, RegistryKey& key, const RegPlace& place,
+                                  const std::string& valueName, const std::string& itemName,
+                                  const std::string& locationText) {
+  // A value the registry will not hand over is passed over alone: one
+  // odd entry must not hide the entries after it.
+  std::optional<RegValue> value;
+  try {
+    value = key.ReadValue(valueName);
+  } catch (const RegistryError&) {
+    return;
+  }
+  // A value that is not text (RunOnceEx holds flags) is passed over so
+  // the locations after it are still read.
+  if (!value || !IsText(value->type)) return;
+  if ((location.Values == Take::Strings || location.Values == Take::DrivePaths) && value->type != RegType::String)
+    return;
+  // The text up to its first NUL, as ReadString gives it, from the value
+  // already read: each registry call costs a round trip to the system. A
+  // value too large to read is listed as such (it may still be removed,
+  // and its backup then says why it cannot be).
+  const bool tooLarge = value->TooLarge();
+  std::string data =
+      tooLarge ? TooLargeValueText(value->tooLargeBytes) : value->data.substr(0, value->data.find('\0'));
+  if (!tooLarge && location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) return;
+  // Empty, these values start nothing: Windows keeps AppInit_DLLs so.
+  const bool startsNothing = TrimAtOrBelow(data, ' ').empty();
+  if (startsNothing && (location.Values == Take::PerProgram || location.Values == Take::AppInit ||
+                        location.Values == Take::Logon))
+    return;
+  TStartupRow row;
+  // Taskman is no part of Windows: it is an entry like a run value.
+  if (location.Values == Take::Logon && !AsciiEqualsNoCase(valueName, "Taskman")) {
+    const std::string windows = platform_.system.WindowsDir();
+    row.LogonValue = true;
+    row.WindowsDefault = !tooLarge && IsWindowsLogonValue(valueName, data, windows);
+    // The user's own value only stands in for the machine's: removed, the
+    // machine's applies again.
+    if (location.Root == kMachine) row.Default = WindowsLogonValue(valueName, windows);
+  }
+  row.ItemName = itemName;
+  row.ValueName = valueName;
+  row.Value = std::move(data);
+  row.Location = locationText;
+  row.Key = place;
+  row.Type = value->type;
+  StartupList.push_back(std::move(row));
 }
 
 void TStartupManager::AddIniRows() {
@@ -324,7 +437,8 @@ void TStartupManager::AddStoredRows() {
     if (root && view && record[1].find('\\') != std::string::npos) {
       row.Type = record[0] == "2" ? RegType::ExpandString : RegType::String;
       row.Key = {*root, record[1].substr(record[1].find('\\') + 1), *view};
-      row.ItemName = record[2];
+      row.ValueName = record[2];
+      row.ItemName = ItemNameOf(row.Key.root, row.Key.path, record[2]);
       row.Value = record[3];
       row.Location = record[1] + ViewSuffix(*view);
     } else {
@@ -342,7 +456,8 @@ void TStartupManager::AddStoredRows() {
 void TStartupManager::Analyse() {
   const std::string windows = platform_.system.WindowsDir();
   for (TStartupRow& row : StartupList) {
-    row.Analysis = AnalyseStartupCommand(row.Value, windows, processDb_);
+    row.Analysis =
+        row.WindowsDefault ? kStartupWindowsDefault : AnalyseStartupCommand(row.Value, windows, processDb_);
     row.Marker = MarkerOf(row.Analysis);
   }
 }
@@ -371,13 +486,36 @@ std::string TStartupManager::DeleteRegistryValue(const TStartupRow& row) {
   const std::string keyPath = row.Key.FullName();
   RegStatus status;
   try {
-    status = DeleteRegValue(platform_.registry, backups_, row.Key, row.ItemName, kStartupManagerTitle,
+    status = DeleteRegValue(platform_.registry, backups_, row.Key, ValueNameOf(row), kStartupManagerTitle,
                             row.ItemName + "=" + row.Value);
   } catch (const BackupError& error) {
     return std::string(error.what()) + " The value was not deleted.";
   }
   if (status == RegStatus::Ok || status == RegStatus::Missing) return {};
   return ChangeFailure(keyPath, status);
+}
+
+std::string TStartupManager::RepairLogonValue(TStartupRow& row) {
+  const std::string keyPath = row.Key.FullName();
+  if (row.WindowsDefault)
+    return row.ItemName + " of " + keyPath +
+           " holds Windows' own value and was not removed: Windows cannot log on without it.";
+  if (row.Default.empty()) return DeleteRegistryValue(row);
+  auto key = platform_.registry.OpenKey(row.Key.root, row.Key.path, RegAccess::Change, row.Key.view);
+  if (!key) return ChangeFailure(keyPath, key.status);
+  try {
+    backups_.SaveValue(row.Key.root, row.Key.path, row.Key.view, ValueNameOf(row), kStartupManagerTitle,
+                       row.ItemName + "=" + row.Value);
+    key->WriteString(ValueNameOf(row), row.Default, RegType::String);
+  } catch (const BackupError& error) {
+    return std::string(error.what()) + " The value was not changed.";
+  } catch (const RegistryError& error) {
+    return error.Status() == RegStatus::Refused ? ChangeFailure(keyPath, error.Status()) : error.what();
+  }
+  row.Value = row.Default;
+  row.Type = RegType::String;
+  row.WindowsDefault = true;
+  return {};
 }
 
 std::string TStartupManager::QuarantineShortcut(const std::string& file) {
@@ -396,7 +534,8 @@ std::string TStartupManager::QuarantineShortcut(const std::string& file) {
 std::string TStartupManager::DisableRegistryEntry(TStartupRow& row) {
   const std::string key = NewStoreKey(row.ItemName);
   std::string record = std::string(row.Type == RegType::ExpandString ? "2" : "1") + "|" +
-                       EncodeField(FullKeyName(row.Key.root, row.Key.path)) + "|" + EncodeField(row.ItemName) + "|" +
+                       EncodeField(FullKeyName(row.Key.root, row.Key.path)) + "|" +
+                       EncodeField(ValueNameOf(row)) + "|" +
                        EncodeField(row.Value);
   if (row.Key.view != RegView::Native) record += std::string("|") + ViewFieldText(row.Key.view);
   // Line and record first: once the value is gone, they are all that is left
@@ -430,9 +569,9 @@ std::string TStartupManager::EnableRegistryEntry(TStartupRow& row) {
   if (!key) return ChangeFailure(keyPath, key.status);
   try {
     // A value of that name put there since is written over: saved first.
-    backups_.SaveValue(row.Key.root, row.Key.path, row.Key.view, row.ItemName, kStartupManagerTitle,
+    backups_.SaveValue(row.Key.root, row.Key.path, row.Key.view, ValueNameOf(row), kStartupManagerTitle,
                        row.ItemName + "=" + row.Value);
-    key->WriteString(row.ItemName, row.Value, row.Type);
+    key->WriteString(ValueNameOf(row), row.Value, row.Type);
   } catch (const BackupError& error) {
     return std::string(error.what()) + " The entry was not enabled.";
   } catch (const RegistryError& error) {
@@ -497,6 +636,14 @@ void TStartupManager::ToolButton4Click() {
     try {
       switch (row.Source) {
         case StartupSource::Registry:
+          if (row.LogonValue && !row.Checked) {
+            // Without it Windows cannot log on: the box goes back.
+            row.Checked = true;
+            failure = row.ItemName + " of " + row.Key.FullName() +
+                      " was not set aside: Windows cannot log on without it." +
+                      (row.WindowsDefault ? "" : " Remove it to put Windows' own value back.");
+            break;
+          }
           failure = row.Checked ? EnableRegistryEntry(row) : DisableRegistryEntry(row);
           break;
         case StartupSource::UserFolder:
@@ -560,6 +707,14 @@ bool TStartupManager::RemoveItem(size_t index) {
         } catch (const ProfileError& error) {
           failure = AsSentence(error.what()) + " The entry was not removed.";
         }
+      } else if (row.LogonValue) {
+        failure = RepairLogonValue(row);
+        if (failure.empty() && !row.Default.empty()) {
+          // Repaired, the value is still there, now Windows' own.
+          Analyse();
+          PMStartupPopup();
+          return true;
+        }
       } else {
         failure = DeleteRegistryValue(row);
       }
@@ -605,7 +760,7 @@ std::pair<std::string, std::string> TStartupManager::Property1Click() {
     // The editor shows the 64-bit layout, where the 32-bit view's keys lie apart.
     const bool apart = ResolveView(row.Key.view) == RegView::Bits32 && platform_.registry.KeepsTwoViews();
     return {FullKeyName(row.Key.root, apart ? Bits32LayoutPath(row.Key.root, row.Key.path) : row.Key.path),
-            row.ItemName};
+            ValueNameOf(row)};
   }
   if (row.Source == StartupSource::UserFolder || row.Source == StartupSource::CommonFolder)
     OpenDirectoryOf(platform_, row.Value);

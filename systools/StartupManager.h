@@ -1,8 +1,8 @@
 #pragma once
 // The Startup page's logic: the list StartupList of every program Windows
-// starts by itself (seventeen registry locations, the run lines of Win.ini
-// and System.ini, the two Startup folders) plus the entries the user set
-// aside with this page, each judged against the process table; and the
+// starts by itself (the registry locations of StartupLocations, the run lines
+// of Win.ini and System.ini, the two Startup folders) plus the entries the
+// user set aside with this page, each judged against the process table; and the
 // page's operations: Save (disable and enable by the check boxes), Add
 // Program, the item dialog's removal, properties, folders, sorting. Every
 // registry value it deletes or writes over is saved into the backups first.
@@ -21,6 +21,15 @@
 // lie in "Bak\" (the user's) and "Bak\Common_Startup\" (all users'), so two
 // of the same name never overwrite each other, and are listed unchecked. A
 // shortcut the item dialog removes goes into the quarantine.
+//
+// Beside the run keys, the page lists the other points Windows starts a
+// program from: a debugger or an exit monitor set for a program (a row per
+// program, named after it), Active Setup's per-user commands, the DLLs loaded
+// into every program (AppInit_DLLs while LoadAppInit_DLLs is 1, AppCertDlls)
+// and the logon values Shell, Userinit and Taskman. Shell and Userinit are
+// never set aside, since Windows cannot log on without them; one holding
+// Windows' own value is shown as such and never removed, and removing a
+// changed one of the machine puts Windows' own value back (saved first).
 #include <string>
 #include <vector>
 
@@ -43,6 +52,8 @@ inline constexpr char kStartupRemoveQuestion[] =
 inline constexpr char kAddProgramFilter[] = "Application(*.exe;*.dll)|*.exe;*.dll";
 inline constexpr char kUserStartupLocation[] = "Startup Menu";
 inline constexpr char kCommonStartupLocation[] = "Common_Startup Menu";
+// The analysis of a logon value holding Windows' own.
+inline constexpr char kStartupWindowsDefault[] = "(System Process) Windows' own logon value";
 
 // The marker of the Analysis column.
 enum class StartupMarker { None, Good, Stop };
@@ -63,6 +74,16 @@ struct TStartupRow {
   RegPlace Key;  // the key of a registry entry, in the view it was found in
   RegType Type = RegType::String;
   std::string StoreKey;  // the key in Reg_Startup of a set-aside registry entry
+  // The value's name in the key: the item's name, except where a key per
+  // program holds it (the row is then named after the program).
+  std::string ValueName;
+  // Winlogon's Shell or Userinit: never set aside. WindowsDefault: it holds
+  // Windows' own value and is never removed. Removing another one writes
+  // Default back, or deletes it when Default is empty (the user's own key,
+  // where the machine's value then applies).
+  bool LogonValue = false;
+  bool WindowsDefault = false;
+  std::string Default;
 };
 
 // Enabled state of the menu items and tool buttons that need a selected row.
@@ -75,13 +96,17 @@ struct TStartupMenuState {
   bool OnlineSearch = false;
 };
 
-// One registry location the page reads.
+// One registry location the page reads. Take::PerProgram reads the value
+// named `Value` in each subkey (named after a program); Take::AppInit reads
+// AppInit_DLLs while LoadAppInit_DLLs is 1; Take::Logon the values Shell,
+// Userinit and Taskman, which the other takes of that key pass over.
 struct TStartupLocation {
-  enum class Take { Strings, LoadValue, AnyText, DrivePaths };
+  enum class Take { Strings, LoadValue, AnyText, DrivePaths, PerProgram, AppInit, Logon };
   RegRoot Root;
   const char* Path;  // below the root, without separators at the ends
   Take Values;
   bool TrailingSeparator;  // the location text ends in "\"
+  const char* Value = nullptr;  // Take::PerProgram: the value read in each subkey
 };
 const std::vector<TStartupLocation>& StartupLocations();
 // The location text a row shows for a key: the full path, with "\" after it
@@ -97,6 +122,13 @@ StartupMarker MarkerOf(std::string_view analysis);
 
 // A program path as a run value holds it: quoted when it holds a blank.
 std::string RunCommandFor(const std::string& path);
+
+// Windows' own value of a logon value ("Shell", "Userinit") for the Windows
+// folder `windowsDir`, "" for one Windows does not set (Taskman); and
+// whether `data` is it (letter case, blanks at the ends and Userinit's
+// final comma aside; Shell also as the full path of Explorer).
+std::string WindowsLogonValue(std::string_view name, const std::string& windowsDir);
+bool IsWindowsLogonValue(std::string_view name, const std::string& data, const std::string& windowsDir);
 
 class TStartupManager {
  public:
@@ -142,6 +174,11 @@ class TStartupManager {
  private:
   void AddRegistryRows();
   void AddRegistryRows(const TStartupLocation& location, RegView view);
+  void AddProgramRows(const TStartupLocation& location, RegView view);
+  // The row of a text value read at `place`, unless it is no entry; Take
+  // tells which texts are.
+  void AddValueRow(const TStartupLocation& location, RegistryKey& key, const RegPlace& place,
+                   const std::string& valueName, const std::string& itemName, const std::string& locationText);
   void AddIniRows();
   void AddFolderRows(StartupSource source, bool disabled);
   void AddStoredRows();
@@ -152,6 +189,8 @@ class TStartupManager {
   std::string EnableRegistryEntry(TStartupRow& row);
   std::string MoveShortcut(TStartupRow& row, bool disable);
   std::string DeleteRegistryValue(const TStartupRow& row);
+  // Removal of a logon value: refused for Windows' own, else Windows' own written back.
+  std::string RepairLogonValue(TStartupRow& row);
   std::string QuarantineShortcut(const std::string& file);
   // Deletes a set-aside entry's line, then its record; ProfileError when the
   // line stays (its record then stays too).

@@ -147,6 +147,7 @@ TEST_F(StartupManagerTest, ListsEveryLocationInOrderAndPassesOverWhatIsNoEntry) 
                         "Tray|C:\\Apps\\tray.exe|" + user + "Windows\\CurrentVersion\\Run\\|on",
                         "Load|C:\\load.exe|" + user + "Windows NT\\CurrentVersion\\Windows\\|on",
                         "Title|C:\\setup.exe|" + user + "Windows\\CurrentVersion\\RunOnceEx|on",
+                        "Shell|Explorer.exe|" + user + "Windows NT\\CurrentVersion\\Winlogon\\|on",
                         "Userinit|C:\\WINDOWS\\userinit.exe|" + user + "Windows NT\\CurrentVersion\\Winlogon\\|on",
                         "Agent|\"C:\\Program Files\\Agent\\agent.exe\" -q|"
                         "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\|on",
@@ -188,7 +189,7 @@ TEST_F(StartupManagerAdminTest, DisableAndEnableBringEveryEntryBackAsItWas) {
   Put(RegRoot::CurrentUser, kRun, "a=b", "C:\\ab.exe");
   Put(RegRoot::CurrentUser, kRun, "Quoted", "\"C:\\Program Files\\q.exe\"");
   Put(RegRoot::CurrentUser, kRun, " Padded ", " C:\\padded.exe /x ");
-  Put(RegRoot::CurrentUser, kWinlogon, "Userinit", "C:\\WINDOWS\\userinit.exe,");
+  Put(RegRoot::CurrentUser, kWinlogon, "VmApplet", "C:\\WINDOWS\\applet.exe,");
   manager.Refresh1Click();
   const std::vector<std::string> before = Rows();
   for (TStartupRow& row : manager.StartupList) row.Checked = false;
@@ -217,7 +218,7 @@ TEST_F(StartupManagerAdminTest, DisableAndEnableBringEveryEntryBackAsItWas) {
   EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, "Quoted")->data, std::string("\"C:\\Program Files\\q.exe\"") + '\0');
   EXPECT_EQ(Get(RegRoot::CurrentUser, kRun, " Padded ")->data, std::string(" C:\\padded.exe /x ") + '\0');
   EXPECT_EQ(Get(RegRoot::CurrentUser, kRunOnce, "Setup")->type, RegType::ExpandString);
-  EXPECT_TRUE(Get(RegRoot::CurrentUser, kWinlogon, "Userinit"));
+  EXPECT_TRUE(Get(RegRoot::CurrentUser, kWinlogon, "VmApplet"));
   manager.Refresh1Click();
   EXPECT_EQ(Rows(), before);
 }
@@ -735,6 +736,204 @@ TEST_F(StartupManagerAdminTest, ASetAsideEntryOfTheOtherViewComesBackThere) {
   manager.Refresh1Click();
   ASSERT_NE(Row("Old"), nullptr);
   EXPECT_EQ(Row("Old")->Key, (RegPlace{RegRoot::LocalMachine, kRun, RegView::Native}));
+}
+
+
+constexpr char kNt[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\";
+constexpr char kMachineWinlogon[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+
+// The points beyond the run keys, one case per kind: each is listed in every
+// view it is kept apart in (named after its program where a key per program
+// holds it), removed there alone with its backup, and the backup brings it
+// back into its own view; set aside and enabled again, it comes back as well.
+TEST_F(StartupManagerAdminTest, EveryOtherAutostartPointIsListedInBothViewsRemovedAndRestored) {
+  const struct Case {
+    std::string key;  // below HKEY_LOCAL_MACHINE
+    const char* value;
+    const char* item;
+    bool shared;  // both views see one key
+  } cases[] = {
+      {kNt + "Image File Execution Options\\Notepad.exe"s, "Debugger", "Notepad.exe", false},
+      {kNt + "SilentProcessExit\\calc.exe"s, "MonitorProcess", "calc.exe", false},
+      {"Software\\Microsoft\\Active Setup\\Installed Components\\{5A1B-77}", "StubPath", "{5A1B-77}", false},
+      {kNt + "Windows"s, "AppInit_DLLs", "AppInit_DLLs", false},
+      {"System\\CurrentControlSet\\Control\\Session Manager\\AppCertDlls", "Hook", "Hook", true},
+      {kMachineWinlogon, "Taskman", "Taskman", false},
+  };
+  const auto command = [](const Case& c, RegView view) {
+    return "C:\\x\\" + std::string(c.item) + (view == RegView::Native ? ".native" : ".other") + " /s";
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases)
+    for (const RegView view : {RegView::Native, kOtherView}) {
+      if (c.shared && view != RegView::Native) continue;
+      Put(RegRoot::LocalMachine, c.key.c_str(), c.value, command(c, view), RegType::String, view);
+      if (std::string(c.value) == "AppInit_DLLs")
+        app.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine, c.key, view)->WriteInteger(
+            "LoadAppInit_DLLs", 1);
+      expected.push_back(std::string(c.item) + "|" + command(c, view) + "|HKEY_LOCAL_MACHINE\\" + c.key + "\\" +
+                         ViewSuffix(view) + "|on");
+    }
+  // Keys per program without the value, or with it empty, start nothing.
+  Put(RegRoot::LocalMachine, (kNt + "Image File Execution Options\\empty.exe"s).c_str(), "Debugger", "");
+  Put(RegRoot::LocalMachine, (kNt + "Image File Execution Options\\other.exe"s).c_str(), "GlobalFlag", "512");
+
+  manager.Refresh1Click();
+  std::vector<std::string> rows = Rows();
+  std::sort(rows.begin(), rows.end());
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(rows, expected);
+
+  // Set aside and enabled again: the rows keep their program's name.
+  for (TStartupRow& row : manager.StartupList) row.Checked = false;
+  SaveExpectingSuccess();
+  manager.Refresh1Click();
+  for (const Case& c : cases) {
+    ASSERT_NE(Row(c.item), nullptr) << c.item;
+    EXPECT_TRUE(Row(c.item)->Disabled) << c.item;
+    EXPECT_FALSE(Get(RegRoot::LocalMachine, c.key.c_str(), c.value)) << c.item;
+  }
+  for (TStartupRow& row : manager.StartupList) row.Checked = true;
+  SaveExpectingSuccess();
+  manager.Refresh1Click();
+  rows = Rows();
+  std::sort(rows.begin(), rows.end());
+  ASSERT_EQ(rows, expected);
+
+  std::vector<std::string> before;
+  for (const TBackupEntry& entry : app.context.Backups.List()) before.push_back(entry.Id);
+  while (!manager.StartupList.empty()) {
+    app.prompter.Answer(PromptAnswer::Yes);
+    const size_t count = manager.StartupList.size();
+    ASSERT_TRUE(manager.RemoveItem(0));
+    ASSERT_EQ(manager.StartupList.size(), count - 1) << app.prompter.boxes.back().text;
+  }
+  for (const Case& c : cases)
+    for (const RegView view : {RegView::Native, kOtherView})
+      EXPECT_FALSE(Get(RegRoot::LocalMachine, c.key.c_str(), c.value, view)) << c.item;
+  std::vector<std::string> removals;
+  for (const TBackupEntry& entry : app.context.Backups.List())
+    if (std::find(before.begin(), before.end(), entry.Id) == before.end()) removals.push_back(entry.Id);
+  ASSERT_EQ(removals.size(), expected.size());
+  TBackups restorer{app.platform.registry.Administrator(), app.platform.files, app.platform.profiles,
+                    app.context.AppPath};
+  for (const std::string& id : removals) restorer.Restore(id);
+  manager.Refresh1Click();
+  rows = Rows();
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, expected);
+}
+
+TEST_F(StartupManagerTest, AppInitDllsAreListedOnlyWhileWindowsLoadsThem) {
+  const std::string key = kNt + "Windows"s;
+  const struct {
+    std::optional<uint32_t> load;
+    const char* dlls;
+    bool listed;
+  } cases[] = {
+      {1, "C:\\x\\hook.dll", true}, {0, "C:\\x\\hook.dll", false}, {std::nullopt, "C:\\x\\hook.dll", false},
+      {1, "", false},               {1, "  ", false},
+  };
+  for (const auto& c : cases) {
+    auto written = app.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine, key);
+    written->DeleteValue("LoadAppInit_DLLs");
+    if (c.load) written->WriteInteger("LoadAppInit_DLLs", *c.load);
+    written->WriteString("AppInit_DLLs", c.dlls);
+    manager.Refresh1Click();
+    EXPECT_EQ(Row("AppInit_DLLs") != nullptr, c.listed) << c.dlls << " " << c.load.value_or(99);
+  }
+}
+
+TEST(StartupLogonValues, WindowsOwnValuesAreRecognised) {
+  const struct {
+    const char* name;
+    const char* data;
+    bool own;
+  } cases[] = {
+      {"Shell", "explorer.exe", true},
+      {"shell", " Explorer.EXE ", true},
+      {"Shell", "C:\\Windows\\explorer.exe", true},
+      {"Shell", "explorer.exe, C:\\x\\spy.exe", false},
+      {"Shell", "C:\\x\\explorer.exe", false},
+      {"Userinit", "C:\\Windows\\system32\\userinit.exe,", true},
+      {"Userinit", "c:\\WINDOWS\\System32\\USERINIT.exe", true},
+      {"Userinit", "C:\\Windows\\system32\\userinit.exe,C:\\x\\spy.exe,", false},
+      {"Userinit", "C:\\x\\system32\\userinit.exe,", false},
+      {"Taskman", "C:\\Windows\\taskmgr.exe", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsWindowsLogonValue(c.name, c.data, "C:\\Windows"), c.own) << c.name << " " << c.data;
+  EXPECT_EQ(WindowsLogonValue("Userinit", "D:\\WIN"), "D:\\WIN\\system32\\userinit.exe,");
+  EXPECT_EQ(WindowsLogonValue("Taskman", "D:\\WIN"), "");
+}
+
+// Windows' own logon values are shown as such and never removed nor set
+// aside; a changed one of the machine is repaired to Windows' own (saved
+// first, so the backup brings the change back), the user's own is deleted;
+// neither can be set aside.
+TEST_F(StartupManagerAdminTest, LogonValuesAreRepairedNotDeletedAndWindowsOwnAreKept) {
+  const std::string own = "C:\\WINDOWS\\system32\\userinit.exe,";
+  Put(RegRoot::LocalMachine, kMachineWinlogon, "Shell", "explorer.exe");
+  Put(RegRoot::LocalMachine, kMachineWinlogon, "Userinit", own + "C:\\x\\spy.exe,");
+  Put(RegRoot::LocalMachine, kMachineWinlogon, "Userinit", own, RegType::String, kOtherView);
+  Put(RegRoot::CurrentUser, kWinlogon, "Shell", "C:\\x\\spy.exe");
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), 4u);
+  const auto rowOf = [&](RegRoot root, const char* name, RegView view) -> size_t {
+    for (size_t i = 0; i < manager.StartupList.size(); ++i) {
+      const TStartupRow& row = manager.StartupList[i];
+      if (row.Key.root == root && row.ItemName == name && row.Key.view == view) return i;
+    }
+    ADD_FAILURE() << name;
+    return 0;
+  };
+  const TStartupRow& shell = manager.StartupList[rowOf(RegRoot::LocalMachine, "Shell", RegView::Native)];
+  EXPECT_EQ(shell.Analysis, kStartupWindowsDefault);
+  EXPECT_EQ(MarkerOf(shell.Analysis), StartupMarker::Good);
+  EXPECT_NE(manager.StartupList[rowOf(RegRoot::LocalMachine, "Userinit", RegView::Native)].Analysis,
+            kStartupWindowsDefault);
+  EXPECT_EQ(manager.StartupList[rowOf(RegRoot::LocalMachine, "Userinit", kOtherView)].Analysis,
+            kStartupWindowsDefault);
+
+  // Unchecked, none is set aside: each box goes back, and the message says why.
+  for (TStartupRow& row : manager.StartupList) row.Checked = false;
+  manager.ToolButton4Click();
+  EXPECT_NE(app.prompter.boxes.back().text.find("Windows cannot log on without it"), std::string::npos);
+  for (const TStartupRow& row : manager.StartupList) EXPECT_TRUE(row.Checked) << row.ItemName;
+  EXPECT_TRUE(app.context.Backups.List().empty());
+  EXPECT_TRUE(app.platform.profiles.ReadSection(app.context.MyIni.FileName(), kStartupSection).empty());
+
+  // Windows' own: refused, told, kept, nothing saved.
+  for (const auto& [name, view] : {std::pair{"Shell", RegView::Native}, std::pair{"Userinit", kOtherView}}) {
+    app.prompter.Answer(PromptAnswer::Yes);
+    EXPECT_TRUE(manager.RemoveItem(rowOf(RegRoot::LocalMachine, name, view)));
+    EXPECT_EQ(app.prompter.boxes.back().icon, PromptIcon::Warning);
+    EXPECT_NE(app.prompter.boxes.back().text.find("holds Windows' own value"), std::string::npos);
+    EXPECT_TRUE(Get(RegRoot::LocalMachine, kMachineWinlogon, name, view)) << name;
+  }
+  EXPECT_EQ(manager.StartupList.size(), 4u);
+  EXPECT_TRUE(app.context.Backups.List().empty());
+
+  // The machine's changed Userinit: Windows' own is written back, the row stays as it.
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.RemoveItem(rowOf(RegRoot::LocalMachine, "Userinit", RegView::Native)));
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMachineWinlogon, "Userinit")->data, own + '\0');
+  const TStartupRow& repaired = manager.StartupList[rowOf(RegRoot::LocalMachine, "Userinit", RegView::Native)];
+  EXPECT_EQ(repaired.Value, own);
+  EXPECT_EQ(repaired.Analysis, kStartupWindowsDefault);
+  // The user's Shell only stands in for the machine's: it is deleted.
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.RemoveItem(rowOf(RegRoot::CurrentUser, "Shell", RegView::Native)));
+  EXPECT_FALSE(Get(RegRoot::CurrentUser, kWinlogon, "Shell"));
+  EXPECT_EQ(manager.StartupList.size(), 3u);
+
+  const auto saved = app.context.Backups.List();
+  ASSERT_EQ(saved.size(), 2u);
+  TBackups restorer{app.platform.registry.Administrator(), app.platform.files, app.platform.profiles,
+                    app.context.AppPath};
+  for (const TBackupEntry& entry : saved) restorer.Restore(entry.Id);
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMachineWinlogon, "Userinit")->data, own + "C:\\x\\spy.exe," + '\0');
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kWinlogon, "Shell")->data, "C:\\x\\spy.exe"s + '\0');
 }
 
 }  // namespace
