@@ -333,6 +333,17 @@ void TStartupManager::AddValueRow(const TStartupLocation& location, RegistryKey&
   if (startsNothing && (location.Values == Take::PerProgram || location.Values == Take::AppInit ||
                         location.Values == Take::Logon))
     return;
+  // Where the system shows both views one key (Wine does so for the image
+  // files' options), the other view would list each entry again: a value
+  // that view holds exactly as the build's own holds it is listed once.
+  if (place.view != RegView::Native &&
+      (location.Values == Take::PerProgram || location.Values == Take::AppInit || location.Values == Take::Logon) &&
+      std::any_of(StartupList.begin(), StartupList.end(), [&](const TStartupRow& own) {
+        return own.Source == StartupSource::Registry && own.Key.view == RegView::Native &&
+               own.Key.root == place.root && AsciiEqualsNoCase(own.Key.path, place.path) &&
+               AsciiEqualsNoCase(ValueNameOf(own), valueName) && own.Value == data;
+      }))
+    return;
   TStartupRow row;
   // Taskman is no part of Windows: it is an entry like a run value.
   if (location.Values == Take::Logon && !AsciiEqualsNoCase(valueName, "Taskman")) {

@@ -536,6 +536,63 @@ TEST_F(ConsoleProcessTest, AStartupValueOfThe32BitViewIsListedRemovedAndRestored
   registry->OpenKey(RegRoot::LocalMachine, kRun, RegAccess::Change, RegView::Bits32)->DeleteValue("TwLegacy");
 }
 
+// A debugger set for a program: "list startup" shows it once, named after
+// the program (Wine shows both views one key for the image files' options,
+// and the page lists an entry both views hold alike once), the page's
+// removal takes it after its backup, and "backups restore" puts it back.
+TEST_F(ConsoleProcessTest, AnImageFileDebuggerIsListedRemovedAndRestored) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string key =
+      "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\twdemo.exe";
+  const auto debugger = [&]() -> std::optional<std::string> {
+    OpenedKey opened = registry->OpenKey(RegRoot::LocalMachine, key, RegAccess::Read);
+    if (!opened || !opened->ValueExists("Debugger")) return std::nullopt;
+    return opened->ReadString("Debugger");
+  };
+  {
+    OpenedKey created = registry->CreateKey(RegRoot::LocalMachine, key);
+    ASSERT_TRUE(created);
+    created->WriteString("Debugger", "C:\\Tw\\dbg.exe");
+  }
+
+  const CmdResult listed = RunCmd(folder, "list startup");
+  EXPECT_EQ(listed.code, 0u) << listed.err;
+  int shown = 0;
+  for (const std::string& line : Lines(listed.out))
+    if (line.starts_with("twdemo.exe\t")) {
+      ++shown;
+      EXPECT_EQ(line.find("\tC:\\Tw\\dbg.exe\tHKEY_LOCAL_MACHINE\\" + key + "\\\t"), 10u) << line;
+    }
+  EXPECT_EQ(shown, 1) << listed.out;
+
+  Win32Platform win32;
+  Platform system = win32.Get();
+  IniFile ini{system.profiles, folder.Path() + "Common.ini"};
+  TBackups backups{system.registry, system.files, system.profiles, folder.Path()};
+  TQuarantine quarantine{system.files, ini, folder.Path()};
+  test::ScriptedPrompter prompter;
+  TStartupManager startup{system, backups, quarantine, ini, folder.Path(), signatures.ProcessDb, prompter};
+  startup.Refresh1Click();
+  size_t row = startup.StartupList.size();
+  for (size_t i = 0; i < startup.StartupList.size(); ++i)
+    if (startup.StartupList[i].ItemName == "twdemo.exe") row = i;
+  ASSERT_LT(row, startup.StartupList.size());
+  prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(startup.RemoveItem(row));
+  EXPECT_EQ(prompter.boxes.size(), 1u);  // the question alone
+  EXPECT_EQ(debugger(), std::nullopt);
+
+  const CmdResult list = RunCmd(folder, "backups list");
+  const std::vector<std::string> lines = Lines(list.out);
+  ASSERT_FALSE(lines.empty()) << list.err;
+  EXPECT_NE(lines.back().find("HKEY_LOCAL_MACHINE\\" + key + ", value \"Debugger\""), std::string::npos)
+      << lines.back();
+  const CmdResult restore = RunCmd(folder, "backups restore " + lines.back().substr(0, lines.back().find('\t')));
+  EXPECT_EQ(restore.code, 0u) << restore.err;
+  EXPECT_EQ(debugger(), "C:\\Tw\\dbg.exe");
+  registry->DeleteKey(RegRoot::LocalMachine, key);
+}
+
 // A finding under HKEY_USERS\.DEFAULT (where the registry stage looks) is
 // either gone after "--remove" or reported and the run ends with 2; it is
 // never counted while it stays. Wine runs as root, so here it goes, after its

@@ -774,6 +774,13 @@ TEST_F(StartupManagerAdminTest, EveryOtherAutostartPointIsListedInBothViewsRemov
       expected.push_back(std::string(c.item) + "|" + command(c, view) + "|HKEY_LOCAL_MACHINE\\" + c.key + "\\" +
                          ViewSuffix(view) + "|on");
     }
+  // The same entry in both views is listed once, as where the system shows
+  // both views one key.
+  for (const RegView view : {RegView::Native, kOtherView})
+    Put(RegRoot::LocalMachine, (kNt + "Image File Execution Options\\twin.exe"s).c_str(), "Debugger", "C:\\x\\t.exe",
+        RegType::String, view);
+  expected.push_back("twin.exe|C:\\x\\t.exe|HKEY_LOCAL_MACHINE\\"s + kNt +
+                     "Image File Execution Options\\twin.exe\\|on");
   // Keys per program without the value, or with it empty, start nothing.
   Put(RegRoot::LocalMachine, (kNt + "Image File Execution Options\\empty.exe"s).c_str(), "Debugger", "");
   Put(RegRoot::LocalMachine, (kNt + "Image File Execution Options\\other.exe"s).c_str(), "GlobalFlag", "512");
