@@ -152,6 +152,8 @@ const std::vector<TStartupLocation>& StartupLocations() {
       {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\SilentProcessExit", Take::PerProgram, true,
        "MonitorProcess"},
       {kMachine, "Software\\Microsoft\\Active Setup\\Installed Components", Take::PerProgram, true, "StubPath"},
+      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Notify", Take::PerProgram, true,
+       "DllName"},
       {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", Take::AppInit, true},
       {kMachine, "System\\CurrentControlSet\\Control\\Session Manager\\AppCertDlls", Take::AnyText, true},
   };

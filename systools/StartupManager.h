@@ -24,9 +24,10 @@
 //
 // Beside the run keys, the page lists the other points Windows starts a
 // program from: a debugger or an exit monitor set for a program (a row per
-// program, named after it), Active Setup's per-user commands, the DLLs loaded
-// into every program (AppInit_DLLs while LoadAppInit_DLLs is 1, AppCertDlls)
-// and the logon values Shell, Userinit and Taskman. Shell and Userinit are
+// program, named after it), Active Setup's per-user commands, Winlogon's
+// notification packages, the DLLs loaded into every program (AppInit_DLLs
+// while LoadAppInit_DLLs is 1, AppCertDlls) and the logon values Shell,
+// Userinit and Taskman. Shell and Userinit are
 // never set aside, since Windows cannot log on without them; one holding
 // Windows' own value is shown as such and never removed, and removing a
 // changed one of the machine puts Windows' own value back (saved first).

@@ -759,6 +759,7 @@ TEST_F(StartupManagerAdminTest, EveryOtherAutostartPointIsListedInBothViewsRemov
       {kNt + "Windows"s, "AppInit_DLLs", "AppInit_DLLs", false},
       {"System\\CurrentControlSet\\Control\\Session Manager\\AppCertDlls", "Hook", "Hook", true},
       {kMachineWinlogon, "Taskman", "Taskman", false},
+      {kMachineWinlogon + "\\Notify\\TwNotify"s, "DllName", "TwNotify", false},
   };
   const auto command = [](const Case& c, RegView view) {
     return "C:\\x\\" + std::string(c.item) + (view == RegView::Native ? ".native" : ".other") + " /s";
