@@ -944,5 +944,19 @@ TEST_F(StartupManagerAdminTest, LogonValuesAreRepairedNotDeletedAndWindowsOwnAre
   EXPECT_EQ(Get(RegRoot::CurrentUser, kWinlogon, "Shell")->data, "C:\\x\\spy.exe"s + '\0');
 }
 
+TEST_F(StartupManagerTest, AStandardUsersRepairOfALogonValueIsRefusedAndTold) {
+  const std::string changed = "C:\\WINDOWS\\system32\\userinit.exe,C:\\x\\spy.exe,";
+  Put(RegRoot::LocalMachine, kMachineWinlogon, "Userinit", changed);
+  manager.Refresh1Click();
+  ASSERT_EQ(manager.StartupList.size(), 1u);
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(manager.RemoveItem(0));
+  EXPECT_EQ(app.prompter.boxes.back().text,
+            RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, kMachineWinlogon), RegStatus::Refused));
+  EXPECT_EQ(Get(RegRoot::LocalMachine, kMachineWinlogon, "Userinit")->data, changed + '\0');
+  EXPECT_EQ(manager.StartupList[0].Value, changed);
+  EXPECT_TRUE(app.context.Backups.List().empty());
+}
+
 }  // namespace
 }  // namespace tw
