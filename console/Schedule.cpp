@@ -8,7 +8,12 @@ namespace {
 
 constexpr const char* kWeekDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
-std::string TwoDigits(int value) { return std::string(1, char('0' + value / 10)) + char('0' + value % 10); }
+std::string TwoDigits(int value) {
+  std::string digits(2, '0');
+  digits[0] = static_cast<char>('0' + value / 10 % 10);
+  digits[1] = static_cast<char>('0' + value % 10);
+  return digits;
+}
 
 // Text inside an element of the definition.
 std::string XmlText(const std::string& text) {
@@ -73,8 +78,12 @@ std::string ScheduleReportName(const TScanSchedule& schedule) {
   if (schedule.Remove) name += "-remove";
   const std::string clock = TwoDigits(schedule.Hour) + TwoDigits(schedule.Minute);
   switch (schedule.Trigger) {
-    case ScheduleTrigger::Daily: name += "-daily-" + clock; break;
-    case ScheduleTrigger::Weekly: name += "-" + Lower(WeekDayName(schedule.Day)).substr(0, 3) + "-" + clock; break;
+    case ScheduleTrigger::Daily:
+      name.append("-daily-").append(clock);
+      break;
+    case ScheduleTrigger::Weekly:
+      name.append("-").append(Lower(WeekDayName(schedule.Day)).substr(0, 3)).append("-").append(clock);
+      break;
     case ScheduleTrigger::AtLogon: name += "-logon"; break;
   }
   return name + ".txt";
