@@ -711,6 +711,9 @@ TEST_F(ConsoleCommandsTest, ScheduleAddRegistersATaskThatRunsTheQuietScan) {
     ASSERT_EQ(definition.triggers.size(), 1u);
     EXPECT_EQ(definition.triggers[0].kind, c.trigger);
     EXPECT_EQ(definition.triggers[0].start, c.start);
+    if (c.trigger == TaskTriggerKind::Weekly) {
+      EXPECT_EQ(definition.triggers[0].daysOfWeek, std::vector<std::string>{"Friday"});
+    }
     EXPECT_FALSE(definition.hidden);
     // The run's account, in a session of its own.
     EXPECT_NE(xml.find("<UserId>HOME\\ann</UserId>"), std::string::npos);
