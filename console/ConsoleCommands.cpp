@@ -534,7 +534,8 @@ class Command {
     const std::string name = ScheduleName(schedule);
     const std::string program = context_.platform.system.ExePath();
     try {
-      context_.tasks.Register(kScheduleFolder + name, ScheduleTaskXml(schedule, program, report, date, ScheduleUser()));
+      context_.tasks.Register(kScheduleFolder + name, ScheduleTaskXml(schedule, program, report, date, ScheduleUser(),
+                                                                         context_.Elevation.Elevated()));
     } catch (const TaskError& e) {
       TaskRefusal(e);
       return kExitError;

@@ -96,7 +96,7 @@ std::string ScheduleArguments(const TScanSchedule& schedule, const std::string& 
 }
 
 std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& program, const std::string& reportFile,
-                            const std::string& startDate, const std::string& user) {
+                            const std::string& startDate, const std::string& user, bool elevated) {
   const std::string userId = user.empty() ? "" : "      <UserId>" + XmlText(user) + "</UserId>\n";
   std::string trigger;
   if (schedule.Trigger == ScheduleTrigger::AtLogon) {
@@ -129,7 +129,9 @@ std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& pr
          "    <Principal id=\"Author\">\n" +
          userId +
          "      <LogonType>S4U</LogonType>\n"
-         "      <RunLevel>LeastPrivilege</RunLevel>\n"
+         "      <RunLevel>" +
+         (elevated ? "HighestAvailable" : "LeastPrivilege") +
+         "</RunLevel>\n"
          "    </Principal>\n"
          "  </Principals>\n"
          "  <Settings>\n"

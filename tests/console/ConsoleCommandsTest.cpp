@@ -718,6 +718,7 @@ TEST_F(ConsoleCommandsTest, ScheduleAddRegistersATaskThatRunsTheQuietScan) {
     // The run's account, in a session of its own.
     EXPECT_NE(xml.find("<UserId>HOME\\ann</UserId>"), std::string::npos);
     EXPECT_NE(xml.find("<LogonType>S4U</LogonType>"), std::string::npos);
+    EXPECT_NE(xml.find("<RunLevel>LeastPrivilege</RunLevel>"), std::string::npos);
     // The folder the report goes into is there for the first run.
     EXPECT_TRUE(Files().Attributes(std::string(kAppPath) + "Reports").has_value());
   }
@@ -725,6 +726,16 @@ TEST_F(ConsoleCommandsTest, ScheduleAddRegistersATaskThatRunsTheQuietScan) {
   // Asked again, a schedule replaces its task.
   ASSERT_EQ(Run({"schedule", "add", "quick", "--daily", "09:00"}), kExitClean);
   EXPECT_EQ(system.tasks.Count(), 3u);
+}
+
+// Scheduled from an elevated run, the scan keeps the administrator's rights
+// (and may remove machine-wide findings).
+TEST_F(ConsoleCommandsTest, ScheduleAddFromAnElevatedRunRunsWithTheAdministratorsRights) {
+  system.platform.system.elevated = true;
+  ASSERT_EQ(Run({"schedule", "add", "full", "--daily", "03:00", "--remove"}), kExitClean) << err.str();
+  const std::vector<RegisteredTask> tasks = system.tasks.List();
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_NE(tasks[0].xml.find("<RunLevel>HighestAvailable</RunLevel>"), std::string::npos);
 }
 
 TEST_F(ConsoleCommandsTest, ScheduleListAndRemoveSeeOnlyTheTidewallFolder) {
