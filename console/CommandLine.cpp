@@ -185,6 +185,70 @@ void ParseEventLog(Arguments& args, TCommandLine& line) {
   NothingMore(args, "eventlog");
 }
 
+void ParseScheduleAdd(Arguments& args, TCommandLine& line) {
+  TScanSchedule& schedule = line.Schedule;
+  bool typed = false, when = false, remove = false;
+  const auto clock = [&](const std::string& option) {
+    const std::string& text = args.Value(option + " needs a time HH:MM, such as 09:00.");
+    if (!ParseClock(text, schedule.Hour, schedule.Minute))
+      throw EUsage("bad time " + Quoted(text) + ": give HH:MM from 00:00 to 23:59.", false);
+  };
+  const auto trigger = [&](ScheduleTrigger kind) {
+    if (when) throw EUsage("choose one of --daily, --weekly and --at-logon.", false);
+    when = true;
+    schedule.Trigger = kind;
+  };
+  while (!args.Done()) {
+    const std::string& arg = args.Next();
+    if (arg == "--daily") {
+      trigger(ScheduleTrigger::Daily);
+      clock(arg);
+    } else if (arg == "--weekly") {
+      trigger(ScheduleTrigger::Weekly);
+      const std::string& day = args.Value("--weekly needs a DAY and a time: --weekly Monday 09:00.");
+      schedule.Day = ParseWeekDay(day);
+      if (schedule.Day < 0) throw EUsage("bad day " + Quoted(day) + ": give Monday ... Sunday (or Mon ... Sun).", false);
+      clock(arg);
+    } else if (arg == "--at-logon") {
+      trigger(ScheduleTrigger::AtLogon);
+    } else if (arg == "--remove") {
+      Once(remove, arg);
+      schedule.Remove = true;
+    } else if (IsOption(arg)) {
+      UnknownOption(arg, "schedule add");
+    } else if (typed) {
+      Unexpected(arg);
+    } else if (arg == "quick" || arg == "full") {
+      typed = true;
+      schedule.Full = arg == "full";
+    } else {
+      throw EUsage("unknown scan type " + Quoted(arg) + " to schedule: choose quick or full.", false);
+    }
+  }
+  if (!typed) throw EUsage("schedule add needs the scan to run: quick or full.", false);
+  if (!when) throw EUsage("schedule add needs when to run: --daily HH:MM, --weekly DAY HH:MM or --at-logon.", false);
+}
+
+void ParseSchedule(Arguments& args, TCommandLine& line) {
+  if (args.Done()) throw EUsage("schedule needs add, list or remove NAME: TidewallCmd schedule list.", false);
+  const std::string& action = args.Next();
+  if (action == "add") {
+    line.Command = ConsoleCommand::ScheduleAdd;
+    ParseScheduleAdd(args, line);
+  } else if (action == "list") {
+    line.Command = ConsoleCommand::ScheduleList;
+    ParseListing(args, line, "schedule list", Unexpected);
+  } else if (action == "remove") {
+    line.Command = ConsoleCommand::ScheduleRemove;
+    line.Name = args.Value("schedule remove needs the NAME of a schedule (see TidewallCmd schedule list).");
+    NothingMore(args, "schedule remove");
+  } else if (IsOption(action)) {
+    UnknownOption(action, "schedule");
+  } else {
+    throw EUsage("unknown schedule command " + Quoted(action) + ": use add, list or remove.", true);
+  }
+}
+
 // The options every command takes, wherever they stand, taken out of the
 // arguments the command reads.
 std::vector<std::string> TakeCommonOptions(const std::vector<std::string>& args, TCommandLine& line) {
@@ -231,6 +295,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& all) {
     ParseImmunize(rest, line);
   } else if (command == "eventlog") {
     ParseEventLog(rest, line);
+  } else if (command == "schedule") {
+    ParseSchedule(rest, line);
   } else if (IsOption(command)) {
     throw EUsage("unknown option " + Quoted(command) + ".", true);
   } else {
@@ -278,6 +344,13 @@ std::string UsageText(const std::vector<std::string>& pages, const std::string& 
          "      Registers the event source \"Tidewall\" of the Application log with\n"
          "      this program's messages, or removes it (administrators only; an\n"
          "      elevated run registers it by itself when it is missing).\n"
+         "  schedule add quick|full --daily HH:MM | --weekly DAY HH:MM | --at-logon\n"
+         "               [--remove]\n"
+         "      Registers a task in the Task Scheduler's folder \\Tidewall\\ that runs\n"
+         "      this scan quietly, its report in the data folder's Reports\\.\n"
+         "  schedule list [--json | --csv]\n"
+         "  schedule remove NAME\n"
+         "      Prints the scheduled scans (name, triggers, command), or deletes one.\n"
          "  --help      prints this text\n"
          "  --version   prints the program version\n"
          "\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/Schedule.h"
+
 namespace tw {
 
 enum class ConsoleCommand {
@@ -20,6 +22,9 @@ enum class ConsoleCommand {
   Immunize,
   EventLogRegister,
   EventLogUnregister,
+  ScheduleAdd,
+  ScheduleList,
+  ScheduleRemove,
 };
 enum class ConsoleScanType { Quick, Full, Custom };
 enum class ConsoleFormat { Text, Json, Csv };
@@ -35,7 +40,7 @@ struct TCommandLine {
   ConsoleFormat Format = ConsoleFormat::Text;
   // list PAGE
   std::string Page;
-  // quarantine restore|delete NAME
+  // quarantine restore|delete NAME; schedule remove NAME
   std::string Name;
   // backups restore ID
   std::string BackupId;
@@ -43,6 +48,8 @@ struct TCommandLine {
   // "firefox"; --none takes the protection back.
   std::string Category;
   bool ImmunizeNone = false;
+  // schedule add quick|full --daily HH:MM | --weekly DAY HH:MM | --at-logon [--remove]
+  TScanSchedule Schedule;
   // Options of every command, anywhere on the line: --no-eventlog writes
   // no event log entry this run; --quiet prints nothing but errors.
   bool NoEventLog = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "common/Text.h"
@@ -14,6 +15,7 @@
 #include "scanner/ScanDriver.h"
 #include "scanner/ScanInputs.h"
 #include "scanner/ScanResults.h"
+#include "systools/ScheduledTasks.h"
 
 namespace tw {
 
@@ -128,12 +130,19 @@ class Command {
         return BackupsRestore();
       case ConsoleCommand::Immunize:
         return Immunize();
+      case ConsoleCommand::ScheduleAdd:
+        return ScheduleAdd();
+      case ConsoleCommand::ScheduleList:
+        return ScheduleList();
+      case ConsoleCommand::ScheduleRemove:
+        return ScheduleRemove();
     }
     return kExitError;
   }
 
   const char* JsonCommand() const {
     if (line_.Command == ConsoleCommand::Scan) return "scan";
+    if (line_.Command == ConsoleCommand::ScheduleList) return "schedule list";
     return line_.Command == ConsoleCommand::List ? "list" : "backups list";
   }
   // The JSON document, written once.
@@ -488,6 +497,101 @@ class Command {
     Error(RegistryChangeFailure(FullKeyName(RegRoot::LocalMachine, kEventSourceKey), status));
     if (status == RegStatus::Refused) Error(kConsoleElevationHint);
     return kExitError;
+  }
+
+  // A change the Task Scheduler refused: why, and for lack of rights what
+  // to do.
+  void TaskRefusal(const TaskError& error) {
+    Error(error.what());
+    if (error.Fault() == TaskFault::Refused) Error(kConsoleElevationHint);
+  }
+
+  // The account the task runs as: this run's user, "DOMAIN\name".
+  std::string ScheduleUser() {
+    SystemInfo& system = context_.platform.system;
+    const auto name = system.EnvironmentVariable("USERNAME");
+    if (!name || name->empty()) return {};
+    const auto domain = system.EnvironmentVariable("USERDOMAIN");
+    return domain && !domain->empty() ? *domain + "\\" + *name : *name;
+  }
+
+  // Registers the task that runs the scan asked for, replacing the task of
+  // the same schedule; its report goes into the data folder's Reports\.
+  int ScheduleAdd() {
+    const TScanSchedule& schedule = line_.Schedule;
+    const std::string reports = context_.DataPath() + "Reports";
+    FileSystem& files = context_.platform.files;
+    files.CreateFolder(reports);
+    const auto attributes = files.Attributes(reports);
+    if (!attributes || !(*attributes & FileAttr::Directory)) {
+      Error("can not make the folder " + Quoted(reports) + " for the scheduled scan's reports.");
+      return kExitError;
+    }
+    const std::string report = reports + "\\" + ScheduleReportName(schedule);
+    const LocalTime today = c_.today();
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.Year, today.Month, today.Day);
+    const std::string name = ScheduleName(schedule);
+    const std::string program = context_.platform.system.ExePath();
+    try {
+      context_.tasks.Register(kScheduleFolder + name, ScheduleTaskXml(schedule, program, report, date, ScheduleUser(),
+                                                                         context_.Elevation.Elevated()));
+    } catch (const TaskError& e) {
+      TaskRefusal(e);
+      return kExitError;
+    }
+    Out() << "Scheduled " << Quoted(name) << ": " << Quoted(program) << " " << ScheduleArguments(schedule, report)
+          << "\n";
+    return kExitClean;
+  }
+
+  // The tasks of our folder, as the Scheduled Tasks page sums them up.
+  std::vector<RegisteredTask> Schedules() {
+    std::vector<RegisteredTask> found;
+    const std::string folder(kScheduleFolder, sizeof kScheduleFolder - 2);
+    for (RegisteredTask& task : context_.tasks.List())
+      if (AsciiEqualsNoCase(TaskFolderOf(task.path), folder)) found.push_back(std::move(task));
+    return found;
+  }
+
+  int ScheduleList() {
+    TPageText text{{"Name", "Triggers", "Command"}, {}};
+    for (const RegisteredTask& task : Schedules()) {
+      const TaskDefinition definition = ReadTaskDefinition(task.xml);
+      std::string triggers, command;
+      for (const TaskTrigger& trigger : definition.triggers)
+        triggers += (triggers.empty() ? "" : "; ") + TriggerSummary(trigger);
+      for (const TaskAction& action : definition.actions) {
+        if (action.kind != TaskActionKind::Exec) continue;
+        command += (command.empty() ? "" : "; ") + action.path;
+        if (!action.arguments.empty()) command += " " + action.arguments;
+      }
+      text.Rows.push_back({task.name, triggers, command});
+    }
+    switch (line_.Format) {
+      case ConsoleFormat::Text: Out() << PageTextLines(text); break;
+      case ConsoleFormat::Csv: Out() << PageTextCsv(text); break;
+      case ConsoleFormat::Json: Out() << Documented(ScheduleJson(Info(), text)); break;
+    }
+    return kExitClean;
+  }
+
+  int ScheduleRemove() {
+    const std::vector<RegisteredTask> schedules = Schedules();
+    const auto task = std::find_if(schedules.begin(), schedules.end(),
+                                   [&](const RegisteredTask& t) { return AsciiEqualsNoCase(t.name, line_.Name); });
+    if (task == schedules.end()) {
+      Error("there is no schedule " + Quoted(line_.Name) + ": see the Name column of TidewallCmd schedule list.");
+      return kExitError;
+    }
+    try {
+      context_.tasks.Delete(task->path);
+    } catch (const TaskError& e) {
+      TaskRefusal(e);
+      return kExitError;
+    }
+    Out() << "Removed the schedule " << Quoted(task->name) << ".\n";
+    return kExitClean;
   }
 
   const TCommandLine& line_;

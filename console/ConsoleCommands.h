@@ -46,6 +46,8 @@ struct TConsole {
   // A path as the system completes it against the current folder.
   std::function<std::string(const std::string&)> fullPath = [](const std::string& path) { return path; };
   DateTimeSource now = LocalDateTimeText;
+  // Where a schedule's calendar trigger starts: today.
+  LocalTimeSource today = LocalTimeNow;
   // The start-up step that reads Ref.dbd (tests hand in their own tables).
   std::function<void(TAppContext&)> loadSignatures = [](TAppContext& loaded) { loaded.LoadSignatures(); };
 };

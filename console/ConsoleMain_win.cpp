@@ -48,6 +48,11 @@ void ShowProgress(const std::string& line) {
 
 // A run that finds no data folder it may trust stops before anything else.
 int main(int argc, char** argv) try {
+  // A quiet run is one nobody watches (a scheduled task): the system shows
+  // it no box for a missing disk, a crash or a file it cannot open; the
+  // error reaches the caller, the report and the event log instead.
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--quiet") SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   tw::LoadLibrariesFromSystemFolderOnly();
   // Text is UTF-8 under the program's manifest: a terminal shows it as such.
   if (GetACP() == CP_UTF8) SetConsoleOutputCP(CP_UTF8);

@@ -141,6 +141,12 @@ std::string BackupsJson(const TOutputInfo& info, const TPageText& text) {
   return Dump(document);
 }
 
+std::string ScheduleJson(const TOutputInfo& info, const TPageText& text) {
+  Json document = Header(info, "schedule list");
+  AddRows(document, text);
+  return Dump(document);
+}
+
 std::string ErrorJson(const TOutputInfo& info, const std::string& command, const std::vector<std::string>& errors) {
   Json document = Header(info, command.c_str());
   document["errors"] = errors;

@@ -46,6 +46,8 @@ std::string ScanJson(const TOutputInfo& info, const TScanOutput& scan);
 std::string PageJson(const TOutputInfo& info, const std::string& page, const TPageText& text);
 // The registry backups, shaped as a page's list without its page name.
 std::string BackupsJson(const TOutputInfo& info, const TPageText& text);
+// The scheduled scans, shaped the same way.
+std::string ScheduleJson(const TOutputInfo& info, const TPageText& text);
 
 // What a command asked for JSON prints instead of its document when it
 // fails before it has one: the error lines it wrote on standard error.

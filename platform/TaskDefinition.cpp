@@ -278,8 +278,10 @@ TaskTrigger ReadTrigger(const Element& element) {
       const std::string days = Trim(byDay->ChildText("DaysInterval"));
       if (!days.empty() && days.size() < 5 && days.find_first_not_of("0123456789") == std::string::npos)
         trigger.daysInterval = std::stoi(days);
-    } else if (element.Child("ScheduleByWeek")) {
+    } else if (const Element* byWeek = element.Child("ScheduleByWeek")) {
       trigger.kind = TaskTriggerKind::Weekly;
+      if (const Element* days = byWeek->Child("DaysOfWeek"))
+        for (const auto& day : days->children) trigger.daysOfWeek.push_back(day->name);
     } else if (element.Child("ScheduleByMonth") || element.Child("ScheduleByMonthDayOfWeek")) {
       trigger.kind = TaskTriggerKind::Monthly;
     }

@@ -30,6 +30,8 @@ struct TaskTrigger {
   int daysInterval = 1;  // Daily: every N days
   std::string interval;  // the repetition interval as written ("PT15M"); "" for none
   bool enabled = true;
+  // Weekly: the days it runs on, as the schema names them ("Monday" ...).
+  std::vector<std::string> daysOfWeek;
 };
 
 struct TaskDefinition {

@@ -75,7 +75,11 @@ std::string TriggerSummary(const TaskTrigger& trigger) {
       text = WithClock(trigger.daysInterval > 1 ? "Every " + std::to_string(trigger.daysInterval) + " days" : "Daily",
                        trigger.start);
       break;
-    case TaskTriggerKind::Weekly: text = WithClock("Weekly", trigger.start); break;
+    case TaskTriggerKind::Weekly:
+      text = "Weekly";
+      for (size_t i = 0; i < trigger.daysOfWeek.size(); ++i) text += (i ? ", " : " ") + trigger.daysOfWeek[i];
+      text = WithClock(text, trigger.start);
+      break;
     case TaskTriggerKind::Monthly: text = WithClock("Monthly", trigger.start); break;
     case TaskTriggerKind::Time:
       if (every > 0) {

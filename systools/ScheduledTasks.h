@@ -43,6 +43,7 @@ struct TTaskRow {
 };
 
 // The summary of one trigger: "At logon", "At start-up", "Daily 09:00",
+// "Weekly Monday, Friday 18:00",
 // "Every 3 days 09:00", "Once 2024-01-31 09:00", "Every 15 minutes" (a
 // one-time trigger repeated), "At logon, every hour"; " (disabled)" after a
 // trigger that is off.

@@ -212,7 +212,10 @@ class Win32FileSystem final : public FileSystem {
     operation.wFunc = static_cast<UINT>(op);
     operation.pFrom = source.c_str();
     operation.pTo = op == ShellOp::Delete ? nullptr : target.c_str();
-    operation.fFlags = static_cast<FILEOP_FLAGS>(flags);
+    // The shell never puts up an error box of its own: the caller tells the
+    // user what failed (or, run by a scheduled task, nobody is there to
+    // answer one). With no window to own it, it shows no progress either.
+    operation.fFlags = static_cast<FILEOP_FLAGS>(flags | FOF_NOERRORUI | (operation.hwnd ? 0 : FOF_SILENT));
     const int result = SHFileOperationA(&operation);
     // A question answered with No leaves the file where it was.
     if (result == 0 && operation.fAnyOperationsAborted) return ERROR_CANCELLED;

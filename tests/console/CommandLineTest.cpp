@@ -94,6 +94,27 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
   }
 }
 
+// What `schedule add` asks for, told by the name the schedule gets.
+TEST(CommandLineTest, ScheduleAddSaysWhatToRunAndWhen) {
+  const std::pair<Args, std::string> cases[] = {
+      {{"schedule", "add", "quick", "--daily", "09:00"}, "Quick scan daily 09.00"},
+      {{"schedule", "add", "--daily", "7:05", "full"}, "Full scan daily 07.05"},
+      {{"schedule", "add", "full", "--weekly", "monday", "23:59", "--remove"}, "Full scan and removal weekly Monday 23.59"},
+      {{"schedule", "add", "quick", "--weekly", "SUN", "00:00"}, "Quick scan weekly Sunday 00.00"},
+      {{"schedule", "add", "quick", "--at-logon", "--quiet"}, "Quick scan at logon"},
+  };
+  for (const auto& [args, name] : cases) {
+    SCOPED_TRACE(name);
+    const TCommandLine line = ParseCommandLine(args);
+    EXPECT_EQ(line.Command, ConsoleCommand::ScheduleAdd);
+    EXPECT_EQ(ScheduleName(line.Schedule), name);
+  }
+  EXPECT_EQ(ParseCommandLine({"schedule", "list", "--json"}).Format, ConsoleFormat::Json);
+  const TCommandLine remove = ParseCommandLine({"schedule", "remove", "Quick scan at logon"});
+  EXPECT_EQ(remove.Command, ConsoleCommand::ScheduleRemove);
+  EXPECT_EQ(remove.Name, "Quick scan at logon");
+}
+
 TEST(CommandLineTest, EachBadFormGetsItsMessage) {
   struct Case {
     Args args;
@@ -149,6 +170,32 @@ TEST(CommandLineTest, EachBadFormGetsItsMessage) {
        "--quiet prints nothing but errors: leave out --json and --csv, or --quiet.", false},
       {{"scan", "--json", "--quiet"}, "--quiet prints nothing but errors: leave out --json and --csv, or --quiet.",
        false},
+      {{"schedule"}, "schedule needs add, list or remove NAME: TidewallCmd schedule list.", false},
+      {{"schedule", "run"}, "unknown schedule command \"run\": use add, list or remove.", true},
+      {{"schedule", "add", "--daily", "09:00"}, "schedule add needs the scan to run: quick or full.", false},
+      {{"schedule", "add", "custom", "--daily", "09:00"},
+       "unknown scan type \"custom\" to schedule: choose quick or full.", false},
+      {{"schedule", "add", "quick"},
+       "schedule add needs when to run: --daily HH:MM, --weekly DAY HH:MM or --at-logon.", false},
+      {{"schedule", "add", "quick", "--daily"}, "--daily needs a time HH:MM, such as 09:00.", false},
+      {{"schedule", "add", "quick", "--daily", "24:00"}, "bad time \"24:00\": give HH:MM from 00:00 to 23:59.", false},
+      {{"schedule", "add", "quick", "--daily", "9:5"}, "bad time \"9:5\": give HH:MM from 00:00 to 23:59.", false},
+      {{"schedule", "add", "quick", "--daily", "09:60"}, "bad time \"09:60\": give HH:MM from 00:00 to 23:59.", false},
+      {{"schedule", "add", "quick", "--daily", "0900"}, "bad time \"0900\": give HH:MM from 00:00 to 23:59.", false},
+      {{"schedule", "add", "quick", "--weekly", "09:00"},
+       "bad day \"09:00\": give Monday ... Sunday (or Mon ... Sun).", false},
+      {{"schedule", "add", "quick", "--weekly", "Funday", "09:00"},
+       "bad day \"Funday\": give Monday ... Sunday (or Mon ... Sun).", false},
+      {{"schedule", "add", "quick", "--weekly", "Mon"}, "--weekly needs a time HH:MM, such as 09:00.", false},
+      {{"schedule", "add", "quick", "--at-logon", "--daily", "09:00"},
+       "choose one of --daily, --weekly and --at-logon.", false},
+      {{"schedule", "add", "quick", "full", "--at-logon"}, "unexpected argument \"full\".", true},
+      {{"schedule", "add", "quick", "--at-logon", "--json"}, "unknown option \"--json\" for schedule add.", true},
+      {{"schedule", "add", "quick", "--at-logon", "--remove", "--remove"}, "--remove is given twice: give it once.",
+       false},
+      {{"schedule", "list", "quick"}, "unexpected argument \"quick\".", true},
+      {{"schedule", "remove"}, "schedule remove needs the NAME of a schedule (see TidewallCmd schedule list).", false},
+      {{"schedule", "remove", "a", "b"}, "unexpected argument \"b\".", true},
   };
   for (const Case& c : cases) {
     std::string shown;

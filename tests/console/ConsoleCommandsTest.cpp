@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "console/CommandLine.h"
+#include "platform/TaskDefinition.h"
 #include "signatures/ZLIBArchive.h"
 #include "tests/console/JsonOutputs.h"
 #include "tests/support/TestApp.h"
@@ -667,6 +668,137 @@ TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {
             std::string::npos);
   EXPECT_EQ(Run({"--version"}), kExitClean);
   EXPECT_EQ(out.str(), std::string("TidewallCmd ") + kProgramVersion + "\n");
+}
+
+// The task `schedule add` registers, read back as the Scheduled Tasks page
+// reads any task: TidewallCmd by its full path, quoted, told to scan
+// quietly into the data folder's Reports\, started by the trigger asked for.
+TEST_F(ConsoleCommandsTest, ScheduleAddRegistersATaskThatRunsTheQuietScan) {
+  system.platform.system.exePath = std::string(kAppPath) + "TidewallCmd.exe";
+  system.platform.system.environment["USERNAME"] = "ann";
+  system.platform.system.environment["USERDOMAIN"] = "HOME";
+  console.today = [] { return LocalTime{2027, 1, 4, 2, 50, 0}; };
+  struct Case {
+    Args args;
+    std::string path, report, extra;
+    TaskTriggerKind trigger;
+    std::string start;
+  };
+  const Case cases[] = {
+      {{"schedule", "add", "quick", "--daily", "09:00"}, "\\Tidewall\\Quick scan daily 09.00",
+       "scan-quick-daily-0900.txt", "", TaskTriggerKind::Daily, "2027-01-04T09:00:00"},
+      {{"schedule", "add", "full", "--weekly", "Fri", "21:30", "--remove"},
+       "\\Tidewall\\Full scan and removal weekly Friday 21.30", "scan-full-remove-fri-2130.txt", " --remove",
+       TaskTriggerKind::Weekly, "2027-01-04T21:30:00"},
+      {{"schedule", "add", "quick", "--at-logon"}, "\\Tidewall\\Quick scan at logon", "scan-quick-logon.txt", "",
+       TaskTriggerKind::Logon, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(Run(c.args), kExitClean) << err.str();
+    ASSERT_TRUE(system.tasks.Exists(c.path));
+    std::string xml;
+    for (const RegisteredTask& task : system.tasks.List())
+      if (task.path == c.path) xml = task.xml;
+    const TaskDefinition definition = ReadTaskDefinition(xml);
+    ASSERT_TRUE(definition.readable);
+    ASSERT_EQ(definition.actions.size(), 1u);
+    EXPECT_EQ(definition.actions[0].kind, TaskActionKind::Exec);
+    EXPECT_EQ(definition.actions[0].path, "\"C:\\Program Files\\Tidewall\\TidewallCmd.exe\"");
+    const std::string report = std::string(kAppPath) + "Reports\\" + c.report;
+    const std::string scan = c.path.find("Full") != std::string::npos ? "full" : "quick";
+    EXPECT_EQ(definition.actions[0].arguments, "scan " + scan + " --report \"" + report + "\"" + c.extra + " --quiet");
+    ASSERT_EQ(definition.triggers.size(), 1u);
+    EXPECT_EQ(definition.triggers[0].kind, c.trigger);
+    EXPECT_EQ(definition.triggers[0].start, c.start);
+    if (c.trigger == TaskTriggerKind::Weekly) {
+      EXPECT_EQ(definition.triggers[0].daysOfWeek, std::vector<std::string>{"Friday"});
+    }
+    EXPECT_FALSE(definition.hidden);
+    // The run's account, in a session of its own.
+    EXPECT_NE(xml.find("<UserId>HOME\\ann</UserId>"), std::string::npos);
+    EXPECT_NE(xml.find("<LogonType>S4U</LogonType>"), std::string::npos);
+    EXPECT_NE(xml.find("<RunLevel>LeastPrivilege</RunLevel>"), std::string::npos);
+    // The folder the report goes into is there for the first run.
+    EXPECT_TRUE(Files().Attributes(std::string(kAppPath) + "Reports").has_value());
+  }
+  EXPECT_EQ(system.tasks.Count(), 3u);
+  // Asked again, a schedule replaces its task.
+  ASSERT_EQ(Run({"schedule", "add", "quick", "--daily", "09:00"}), kExitClean);
+  EXPECT_EQ(system.tasks.Count(), 3u);
+}
+
+// Scheduled from an elevated run, the scan keeps the administrator's rights
+// (and may remove machine-wide findings).
+TEST_F(ConsoleCommandsTest, ScheduleAddFromAnElevatedRunRunsWithTheAdministratorsRights) {
+  system.platform.system.elevated = true;
+  ASSERT_EQ(Run({"schedule", "add", "full", "--daily", "03:00", "--remove"}), kExitClean) << err.str();
+  const std::vector<RegisteredTask> tasks = system.tasks.List();
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_NE(tasks[0].xml.find("<RunLevel>HighestAvailable</RunLevel>"), std::string::npos);
+}
+
+TEST_F(ConsoleCommandsTest, ScheduleListAndRemoveSeeOnlyTheTidewallFolder) {
+  system.tasks.Add("\\Vendor\\Updater", "<Task><Actions><Exec><Command>u.exe</Command></Exec></Actions></Task>");
+  ASSERT_EQ(Run({"schedule", "add", "quick", "--daily", "09:00"}), kExitClean);
+  ASSERT_EQ(Run({"schedule", "add", "full", "--at-logon"}), kExitClean);
+
+  ASSERT_EQ(Run({"schedule", "list"}), kExitClean);
+  const std::string command = std::string("\"") + kAppPath + "Tidewall.exe\" scan ";
+  const std::string reports = std::string(kAppPath) + "Reports\\";
+  EXPECT_EQ(out.str(), "Name\tTriggers\tCommand\n"
+                       "Full scan at logon\tAt logon\t" + command + "full --report \"" + reports +
+                           "scan-full-logon.txt\" --quiet\n"
+                           "Quick scan daily 09.00\tDaily 09:00\t" + command + "quick --report \"" + reports +
+                           "scan-quick-daily-0900.txt\" --quiet\n");
+  ASSERT_EQ(Run({"schedule", "list", "--json"}), kExitClean);
+  const nlohmann::json document = nlohmann::json::parse(out.str());
+  EXPECT_EQ(document["command"], "schedule list");
+  EXPECT_EQ(document["rows"].size(), 2u);
+
+  // Names are matched as the Task Scheduler matches them, without regard to case.
+  EXPECT_EQ(Run({"schedule", "remove", "quick scan DAILY 09.00"}), kExitClean);
+  EXPECT_EQ(out.str(), "Removed the schedule \"Quick scan daily 09.00\".\n");
+  EXPECT_FALSE(system.tasks.Exists("\\Tidewall\\Quick scan daily 09.00"));
+  EXPECT_TRUE(system.tasks.Exists("\\Tidewall\\Full scan at logon"));
+
+  struct Failure {
+    Args args;
+    std::string err;
+  };
+  const Failure failures[] = {
+      {{"schedule", "remove", "Quick scan daily 09.00"},
+       "TidewallCmd: there is no schedule \"Quick scan daily 09.00\": see the Name column of TidewallCmd schedule "
+       "list.\n"},
+      // Only our folder's tasks are schedules.
+      {{"schedule", "remove", "Updater"},
+       "TidewallCmd: there is no schedule \"Updater\": see the Name column of TidewallCmd schedule list.\n"},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.args.back());
+    EXPECT_EQ(Run(f.args), kExitError);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), f.err);
+  }
+  EXPECT_TRUE(system.tasks.Exists("\\Vendor\\Updater"));
+}
+
+// A schedule an administrator set up for the machine is not a standard
+// user's to change: the refusal says so and what to do.
+TEST_F(ConsoleCommandsTest, ScheduleChangesRefusedForLackOfRightsSayWhatToDo) {
+  system.tasks.Add("\\Tidewall\\Full scan daily 03.00", "<Task><Actions><Exec><Command>x</Command></Exec></Actions></Task>");
+  EXPECT_EQ(Run({"schedule", "remove", "Full scan daily 03.00"}), kExitError);
+  EXPECT_TRUE(system.tasks.Exists("\\Tidewall\\Full scan daily 03.00"));
+  EXPECT_EQ(Run({"schedule", "add", "full", "--daily", "03:00"}), kExitError);
+  for (const std::string& text : {std::string("TidewallCmd: "), std::string(kConsoleElevationHint)})
+    EXPECT_NE(err.str().find(text), std::string::npos) << err.str();
+  const std::string lines = err.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+  EXPECT_EQ(lines.substr(lines.find('\n') + 1), std::string("TidewallCmd: ") + kConsoleElevationHint + "\n");
+
+  system.tasks.SetUnavailable(true);
+  EXPECT_EQ(Run({"schedule", "list", "--json"}), kExitError);
+  EXPECT_EQ(nlohmann::json::parse(out.str())["command"], "schedule list");
 }
 
 }  // namespace

@@ -477,6 +477,45 @@ TEST_F(ConsoleProcessTest, ARegisteredTaskIsARowOfListTasks) {
   if (com) CoUninitialize();
 }
 
+// Wine keeps of a registered task its name, folder and registration
+// information but drops its actions and triggers (docs/platform.md), so
+// here the task's presence is what is checked; what it runs and when is
+// checked on the fake natively.
+TEST_F(ConsoleProcessTest, ScheduleAddRegistersATaskInTheTidewallFolderAndRemoveDeletesIt) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  {
+    const std::unique_ptr<ScheduledTasks> tasks = CreateWin32ScheduledTasks();
+    const std::string path = "\\Tidewall\\Quick scan weekly Tuesday 09.30";
+    const auto registered = [&] {
+      for (const RegisteredTask& task : tasks->List())
+        if (task.path == path) return true;
+      return false;
+    };
+    const CmdResult added = RunCmd(folder, "schedule add quick --weekly tue 09:30");
+    EXPECT_EQ(added.code, 0u) << added.err;
+    EXPECT_NE(added.out.find("Scheduled \"Quick scan weekly Tuesday 09.30\": \"" + folder.Exe() + "\" scan quick"),
+              std::string::npos)
+        << added.out;
+    EXPECT_TRUE(registered());
+
+    const CmdResult listed = RunCmd(folder, "schedule list --json");
+    EXPECT_EQ(listed.code, 0u) << listed.err;
+    const Json document = Json::parse(listed.out);
+    ASSERT_EQ(document["rows"].size(), 1u) << listed.out;
+    EXPECT_EQ(document["rows"][0]["Name"], "Quick scan weekly Tuesday 09.30");
+
+    const CmdResult removed = RunCmd(folder, "schedule remove \"Quick scan weekly Tuesday 09.30\"");
+    EXPECT_EQ(removed.code, 0u) << removed.err;
+    EXPECT_FALSE(registered());
+    const CmdResult again = RunCmd(folder, "schedule remove \"Quick scan weekly Tuesday 09.30\"");
+    EXPECT_EQ(again.code, 2u);
+    EXPECT_EQ(again.err, "TidewallCmd: there is no schedule \"Quick scan weekly Tuesday 09.30\": see the Name column "
+                         "of TidewallCmd schedule list.\r\n");
+  }
+  if (com) CoUninitialize();
+}
+
 // A 32-bit program's autostart, as "reg add ... /reg:32" writes it: "list
 // startup" names its view, the Startup page's removal takes it from that view
 // alone after its backup, and "backups restore" puts it back there.

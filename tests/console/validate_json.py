@@ -6,7 +6,7 @@ against their schemas in docs/schema/, with Debian's python3-jsonschema.
 
 Each file below OUTPUT_FOLDER is one document a test kept; its schema is the
 error document's when it carries "errors", else its command's. Every KIND
-named ("scan", "list", "backups list", "error") must have been seen at least
+named ("scan", "list", "backups list", "schedule list", "error") must have been seen at least
 once, so a schema no test reaches fails. Each schema must also refuse its
 first document without "schema", so a schema that checks nothing fails too.
 """
@@ -16,7 +16,8 @@ import sys
 
 import jsonschema
 
-SCHEMA_FILES = {"scan": "scan.json", "list": "list.json", "backups list": "backups-list.json", "error": "error.json"}
+SCHEMA_FILES = {"scan": "scan.json", "list": "list.json", "backups list": "backups-list.json",
+                "schedule list": "schedule-list.json", "error": "error.json"}
 
 
 def kind_of(document):

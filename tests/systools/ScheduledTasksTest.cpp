@@ -138,16 +138,17 @@ TEST(TaskTriggerSummaryTest, SaysWhenEachTriggerStartsTheTask) {
     TaskTrigger trigger;
     const char* text;
   } cases[] = {
-      {{TaskTriggerKind::Logon, "", 1, "", true}, "At logon"},
-      {{TaskTriggerKind::Boot, "", 1, "", false}, "At start-up (disabled)"},
-      {{TaskTriggerKind::Daily, "2024-01-01T09:30:00", 3, "", true}, "Every 3 days 09:30"},
-      {{TaskTriggerKind::Weekly, "2024-01-01T18:00:00", 1, "", true}, "Weekly 18:00"},
-      {{TaskTriggerKind::Monthly, "2024-01-01T18:00:00", 1, "", true}, "Monthly 18:00"},
-      {{TaskTriggerKind::Time, "2024-05-06T07:08:00", 1, "", true}, "Once 2024-05-06 07:08"},
-      {{TaskTriggerKind::Time, "2024-05-06T07:08:00", 1, "PT1H", true}, "Every hour"},
-      {{TaskTriggerKind::Time, "", 1, "PT1H30M", true}, "Every 90 minutes"},
-      {{TaskTriggerKind::Logon, "", 1, "P1D", true}, "At logon, every day"},
-      {{TaskTriggerKind::Idle, "", 1, "not a duration", true}, "When idle"},
+      {{TaskTriggerKind::Logon, "", 1, "", true, {}}, "At logon"},
+      {{TaskTriggerKind::Boot, "", 1, "", false, {}}, "At start-up (disabled)"},
+      {{TaskTriggerKind::Daily, "2024-01-01T09:30:00", 3, "", true, {}}, "Every 3 days 09:30"},
+      {{TaskTriggerKind::Weekly, "2024-01-01T18:00:00", 1, "", true, {}}, "Weekly 18:00"},
+      {{TaskTriggerKind::Weekly, "2024-01-01T18:00:00", 1, "", true, {"Monday", "Friday"}}, "Weekly Monday, Friday 18:00"},
+      {{TaskTriggerKind::Monthly, "2024-01-01T18:00:00", 1, "", true, {}}, "Monthly 18:00"},
+      {{TaskTriggerKind::Time, "2024-05-06T07:08:00", 1, "", true, {}}, "Once 2024-05-06 07:08"},
+      {{TaskTriggerKind::Time, "2024-05-06T07:08:00", 1, "PT1H", true, {}}, "Every hour"},
+      {{TaskTriggerKind::Time, "", 1, "PT1H30M", true, {}}, "Every 90 minutes"},
+      {{TaskTriggerKind::Logon, "", 1, "P1D", true, {}}, "At logon, every day"},
+      {{TaskTriggerKind::Idle, "", 1, "not a duration", true, {}}, "When idle"},
   };
   for (const auto& c : cases) EXPECT_EQ(TriggerSummary(c.trigger), c.text);
 }

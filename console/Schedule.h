@@ -1,0 +1,54 @@
+#pragma once
+// The scans TidewallCmd schedules: one task each in the Task Scheduler's
+// folder "\Tidewall\", named after what it runs and when, so that the same
+// schedule asked for twice replaces its task and `schedule remove` takes
+// the name `schedule list` shows. The task runs TidewallCmd itself, quiet,
+// with its report in the data folder's Reports\ and its outcome in the
+// event log.
+#include <string>
+
+namespace tw {
+
+inline constexpr char kScheduleFolder[] = "\\Tidewall\\";
+
+enum class ScheduleTrigger { Daily, Weekly, AtLogon };
+
+struct TScanSchedule {
+  bool Full = false;  // full, else quick
+  ScheduleTrigger Trigger = ScheduleTrigger::Daily;
+  int Hour = 0, Minute = 0;  // Daily and Weekly
+  int Day = 0;               // Weekly: 0 Monday ... 6 Sunday
+  bool Remove = false;
+};
+
+// "HH:MM" (one or two digits for the hour) into hour and minute; false for
+// anything else, such as "24:00" or "9:5".
+bool ParseClock(const std::string& text, int& hour, int& minute);
+// A day's English name or its first three letters, in any letter case;
+// -1 when it is none.
+int ParseWeekDay(const std::string& text);
+// "Monday" ... "Sunday".
+const char* WeekDayName(int day);
+
+// "Quick scan daily 09.00", "Full scan and removal weekly Monday 21.30",
+// "Quick scan at logon". (A task's name is a file name of the Task
+// Scheduler's store, where ":" is not allowed.)
+std::string ScheduleName(const TScanSchedule& schedule);
+// The file name of the schedule's report: "scan-quick-daily-0900.txt".
+std::string ScheduleReportName(const TScanSchedule& schedule);
+// The arguments the task hands TidewallCmd: `scan quick --report "FILE"
+// [--remove] --quiet`.
+std::string ScheduleArguments(const TScanSchedule& schedule, const std::string& reportFile);
+// The task's definition for the Task Scheduler: the trigger asked for
+// (a calendar trigger from `startDate`, "YYYY-MM-DD", or at the logon of
+// `user`, "DOMAIN\name"), one action running `program` quoted with
+// ScheduleArguments, and settings for a run nobody watches: as `user` in a
+// session of its own, so no window shows, one run at a time, started late
+// when the computer was off. An empty `user` leaves the account to the
+// Task Scheduler (the one registering). `elevated`: the run has the
+// account's administrator rights, as the run that registers it has them
+// (only an administrator may ask for that).
+std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& program, const std::string& reportFile,
+                            const std::string& startDate, const std::string& user, bool elevated);
+
+}  // namespace tw
