@@ -3,7 +3,9 @@
 // Whatever it says, each row of a walk is one connection: its state came
 // under that row's index, and every other field is either what the agent
 // said under the same index or what the index itself holds; there are no
-// more rows than indexes with a state. The input scripts the agent, three to eleven bytes an answer.
+// more rows than indexes with a state. An agent that goes back has the table
+// walked again, and the last walk's answers count. The input scripts the
+// agent, three to eleven bytes an answer.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -31,6 +33,11 @@ class ScriptedAgent final : public tw::NetTables {
     // Usually the next column or row in order; sometimes anything.
     const bool tcp = asked.size() > 7 && asked[6] == 6;
     answer.object.name = tcp ? tw::kTcpConnEntry : tw::kUdpEntry;
+    // A walk starts at the table's entry and a column 0: the rows come from
+    // the last walk, so only its answers count.
+    MibOid start = answer.object.name;
+    start.push_back(0);
+    if (asked == start) answers_.clear();
     answer.object.name.push_back(1 + kind % 6);  // a column, 6 being none of the table's
     const size_t indexLength = (kind & 0x40) ? Take() % 12 : (tcp ? 10 : 5);
     for (size_t i = 0; i < indexLength; ++i) {

@@ -15,24 +15,42 @@ enum UdpColumn : uint32_t { kUdpLocalAddress = 1, kUdpLocalPort };
 constexpr Ipv4Address kAnyAddress{0, 0, 0, 0};
 constexpr Ipv4Address kLoopbackAddress{127, 0, 0, 1};
 
+enum class Walked { Failed, Done, WentBack };
+
 // Calls `cell(column, index, value)` for every object of the table, in the
-// agent's order. False when a request failed.
+// agent's order. Failed when a request failed; WentBack when the agent
+// answered with a name not past the one asked (it answers from the live
+// table, and one that changes under it can send it back): the walk ends
+// there, as one that does not move on would go on for ever.
 template <class Cell>
-bool WalkTable(NetTables& tables, const MibOid& entry, Cell&& cell) {
+Walked WalkTableOnce(NetTables& tables, const MibOid& entry, Cell&& cell) {
   MibOid name = entry;
   name.push_back(0);
   for (;;) {
     const std::optional<MibAnswer> answer = tables.MibGetNext(name);
-    if (!answer) return false;
+    if (!answer) return Walked::Failed;
     const MibOid& next = answer->object.name;
     if (answer->errorStatus != 0 || next.size() <= entry.size() || !std::equal(entry.begin(), entry.end(), next.begin()))
-      return true;
-    // An agent that does not move on would keep the walk going for ever.
-    if (next <= name) return true;
+      return Walked::Done;
+    if (next <= name) return Walked::WentBack;
     name = next;
     const uint32_t column = name[entry.size()];
     cell(column, MibOid(name.begin() + static_cast<std::ptrdiff_t>(entry.size()) + 1, name.end()), answer->object.value);
   }
+}
+
+// A walk that went back missed the rest of the table: the table is walked
+// again, twice at most, each time into a fresh collection (`restart`), and
+// the last walk's rows are kept. False when a request failed.
+template <class Restart, class Cell>
+bool WalkTable(NetTables& tables, const MibOid& entry, Restart&& restart, Cell&& cell) {
+  for (int walk = 0; walk < 3; ++walk) {
+    restart();
+    const Walked walked = WalkTableOnce(tables, entry, cell);
+    if (walked == Walked::Failed) return false;
+    if (walked == Walked::Done) return true;
+  }
+  return true;
 }
 
 std::optional<Ipv4Address> AddressValue(const MibValue& value) {
@@ -113,7 +131,9 @@ std::string TcpStateText(int64_t state) {
 
 std::optional<std::vector<TcpConnectionRow>> WalkTcpTable(NetTables& tables) {
   Collected<TcpConnectionRow> collected;
-  const bool walked = WalkTable(tables, kTcpConnEntry, [&](uint32_t column, const MibOid& index, const MibValue& value) {
+  const auto restart = [&] { collected = {}; };
+  const bool walked = WalkTable(tables, kTcpConnEntry, restart, [&](uint32_t column, const MibOid& index,
+                                                                    const MibValue& value) {
     if (column == kState) {
       if (value.type != MibType::Integer) return;
       collected.Add(index).row.state = value.integer >= 0 && value.integer <= 0xFFFFFFFFLL
@@ -147,7 +167,9 @@ std::optional<std::vector<TcpConnectionRow>> WalkTcpTable(NetTables& tables) {
 
 std::optional<std::vector<UdpListenerRow>> WalkUdpTable(NetTables& tables) {
   Collected<UdpListenerRow> collected;
-  const bool walked = WalkTable(tables, kUdpEntry, [&](uint32_t column, const MibOid& index, const MibValue& value) {
+  const auto restart = [&] { collected = {}; };
+  const bool walked = WalkTable(tables, kUdpEntry, restart, [&](uint32_t column, const MibOid& index,
+                                                                const MibValue& value) {
     if (column == kUdpLocalAddress) {
       collected.Add(index).addresses[0] = AddressValue(value);
       return;

@@ -54,7 +54,9 @@ std::string TcpStateText(int64_t state);
 // Rows keep the agent's order (by index). A row is listed when its first
 // column was read; a row that appears only in later columns (opened during
 // the walk) waits for the next listing, and a field whose column never came
-// (closed during the walk) is read from the row's index.
+// (closed during the walk) is read from the row's index. An agent that
+// answers with a name not past the one asked (its live table changed under
+// it) has the table walked again, twice at most.
 std::optional<std::vector<TcpConnectionRow>> WalkTcpTable(NetTables& tables);
 std::optional<std::vector<UdpListenerRow>> WalkUdpTable(NetTables& tables);
 

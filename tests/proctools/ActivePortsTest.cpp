@@ -168,7 +168,38 @@ TEST_F(ActivePortsTest, OddValuesAndAStuckAgentEndWell) {
   const auto none = WalkTcpTable(stuck);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
-  EXPECT_EQ(stuck.requests, 2);
+  EXPECT_EQ(stuck.requests, 6) << "walked again twice, then given up";
+}
+
+// An agent answers from its live table: a socket that closes between two
+// requests can send it back to an earlier name. The table is walked again,
+// and the rows after that point are not lost.
+TEST_F(ActivePortsTest, AWalkSentBackIsWalkedAgainWhole) {
+  const UdpListenerRow netBios{kAny, 137, 0};
+  tables.SetMib(MemoryNetTables::MibTables({}, {kDns, netBios}));
+  class SentBackOnce final : public NetTables {
+   public:
+    explicit SentBackOnce(NetTables& inner) : inner_(inner) {}
+    bool StartMib() override { return inner_.StartMib(); }
+    std::optional<MibAnswer> MibGetNext(const MibOid& name) override {
+      // The second answer of the first walk names the table's start again.
+      if (++requests == 2) {
+        MibOid start = kUdpEntry;
+        start.insert(start.end(), {1, 0});
+        return MibAnswer{0, {start, {MibType::IpAddress, 0, {0, 0, 0, 0}}}};
+      }
+      return inner_.MibGetNext(name);
+    }
+    std::optional<std::vector<TcpConnectionRow>> TcpConnections() override { return std::nullopt; }
+    std::optional<std::vector<UdpListenerRow>> UdpListeners() override { return std::nullopt; }
+    int requests = 0;
+
+   private:
+    NetTables& inner_;
+  } agent(tables);
+  const auto walked = WalkUdpTable(agent);
+  ASSERT_TRUE(walked);
+  EXPECT_EQ(walked->size(), 2u);
 }
 
 // Where the rows come from, and what a failure keeps.
