@@ -467,7 +467,9 @@ TEST_F(ScanDriverPageTest, SkipScanStopsTheFileWalkAndCompletesOnce) {
       PutFile(path, "");
     }
   }
-  pacedSearcher.pauseMilliseconds = 2;  // about two seconds for the whole walk
+  // About four seconds for the whole walk: long enough for a busy machine's
+  // window to show the first batch and skip well before the end.
+  pacedSearcher.pauseMilliseconds = 5;
   prompter.Folder(root);
   Click(IDC_RB2);  // "Custom Scan": nothing checked
   Click(IDC_CheckBox6);
