@@ -84,6 +84,26 @@ class Win32VersionResource final : public VersionResource {
   std::string block_;
 };
 
+// Starts the program through the shell with the verb, owned by the active
+// window (for the consent prompt of "runas"); false with the system's error
+// when it did not start. Without NOASYNC the shell may still be starting the
+// program when this returns, and a caller that ends itself at once would cut
+// it off.
+bool ShellStart(const char* verb, const std::string& program, const std::string& arguments) {
+  RequireNoNulPath(program);
+  RequireNoNulPath(arguments);
+  ComScope com;
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  info.hwnd = GetActiveWindow();
+  info.lpVerb = verb;
+  info.lpFile = program.c_str();
+  info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExA(&info) != FALSE;
+}
+
 class Win32Shell final : public Shell {
  public:
   intptr_t Open(const std::string& target) override {
@@ -222,35 +242,11 @@ class Win32Shell final : public Shell {
   }
 
   int64_t StartAsAdministrator(const std::string& program, const std::string& arguments) override {
-    RequireNoNulPath(program);
-    RequireNoNulPath(arguments);
-    ComScope com;
-    SHELLEXECUTEINFOA info{};
-    info.cbSize = sizeof info;
-    // Without NOASYNC the shell may still be starting the program when this
-    // returns, and the caller ends itself as soon as it has.
-    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    info.hwnd = GetActiveWindow();
-    info.lpVerb = "runas";
-    info.lpFile = program.c_str();
-    info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExA(&info)) return 0;
+    if (ShellStart("runas", program, arguments)) return 0;
     return GetLastError() == ERROR_CANCELLED ? kRunCancelled : kRunNotStarted;
   }
   int64_t Start(const std::string& program, const std::string& arguments) override {
-    RequireNoNulPath(program);
-    RequireNoNulPath(arguments);
-    ComScope com;
-    SHELLEXECUTEINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    info.hwnd = GetActiveWindow();
-    info.lpVerb = "open";
-    info.lpFile = program.c_str();
-    info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExA(&info) ? 0 : kRunNotStarted;
+    return ShellStart("open", program, arguments) ? 0 : kRunNotStarted;
   }
 
   std::string BrowseForFolder(const std::string& caption) override {
