@@ -25,6 +25,7 @@
 #include "pagekit/AppContext.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/WidePath_win.h"
+#include "tests/support/SilentPrompter.h"
 
 namespace {
 
@@ -85,19 +86,6 @@ class ScratchShell final : public tw::Shell {
  private:
   tw::Shell& shell_;
   std::string local_, roaming_;
-};
-
-class NoPrompter final : public tw::Prompter {
- public:
-  tw::PromptAnswer Message(const std::string&, const std::string&, tw::PromptIcon, tw::PromptButtons) override {
-    return tw::PromptAnswer::No;
-  }
-  std::optional<std::string> PickFolder(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> PickSaveFile(const std::string&, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> PickOpenFile(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
 };
 
 // The 32 letters a..p of an extension id, from its profile and number.
@@ -254,7 +242,7 @@ int main(int argc, char** argv) {
   ScratchShell shell(system.platform.shell, scratch + "Local", scratch + "Roaming");
   const tw::Platform platform{system.platform.registry, system.platform.profiles, system.platform.files, shell,
                               system.platform.system};
-  NoPrompter prompter;
+  tw::test::SilentPrompter prompter(tw::PromptAnswer::No);
   tw::TAppContext context{system.With(platform), prompter, tw::DefaultLinkSettings(), scratch + "App\\"};
   tw::TBrowserAddOns page(context);
 

@@ -23,6 +23,7 @@
 #include "pagekit/AppContext.h"
 #include "pagekit/Quarantine.h"
 #include "tests/support/FakeSystem.h"
+#include "tests/support/SilentPrompter.h"
 
 namespace {
 
@@ -116,25 +117,6 @@ class WatchedFiles final : public tw::FileSystem {
   tw::FileSystem& files_;
 };
 
-class SilentPrompter final : public tw::Prompter {
- public:
-  tw::PromptAnswer Message(const std::string&, const std::string&, tw::PromptIcon, tw::PromptButtons) override {
-    return tw::PromptAnswer::No;
-  }
-  std::optional<std::string> PickFolder(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> PickSaveFile(const std::string&, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> PickOpenFile(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-};
-
-const json* Member(const json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
 // A folder as the list writes it: "\" for "/", one "\" at its end.
 std::string AsFolder(std::string path) {
   for (char& c : path)
@@ -176,22 +158,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::set<std::string> absolute;
   if (parts.size() > 1) {
     const json prefs = json::parse(parts[1], nullptr, false);
-    const json* extensions = prefs.is_discarded() ? nullptr : Member(prefs, "extensions");
-    const json* settings = extensions ? Member(*extensions, "settings") : nullptr;
+    const json* extensions = prefs.is_discarded() ? nullptr : tw::JsonMember(prefs, "extensions");
+    const json* settings = extensions ? tw::JsonMember(*extensions, "settings") : nullptr;
     if (settings && settings->is_object()) {
       entries += settings->size();
       for (const auto& [id, entry] : settings->items())
-        if (const json* path = Member(entry, "path"); path && path->is_string())
+        if (const json* path = tw::JsonMember(entry, "path"); path && path->is_string())
           if (path->get<std::string>().find(':') != std::string::npos) absolute.insert(AsFolder(path->get<std::string>()));
     }
   }
   if (parts.size() > 4) {
     const json listed = json::parse(parts[4], nullptr, false);
-    const json* addons = listed.is_discarded() ? nullptr : Member(listed, "addons");
+    const json* addons = listed.is_discarded() ? nullptr : tw::JsonMember(listed, "addons");
     if (addons && addons->is_array()) {
       entries += addons->size();
       for (const json& addon : *addons)
-        if (const json* path = Member(addon, "path"); path && path->is_string())
+        if (const json* path = tw::JsonMember(addon, "path"); path && path->is_string())
           if (path->get<std::string>().find(':') != std::string::npos) absolute.insert(path->get<std::string>());
     }
   }
@@ -200,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tw::TAppSystem real = system.Get();
   const tw::Platform watched{real.platform.registry, real.platform.profiles, files, real.platform.shell,
                              real.platform.system};
-  SilentPrompter prompter;
+  tw::test::SilentPrompter prompter(tw::PromptAnswer::No);
   tw::TAppContext context{real.With(watched), prompter, tw::DefaultLinkSettings(), tw::test::TFakeSystem::kAppPath};
 
   std::vector<tw::TBrowserProfile> profiles;
