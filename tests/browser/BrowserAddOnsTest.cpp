@@ -262,6 +262,16 @@ class AddOnRemovalTest : public ::testing::TestWithParam<bool> {
     app.platform.registry.CreateKey(RegRoot::CurrentUser,
                                     std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId)
         ->WriteString("update_url", "https://update.example/crx");
+    // A 32-bit installer names it for every user, in the 32-bit view.
+    app.platform.registry.Administrator()
+        .CreateKey(RegRoot::LocalMachine, std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId,
+                   RegView::Bits32)
+        ->WriteString("path", "C:\\Program Files (x86)\\Deals\\deals.crx");
+  }
+  bool NamedForTheMachine() {
+    return app.platform.registry.KeyExists(RegRoot::LocalMachine,
+                                           std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId,
+                                           RegView::Bits32);
   }
   bool Forced() { return app.platform.registry.OpenKey(RegRoot::LocalMachine, kForcelist, RegAccess::Read)->ValueExists("1"); }
 
@@ -287,6 +297,7 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
   EXPECT_FALSE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
                                                std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId));
   EXPECT_EQ(Forced(), !admin);
+  EXPECT_EQ(NamedForTheMachine(), !admin) << "the 32-bit view's key goes from that view";
   const OpenedKey blocked =
       app.platform.registry.OpenKey(admin ? RegRoot::LocalMachine : RegRoot::CurrentUser, kBlocklist, RegAccess::Read);
   EXPECT_EQ(static_cast<bool>(blocked), admin);
@@ -302,6 +313,7 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
     ASSERT_FALSE(backups.empty());
     for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
     EXPECT_TRUE(Forced());
+    EXPECT_TRUE(NamedForTheMachine());
   }
 }
 
