@@ -34,6 +34,7 @@
 #include "pagekit/UOperateProcess.h"
 #include "platform/AppSystem.h"
 #include "routines/Backups.h"
+#include "routines/SignerCache.h"
 #include "signatures/ClassifyIndex.h"
 #include "signatures/SignatureSet.h"
 
@@ -124,6 +125,8 @@ class TAppContext : public TAppSystem {
   TElevation Elevation{platform, prompter};
   // The entries each scan and change leaves in the event log.
   TEventJournal Events{eventLog, platform};
+  // Who signed the files the pages list, verified once per file on a worker.
+  TSignerCache Signers{signatures, platform.files};
 
  private:
   bool signaturesTaken_ = false;  // LoadSignatures ran

@@ -3,6 +3,7 @@
 // reach it through. It is assembled in one place for Windows
 // (platform/win32/Win32System.h) and in one for tests over the fakes
 // (tests/support/TestApp.h); a new interface joins here and in those two.
+#include "platform/CodeSignatures.h"
 #include "platform/EventLog.h"
 #include "platform/FileSearch.h"
 #include "platform/NameLookup.h"
@@ -25,6 +26,8 @@ struct TAppSystem {
   NetTables& netTables;
   NameLookup& nameLookup;
   ScheduledTasks& tasks;
+  // Who signed a program file.
+  CodeSignatures& signatures;
   // Where each scan and change leaves its entry.
   EventLog& eventLog;
   // The net sniffer's raw sockets; none where nothing captures (the console).
@@ -35,17 +38,17 @@ struct TAppSystem {
   TAppSystem With(Platform other) const {
     return {.platform = other, .processes = processes, .urlCache = urlCache, .searcher = searcher,
             .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks,
-            .eventLog = eventLog, .capture = capture};
+            .signatures = signatures, .eventLog = eventLog, .capture = capture};
   }
   TAppSystem With(FileSearcher& other) const {
     return {.platform = platform, .processes = processes, .urlCache = urlCache, .searcher = other,
             .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks,
-            .eventLog = eventLog, .capture = capture};
+            .signatures = signatures, .eventLog = eventLog, .capture = capture};
   }
   TAppSystem With(EventLog& other) const {
     return {.platform = platform, .processes = processes, .urlCache = urlCache, .searcher = searcher,
             .services = services, .netTables = netTables, .nameLookup = nameLookup, .tasks = tasks,
-            .eventLog = other, .capture = capture};
+            .signatures = signatures, .eventLog = other, .capture = capture};
   }
   TAppSystem With(PacketCapture* other) const {
     TAppSystem system = *this;

@@ -3,6 +3,7 @@
 // <windows.h>; each adapter lives in its own *_win.cpp file.
 #include <memory>
 
+#include "platform/CodeSignatures.h"
 #include "platform/EventLog.h"
 #include "platform/FileSearch.h"
 #include "platform/NameLookup.h"
@@ -37,6 +38,7 @@ std::unique_ptr<PacketCapture> CreateWin32PacketCapture();
 std::unique_ptr<ScheduledTasks> CreateWin32ScheduledTasks();
 // The Application event log, for the entries each scan and change leaves.
 std::unique_ptr<EventLog> CreateWin32EventLog();
+std::unique_ptr<CodeSignatures> CreateWin32CodeSignatures();
 
 // The Platform bundle's five adapters, owned together (Win32System owns
 // them with the rest of the system).

@@ -30,6 +30,7 @@ class Win32System {
             .netTables = *netTables_,
             .nameLookup = *nameLookup_,
             .tasks = *tasks_,
+            .signatures = *signatures_,
             .eventLog = *eventLog_,
             .capture = capture_.get()};
   }
@@ -43,6 +44,7 @@ class Win32System {
   std::unique_ptr<NetTables> netTables_ = CreateWin32NetTables();
   std::unique_ptr<NameLookup> nameLookup_ = CreateWin32NameLookup();
   std::unique_ptr<ScheduledTasks> tasks_ = CreateWin32ScheduledTasks();
+  std::unique_ptr<CodeSignatures> signatures_ = CreateWin32CodeSignatures();
   std::unique_ptr<EventLog> eventLog_ = CreateWin32EventLog();
   std::unique_ptr<PacketCapture> capture_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/AppSystem.h"
+#include "platform/memory/MemoryCodeSignatures.h"
 #include "platform/memory/MemoryEventLog.h"
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryNameLookup.h"
@@ -52,6 +53,7 @@ struct TFakeSystem {
             .netTables = netTables,
             .nameLookup = nameLookup,
             .tasks = tasks,
+            .signatures = signatures,
             .eventLog = eventLog,
             .capture = &capture};
   }
@@ -66,6 +68,7 @@ struct TFakeSystem {
   MemoryPacketCapture capture;
   MemoryScheduledTasks tasks;
   MemoryFileSearcher searcher{platform.files};
+  MemoryCodeSignatures signatures{&platform.files};
 
  private:
   void SetUp() {

@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   const tw::TAppSystem parts = system.Get();
   tw::TAppContext wholeContext({.platform = parts.platform, .processes = parts.processes, .urlCache = parts.urlCache,
                                 .searcher = parts.searcher, .services = parts.services, .netTables = parts.netTables,
-                                .nameLookup = parts.nameLookup, .tasks = whole, .eventLog = parts.eventLog,
+                                .nameLookup = parts.nameLookup, .tasks = whole, .signatures = parts.signatures,
+                                .eventLog = parts.eventLog,
                                 .capture = nullptr},
                                prompter, tw::DefaultLinkSettings(), app);
   wholeContext.Signatures = context.Signatures;

@@ -1,0 +1,79 @@
+#include "routines/SignerCache.h"
+
+#include "common/PathKey.h"
+
+namespace tw {
+
+std::string SignerText(const TSignature& signature) {
+  switch (signature.state) {
+    case SignatureState::Signed: return "Signed: " + signature.signer;
+    case SignatureState::NotSigned: return "Not signed";
+    case SignatureState::Invalid: return "Signature invalid";
+    case SignatureState::Missing: return "File missing";
+  }
+  return {};
+}
+
+bool SignedByMicrosoft(const TSignature& signature) {
+  return signature.state == SignatureState::Signed &&
+         (signature.signer == "Microsoft Corporation" || signature.signer == "Microsoft Windows" ||
+          signature.signer == "Microsoft Windows Publisher");
+}
+
+TSignerCache::TSignerCache(CodeSignatures& signatures, FileSystem& files) : signatures_(signatures), files_(files) {}
+
+TSignerCache::~TSignerCache() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+TSignature TSignerCache::Verify(const std::string& path) {
+  if (auto known = Known(path)) return *known;
+  TSignature signature = signatures_.Verify(path);
+  std::lock_guard lock(mutex_);
+  known_[PathKey(path)] = signature;
+  return signature;
+}
+
+std::optional<TSignature> TSignerCache::Known(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto found = known_.find(PathKey(path));
+  if (found == known_.end()) return std::nullopt;
+  return found->second;
+}
+
+void TSignerCache::Request(std::vector<std::string> paths, std::function<void(const std::string&)> verified) {
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& path : paths)
+      if (!path.empty()) jobs_.push_back({std::move(path), verified});
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+  }
+  wake_.notify_all();
+}
+
+void TSignerCache::CancelRequests() {
+  std::lock_guard lock(mutex_);
+  jobs_.clear();
+}
+
+void TSignerCache::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (stopping_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    Verify(job.path);
+    if (job.verified) job.verified(job.path);
+    lock.lock();
+  }
+}
+
+}  // namespace tw
