@@ -448,15 +448,30 @@ void TBrowserAddOns::Block(const TBrowserAddOnRow& row, std::vector<std::string>
   for (int n = 1; name.empty(); ++n)
     if (!taken.count(std::to_string(n))) name = std::to_string(n);
   RegStatus status = RegStatus::Ok;
+  std::string saved;
   try {
+    // Asked first, so that a refusal makes no backup of a change not made.
     OpenedKey key = registry.CreateKey(root, path);
-    if (key) key->WriteString(name, row.Id);
+    if (key) {
+      // The block is undone with the rest: the backup records that the
+      // value was not there, and its restore deletes it.
+      saved = context_.Backups.SaveValueBeforeWrite(root, path, RegView::Native, name, kBrowserAddOnsTitle,
+                                                    "Block list entry of add-on " + row.Id);
+      key->WriteString(name, row.Id);
+    }
     status = key.status;
+  } catch (const BackupError& error) {
+    failed = true;
+    context_.prompter.Message(std::string(error.what()) + " " + row.Kind->Name + " may install \"" + row.Name +
+                                  "\" again: its block list was not changed.",
+                              kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
   } catch (const RegistryError& error) {
     status = error.Status() == RegStatus::Refused ? RegStatus::Refused : RegStatus::Failed;
   }
   if (status == RegStatus::Ok) {
-    done.push_back("the block list " + FullKeyName(root, path) + " names it (value \"" + name + "\")");
+    done.push_back("the block list " + FullKeyName(root, path) + " names it (value \"" + name + "\", backup " +
+                   saved + ")");
     return;
   }
   failed = true;

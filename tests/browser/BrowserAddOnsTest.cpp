@@ -307,14 +307,20 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
   ASSERT_EQ(page.AddOnList.size(), 1u);  // the browser takes it away at its next start
   EXPECT_EQ(page.AddOnList[0].State, admin ? kAddOnBlocked : "Enabled");
 
-  // What was deleted comes back from its backup.
-  if (admin) {
-    const std::vector<TBackupEntry> backups = app.context.Backups.List();
-    ASSERT_FALSE(backups.empty());
-    for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
-    EXPECT_TRUE(Forced());
-    EXPECT_TRUE(NamedForTheMachine());
-  }
+  // Every backup the removal made undoes it: what was deleted comes back,
+  // and the block it wrote goes. A refused block left no backup behind.
+  const std::vector<TBackupEntry> backups = app.context.Backups.List();
+  for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
+  EXPECT_TRUE(Forced());
+  EXPECT_TRUE(NamedForTheMachine());
+  EXPECT_TRUE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
+                                              std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId));
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    if (const OpenedKey list = app.platform.registry.OpenKey(root, kBlocklist, RegAccess::Read)) {
+      EXPECT_TRUE(list->ValueNames().empty()) << RegRootName(root);
+    }
+  page.ListAddOns();
+  EXPECT_EQ(page.AddOnList[0].State, "Enabled");
 }
 
 std::string RoleName(const ::testing::TestParamInfo<bool>& role) {
