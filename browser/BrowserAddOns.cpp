@@ -537,6 +537,129 @@ bool TBrowserAddOns::RemoveSelected() {
   return !failed;
 }
 
+bool TBrowserAddOns::CanSwitchSelected() const {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return false;
+  const TBrowserAddOnRow& row = AddOnList[static_cast<size_t>(Selected)];
+  return row.Kind && !row.Id.empty() && (row.State == "Enabled" || row.State == "Disabled");
+}
+
+bool TBrowserAddOns::SwitchSelected(bool enable) {
+  if (!CanSwitchSelected()) return false;
+  const TBrowserAddOnRow row = AddOnList[static_cast<size_t>(Selected)];
+  if (row.Kind->Family == BrowserFamily::Chromium) return OpenExtensionsPage(row, enable);
+  return SwitchFirefoxAddOn(row, enable);
+}
+
+namespace {
+
+// The extensions page of a Chromium-family browser, at the add-on when its
+// id is one the browser could have made (letters alone: nothing of it may
+// reach the command line as a switch).
+std::string ExtensionsPageAddress(const TBrowserKind& kind, const std::string& id) {
+  const std::string name = kind.Name;
+  const char* scheme = name == "Microsoft Edge" ? "edge"
+                       : name == "Brave"        ? "brave"
+                       : name == "Vivaldi"      ? "vivaldi"
+                       : name == "Opera"        ? "opera"
+                                                : "chrome";
+  std::string address = std::string(scheme) + "://extensions/";
+  if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    address += "?id=" + id;
+  return address;
+}
+
+}  // namespace
+
+bool TBrowserAddOns::OpenExtensionsPage(const TBrowserAddOnRow& row, bool enable) {
+  const TBrowserKind& kind = *row.Kind;
+  const std::string name = kind.Name;
+  const std::string address = ExtensionsPageAddress(kind, row.Id);
+  const std::string program = BrowserProgramPath(context_.platform.registry, kind);
+  const std::string task = std::string(enable ? "enable" : "disable") + " \"" + row.Name + "\" there";
+  Prompter& prompter = context_.prompter;
+  if (!program.empty()) {
+    if (prompter.Message(name + " signs the settings that say whether an add-on is on, and distrusts them once " +
+                             "another program changes them, so Tidewall leaves them to the browser.\r\nOpen its " +
+                             "extensions page (" + address + ") to " + task + "?",
+                         kBrowserAddOnsTitle, PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
+      return false;
+    // The profile's own folder name picks the profile the row is of.
+    std::string arguments = address;
+    if (!kind.DataIsProfile && row.ProfileFolder.size() > 1) {
+      const std::string folder = row.ProfileFolder.substr(0, row.ProfileFolder.size() - 1);
+      arguments = "--profile-directory=\"" + FileNameOf(folder) + "\" " + address;
+    }
+    if (context_.platform.shell.Start(program, arguments) == 0) return true;
+  }
+  prompter.Message(name + " could not be started: open " + address + " in it to " + task + ".", kBrowserAddOnsTitle,
+                   PromptIcon::Warning, PromptButtons::Ok);
+  return false;
+}
+
+bool TBrowserAddOns::SwitchFirefoxAddOn(const TBrowserAddOnRow& row, bool enable) {
+  const TBrowserKind& kind = *row.Kind;
+  Prompter& prompter = context_.prompter;
+  const std::string running = RunningBrowserProgram(context_.processes, kind);
+  if (!running.empty()) {
+    prompter.Message("Close " + std::string(kind.Name) + " first: " + running + " is running. Nothing was changed.",
+                     kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return false;
+  }
+  FileSystem& files = context_.platform.files;
+  const std::string path = row.ProfileFolder + "extensions.json";
+  const auto tell = [&](const std::string& why) {
+    prompter.Message("\"" + row.Name + "\" was not " + (enable ? "enabled" : "disabled") + ": " + why,
+                     kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return false;
+  };
+  std::string before;
+  try {
+    before = files.ReadBytes(path, kBrowserFileLimit);
+  } catch (const FileError&) {
+    return tell(path + " could not be read.");
+  }
+  // Kept in the file's own order, so that the one change is all that
+  // differs.
+  nlohmann::ordered_json listed = nlohmann::ordered_json::parse(before, nullptr, false);
+  if (listed.is_discarded() || !listed.is_object()) return tell(path + " is damaged: it holds no JSON.");
+  nlohmann::ordered_json* entry = nullptr;
+  if (auto addons = listed.find("addons"); addons != listed.end() && addons->is_array())
+    for (nlohmann::ordered_json& addon : *addons)
+      if (addon.is_object() && addon.contains("id") && addon["id"] == row.Id && addon.contains("type") &&
+          addon["type"] == "extension")
+        entry = &addon;
+  if (!entry) return tell(path + " no longer lists it.");
+  (*entry)["userDisabled"] = !enable;
+  (*entry)["active"] = enable;
+  // An add-on Firefox itself turned off for a time stays off unless that
+  // goes too.
+  if (enable && entry->contains("softDisabled")) (*entry)["softDisabled"] = false;
+  std::string after;
+  try {
+    after = listed.dump();
+  } catch (const nlohmann::json::exception&) {
+    return tell(path + " holds text that is not UTF-8.");
+  }
+  std::string id;
+  try {
+    id = context_.Backups.SaveFile(path, before, kBrowserAddOnsTitle,
+                                   "Firefox add-on " + row.Name + (enable ? " enabled" : " disabled"));
+    files.WriteBytes(path, after);
+  } catch (const BackupError& error) {
+    return tell(std::string(error.what()) + " The file was not changed.");
+  } catch (const FileError&) {
+    return tell(path + " could not be written; it is as it was.");
+  }
+  ListAddOns();
+  for (size_t i = 0; i < AddOnList.size(); ++i)
+    if (AddOnList[i].Kind == row.Kind && AddOnList[i].ProfileFolder == row.ProfileFolder && AddOnList[i].Id == row.Id)
+      Selected = static_cast<int>(i);
+  prompter.Message("\"" + row.Name + "\" is " + (enable ? "enabled" : "disabled") + " in the Firefox profile " +
+                       row.Profile + " (backup " + id + "). Firefox reads it at its next start.",
+                   kBrowserAddOnsTitle, PromptIcon::Information, PromptButtons::Ok);
+  return true;
+}
+
 TPageText TBrowserAddOns::Text() const {
   TPageText text{Columns(), {}};
   for (const TBrowserAddOnRow& row : AddOnList)

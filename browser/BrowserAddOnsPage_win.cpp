@@ -12,6 +12,9 @@ enum : int {
   IDM_AddOnsOpenFolder,
   IDM_AddOnsRemove,
   IDM_AddOnsRemoveMenu,
+  IDM_AddOnsSwitch,
+  IDM_AddOnsEnableMenu,
+  IDM_AddOnsDisableMenu,
 };
 
 TListPageLayout AddOnsLayout() {
@@ -21,9 +24,15 @@ TListPageLayout AddOnsLayout() {
   layout.toolButtons = {
       {IDM_AddOnsRefresh, "Refresh", "Reload the add-ons of every browser.", SIID_FIND, 24},
       {IDM_AddOnsRemove, "Remove Item", "Remove the selected add-on and keep it out.", SIID_DELETE, 31},
+      {IDM_AddOnsSwitch, "Enable/Disable",
+       "Switch the selected add-on on or off: Firefox's in its profile while Firefox is closed; the other "
+       "browsers sign that setting, so their own extensions page opens.",
+       SIID_SETTINGS, 31},
   };
-  layout.menu = {{IDM_AddOnsRemoveMenu, "&Remove"}, {0, nullptr}, {IDM_AddOnsRefreshMenu, "&Refresh"},
-                 {0, nullptr},                      {IDM_AddOnsOpenFolder, "&Open Directory"}};
+  layout.menu = {{IDM_AddOnsRemoveMenu, "&Remove"},   {IDM_AddOnsEnableMenu, "&Enable"},
+                 {IDM_AddOnsDisableMenu, "&Disable"}, {0, nullptr},
+                 {IDM_AddOnsRefreshMenu, "&Refresh"}, {0, nullptr},
+                 {IDM_AddOnsOpenFolder, "&Open Directory"}};
   layout.deleteCommand = IDM_AddOnsRemoveMenu;
   return layout;
 }
@@ -69,6 +78,11 @@ void TBrowserAddOnsPage::ApplyMenuState() {
   EnableMenuItem(IDM_AddOnsRemoveMenu, removable);
   EnableToolButton(IDM_AddOnsRemove, removable);
   EnableMenuItem(IDM_AddOnsOpenFolder, listed && !model_.AddOnList[model_.Selected].Folder.empty());
+  const bool switchable = model_.CanSwitchSelected();
+  const bool enabled = switchable && model_.AddOnList[model_.Selected].State == "Enabled";
+  EnableToolButton(IDM_AddOnsSwitch, switchable);
+  EnableMenuItem(IDM_AddOnsEnableMenu, switchable && !enabled);
+  EnableMenuItem(IDM_AddOnsDisableMenu, enabled);
 }
 
 void TBrowserAddOnsPage::ListCommand(int command) {
@@ -82,6 +96,18 @@ void TBrowserAddOnsPage::ListCommand(int command) {
       ShowRows();
       ApplyMenuState();
       return;
+    case IDM_AddOnsSwitch:
+    case IDM_AddOnsEnableMenu:
+    case IDM_AddOnsDisableMenu: {
+      if (!model_.CanSwitchSelected()) return;
+      const bool enable = command == IDM_AddOnsSwitch
+                              ? model_.AddOnList[model_.Selected].State != "Enabled"
+                              : command == IDM_AddOnsEnableMenu;
+      model_.SwitchSelected(enable);
+      ShowRows();
+      ApplyMenuState();
+      return;
+    }
     default: return;
   }
 }
