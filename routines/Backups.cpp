@@ -426,8 +426,9 @@ void TBackups::Restore(std::string_view id) {
     const std::string name = ShownName(FullKeyName(section.root, section.path, entry->View));
     try {
       // A section that only takes values away makes no key for them: a
-      // missing key holds none of them.
-      const bool writes = std::any_of(section.values.begin(), section.values.end(),
+      // missing key holds none of them. (A key saved without values is made.)
+      const bool writes = section.values.empty() ||
+                          std::any_of(section.values.begin(), section.values.end(),
                                       [](const TRegFileValue& value) { return !value.deleted; });
       auto key = writes ? registry_.CreateKey(section.root, section.path, entry->View)
                         : registry_.OpenKey(section.root, section.path, RegAccess::Change, entry->View);
