@@ -369,6 +369,23 @@ void TBrowserAddOns::ListAddOns() {
   for (const TBrowserProfile& profile : profiles) ListProfile(profile);
 }
 
+TBrowserAddOns::TListing TBrowserAddOns::ReadListing(TAppContext& context) {
+  TBrowserAddOns reader(context);
+  try {
+    reader.ListAddOns();
+  } catch (const std::exception& error) {
+    // On a worker nobody else would tell it.
+    return {{}, std::string("The browser profiles could not be read: ") + error.what()};
+  }
+  return {std::move(reader.AddOnList), std::move(reader.Notice)};
+}
+
+void TBrowserAddOns::Take(TListing listing) {
+  AddOnList = std::move(listing.Rows);
+  Notice = std::move(listing.Notice);
+  Selected = -1;
+}
+
 void TBrowserAddOns::ListProfile(const TBrowserProfile& profile) {
   if (!profile.Problem.empty()) {
     AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, profile.Problem));

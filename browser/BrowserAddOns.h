@@ -78,6 +78,14 @@ class TBrowserAddOns {
   // "Refresh": every browser's profiles again. Notice is kNoBrowserFound
   // when there is none, else "".
   void ListAddOns();
+  // The list as ListAddOns reads it, made apart from any page's rows, so a
+  // worker can read it while the page shows the rows it has; then Take.
+  struct TListing {
+    std::vector<TBrowserAddOnRow> Rows;
+    std::string Notice;
+  };
+  static TListing ReadListing(TAppContext& context);
+  void Take(TListing listing);
   // The rows of one profile, added to the list.
   void ListProfile(const TBrowserProfile& profile);
 

@@ -17,6 +17,9 @@ enum : int {
   IDM_AddOnsDisableMenu,
 };
 
+// The worker's message: the profiles are read.
+constexpr UINT kAddOnsRead = WM_APP + 43;
+
 TListPageLayout AddOnsLayout() {
   TListPageLayout layout;
   layout.columns = {{"Browser", 110}, {"Profile", 90},  {"Name", 160},       {"ID", 120},      {"Version", 70},
@@ -61,24 +64,72 @@ std::string TBrowserAddOnRows::Cell(size_t row, int column) const {
 }
 
 TBrowserAddOnsPage::TBrowserAddOnsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, rows_, AddOnsLayout()), model_(context), rows_(model_) {
+    : TListPage(context, frame, index, rows_, AddOnsLayout()),
+      model_(context),
+      rows_(model_),
+      read_([this] {
+        // On the worker: only the message, which a gone window drops.
+        if (HWND window = notify_.load()) PostMessageA(window, kAddOnsRead, 0, 0);
+      }) {
   KeepSelectionIn(model_.Selected);
 }
 
+TBrowserAddOnsPage::~TBrowserAddOnsPage() { notify_.store(nullptr); }
+
+void TBrowserAddOnsPage::CreateControls() {
+  TListPage::CreateControls();
+  notify_.store(hwnd_);
+}
+
 void TBrowserAddOnsPage::Refresh() {
-  model_.ListAddOns();
+  // The rows shown stay until the new ones come; an empty list says why.
+  model_.Notice = kReadingProfiles;
+  read_.Start([&context = context_] { return TBrowserAddOns::ReadListing(context); });
+  frame_.SetHint(kReadingProfiles);
   if (!Built()) return;
   ShowRows();
   ApplyMenuState();
 }
 
+void TBrowserAddOnsPage::TakeRead(std::optional<TBrowserAddOns::TListing> listing) {
+  if (!listing) return;
+  model_.Take(std::move(*listing));
+  frame_.SetHint("Done");
+  if (!Built()) return;
+  ShowRows();
+  ApplyMenuState();
+}
+
+void TBrowserAddOnsPage::Shown() {
+  // A read that ended before the page had a window told nobody.
+  TakeRead(read_.Take());
+  ShowRows();
+}
+
+TPageText TBrowserAddOnsPage::Text() {
+  TakeRead(read_.Wait());
+  return model_.Text();
+}
+
+bool TBrowserAddOnsPage::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
+  if (message != kAddOnsRead) return false;
+  TakeRead(read_.Take());
+  result = 0;
+  return true;
+}
+
 void TBrowserAddOnsPage::ApplyMenuState() {
-  const bool listed = model_.Selected >= 0 && static_cast<size_t>(model_.Selected) < model_.AddOnList.size();
+  // Nothing changes under rows a read is about to replace.
+  const bool idle = !read_.Busy();
+  EnableToolButton(IDM_AddOnsRefresh, idle);
+  EnableMenuItem(IDM_AddOnsRefreshMenu, idle);
+  const bool listed =
+      idle && model_.Selected >= 0 && static_cast<size_t>(model_.Selected) < model_.AddOnList.size();
   const bool removable = listed && model_.AddOnList[model_.Selected].State != kAddOnUnreadable;
   EnableMenuItem(IDM_AddOnsRemoveMenu, removable);
   EnableToolButton(IDM_AddOnsRemove, removable);
   EnableMenuItem(IDM_AddOnsOpenFolder, listed && !model_.AddOnList[model_.Selected].Folder.empty());
-  const bool switchable = model_.CanSwitchSelected();
+  const bool switchable = idle && model_.CanSwitchSelected();
   const bool enabled = switchable && model_.AddOnList[model_.Selected].State == "Enabled";
   EnableToolButton(IDM_AddOnsSwitch, switchable);
   EnableMenuItem(IDM_AddOnsEnableMenu, switchable && !enabled);
@@ -86,6 +137,8 @@ void TBrowserAddOnsPage::ApplyMenuState() {
 }
 
 void TBrowserAddOnsPage::ListCommand(int command) {
+  // A key or a click that came before the tool bar showed the read.
+  if (read_.Busy()) return;
   switch (command) {
     case IDM_AddOnsRefresh:
     case IDM_AddOnsRefreshMenu: Refresh(); return;

@@ -458,6 +458,23 @@ void TBrowserStartPages::ListSettings() {
   }
 }
 
+TBrowserStartPages::TListing TBrowserStartPages::ReadListing(TAppContext& context) {
+  TBrowserStartPages reader(context);
+  try {
+    reader.ListSettings();
+  } catch (const std::exception& error) {
+    // On a worker nobody else would tell it.
+    return {{}, std::string("The browser profiles could not be read: ") + error.what()};
+  }
+  return {std::move(reader.SettingList), std::move(reader.Notice)};
+}
+
+void TBrowserStartPages::Take(TListing listing) {
+  SettingList = std::move(listing.Rows);
+  Notice = std::move(listing.Notice);
+  Selected = -1;
+}
+
 bool TBrowserStartPages::CanRepairSelected() const {
   return Selected >= 0 && static_cast<size_t>(Selected) < SettingList.size() &&
          SettingList[static_cast<size_t>(Selected)].From != StartSource::Unreadable &&

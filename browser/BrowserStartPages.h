@@ -90,6 +90,14 @@ class TBrowserStartPages {
   // "Refresh": every browser again. Notice is kNoBrowserFound when there is
   // none, else "".
   void ListSettings();
+  // The list as ListSettings reads it, apart from any page's rows (a
+  // worker's read), then taken in.
+  struct TListing {
+    std::vector<TStartPageRow> Rows;
+    std::string Notice;
+  };
+  static TListing ReadListing(TAppContext& context);
+  void Take(TListing listing);
 
   // "Repair": the highlighted row undone as the header says, after the
   // question; refused while the browser runs (the user is told which

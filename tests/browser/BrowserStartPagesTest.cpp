@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/BrowserAddOns.h"
+#include "pagekit/BackgroundRead.h"
 #include "tests/support/Lz4Writer.h"
 #include "tests/support/TestApp.h"
 
@@ -407,6 +408,45 @@ std::string StartRoleName(const ::testing::TestParamInfo<bool>& role) {
   return role.param ? "Administrator" : "StandardUser";
 }
 INSTANTIATE_TEST_SUITE_P(BothRoles, StartPolicyRepairTest, ::testing::Bool(), StartRoleName);
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// What the pages' worker reads is what the list reads in place, for both
+// lists, over profiles of both families (one unreadable) and a policy.
+TEST_F(BrowserStartPagesTest, TheWorkersReadEqualsTheReadInPlace) {
+  Put(std::string(kChromeData) + "Local State",
+      R"({"profile":{"info_cache":{"Default":{"name":"Person 1"},"Gone":{"name":"Old"}}}})");
+  Put(std::string(kChromeData) + "Default\\Preferences",
+      std::string(R"({"homepage":"https://ads.example/","extensions":{"settings":{")") + kOverrideId +
+          R"(":{"location":1,"manifest":{"name":"Deal Start","permissions":["<all_urls>"]}}}}})");
+  Put(std::string(kChromeData) + "Gone\\Preferences", "{");
+  PutFirefoxProfile();
+  Put(std::string(kFirefoxProfile) + "extensions.json",
+      R"({"addons":[{"id":"a@example","type":"extension","location":"app-profile"}]})");
+  Put(std::string(kFirefoxProfile) + "prefs.js", "user_pref(\"browser.startup.homepage\", \"https://a.example/\");\n");
+  app.platform.registry.Administrator()
+      .CreateKey(RegRoot::LocalMachine, kChromePolicy)
+      ->WriteString("HomepageLocation", "https://policy.example/");
+
+  TBackgroundRead<TBrowserAddOns::TListing> addOnsRead;
+  TBackgroundRead<TBrowserStartPages::TListing> startRead;
+  addOnsRead.Start([&] { return TBrowserAddOns::ReadListing(app.context); });
+  startRead.Start([&] { return TBrowserStartPages::ReadListing(app.context); });
+  TBrowserAddOns addOns(app.context), addOnsInPlace(app.context);
+  addOns.Take(addOnsRead.Wait().value());
+  addOnsInPlace.ListAddOns();
+  EXPECT_EQ(addOns.Text().Rows, addOnsInPlace.Text().Rows);
+  EXPECT_EQ(addOns.AddOnList.size(), 3u);
+  EXPECT_EQ(addOns.Notice, addOnsInPlace.Notice);
+  page.Take(startRead.Wait().value());
+  const Rows fromWorker = page.Text().Rows;
+  EXPECT_EQ(fromWorker, List());
+  EXPECT_EQ(fromWorker.size(), 4u);
+}
 
 }  // namespace
 }  // namespace tw
