@@ -47,6 +47,8 @@ class TBrowserAddOnsPage final : public TListPage {
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void ListCommand(int command) override;
   void ApplyMenuState() override;
+  // The tool bar follows the highlight.
+  void SelectionChanged(int) override { ApplyMenuState(); }
   // Takes a read that has ended into the rows, and shows them.
   void TakeRead(std::optional<TBrowserAddOns::TListing> listing);
 
