@@ -6,6 +6,7 @@
 #include "browser/BrowserStartPages.h"
 #include "common/SiteMatch.h"
 #include "pagekit/Elevation.h"
+#include "routines/FileRoutines.h"
 #include "routines/HostsFile.h"
 
 namespace tw {
@@ -175,21 +176,13 @@ bool THostsHijacks::Repair(const THijackRow& row, const std::string& page) {
     Tell(context_, std::string(error.what()) + " Nothing was changed.", page, PromptIcon::Warning);
     return false;
   }
-  // A read-only file (a user's guard against changes) is written all the
-  // same and keeps its attributes.
-  const std::optional<uint32_t> attributes = files.Attributes(file);
-  const bool readOnly = attributes && (*attributes & FileAttr::ReadOnly);
   try {
-    if (readOnly && !files.SetAttributes(file, *attributes & ~FileAttr::ReadOnly))
-      throw FileError("read-only");
-    files.WriteBytes(file, after);
+    WriteBytesKeepingAttributes(files, file, after);
   } catch (const FileError&) {
-    if (readOnly) files.SetAttributes(file, *attributes);
     Tell(context_, file + " could not be changed. Its backup " + id + " holds it as it was.", page,
          PromptIcon::Warning);
     return false;
   }
-  if (attributes && files.Attributes(file) != attributes) files.SetAttributes(file, *attributes);
   Tell(context_,
        "The line that named " + names + " is commented out in " + file + ". The file as it was is saved in the backup " +
            id + ".",

@@ -115,15 +115,16 @@ TEST(HostsHijacks, RowsRepairKeepsTheOtherLinesAndTheBackupBringsItBack) {
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].Kind, BackupKind::File);
   EXPECT_EQ(backups[0].Path, kHosts);
-  // The restore writes the file back where it is not read-only.
-  files.SetAttributes(kHosts, FileAttr::Archive);
+  // The restore writes the read-only file back, and it stays read-only.
   hosts.app.context.Backups.Restore(backups[0].Id);
   EXPECT_EQ(files.FileBytes(kHosts), kFile);
+  EXPECT_EQ(files.Attributes(kHosts), FileAttr::ReadOnly | FileAttr::Archive);
 
   // A file changed since the scan: the line is gone, nothing is written
   // and the row goes.
   hosts.Rows();
   hosts.Select(kHostsBlockHijack);
+  files.SetAttributes(kHosts, FileAttr::Archive);
   ASSERT_TRUE(files.PutFile(kHosts, "127.0.0.1 localhost\r\n"));
   hosts.app.prompter.Answer(PromptAnswer::Yes);
   hosts.scan.RepairSelected();
