@@ -20,7 +20,6 @@ constexpr char kSystemPolicy[] = "Software\\Microsoft\\Windows\\CurrentVersion\\
 constexpr char kExplorerPolicy[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
 constexpr char kWindowsSystemPolicy[] = "Software\\Policies\\Microsoft\\Windows\\System";
 constexpr char kTcpipParameters[] = "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";
-constexpr char kTcpip6Parameters[] = "SYSTEM\\CurrentControlSet\\Services\\Tcpip6\\Parameters";
 
 // A lock is on while its value is not 0.
 struct TLockPolicy {
@@ -126,20 +125,20 @@ void AddDnsRow(RegistryKey& key, const RegPlace& place, std::vector<TSettingFind
                  {}});
 }
 
+// IPv4's alone: IPv6 keeps the servers DHCP gave in a binary value of
+// another name, so a comparison there would show every adapter.
 void AddDnsRows(Registry& registry, std::vector<TSettingFinding>& out) {
-  for (const char* parameters : {kTcpipParameters, kTcpip6Parameters}) {
-    const RegPlace place{RegRoot::LocalMachine, parameters, RegView::Native};
-    const OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Read);
-    if (!key) continue;
-    AddDnsRow(*key, place, out);
-    const RegPlace interfaces = place.Sub("Interfaces");
-    const OpenedKey list = registry.OpenKey(interfaces.root, interfaces.path, RegAccess::Read);
-    if (!list) continue;
-    for (const std::string& name : list->SubkeyNames()) {
-      const RegPlace adapter = interfaces.Sub(name);
-      if (const OpenedKey one = registry.OpenKey(adapter.root, adapter.path, RegAccess::Read))
-        AddDnsRow(*one, adapter, out);
-    }
+  const RegPlace place{RegRoot::LocalMachine, kTcpipParameters, RegView::Native};
+  const OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Read);
+  if (!key) return;
+  AddDnsRow(*key, place, out);
+  const RegPlace interfaces = place.Sub("Interfaces");
+  const OpenedKey list = registry.OpenKey(interfaces.root, interfaces.path, RegAccess::Read);
+  if (!list) return;
+  for (const std::string& name : list->SubkeyNames()) {
+    const RegPlace adapter = interfaces.Sub(name);
+    if (const OpenedKey one = registry.OpenKey(adapter.root, adapter.path, RegAccess::Read))
+      AddDnsRow(*one, adapter, out);
   }
 }
 

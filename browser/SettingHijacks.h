@@ -4,7 +4,7 @@
 //   connections go through (the user's Internet Settings, and the
 //   machine's where a policy makes the proxy one for every user), the
 //   site table's name said where the address is a listed site's;
-// - static DNS servers of the TCP/IP service or an adapter that differ from
+// - static DNS servers of the IPv4 service or an adapter that differ from
 //   those DHCP gave it: shown only, since a repair cannot know the servers
 //   the network wants (the row's repair says where to change them);
 // - policies that lock settings the user would undo a hijack with: Internet
