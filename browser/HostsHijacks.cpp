@@ -146,7 +146,10 @@ bool THostsHijacks::Repair(const THijackRow& row, const std::string& page) {
                                 PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
     return false;
   FileSystem& files = context_.platform.files;
-  if (files.LockState(file) == FileLock::Refused) {
+  // A read-only file answers "in use" to anyone, so the rights are asked
+  // of the file too: a standard user is refused before any backup.
+  if (files.LockState(file) == FileLock::Refused ||
+      (!context_.Elevation.Elevated() && !files.WritableByStandardUsers(file))) {
     context_.Elevation.TellRefused(NeedsAdministratorText("change the hosts file", file), page);
     return false;
   }

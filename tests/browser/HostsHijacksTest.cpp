@@ -133,20 +133,26 @@ TEST(HostsHijacks, RowsRepairKeepsTheOtherLinesAndTheBackupBringsItBack) {
   EXPECT_EQ(hosts.app.context.HijackList.Rows().size(), 1u);
 }
 
+// Read-only or not: a read-only file seems only in use to every user.
 TEST(HostsHijacks, AStandardUsersRepairIsRefusedAndTold) {
-  HostsScan hosts(MemoryRegistry::User::Standard);
-  ASSERT_TRUE(hosts.app.platform.files.PutFile(kHosts, kFile));
-  ASSERT_EQ(hosts.Rows().size(), 2u);
-  hosts.Select(kHostsRedirectHijack);
-  hosts.app.prompter.Answer(PromptAnswer::Yes);
-  hosts.scan.RepairSelected();
-  EXPECT_EQ(hosts.app.platform.files.FileBytes(kHosts), kFile);
-  EXPECT_TRUE(hosts.app.context.Backups.List().empty());
-  EXPECT_EQ(hosts.app.context.HijackList.Rows().size(), 2u);
-  EXPECT_EQ(hosts.app.context.Elevation.Refusals(), 1);
-  ASSERT_FALSE(hosts.app.prompter.boxes.empty());
-  EXPECT_NE(hosts.app.prompter.boxes.back().text.find("needs an administrator"), std::string::npos)
-      << hosts.app.prompter.boxes.back().text;
+  for (const uint32_t attributes : {FileAttr::Archive, FileAttr::ReadOnly | FileAttr::Archive}) {
+    SCOPED_TRACE(attributes);
+    HostsScan hosts(MemoryRegistry::User::Standard);
+    ASSERT_TRUE(hosts.app.platform.files.PutFile(kHosts, kFile));
+    hosts.app.platform.files.Administrator().SetAttributes(kHosts, attributes);
+    ASSERT_EQ(hosts.Rows().size(), 2u);
+    hosts.Select(kHostsRedirectHijack);
+    hosts.app.prompter.Answer(PromptAnswer::Yes);
+    hosts.scan.RepairSelected();
+    EXPECT_EQ(hosts.app.platform.files.FileBytes(kHosts), kFile);
+    EXPECT_EQ(hosts.app.platform.files.Attributes(kHosts), attributes);
+    EXPECT_TRUE(hosts.app.context.Backups.List().empty());
+    EXPECT_EQ(hosts.app.context.HijackList.Rows().size(), 2u);
+    EXPECT_EQ(hosts.app.context.Elevation.Refusals(), 1);
+    ASSERT_FALSE(hosts.app.prompter.boxes.empty());
+    EXPECT_NE(hosts.app.prompter.boxes.back().text.find("needs an administrator"), std::string::npos)
+        << hosts.app.prompter.boxes.back().text;
+  }
 }
 
 // The file is read whole up to the limit; beyond it the scan says so in a
