@@ -187,8 +187,8 @@ bool THostsHijacks::Repair(const THijackRow& row, const std::string& page) {
     return false;
   }
   Tell(context_,
-       "The line that named " + names + " is commented out in " + file + ". The file as it was is saved in the backup " +
-           id + ".",
+       "The line that named " + names + " is commented out in " + file +
+           ". The file as it was is saved in the backup " + id + ".",
        page, PromptIcon::Information);
   return true;
 }

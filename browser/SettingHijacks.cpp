@@ -151,8 +151,9 @@ void AddLockRows(Registry& registry, std::vector<TSettingFinding>& out) {
         const std::optional<uint32_t> number = PolicyNumber(*key, policy.value);
         if (!number || *number == 0) continue;
         const RegPlace place{root, policy.path, view};
-        out.push_back({policy.code, Where(place, policy.value) + " = " + std::to_string(*number) + " (" + policy.locks + ")",
-                       place, {policy.value}});
+        out.push_back({policy.code,
+                       Where(place, policy.value) + " = " + std::to_string(*number) + " (" + policy.locks + ")", place,
+                       {policy.value}});
       }
   }
   for (const RegView view : ReadViews(registry, RegRoot::LocalMachine, kInternetSettingsPolicy)) {

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   size_t changed = 0;
-  const std::string after =
-      tw::CommentOutHostNames(file, [](const tw::THostsLine&, const std::string& name) { return Picked(name); }, &changed);
+  const std::string after = tw::CommentOutHostNames(
+      file, [](const tw::THostsLine&, const std::string& name) { return Picked(name); }, &changed);
   size_t holding = 0, splits = 0;
   for (const tw::THostsLine& line : lines) {
     size_t picked = 0;

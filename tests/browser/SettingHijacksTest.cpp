@@ -116,7 +116,8 @@ TEST(SettingHijacks, LockPoliciesAreRemovedAndRestoredInBothRoles) {
     THijackScan scan(app.context, app.frame);
     EXPECT_EQ(RowsOf(scan, app.context),
               (std::vector<std::string>{
-                  "Browser Lock Policy|HKEY_CURRENT_USER\\" + panel + ": HomePage = 1 (the home page can not be changed)",
+                  "Browser Lock Policy|HKEY_CURRENT_USER\\" + panel +
+                      ": HomePage = 1 (the home page can not be changed)",
                   "Explorer Lock Policy|HKEY_CURRENT_USER\\" + system +
                       ": DisableTaskMgr = 1 (the Task Manager can not be started)",
                   "Explorer Lock Policy|HKEY_LOCAL_MACHINE\\" + explorer +
