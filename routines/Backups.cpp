@@ -10,6 +10,7 @@
 
 #include "common/Text.h"
 #include "platform/TaskDefinition.h"
+#include "routines/FileRoutines.h"
 
 namespace tw {
 
@@ -561,7 +562,7 @@ void TBackups::RestoreFile(const TBackupEntry& entry) {
     throw BackupError(refused + "its file " + file + " can not be read.");
   }
   try {
-    files_.WriteBytes(entry.Path, bytes);
+    WriteBytesKeepingAttributes(files_, entry.Path, bytes);
   } catch (const FileError&) {
     throw BackupError(refused + "the file could not be written.");
   }

@@ -209,7 +209,7 @@ class TBackups {
   std::chrono::milliseconds LockWait{10000};
 
   // Puts the fix back (see above); a file backup writes the saved bytes over
-  // the file at its path. BackupError when there is no such backup,
+  // the file at its path (a read-only one too, keeping its attributes). BackupError when there is no such backup,
   // its file is missing or damaged, or the registry refused a key or value
   // (the message names each, and says when running as administrator is
   // needed; the others were restored).
