@@ -17,6 +17,7 @@ class Arguments {
   Arguments(const std::vector<std::string>& args, size_t first) : args_(args), at_(first) {}
   bool Done() const { return at_ >= args_.size(); }
   const std::string& Next() { return args_[at_++]; }
+  const std::string& Peek() const { return args_[at_]; }
   // The value after an option or a word that takes one: a missing value, or
   // an option in its place, is refused with `missing`.
   const std::string& Value(const std::string& missing) {
@@ -185,6 +186,23 @@ void ParseEventLog(Arguments& args, TCommandLine& line) {
   NothingMore(args, "eventlog");
 }
 
+void ParseData(Arguments& args, TCommandLine& line) {
+  if (args.Done()) throw EUsage("data needs remove: TidewallCmd data remove.", false);
+  const std::string& action = args.Next();
+  if (action == "remove") {
+    line.Command = ConsoleCommand::DataRemove;
+  } else if (IsOption(action)) {
+    UnknownOption(action, "data");
+  } else {
+    throw EUsage("unknown data command " + Quoted(action) + ": use remove.", true);
+  }
+  if (!args.Done() && args.Peek() == "--all") {
+    args.Next();
+    line.All = true;
+  }
+  NothingMore(args, "data remove");
+}
+
 void ParseScheduleAdd(Arguments& args, TCommandLine& line) {
   TScanSchedule& schedule = line.Schedule;
   bool typed = false, when = false, remove = false;
@@ -240,7 +258,12 @@ void ParseSchedule(Arguments& args, TCommandLine& line) {
     ParseListing(args, line, "schedule list", Unexpected);
   } else if (action == "remove") {
     line.Command = ConsoleCommand::ScheduleRemove;
-    line.Name = args.Value("schedule remove needs the NAME of a schedule (see TidewallCmd schedule list).");
+    if (!args.Done() && args.Peek() == "--all") {
+      args.Next();
+      line.All = true;
+    } else {
+      line.Name = args.Value("schedule remove needs the NAME of a schedule (see TidewallCmd schedule list) or --all.");
+    }
     NothingMore(args, "schedule remove");
   } else if (IsOption(action)) {
     UnknownOption(action, "schedule");
@@ -297,6 +320,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& all) {
     ParseEventLog(rest, line);
   } else if (command == "schedule") {
     ParseSchedule(rest, line);
+  } else if (command == "data") {
+    ParseData(rest, line);
   } else if (IsOption(command)) {
     throw EUsage("unknown option " + Quoted(command) + ".", true);
   } else {
@@ -349,8 +374,15 @@ std::string UsageText(const std::vector<std::string>& pages, const std::string& 
          "      Registers a task in the Task Scheduler's folder \\Tidewall\\ that runs\n"
          "      this scan quietly, its report in the data folder's Reports\\.\n"
          "  schedule list [--json | --csv]\n"
-         "  schedule remove NAME\n"
-         "      Prints the scheduled scans (name, triggers, command), or deletes one.\n"
+         "  schedule remove NAME | --all\n"
+         "      Prints the scheduled scans (name, triggers, command), or deletes one\n"
+         "      (--all: every task of \\Tidewall\\).\n"
+         "  data remove [--all]\n"
+         "      Deletes Tidewall's own files in this run's data folder: the settings,\n"
+         "      the ignore list and the quarantine register (Common.ini), Immunized.txt,\n"
+         "      Bak\\, Quarantine\\ and Reports\\; other files there stay. --all: in every\n"
+         "      data folder this run can reach (beside the program, ProgramData's,\n"
+         "      this user's). The uninstall runs it when asked to remove the data.\n"
          "  --help      prints this text\n"
          "  --version   prints the program version\n"
          "\n"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Schedule.h"
+#include "pagekit/ScanSchedules.h"
 
 namespace tw {
 
@@ -25,6 +25,7 @@ enum class ConsoleCommand {
   ScheduleAdd,
   ScheduleList,
   ScheduleRemove,
+  DataRemove,
 };
 enum class ConsoleScanType { Quick, Full, Custom };
 enum class ConsoleFormat { Text, Json, Csv };
@@ -50,6 +51,8 @@ struct TCommandLine {
   bool ImmunizeNone = false;
   // schedule add quick|full --daily HH:MM | --weekly DAY HH:MM | --at-logon [--remove]
   TScanSchedule Schedule;
+  // schedule remove --all; data remove --all
+  bool All = false;
   // Options of every command, anywhere on the line: --no-eventlog writes
   // no event log entry this run; --quiet prints nothing but errors.
   bool NoEventLog = false;

@@ -10,6 +10,7 @@
 #include "console/ConsoleOutput.h"
 #include "immunizer/FirefoxPermissions.h"
 #include "immunizer/Immunizer.h"
+#include "pagekit/DataRemoval.h"
 #include "pagekit/EventEntries.h"
 #include "scanner/QuarantineManager.h"
 #include "scanner/ScanDriver.h"
@@ -136,6 +137,8 @@ class Command {
         return ScheduleList();
       case ConsoleCommand::ScheduleRemove:
         return ScheduleRemove();
+      case ConsoleCommand::DataRemove:
+        return DataRemove();
     }
     return kExitError;
   }
@@ -506,57 +509,23 @@ class Command {
     if (error.Fault() == TaskFault::Refused) Error(kConsoleElevationHint);
   }
 
-  // The account the task runs as: this run's user, "DOMAIN\name".
-  std::string ScheduleUser() {
-    SystemInfo& system = context_.platform.system;
-    const auto name = system.EnvironmentVariable("USERNAME");
-    if (!name || name->empty()) return {};
-    const auto domain = system.EnvironmentVariable("USERDOMAIN");
-    return domain && !domain->empty() ? *domain + "\\" + *name : *name;
-  }
-
   // Registers the task that runs the scan asked for, replacing the task of
-  // the same schedule; its report goes into the data folder's Reports\.
+  // the same schedule.
   int ScheduleAdd() {
-    const TScanSchedule& schedule = line_.Schedule;
-    const std::string reports = context_.DataPath() + "Reports";
-    FileSystem& files = context_.platform.files;
-    files.CreateFolder(reports);
-    const auto attributes = files.Attributes(reports);
-    if (!attributes || !(*attributes & FileAttr::Directory)) {
-      Error("can not make the folder " + Quoted(reports) + " for the scheduled scan's reports.");
-      return kExitError;
-    }
-    const std::string report = reports + "\\" + ScheduleReportName(schedule);
-    const LocalTime today = c_.today();
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.Year, today.Month, today.Day);
-    const std::string name = ScheduleName(schedule);
-    const std::string program = context_.platform.system.ExePath();
+    TScheduledScan added;
     try {
-      context_.tasks.Register(kScheduleFolder + name, ScheduleTaskXml(schedule, program, report, date, ScheduleUser(),
-                                                                         context_.Elevation.Elevated()));
+      added = AddScanSchedule(context_, line_.Schedule, c_.today());
     } catch (const TaskError& e) {
       TaskRefusal(e);
       return kExitError;
     }
-    Out() << "Scheduled " << Quoted(name) << ": " << Quoted(program) << " " << ScheduleArguments(schedule, report)
-          << "\n";
+    Out() << "Scheduled " << Quoted(added.Name) << ": " << Quoted(added.Program) << " " << added.Arguments << "\n";
     return kExitClean;
-  }
-
-  // The tasks of our folder, as the Scheduled Tasks page sums them up.
-  std::vector<RegisteredTask> Schedules() {
-    std::vector<RegisteredTask> found;
-    const std::string folder(kScheduleFolder, sizeof kScheduleFolder - 2);
-    for (RegisteredTask& task : context_.tasks.List())
-      if (AsciiEqualsNoCase(TaskFolderOf(task.path), folder)) found.push_back(std::move(task));
-    return found;
   }
 
   int ScheduleList() {
     TPageText text{{"Name", "Triggers", "Command"}, {}};
-    for (const RegisteredTask& task : Schedules()) {
+    for (const RegisteredTask& task : ListScanSchedules(context_.tasks)) {
       const TaskDefinition definition = ReadTaskDefinition(task.xml);
       std::string triggers, command;
       for (const TaskTrigger& trigger : definition.triggers)
@@ -576,22 +545,51 @@ class Command {
     return kExitClean;
   }
 
+  // One schedule by its name, or with --all every task of the schedules'
+  // folder (an uninstall's).
   int ScheduleRemove() {
-    const std::vector<RegisteredTask> schedules = Schedules();
-    const auto task = std::find_if(schedules.begin(), schedules.end(),
-                                   [&](const RegisteredTask& t) { return AsciiEqualsNoCase(t.name, line_.Name); });
-    if (task == schedules.end()) {
+    std::vector<RegisteredTask> doomed;
+    if (line_.All) {
+      doomed = ListScanSchedules(context_.tasks);
+    } else if (auto task = FindScanSchedule(context_.tasks, line_.Name)) {
+      doomed.push_back(std::move(*task));
+    } else {
       Error("there is no schedule " + Quoted(line_.Name) + ": see the Name column of TidewallCmd schedule list.");
       return kExitError;
     }
-    try {
-      context_.tasks.Delete(task->path);
-    } catch (const TaskError& e) {
-      TaskRefusal(e);
-      return kExitError;
+    int status = kExitClean;
+    for (const RegisteredTask& task : doomed) {
+      try {
+        context_.tasks.Delete(task.path);
+        Out() << "Removed the schedule " << Quoted(task.name) << ".\n";
+      } catch (const TaskError& e) {
+        TaskRefusal(e);
+        status = kExitError;
+      }
     }
-    Out() << "Removed the schedule " << Quoted(task->name) << ".\n";
-    return kExitClean;
+    if (line_.All && doomed.empty()) Out() << "There were no schedules.\n";
+    return status;
+  }
+
+  // Deletes what the program made in its data folders; a data folder of
+  // its own goes too when nothing else is left in it.
+  int DataRemove() {
+    int status = kExitClean;
+    bool any = false;
+    for (const std::string& folder : ReachableDataFolders(context_, line_.All)) {
+      const bool own = !AsciiEqualsNoCase(folder, context_.AppPath);
+      const TDataRemoval removal = RemoveDataFolder(context_.platform.files, folder, own);
+      for (const std::string& path : removal.Removed) {
+        Out() << "Removed " << Quoted(path) << ".\n";
+        any = true;
+      }
+      for (const std::string& why : removal.Kept) {
+        Error(why);
+        status = kExitError;
+      }
+    }
+    if (!any && status == kExitClean) Out() << "There was no data of Tidewall's to remove.\n";
+    return status;
   }
 
   const TCommandLine& line_;

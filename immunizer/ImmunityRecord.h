@@ -23,12 +23,12 @@
 #include <string_view>
 #include <vector>
 
+#include "pagekit/DataFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
 
 namespace tw {
 
-inline constexpr char kImmunityRecordName[] = "Immunized.txt";
 
 // Where one protection lies: category ("spyware", "website", "cookie",
 // "firefox"), view ("64-bit", "32-bit", "" where there is none; for

@@ -25,6 +25,8 @@
 namespace tw {
 
 inline constexpr char kDataFolderName[] = "Tidewall";
+// The immunizer's record of the protection it set, in the data folder.
+inline constexpr char kImmunityRecordName[] = "Immunized.txt";
 
 enum class DataFolderKind { ProgramFolder, PerUser, PerMachine };
 

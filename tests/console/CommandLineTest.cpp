@@ -56,6 +56,9 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
                                                       l.ImmunizeNone = true;
                                                     })},
       {{"immunize", "firefox", "--all"}, Expected(ConsoleCommand::Immunize, [](TCommandLine& l) { l.Category = "firefox"; })},
+      {{"data", "remove"}, Expected(ConsoleCommand::DataRemove)},
+      {{"data", "remove", "--all"}, Expected(ConsoleCommand::DataRemove, [](TCommandLine& l) { l.All = true; })},
+      {{"schedule", "remove", "--all"}, Expected(ConsoleCommand::ScheduleRemove, [](TCommandLine& l) { l.All = true; })},
       {{"--help"}, Expected(ConsoleCommand::Help)},
       {{"/?"}, Expected(ConsoleCommand::Help)},
       {{"--version"}, Expected(ConsoleCommand::Version)},
@@ -91,6 +94,7 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
     EXPECT_EQ(line.ImmunizeNone, expected.ImmunizeNone);
     EXPECT_EQ(line.Quiet, expected.Quiet);
     EXPECT_EQ(line.NoEventLog, expected.NoEventLog);
+    EXPECT_EQ(line.All, expected.All);
   }
 }
 
@@ -194,8 +198,14 @@ TEST(CommandLineTest, EachBadFormGetsItsMessage) {
       {{"schedule", "add", "quick", "--at-logon", "--remove", "--remove"}, "--remove is given twice: give it once.",
        false},
       {{"schedule", "list", "quick"}, "unexpected argument \"quick\".", true},
-      {{"schedule", "remove"}, "schedule remove needs the NAME of a schedule (see TidewallCmd schedule list).", false},
+      {{"schedule", "remove"},
+       "schedule remove needs the NAME of a schedule (see TidewallCmd schedule list) or --all.", false},
       {{"schedule", "remove", "a", "b"}, "unexpected argument \"b\".", true},
+      {{"schedule", "remove", "--all", "a"}, "unexpected argument \"a\".", true},
+      {{"data"}, "data needs remove: TidewallCmd data remove.", false},
+      {{"data", "wipe"}, "unknown data command \"wipe\": use remove.", true},
+      {{"data", "remove", "--force"}, "unknown option \"--force\" for data remove.", true},
+      {{"data", "remove", "C:\\Windows"}, "unexpected argument \"C:\\Windows\".", true},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -652,6 +652,116 @@ TEST_F(ConsoleAsAdministratorTest, TheFirstElevatedRunRegistersTheSourceAndTheCo
   EXPECT_TRUE(Registered());
 }
 
+// What `data remove` finds in a data folder: the program's own entries,
+// nested and read-only ones among them, beside files that are not its own.
+void PlantData(MemoryFileSystem& files, const std::string& folder) {
+  for (const char* name : {"Common.ini", "Immunized.txt", "Bak\\20270104-090000-001.reg", "Bak\\index.txt",
+                           "Bak\\Startup\\Updater.lnk", "Quarantine\\evil.exe", "Reports\\scan-quick-logon.txt",
+                           "Notes.txt", "Bak2\\keep.reg"})
+    files.PutFile(folder + name, "x");
+  files.Administrator().SetAttributes(folder + "Quarantine\\evil.exe", FileAttr::ReadOnly);
+}
+
+std::vector<std::string> FilesBelow(MemoryFileSystem& files, const std::string& folder) {
+  std::vector<std::string> found;
+  for (const FileEntry& entry : files.FindFiles(folder + "*")) {
+    if (entry.name == "." || entry.name == "..") continue;
+    if (entry.attributes & FileAttr::Directory) {
+      for (const std::string& inner : FilesBelow(files, folder + entry.name + "\\")) found.push_back(entry.name + "\\" + inner);
+    } else {
+      found.push_back(entry.name);
+    }
+  }
+  return found;
+}
+
+// This run's data folder loses exactly the program's entries; --all also
+// reaches the folder for all users and this user's, and takes away a data
+// folder of its own once it is empty. A standard user may not delete the
+// administrators' folder: that is told, and the rest still goes.
+TEST(DataRemoveTest, DeletesOnlyTheProgramsOwnFiles) {
+  const std::string program = test::TTestSystem::kAppPath;
+  const std::string machine = std::string(test::TTestSystem::kCommonAppData) + "\\Tidewall\\";
+  const std::string user = std::string(test::TTestSystem::kLocalAppData) + "\\Tidewall\\";
+  const std::vector<std::string> others{"Bak2\\keep.reg", "Notes.txt"};
+  struct Case {
+    MemoryRegistry::User user;
+    int status;
+    std::vector<std::string> machineLeft;
+    std::string err;
+  };
+  const Case cases[] = {
+      {MemoryRegistry::User::Standard, kExitError, {"Bak\\1.reg"},
+       "TidewallCmd: The file \"" + machine + "Bak\\1.reg\" could not be deleted (in use, or no rights to it).\n"},
+      {MemoryRegistry::User::Administrator, kExitClean, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    test::TTestSystem system{c.user};
+    MemoryFileSystem& files = system.platform.files;
+    for (const std::string& folder : {program, user}) PlantData(files, folder);
+    ASSERT_TRUE(files.Administrator().CreateAdminOnlyFolder(machine.substr(0, machine.size() - 1)));
+    files.PutFile(machine + "Bak\\1.reg", "x");
+    std::ostringstream out, err;
+    TConsolePrompter prompter{out, err};
+    TAppContext context{system.Get(), prompter, DefaultLinkSettings(), program};
+    THandOver handOver;
+    CannedPages pages;
+    TConsole console{context, prompter, handOver, pages, out, err, {}};
+    // An administrator's run keeps its data in the folder for all users.
+    const std::string own = c.user == MemoryRegistry::User::Standard ? program : machine;
+    ASSERT_EQ(context.DataPath(), own);
+
+    EXPECT_EQ(RunTidewallCmd({"data", "remove"}, console), kExitClean) << err.str();
+    EXPECT_EQ(FilesBelow(files, user).size(), 9u) << "another folder is left alone without --all";
+    if (own == program) {
+      EXPECT_EQ(FilesBelow(files, program), others);
+      EXPECT_EQ(out.str(), "Removed \"" + program + "Common.ini\".\nRemoved \"" + program + "Immunized.txt\".\nRemoved \"" +
+                               program + "Bak\".\nRemoved \"" + program + "Quarantine\".\nRemoved \"" + program +
+                               "Reports\".\n");
+    }
+
+    err.str("");
+    EXPECT_EQ(RunTidewallCmd({"data", "remove", "--all"}, console), c.status);
+    EXPECT_EQ(err.str(), c.err);
+    for (const std::string& folder : {program, user}) EXPECT_EQ(FilesBelow(files, folder), others) << folder;
+    EXPECT_EQ(FilesBelow(files, machine), c.machineLeft);
+    EXPECT_EQ(files.FolderExists(machine), !c.machineLeft.empty()) << "an empty data folder of its own goes";
+  }
+}
+
+// A junction where the program's folders were, or as the data folder, may
+// lead anywhere: it stays, with what it leads to, and the user is told.
+TEST_F(ConsoleCommandsTest, DataRemoveFollowsNoJunction) {
+  const std::string windows = "C:\\WINDOWS\\system32\\";
+  Files().PutFile(windows + "config\\SAM", "x");
+  Files().PutFile(windows + "drivers\\etc\\hosts", "x");
+  Files().SetWritableByStandardUsers("C:\\WINDOWS", true);
+  PlantData(Files(), kAppPath);
+  Files().PutFile(std::string(kAppPath) + "Quarantine\\Deep\\a.exe", "x");
+  ASSERT_TRUE(Files().MakeJunction(std::string(kAppPath) + "Reports\\Old", windows + "config"));
+  Files().RemoveFile(std::string(kAppPath) + "Bak\\index.txt");
+  Files().RemoveFile(std::string(kAppPath) + "Bak\\20270104-090000-001.reg");
+  Files().RemoveFile(std::string(kAppPath) + "Bak\\Startup\\Updater.lnk");
+  Files().RemoveFolder(std::string(kAppPath) + "Bak\\Startup");
+  Files().RemoveFolder(std::string(kAppPath) + "Bak");
+  ASSERT_TRUE(Files().MakeJunction(std::string(kAppPath) + "Bak", windows + "drivers"));
+  const std::string user = std::string(test::TTestSystem::kLocalAppData) + "\\Tidewall";
+  Files().PutFile(std::string(test::TTestSystem::kLocalAppData) + "\\Temp\\t.txt", "x");
+  ASSERT_TRUE(Files().MakeJunction(user, "C:\\WINDOWS"));
+
+  EXPECT_EQ(Run({"data", "remove", "--all"}), kExitError);
+  EXPECT_TRUE(Files().FileExists(windows + "config\\SAM"));
+  EXPECT_TRUE(Files().FileExists(windows + "drivers\\etc\\hosts"));
+  EXPECT_EQ(err.str(), "TidewallCmd: " + std::string(kAppPath) + "Bak is a junction or link: it is left as it is, and nothing it leads to.\n"
+                       "TidewallCmd: " + kAppPath + "Reports\\Old is a junction or link: it is left as it is, and nothing it leads to.\n"
+                       "TidewallCmd: " + user + " is a junction or link: nothing in it or where it leads was deleted.\n");
+  // What is the program's and no link goes all the same.
+  EXPECT_FALSE(Files().FileExists(std::string(kAppPath) + "Common.ini"));
+  EXPECT_FALSE(Files().Attributes(std::string(kAppPath) + "Quarantine"));
+  EXPECT_TRUE(Files().FileExists(std::string(kAppPath) + "Notes.txt"));
+}
+
 TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {
   EXPECT_EQ(Run({"frob"}), kExitError);
   EXPECT_EQ(out.str(), "");
@@ -781,6 +891,14 @@ TEST_F(ConsoleCommandsTest, ScheduleListAndRemoveSeeOnlyTheTidewallFolder) {
     EXPECT_EQ(err.str(), f.err);
   }
   EXPECT_TRUE(system.tasks.Exists("\\Vendor\\Updater"));
+
+  // An uninstall takes every schedule, and only those.
+  ASSERT_EQ(Run({"schedule", "add", "quick", "--at-logon"}), kExitClean);
+  EXPECT_EQ(Run({"schedule", "remove", "--all"}), kExitClean);
+  EXPECT_EQ(out.str(), "Removed the schedule \"Full scan at logon\".\nRemoved the schedule \"Quick scan at logon\".\n");
+  EXPECT_EQ(system.tasks.Count(), 1u);
+  EXPECT_EQ(Run({"schedule", "remove", "--all"}), kExitClean);
+  EXPECT_EQ(out.str(), "There were no schedules.\n");
 }
 
 // A schedule an administrator set up for the machine is not a standard

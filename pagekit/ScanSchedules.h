@@ -1,15 +1,26 @@
 #pragma once
-// The scans TidewallCmd schedules: one task each in the Task Scheduler's
-// folder "\Tidewall\", named after what it runs and when, so that the same
-// schedule asked for twice replaces its task and `schedule remove` takes
-// the name `schedule list` shows. The task runs TidewallCmd itself, quiet,
+// The scheduled scans, which TidewallCmd's `schedule` commands and the
+// options page both make, list and remove: one task each in the Task
+// Scheduler's folder "\Tidewall\", named after what it runs and when, so
+// that the same schedule asked for twice replaces its task and a removal
+// takes the name the list shows. The task runs TidewallCmd itself, quiet,
 // with its report in the data folder's Reports\ and its outcome in the
 // event log.
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "common/DateTimeText.h"
+#include "platform/ScheduledTasks.h"
 
 namespace tw {
 
+class TAppContext;
+class SystemInfo;
+
 inline constexpr char kScheduleFolder[] = "\\Tidewall\\";
+// The folder of the data folder the scheduled scans write their reports in.
+inline constexpr char kReportsFolderName[] = "Reports";
 
 enum class ScheduleTrigger { Daily, Weekly, AtLogon };
 
@@ -34,6 +45,12 @@ const char* WeekDayName(int day);
 // "Quick scan at logon". (A task's name is a file name of the Task
 // Scheduler's store, where ":" is not allowed.)
 std::string ScheduleName(const TScanSchedule& schedule);
+// The schedule a name of ScheduleName's stands for (in any letter case);
+// nothing for a task named otherwise (one an administrator put in the
+// folder by hand).
+std::optional<TScanSchedule> ScheduleFromName(const std::string& name);
+// When it runs: "daily 09:00", "weekly Monday 21:30", "at logon".
+std::string ScheduleWhen(const TScanSchedule& schedule);
 // The file name of the schedule's report: "scan-quick-daily-0900.txt".
 std::string ScheduleReportName(const TScanSchedule& schedule);
 // The arguments the task hands TidewallCmd: `scan quick --report "FILE"
@@ -50,5 +67,25 @@ std::string ScheduleArguments(const TScanSchedule& schedule, const std::string& 
 // (only an administrator may ask for that).
 std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& program, const std::string& reportFile,
                             const std::string& startDate, const std::string& user, bool elevated);
+
+// The account a schedule made by this run runs as: its user, "DOMAIN\name";
+// "" when the run names none.
+std::string ScheduleUser(SystemInfo& system);
+
+// What AddScanSchedule registered: the name and the command the task runs.
+struct TScheduledScan {
+  std::string Name, Program, Arguments;
+};
+// Registers the task for the schedule, replacing the task of the same
+// schedule, to run this program (the context's system's) as this run's
+// user, with this run's rights when it is elevated, from `today` on; its
+// report goes into the data folder's Reports\, made here. Throws TaskError
+// when the Task Scheduler refuses, FileError when Reports\ cannot be made.
+TScheduledScan AddScanSchedule(TAppContext& context, const TScanSchedule& schedule, const LocalTime& today);
+// The tasks of the schedules' folder, in the Task Scheduler's order.
+// Throws TaskError when the Task Scheduler cannot be asked.
+std::vector<RegisteredTask> ListScanSchedules(ScheduledTasks& tasks);
+// The schedule of that name (in any letter case); nothing when there is none.
+std::optional<RegisteredTask> FindScanSchedule(ScheduledTasks& tasks, const std::string& name);
 
 }  // namespace tw

@@ -1,6 +1,10 @@
-#include "console/Schedule.h"
+#include "pagekit/ScanSchedules.h"
 
 #include <cctype>
+#include <cstdio>
+
+#include "common/Text.h"
+#include "pagekit/AppContext.h"
 
 namespace tw {
 
@@ -71,6 +75,40 @@ std::string ScheduleName(const TScanSchedule& schedule) {
     case ScheduleTrigger::AtLogon: return name + " at logon";
   }
   return name;
+}
+
+std::optional<TScanSchedule> ScheduleFromName(const std::string& name) {
+  // Each of the 36 forms ScheduleName gives, with the clock the name ends
+  // in, is made again and compared, so that the two never drift apart.
+  TScanSchedule schedule;
+  if (name.size() > 5 && name[name.size() - 3] == '.') {
+    std::string clock = name.substr(name.size() - 5);
+    clock[2] = ':';
+    ParseClock(clock, schedule.Hour, schedule.Minute);
+  }
+  for (const bool full : {false, true})
+    for (const bool remove : {false, true})
+      for (int form = 0; form < 9; ++form) {
+        schedule.Full = full;
+        schedule.Remove = remove;
+        schedule.Trigger = form == 0 ? ScheduleTrigger::AtLogon : form == 1 ? ScheduleTrigger::Daily : ScheduleTrigger::Weekly;
+        schedule.Day = form < 2 ? 0 : form - 2;
+        if (AsciiEqualsNoCase(ScheduleName(schedule), name)) {
+          if (schedule.Trigger == ScheduleTrigger::AtLogon) schedule.Hour = schedule.Minute = 0;
+          return schedule;
+        }
+      }
+  return std::nullopt;
+}
+
+std::string ScheduleWhen(const TScanSchedule& schedule) {
+  const std::string clock = TwoDigits(schedule.Hour) + ":" + TwoDigits(schedule.Minute);
+  switch (schedule.Trigger) {
+    case ScheduleTrigger::Daily: return "daily " + clock;
+    case ScheduleTrigger::Weekly: return std::string("weekly ") + WeekDayName(schedule.Day) + " " + clock;
+    case ScheduleTrigger::AtLogon: return "at logon";
+  }
+  return {};
 }
 
 std::string ScheduleReportName(const TScanSchedule& schedule) {
@@ -156,6 +194,43 @@ std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& pr
          "    </Exec>\n"
          "  </Actions>\n"
          "</Task>\n";
+}
+
+std::string ScheduleUser(SystemInfo& system) {
+  const auto name = system.EnvironmentVariable("USERNAME");
+  if (!name || name->empty()) return {};
+  const auto domain = system.EnvironmentVariable("USERDOMAIN");
+  return domain && !domain->empty() ? *domain + "\\" + *name : *name;
+}
+
+TScheduledScan AddScanSchedule(TAppContext& context, const TScanSchedule& schedule, const LocalTime& today) {
+  const std::string reports = context.DataPath() + kReportsFolderName;
+  FileSystem& files = context.platform.files;
+  files.CreateFolder(reports);
+  if (!files.FolderExists(reports))
+    throw FileError("Cannot make the folder \"" + reports + "\" for the scheduled scan's reports.");
+  const std::string report = reports + "\\" + ScheduleReportName(schedule);
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.Year, today.Month, today.Day);
+  TScheduledScan added{ScheduleName(schedule), context.platform.system.ExePath(), ScheduleArguments(schedule, report)};
+  context.tasks.Register(kScheduleFolder + added.Name,
+                         ScheduleTaskXml(schedule, added.Program, report, date, ScheduleUser(context.platform.system),
+                                         context.Elevation.Elevated()));
+  return added;
+}
+
+std::vector<RegisteredTask> ListScanSchedules(ScheduledTasks& tasks) {
+  std::vector<RegisteredTask> found;
+  const std::string folder(kScheduleFolder, sizeof kScheduleFolder - 2);
+  for (RegisteredTask& task : tasks.List())
+    if (AsciiEqualsNoCase(TaskFolderOf(task.path), folder)) found.push_back(std::move(task));
+  return found;
+}
+
+std::optional<RegisteredTask> FindScanSchedule(ScheduledTasks& tasks, const std::string& name) {
+  for (RegisteredTask& task : ListScanSchedules(tasks))
+    if (AsciiEqualsNoCase(task.name, name)) return std::move(task);
+  return std::nullopt;
 }
 
 }  // namespace tw

@@ -1,0 +1,114 @@
+#include "pagekit/DataRemoval.h"
+
+#include "common/Text.h"
+#include "pagekit/AppContext.h"
+#include "pagekit/DataFolder.h"
+#include "pagekit/Options.h"
+#include "pagekit/Quarantine.h"
+#include "pagekit/ScanSchedules.h"
+#include "routines/Backups.h"
+
+namespace tw {
+namespace {
+
+// Bak\ and Quarantine\ hold a level or two; a tree deeper than this was not
+// made by the program.
+constexpr int kMaxDepth = 16;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool IsLink(uint32_t attributes) { return (attributes & FileAttr::ReparsePoint) != 0; }
+
+class Remover {
+ public:
+  Remover(FileSystem& files, TDataRemoval& result) : files_(files), result_(result) {}
+
+  // True when the entry is gone.
+  bool Remove(const std::string& path, int depth) {
+    const auto attributes = files_.Attributes(path);
+    if (!attributes) return true;
+    if (IsLink(*attributes)) return Keep(path + " is a junction or link: it is left as it is, and nothing it leads to.");
+    if (!(*attributes & FileAttr::Directory)) return RemoveFile(path);
+    if (depth >= kMaxDepth) return Keep(path + " goes deeper than Tidewall's folders do: it is left as it is.");
+    bool empty = true;
+    for (const FileEntry& entry : files_.FindFiles(path + "\\*")) {
+      if (entry.name == "." || entry.name == "..") continue;
+      empty = Remove(path + "\\" + entry.name, depth + 1) && empty;
+    }
+    if (!empty) return false;
+    if (files_.RemoveFolder(path)) return true;
+    return Keep("The folder " + Quoted(path) + " could not be deleted.");
+  }
+
+ private:
+  bool RemoveFile(const std::string& path) {
+    switch (files_.CheckedRemove(path)) {
+      case CheckedOutcome::Done:
+      case CheckedOutcome::Missing: return true;
+      case CheckedOutcome::Redirected:
+        return Keep(path + " leads elsewhere (a junction or link on the way): it is left as it is.");
+      default: return Keep("The file " + Quoted(path) + " could not be deleted (in use, or no rights to it).");
+    }
+  }
+  bool Keep(const std::string& why) {
+    result_.Kept.push_back(why);
+    return false;
+  }
+
+  FileSystem& files_;
+  TDataRemoval& result_;
+};
+
+std::string WithoutSlash(std::string path) {
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+const std::vector<std::string>& DataFolderEntries() {
+  static const std::vector<std::string> entries{kSettingsFileName, kImmunityRecordName, kBackupFolderName,
+                                                kQuarantineFolderName, kReportsFolderName};
+  return entries;
+}
+
+TDataRemoval RemoveDataFolder(FileSystem& files, const std::string& folder, bool removeFolderWhenEmpty) {
+  TDataRemoval result;
+  const std::string base = WithoutSlash(folder);
+  const auto attributes = files.Attributes(base);
+  if (!attributes) return result;
+  if (IsLink(*attributes)) {
+    result.Kept.push_back(base + " is a junction or link: nothing in it or where it leads was deleted.");
+    return result;
+  }
+  Remover remover(files, result);
+  for (const std::string& name : DataFolderEntries()) {
+    const std::string path = base + "\\" + name;
+    if (!files.Attributes(path)) continue;
+    if (remover.Remove(path, 0)) result.Removed.push_back(path);
+  }
+  if (!removeFolderWhenEmpty || !result.Kept.empty()) return result;
+  for (const FileEntry& entry : files.FindFiles(base + "\\*"))
+    if (entry.name != "." && entry.name != "..") return result;
+  if (files.RemoveFolder(base)) result.Removed.push_back(base);
+  return result;
+}
+
+std::vector<std::string> ReachableDataFolders(TAppContext& context, bool all) {
+  std::vector<std::string> folders{context.DataPath()};
+  if (!all) return folders;
+  const auto add = [&](const std::string& folder) {
+    if (folder.empty() || !context.platform.files.FolderExists(folder)) return;
+    for (const std::string& known : folders)
+      if (AsciiEqualsNoCase(WithoutSlash(known), WithoutSlash(folder))) return;
+    folders.push_back(folder);
+  };
+  add(context.AppPath);
+  for (const int id : {Csidl::CommonAppData, Csidl::LocalAppData}) {
+    const std::string known = WithoutSlash(context.platform.shell.SpecialFolder(id));
+    if (!known.empty()) add(known + (known.back() == '\\' ? "" : "\\") + kDataFolderName + "\\");
+  }
+  return folders;
+}
+
+}  // namespace tw
