@@ -49,6 +49,19 @@ const OptionControlInfo* FindOption(int id) {
   return nullptr;
 }
 
+constexpr const char* kScheduleColumns[] = {"Name", "Scan", "When", "Remove findings"};
+constexpr int kScheduleColumnWidths[] = {230, 60, 140, 100};
+
+std::string ControlText(HWND control) {
+  char text[16] = {};
+  GetWindowTextA(control, text, sizeof text);
+  return text;
+}
+
+int SelectedRow(HWND list) {
+  return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
 std::string ShownLines(const char* text) {
   std::string shown;
   for (const char* p = text; *p; ++p) {
@@ -62,7 +75,8 @@ std::string ShownLines(const char* text) {
 
 TOptionsPage::TOptionsPage(TAppContext& context, TWinFrame& frame, int index)
     : TPage(context, frame, index),
-      ignorePanel_(context.IgnoreList, context.MyIni, context.Signatures.ProcessDb, context.prompter) {}
+      ignorePanel_(context.IgnoreList, context.MyIni, context.Signatures.ProcessDb, context.prompter),
+      schedules_(context) {}
 
 TOptionsPage::~TOptionsPage() {
   for (HICON icon : {flagIcon_, optionsIcon_})
@@ -201,6 +215,7 @@ void TOptionsPage::CreateControls() {
   frame_.SetControlHint(Button8_, "Restore the  original settings.");
   frame_.SetControlHint(Button9_, "Remove selected ignore item.");
 
+  CreateScheduleControls(panels_[1].Handle());
   ignorePanel_.Attach(IgList_, Button9_);
   SyncOptionControls();
   ShowOptionsPanel(0);
@@ -275,10 +290,150 @@ void TOptionsPage::Layout(int clientWidth, int clientHeight) {
   MoveWindow(optionControls_[IDC_CH_NoAction], inner + Scale(22), y, controlWidth - Scale(22), Scale(22), TRUE);
   y += row;
   MoveWindow(optionControls_[IDC_CH_AutoUpdate], inner, y, controlWidth, Scale(22), TRUE);
+  y += row + Scale(10);
+  LayoutScheduleControls(y, controlWidth, std::max(0, height - y - inner));
 
   const int headingLeft = Scale(40) / 3;
   MoveWindow(ignoreHeading_.Handle(), headingLeft, 0, std::max(0, width - 2 * headingLeft), Scale(40), TRUE);
   MoveWindow(IgList_, inner, Scale(52), controlWidth, std::max(0, height - Scale(52) - inner), TRUE);
+}
+
+void TOptionsPage::CreateScheduleControls(HWND panel) {
+  const HINSTANCE instance = frame_.Instance();
+  const TFonts& fonts = Fonts();
+  auto make = [&](int id, const char* type, const char* text, DWORD style, DWORD exStyle = 0) {
+    HWND control = CreateWindowExA(exStyle, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, panel,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SetControlFont(control, fonts.ui);
+    scheduleControls_[id] = control;
+    return control;
+  };
+  make(IDC_ScheduleGroup, "BUTTON", kScheduleListTitle, BS_GROUPBOX);
+  HWND list = make(IDC_ScheduleList, WC_LISTVIEWA, "",
+                   WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  for (int i = 0; i < 4; ++i) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<char*>(kScheduleColumns[i]);
+    column.cx = Scale(kScheduleColumnWidths[i]);
+    SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+  }
+  auto combo = [&](int id, std::initializer_list<const char*> items) {
+    HWND box = make(id, "COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    for (const char* item : items) SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(box, CB_SETCURSEL, 0, 0);
+  };
+  combo(IDC_ScheduleScan, {"Quick scan", "Full scan"});
+  combo(IDC_ScheduleWhen, {"Daily", "Weekly", "At logon"});
+  combo(IDC_ScheduleDay, {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"});
+  HWND time = make(IDC_ScheduleTime, "EDIT", "09:00", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+  SendMessageA(time, EM_LIMITTEXT, 5, 0);
+  make(IDC_ScheduleRemoveFindings, "BUTTON", "Remove &findings", WS_TABSTOP | BS_AUTOCHECKBOX);
+  HWND add = make(IDC_ScheduleAdd, "BUTTON", "Add", WS_TABSTOP | BS_PUSHBUTTON);
+  HWND remove = make(IDC_ScheduleRemove, "BUTTON", "Rem&ove", WS_TABSTOP | BS_PUSHBUTTON);
+  frame_.SetControlHint(add, "Schedule the scan chosen beside it in the Task Scheduler.");
+  frame_.SetControlHint(remove, "Remove the selected scheduled scan.");
+  SyncScheduleControls();
+}
+
+void TOptionsPage::LayoutScheduleControls(int top, int width, int height) {
+  const int inner = Scale(18), pad = Scale(12), line = Scale(24), gap = Scale(6);
+  MoveWindow(scheduleControls_[IDC_ScheduleGroup], inner, top, width, height, TRUE);
+  const int left = inner + pad, right = inner + width - pad;
+  const int rowTop = top + height - pad - line;
+  const int listTop = top + Scale(22);
+  MoveWindow(scheduleControls_[IDC_ScheduleList], left, listTop, std::max(0, right - left),
+             std::max(0, rowTop - gap - listTop), TRUE);
+  // One row of what to add, left to right, the buttons at the right end.
+  int x = left;
+  const auto place = [&](int id, int w, int h) {
+    MoveWindow(scheduleControls_[id], x, rowTop, Scale(w), h, TRUE);
+    x += Scale(w) + gap;
+  };
+  const int dropped = line + Scale(160);
+  place(IDC_ScheduleScan, 92, dropped);
+  place(IDC_ScheduleWhen, 80, dropped);
+  place(IDC_ScheduleDay, 92, dropped);
+  place(IDC_ScheduleTime, 46, line);
+  place(IDC_ScheduleRemoveFindings, 118, line);
+  const int buttonWidth = Scale(76);
+  MoveWindow(scheduleControls_[IDC_ScheduleRemove], right - buttonWidth, rowTop, buttonWidth, line, TRUE);
+  MoveWindow(scheduleControls_[IDC_ScheduleAdd], right - 2 * buttonWidth - gap, rowTop, buttonWidth, line, TRUE);
+}
+
+void TOptionsPage::ShowSchedules(int select) {
+  HWND list = scheduleControls_[IDC_ScheduleList];
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  const std::vector<TScheduleRow>& rows = schedules_.Rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string cells[4] = {rows[i].Name, rows[i].Scan, rows[i].When, rows[i].RemoveFindings};
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(i);
+    item.pszText = const_cast<char*>(cells[0].c_str());
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    for (int column = 1; column < 4; ++column) {
+      item.iSubItem = column;
+      item.pszText = const_cast<char*>(cells[column].c_str());
+      SendMessageA(list, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  if (select >= 0 && select < static_cast<int>(rows.size())) {
+    LVITEMA state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, select, reinterpret_cast<LPARAM>(&state));
+    SendMessageA(list, LVM_ENSUREVISIBLE, select, FALSE);
+  }
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  SyncScheduleControls();
+}
+
+void TOptionsPage::SyncScheduleControls() {
+  const auto when = SendMessageA(scheduleControls_[IDC_ScheduleWhen], CB_GETCURSEL, 0, 0);
+  EnableWindow(scheduleControls_[IDC_ScheduleDay], when == 1);
+  EnableWindow(scheduleControls_[IDC_ScheduleTime], when != 2);
+  const int selected = SelectedRow(scheduleControls_[IDC_ScheduleList]);
+  EnableWindow(scheduleControls_[IDC_ScheduleRemove], selected >= 0);
+}
+
+void TOptionsPage::ScheduleAddClick() {
+  TScanSchedule schedule;
+  schedule.Full = SendMessageA(scheduleControls_[IDC_ScheduleScan], CB_GETCURSEL, 0, 0) == 1;
+  const auto when = SendMessageA(scheduleControls_[IDC_ScheduleWhen], CB_GETCURSEL, 0, 0);
+  schedule.Trigger = when == 1 ? ScheduleTrigger::Weekly : when == 2 ? ScheduleTrigger::AtLogon : ScheduleTrigger::Daily;
+  if (schedule.Trigger == ScheduleTrigger::Weekly)
+    schedule.Day = static_cast<int>(std::max<LRESULT>(0, SendMessageA(scheduleControls_[IDC_ScheduleDay], CB_GETCURSEL, 0, 0)));
+  schedule.Remove = SendMessageA(scheduleControls_[IDC_ScheduleRemoveFindings], BM_GETCHECK, 0, 0) == BST_CHECKED;
+  if (schedule.Trigger != ScheduleTrigger::AtLogon) {
+    const std::string text = ControlText(scheduleControls_[IDC_ScheduleTime]);
+    if (!ParseClock(text, schedule.Hour, schedule.Minute)) {
+      std::string message = "\"";
+      message.append(text).append("\" is no time of day: give it as HH:MM, from 00:00 to 23:59.");
+      context_.prompter.Message(message, kScheduleListTitle, PromptIcon::Warning, PromptButtons::Ok);
+      SetFocus(scheduleControls_[IDC_ScheduleTime]);
+      return;
+    }
+  }
+  const std::optional<TScheduledScan> added = schedules_.Add(schedule);
+  int select = -1;
+  if (added) {
+    const std::vector<TScheduleRow>& rows = schedules_.Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].Name == added->Name) select = static_cast<int>(i);
+    frame_.SetHint("Scheduled \"" + added->Name + "\".");
+  }
+  ShowSchedules(select);
+}
+
+void TOptionsPage::ScheduleRemoveClick() {
+  const int selected = SelectedRow(scheduleControls_[IDC_ScheduleList]);
+  if (selected < 0 || selected >= static_cast<int>(schedules_.Rows().size())) return;
+  const std::string name = schedules_.Rows()[static_cast<size_t>(selected)].Name;
+  if (schedules_.Remove(static_cast<size_t>(selected))) frame_.SetHint("Removed the schedule \"" + name + "\".");
+  ShowSchedules(-1);
 }
 
 void TOptionsPage::ShowOptionsPanel(int panel) {
@@ -308,8 +463,10 @@ HWND TOptionsPage::OptionsControl(int id) const {
     case IDC_Button7: return Button7_;
     case IDC_Button8: return Button8_;
     case IDC_RemoveItem: return Button9_;
-    default: return nullptr;
+    default: break;
   }
+  const auto schedule = scheduleControls_.find(id);
+  return schedule != scheduleControls_.end() ? schedule->second : nullptr;
 }
 
 void TOptionsPage::SyncOptionControls() {
@@ -350,7 +507,13 @@ void TOptionsPage::Button8Click() {
 
 void TOptionsPage::Label37Click() { ShowOptionsPanel(0); }
 
-void TOptionsPage::Label36Click() { ShowOptionsPanel(1); }
+void TOptionsPage::Label36Click() {
+  // The Task Scheduler is asked when the group is first seen and after each
+  // change, not at every show: under Wine each task costs a few calls.
+  schedules_.Refresh();
+  ShowSchedules(-1);
+  ShowOptionsPanel(1);
+}
 
 void TOptionsPage::Label41Click() {
   ignorePanel_.Reload();
@@ -376,17 +539,27 @@ TPageText TOptionsPage::Text() {
 }
 
 void TOptionsPage::Command(int id, int code, HWND control) {
+  if (id == IDC_ScheduleWhen && code == CBN_SELCHANGE) {
+    SyncScheduleControls();
+    return;
+  }
   if (code != BN_CLICKED || !control) return;
   switch (id) {
     case IDC_Button7: Button7Click(); return;
     case IDC_Button8: Button8Click(); return;
     case IDC_RemoveItem: ignorePanel_.Button9Click(); return;
+    case IDC_ScheduleAdd: ScheduleAddClick(); return;
+    case IDC_ScheduleRemove: ScheduleRemoveClick(); return;
     default: break;
   }
   if (optionControls_.count(id)) OptionControlClick(id);
 }
 
 LRESULT TOptionsPage::Notify(NMHDR& header) {
+  if (header.idFrom == IDC_ScheduleList) {
+    if (header.code == LVN_ITEMCHANGED) SyncScheduleControls();
+    return 0;
+  }
   ignorePanel_.Notify(header);
   return 0;
 }

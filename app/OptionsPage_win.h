@@ -12,6 +12,7 @@
 #include "pagekit/Controls_win.h"
 #include "pagekit/Page_win.h"
 #include "pagekit/Panel_win.h"
+#include "pagekit/ScheduleList.h"
 #include "scanner/IgnoreListPanel_win.h"
 
 namespace tw {
@@ -44,8 +45,14 @@ class TOptionsPage final : public TPage {
   std::string DescriptionText() const;
   // The General panel's line that says where the data is.
   const TViewControl& DataFolderLine() const { return dataFolder_; }
-  // One of the ten controls, "Apply Settings", "Restore Settings" or "Remove Item".
+  // One of the ten controls, "Apply Settings", "Restore Settings", "Remove
+  // Item" or one of the "Scheduled scans" group (IDC_Schedule...).
   HWND OptionsControl(int id) const;
+  // "Scheduled scans": "Add" registers the schedule the controls beside it
+  // say; "Remove" deletes the highlighted row's.
+  void ScheduleAddClick();
+  void ScheduleRemoveClick();
+  const TScheduleList& Schedules() const { return schedules_; }
   HWND IgList() const { return IgList_; }
   TIgnorePanel& IgnorePanel() { return ignorePanel_; }
 
@@ -55,6 +62,13 @@ class TOptionsPage final : public TPage {
   void Command(int id, int code, HWND control) override;
   LRESULT Notify(NMHDR& header) override;
   void ShowOptionsPanel(int panel);
+  void CreateScheduleControls(HWND panel);
+  void LayoutScheduleControls(int top, int width, int height);
+  // The list shows the model's rows again, `select` highlighted (-1: none).
+  void ShowSchedules(int select);
+  // Day and time only where the chosen trigger takes them; "Remove" only
+  // with a row highlighted.
+  void SyncScheduleControls();
 
   TIgnorePanel ignorePanel_;
   TPanel left_;
@@ -64,6 +78,8 @@ class TOptionsPage final : public TPage {
   TViewControl ignoreHeading_, dataFolder_;
   HWND Button7_ = nullptr, Button8_ = nullptr, Button9_ = nullptr, GroupBox1_ = nullptr, IgList_ = nullptr;
   std::map<int, HWND> optionControls_;
+  TScheduleList schedules_;
+  std::map<int, HWND> scheduleControls_;
   HICON flagIcon_ = nullptr, optionsIcon_ = nullptr;
   int panel_ = 0;
 };

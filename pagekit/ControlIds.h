@@ -40,6 +40,16 @@ enum ControlId : int {
   IDC_FlagImage = 1227,
   IDC_IgnoreHeading = 1228,
   IDC_DataFolder = 1229,    // where the settings, quarantine and backups are
+  // The options page's "Scheduled scans" group (Startup Settings)
+  IDC_ScheduleGroup = 1230,
+  IDC_ScheduleList = 1231,
+  IDC_ScheduleScan = 1232,            // Quick scan / Full scan
+  IDC_ScheduleWhen = 1233,            // Daily / Weekly / At logon
+  IDC_ScheduleDay = 1234,             // Monday ... Sunday
+  IDC_ScheduleTime = 1235,            // HH:MM
+  IDC_ScheduleRemoveFindings = 1236,
+  IDC_ScheduleAdd = 1237,
+  IDC_ScheduleRemove = 1238,
 
   // The navigation items' range; each item's number is in its line of the
   // page table (app/PageTable.h).

@@ -310,6 +310,59 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   EXPECT_FALSE(AutostartValue());
 }
 
+// "Scheduled scans" on Startup Settings: Add registers the task of the
+// schedule the controls say, in \Tidewall\ under the name TidewallCmd gives
+// it; the list shows it; Remove deletes it. A time that is none is told and
+// registers nothing. (Wine's Task Scheduler drops a definition's command and
+// triggers: the definition is checked on the fakes.)
+TEST_F(MainWindowTest, OptionsAddsListsAndRemovesAScheduledScan) {
+  StartShown();
+  Choose("RzGroup1Items1Click");
+  Options().Label36Click();
+  const auto control = [&](int id) { return Options().OptionsControl(id); };
+  const auto choose = [&](int id, int item) {
+    SendMessageA(control(id), CB_SETCURSEL, item, 0);
+    SendMessageA(GetParent(control(id)), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control(id)));
+  };
+  const auto scheduled = [&] {
+    std::vector<std::string> paths;
+    for (const RegisteredTask& task : win32_.Get().tasks.List())
+      if (task.path.rfind("\\Tidewall\\", 0) == 0) paths.push_back(task.path);
+    return paths;
+  };
+  const std::string name = "Full scan and removal weekly Tuesday 21.30";
+  HWND list = control(IDC_ScheduleList);
+  ASSERT_TRUE(IsWindowVisible(list));
+  EXPECT_EQ(ListView_GetItemCount(list), 0);
+  EXPECT_FALSE(IsWindowEnabled(control(IDC_ScheduleRemove)));
+  EXPECT_FALSE(IsWindowEnabled(control(IDC_ScheduleDay))) << "daily at first";
+
+  choose(IDC_ScheduleScan, 1);
+  choose(IDC_ScheduleWhen, 1);
+  EXPECT_TRUE(IsWindowEnabled(control(IDC_ScheduleDay)));
+  choose(IDC_ScheduleDay, 1);
+  SendMessageA(control(IDC_ScheduleRemoveFindings), BM_CLICK, 0, 0);
+  SetWindowTextA(control(IDC_ScheduleTime), "25:00");
+  Click(IDC_ScheduleAdd);
+  ASSERT_EQ(prompter_.boxes.size(), 1u);
+  EXPECT_EQ(prompter_.boxes[0].text, "\"25:00\" is no time of day: give it as HH:MM, from 00:00 to 23:59.");
+  EXPECT_EQ(scheduled(), std::vector<std::string>{});
+
+  SetWindowTextA(control(IDC_ScheduleTime), "21:30");
+  Click(IDC_ScheduleAdd);
+  EXPECT_EQ(prompter_.boxes.size(), 1u) << prompter_.boxes.back().text;
+  EXPECT_EQ(scheduled(), std::vector<std::string>{"\\Tidewall\\" + name});
+  EXPECT_EQ(test::ListRows(list),
+            (std::vector<std::vector<std::string>>{{name, "Full", "weekly Tuesday 21:30", "Yes"}}));
+  EXPECT_TRUE(IsWindowEnabled(control(IDC_ScheduleRemove))) << "the new row is highlighted";
+
+  Click(IDC_ScheduleRemove);
+  EXPECT_EQ(scheduled(), std::vector<std::string>{});
+  EXPECT_EQ(ListView_GetItemCount(list), 0);
+  EXPECT_FALSE(IsWindowEnabled(control(IDC_ScheduleRemove)));
+  for (const std::string& path : scheduled()) win32_.Get().tasks.Delete(path);
+}
+
 TEST_F(MainWindowTest, OptionsAlwaysOpensOnGeneralSettings) {
   StartShown();
   Choose("RzGroup1Items1Click");
