@@ -50,7 +50,8 @@ const OptionControlInfo* FindOption(int id) {
 }
 
 constexpr const char* kScheduleColumns[] = {"Name", "Scan", "When", "Remove findings"};
-constexpr int kScheduleColumnWidths[] = {230, 60, 140, 100};
+// The name column's width is set by the layout.
+constexpr int kScheduleColumnWidths[] = {200, 44, 132, 112};
 
 std::string ControlText(HWND control) {
   char text[16] = {};
@@ -311,7 +312,8 @@ void TOptionsPage::CreateScheduleControls(HWND panel) {
   make(IDC_ScheduleGroup, "BUTTON", kScheduleListTitle, BS_GROUPBOX);
   HWND list = make(IDC_ScheduleList, WC_LISTVIEWA, "",
                    WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE);
-  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  // A long name shows whole in the tip over its cut cell.
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
   for (int i = 0; i < 4; ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -341,25 +343,33 @@ void TOptionsPage::LayoutScheduleControls(int top, int width, int height) {
   const int inner = Scale(18), pad = Scale(12), line = Scale(24), gap = Scale(6);
   MoveWindow(scheduleControls_[IDC_ScheduleGroup], inner, top, width, height, TRUE);
   const int left = inner + pad, right = inner + width - pad;
-  const int rowTop = top + height - pad - line;
+  // Under the list: what to add, then whether it removes and the buttons.
+  const int buttonsTop = top + height - pad - line;
+  const int choicesTop = buttonsTop - gap - line;
   const int listTop = top + Scale(22);
-  MoveWindow(scheduleControls_[IDC_ScheduleList], left, listTop, std::max(0, right - left),
-             std::max(0, rowTop - gap - listTop), TRUE);
-  // One row of what to add, left to right, the buttons at the right end.
+  HWND list = scheduleControls_[IDC_ScheduleList];
+  const int listWidth = std::max(0, right - left);
+  MoveWindow(list, left, listTop, listWidth, std::max(0, choicesTop - gap - listTop), TRUE);
+  // The name takes what the other columns leave.
+  int others = 0;
+  for (int i = 1; i < 4; ++i) others += Scale(kScheduleColumnWidths[i]);
+  SendMessageA(list, LVM_SETCOLUMNWIDTH, 0,
+               std::max(Scale(120), listWidth - others - GetSystemMetrics(SM_CXVSCROLL) - Scale(6)));
   int x = left;
-  const auto place = [&](int id, int w, int h) {
-    MoveWindow(scheduleControls_[id], x, rowTop, Scale(w), h, TRUE);
+  const auto place = [&](int id, int w, int y, int h) {
+    MoveWindow(scheduleControls_[id], x, y, Scale(w), h, TRUE);
     x += Scale(w) + gap;
   };
   const int dropped = line + Scale(160);
-  place(IDC_ScheduleScan, 92, dropped);
-  place(IDC_ScheduleWhen, 80, dropped);
-  place(IDC_ScheduleDay, 92, dropped);
-  place(IDC_ScheduleTime, 46, line);
-  place(IDC_ScheduleRemoveFindings, 118, line);
+  place(IDC_ScheduleScan, 96, choicesTop, dropped);
+  place(IDC_ScheduleWhen, 84, choicesTop, dropped);
+  place(IDC_ScheduleDay, 96, choicesTop, dropped);
+  place(IDC_ScheduleTime, 48, choicesTop, line);
+  x = left;
+  place(IDC_ScheduleRemoveFindings, 140, buttonsTop, line);
   const int buttonWidth = Scale(76);
-  MoveWindow(scheduleControls_[IDC_ScheduleRemove], right - buttonWidth, rowTop, buttonWidth, line, TRUE);
-  MoveWindow(scheduleControls_[IDC_ScheduleAdd], right - 2 * buttonWidth - gap, rowTop, buttonWidth, line, TRUE);
+  MoveWindow(scheduleControls_[IDC_ScheduleRemove], right - buttonWidth, buttonsTop, buttonWidth, line, TRUE);
+  MoveWindow(scheduleControls_[IDC_ScheduleAdd], right - 2 * buttonWidth - gap, buttonsTop, buttonWidth, line, TRUE);
 }
 
 void TOptionsPage::ShowSchedules(int select) {
