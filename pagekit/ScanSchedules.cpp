@@ -135,7 +135,12 @@ std::string ScheduleArguments(const TScanSchedule& schedule, const std::string& 
 
 std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& program, const std::string& reportFile,
                             const std::string& startDate, const std::string& user, bool elevated) {
-  const std::string userId = user.empty() ? "" : "      <UserId>" + XmlText(user) + "</UserId>\n";
+  // The local system account (an installer's, a fleet tool's) calls itself
+  // by the computer's name and a "$"; it has no session to log on to, and a
+  // logon trigger of its own would never fire: its tasks run as the service
+  // account, at anyone's logon.
+  const bool system = !user.empty() && user.back() == '$';
+  const std::string userId = user.empty() || system ? "" : "      <UserId>" + XmlText(user) + "</UserId>\n";
   std::string trigger;
   if (schedule.Trigger == ScheduleTrigger::AtLogon) {
     trigger = "    <LogonTrigger>\n      <Enabled>true</Enabled>\n" + userId + "    </LogonTrigger>\n";
@@ -152,6 +157,8 @@ std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& pr
   // S4U: the task runs as the user in a session of its own, whether or not
   // the user is logged on, with no password kept; a console program there
   // has no console window on anyone's desktop.
+  const std::string principal = system ? "      <UserId>S-1-5-18</UserId>\n      <LogonType>ServiceAccount</LogonType>\n"
+                                       : userId + "      <LogonType>S4U</LogonType>\n";
   return "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
          "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n"
          "  <RegistrationInfo>\n"
@@ -165,10 +172,9 @@ std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& pr
          "  </Triggers>\n"
          "  <Principals>\n"
          "    <Principal id=\"Author\">\n" +
-         userId +
-         "      <LogonType>S4U</LogonType>\n"
+         principal +
          "      <RunLevel>" +
-         (elevated ? "HighestAvailable" : "LeastPrivilege") +
+         (elevated || system ? "HighestAvailable" : "LeastPrivilege") +
          "</RunLevel>\n"
          "    </Principal>\n"
          "  </Principals>\n"

@@ -62,9 +62,11 @@ std::string ScheduleArguments(const TScanSchedule& schedule, const std::string& 
 // ScheduleArguments, and settings for a run nobody watches: as `user` in a
 // session of its own, so no window shows, one run at a time, started late
 // when the computer was off. An empty `user` leaves the account to the
-// Task Scheduler (the one registering). `elevated`: the run has the
-// account's administrator rights, as the run that registers it has them
-// (only an administrator may ask for that).
+// Task Scheduler (the one registering); a `user` ending in "$" is the local
+// system account's (an installer's run): the task runs as that service
+// account with its rights, a logon trigger at anyone's logon. `elevated`:
+// the run has the account's administrator rights, as the run that
+// registers it has them (only an administrator may ask for that).
 std::string ScheduleTaskXml(const TScanSchedule& schedule, const std::string& program, const std::string& reportFile,
                             const std::string& startDate, const std::string& user, bool elevated);
 

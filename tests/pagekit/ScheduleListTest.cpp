@@ -87,6 +87,30 @@ TEST(ScheduleListTest, AddRegistersTheTaskWithTheRunsRights) {
   }
 }
 
+// An installer runs as the local system account, which names itself after
+// the computer with a "$": such a schedule runs as that service account,
+// not as a user who would have to log on.
+TEST(ScheduleListTest, TheSystemAccountsScheduleRunsAsTheServiceAccount) {
+  test::TTestApp app{MemoryRegistry::User::Administrator};
+  app.platform.system.elevated = true;
+  app.platform.system.environment["USERNAME"] = "PC-17$";
+  app.platform.system.environment["USERDOMAIN"] = "WORKGROUP";
+  TScheduleList list(app.context, Today);
+  for (const ScheduleTrigger trigger : {ScheduleTrigger::Daily, ScheduleTrigger::AtLogon})
+    ASSERT_TRUE(list.Add({false, trigger, 9, 0, 0, false}));
+  const std::vector<RegisteredTask> tasks = app.tasks.List();
+  ASSERT_EQ(tasks.size(), 2u);
+  for (const RegisteredTask& task : tasks) {
+    SCOPED_TRACE(task.name);
+    EXPECT_NE(task.xml.find("<UserId>S-1-5-18</UserId>\n      <LogonType>ServiceAccount</LogonType>\n"
+                            "      <RunLevel>HighestAvailable</RunLevel>"),
+              std::string::npos);
+    EXPECT_EQ(task.xml.find("PC-17"), std::string::npos);
+    EXPECT_EQ(task.xml.find("S4U"), std::string::npos);
+    EXPECT_EQ(ReadTaskDefinition(task.xml).triggers.size(), 1u);
+  }
+}
+
 // A task the machine's administrator set up is not a standard user's to
 // replace or delete; a Task Scheduler that cannot be reached is told too.
 // Nothing is counted as done.
