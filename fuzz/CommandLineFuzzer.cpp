@@ -1,8 +1,9 @@
 // TidewallCmd's command line is typed by people and written into scheduled
 // tasks and scripts: whatever it holds, the run ends with 0, 1 or 2, and a
 // run that ends with 2 says why on standard error, first thing, in a line
-// of its own. The input is the arguments, one a line, over a
-// small system with one trace of each kind a quick scan finds.
+// of its own; no command but a scan that removes touches a file outside
+// the data folder. The input is the arguments, one a line, over a small
+// system with one trace of each kind a quick scan finds.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -48,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ->WriteString("Cookies", "C:\\Cookies");
   system.platform.files.PutFile(app + "Common.ini", "[Quarantine]\r\nq.exe=C:\\q\\\r\n");
   system.platform.files.PutFile(app + "Quarantine\\q.exe", "q");
+  // Not the program's: beside its data, and through a junction inside it.
+  system.platform.files.PutFile(app + "Notes.txt", "n");
+  system.platform.files.PutFile("C:\\Windows\\win.ini", "w");
+  system.platform.files.MakeJunction(app + "Bak", "C:\\Windows");
 
   std::ostringstream out, err;
   tw::TConsolePrompter prompter{out, err};
@@ -63,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded.IndexSignatures();
   };
   const int status = tw::RunTidewallCmd(args, console);
+  for (const char* kept : {"C:\\Windows\\win.ini", "C:\\Program Files\\Tidewall\\Notes.txt"})
+    if (!system.platform.files.FileExists(kept)) std::abort();
   if (status != tw::kExitClean && status != tw::kExitFindings && status != tw::kExitError) std::abort();
   const std::string said = err.str();
   if (status == tw::kExitError && (!said.starts_with("TidewallCmd: ") || said.find('\n') == std::string::npos))
