@@ -632,6 +632,41 @@ TEST_F(ConsoleProcessTest, AnImageFileDebuggerIsListedRemovedAndRestored) {
   registry->DeleteKey(RegRoot::LocalMachine, key);
 }
 
+// A service of the shared host is listed with the DLL its key names.
+TEST_F(ConsoleProcessTest, ASharedHostsServiceIsListedWithItsDll) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string name = "TwHosted" + std::to_string(GetCurrentProcessId());
+  const std::string dll = folder.Path() + "twhosted.dll";
+  PutFile(dll, "MZ");
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE);
+  ASSERT_NE(manager, nullptr);
+  SC_HANDLE service = CreateServiceA(manager, name.c_str(), "Tidewall Hosted", SERVICE_ALL_ACCESS,
+                                     SERVICE_WIN32_SHARE_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                     "%SystemRoot%\\system32\\svchost.exe -k twtest", nullptr, nullptr, nullptr,
+                                     nullptr, nullptr);
+  ASSERT_NE(service, nullptr);
+  {
+    OpenedKey parameters =
+        registry->CreateKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\" + name + "\\Parameters");
+    ASSERT_TRUE(parameters);
+    parameters->WriteString("ServiceDll", dll, RegType::ExpandString);
+  }
+  const CmdResult listed = RunCmd(folder, "list services");
+  DeleteService(service);
+  CloseServiceHandle(service);
+  CloseServiceHandle(manager);
+  EXPECT_EQ(listed.code, 0u) << listed.err;
+  const std::vector<std::string> lines = Lines(listed.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Display Name\tDescription\tState\tStartup\tPath\tAnalyze");
+  const auto row = std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.rfind(name + "\t", 0) == 0; });
+  ASSERT_NE(row, lines.end()) << listed.out;
+  EXPECT_NE(row->find("\\SYSTEM32\\SVCHOST.EXE -K TWTEST -> " + AsciiUpper(dll) + "\tDistrustful File"),
+            std::string::npos)
+      << *row;
+}
+
 // A finding under HKEY_USERS\.DEFAULT (where the registry stage looks) is
 // either gone after "--remove" or reported and the run ends with 2; it is
 // never counted while it stays. Wine runs as root, so here it goes, after its
