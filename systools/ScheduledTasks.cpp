@@ -235,14 +235,12 @@ void TScheduledTasks::DeleteTask1Click() {
                                 kScheduledTasksTitle, PromptIcon::Warning, PromptButtons::YesNo) != PromptAnswer::Yes)
     return;
   try {
-    context_.Backups.SaveTask(task.Path, task.Xml, kScheduledTasksTitle, "Scheduled Task: " + task.Name);
+    DeleteSavedTask(context_.Backups, context_.tasks, task.Path, task.Xml, kScheduledTasksTitle,
+                    "Scheduled Task: " + task.Name);
   } catch (const BackupError& error) {
     context_.prompter.Message(std::string(error.what()) + " The task was not deleted.", kScheduledTasksTitle,
                               PromptIcon::Warning, PromptButtons::Ok);
     return;
-  }
-  try {
-    context_.tasks.Delete(task.Path);
   } catch (const TaskError& error) {
     TellFailure(error, "The task " + shown + " was not deleted.");
   }

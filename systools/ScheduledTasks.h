@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pagekit/AppContext.h"
-#include "pagekit/TaskPrograms.h"
+#include "pagekit/TaskActions.h"
 #include "platform/TaskDefinition.h"
 #include "systools/StartupManager.h"
 
@@ -55,7 +55,7 @@ bool RunsScriptHostOrEncodedCommand(const std::string& file, const std::string& 
 
 class TScheduledTasks {
  public:
-  explicit TScheduledTasks(TAppContext& context) : context_(context), programs_(context.platform) {}
+  explicit TScheduledTasks(TAppContext& context) : context_(context), programs_(context.platform.registry, context.platform.files, context.platform.system) {}
 
   std::vector<TTaskRow> TaskList;
   int Selected = -1;

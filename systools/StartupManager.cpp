@@ -339,17 +339,14 @@ std::string TStartupManager::RepairLogonValue(TStartupRow& row) {
     return row.ItemName + " of " + keyPath +
            " holds Windows' own value and was not removed: Windows cannot log on without it.";
   if (row.Default.empty()) return DeleteRegistryValue(row);
-  auto key = platform_.registry.OpenKey(row.Key.root, row.Key.path, RegAccess::Change, row.Key.view);
-  if (!key) return ChangeFailure(keyPath, key.status);
+  RegStatus status;
   try {
-    backups_.SaveValue(row.Key.root, row.Key.path, row.Key.view, ValueNameOf(row), kStartupManagerTitle,
-                       row.ItemName + "=" + row.Value);
-    key->WriteString(ValueNameOf(row), row.Default, RegType::String);
+    status = OverwriteRegString(platform_.registry, backups_, row.Key, ValueNameOf(row), row.Default,
+                                kStartupManagerTitle, row.ItemName + "=" + row.Value);
   } catch (const BackupError& error) {
     return std::string(error.what()) + " The value was not changed.";
-  } catch (const RegistryError& error) {
-    return error.Status() == RegStatus::Refused ? ChangeFailure(keyPath, error.Status()) : error.what();
   }
+  if (status != RegStatus::Ok) return ChangeFailure(keyPath, status);
   row.Value = row.Default;
   row.Type = RegType::String;
   row.WindowsDefault = true;

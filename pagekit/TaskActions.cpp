@@ -1,4 +1,4 @@
-#include "pagekit/TaskPrograms.h"
+#include "pagekit/TaskActions.h"
 
 #include <algorithm>
 #include <vector>
@@ -32,12 +32,12 @@ std::string ServerProgram(const std::string& command) {
 }  // namespace
 
 std::string TTaskPrograms::ProgramFile(const std::string& command) {
-  std::string path = Unquoted(ExpandEnvironmentVariables(Unquoted(command), platform_.system));
+  std::string path = Unquoted(ExpandEnvironmentVariables(Unquoted(command), system_));
   if (path.empty() || path.find_first_of("\\/:") != std::string::npos) return path;
   // A bare name runs from the folders of PATH (the system folders first);
   // one found nowhere is named in the system folder, where it is missing.
-  std::vector<std::string> folders = {platform_.system.SystemDir(), platform_.system.WindowsDir()};
-  if (auto search = platform_.system.EnvironmentVariable("PATH")) {
+  std::vector<std::string> folders = {system_.SystemDir(), system_.WindowsDir()};
+  if (auto search = system_.EnvironmentVariable("PATH")) {
     size_t start = 0;
     while (start <= search->size()) {
       const size_t end = std::min(search->find(';', start), search->size());
@@ -49,7 +49,7 @@ std::string TTaskPrograms::ProgramFile(const std::string& command) {
   const bool hasExtension = path.find('.') != std::string::npos;
   for (const std::string& folder : folders) {
     const std::string candidate = folder + "\\" + path + (hasExtension ? "" : ".exe");
-    if (platform_.files.FileExists(candidate)) return candidate;
+    if (files_.FileExists(candidate)) return candidate;
   }
   return folders.front() + "\\" + path + (hasExtension ? "" : ".exe");
 }
@@ -58,12 +58,25 @@ std::string TTaskPrograms::ComServer(const std::string& classId) {
   if (classId.empty()) return {};
   for (const char* server : {"InprocServer32", "LocalServer32"}) {
     const std::string key = "Software\\Classes\\CLSID\\" + classId + "\\" + server;
-    if (OpenedKey opened = platform_.registry.OpenKey(RegRoot::LocalMachine, key, RegAccess::Read)) {
+    if (OpenedKey opened = registry_.OpenKey(RegRoot::LocalMachine, key, RegAccess::Read)) {
       const std::string text = ReadTextOrEmpty(*opened, "");
       if (!text.empty()) return text;
     }
   }
   return {};
+}
+
+std::vector<TTaskProgram> TTaskPrograms::Programs(const TaskDefinition& definition) {
+  std::vector<TTaskProgram> programs;
+  for (const TaskAction& action : definition.actions) {
+    if (action.kind == TaskActionKind::Exec && !action.path.empty())
+      programs.push_back({ProgramFile(action.path), action.arguments});
+    if (action.kind == TaskActionKind::ComHandler) {
+      const std::string server = ServerProgram(ComServer(action.classId));
+      if (!server.empty()) programs.push_back({ProgramFile(server), {}});
+    }
+  }
+  return programs;
 }
 
 TTaskProgram TTaskPrograms::FirstProgram(const TaskDefinition& definition) {
@@ -76,6 +89,12 @@ TTaskProgram TTaskPrograms::FirstProgram(const TaskDefinition& definition) {
     }
   }
   return {};
+}
+
+void DeleteSavedTask(TBackups& backups, ScheduledTasks& tasks, const std::string& path, const std::string& xml,
+                     std::string_view page, std::string_view what) {
+  backups.SaveTask(path, xml, page, what);
+  tasks.Delete(path);
 }
 
 }  // namespace tw
