@@ -17,6 +17,7 @@
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryScheduledTasks.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "scanner/ScanDriver.h"
 #include "tests/support/QuietFrame.h"
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::MemoryFileSearcher searcher(platform.files);
   tw::MemoryProcesses processes;
   tw::MemoryUrlCache cache;
+  tw::MemoryScheduledTasks tasks;
 
   // Every hijack key exists at every place it can name, so that a key that
   // would name a place itself (or a key elsewhere) would show up.
@@ -139,7 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                       .files = platform.files,
                                                       .searcher = searcher,
                                                       .processes = processes,
-                                                      .urlCache = cache},
+                                                      .urlCache = cache,
+                                                      .info = platform.system,
+                                                      .tasks = tasks},
                                            .prompter = prompter,
                                            .view = view,
                                            .frame = frame,

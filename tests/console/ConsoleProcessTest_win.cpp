@@ -268,7 +268,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
       return parts;
     }();
     ASSERT_EQ(fields.size(), 4u) << line;
-    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}, {}, {}});
+    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}, {}, {}, {}, {}, {}});
   }
   std::multiset<std::pair<std::string, std::string>> entries;
   for (const TFindingRow& row : found.Rows) entries.emplace(row.InfectionType, row.InfectionEntry);
