@@ -667,6 +667,52 @@ TEST_F(ConsoleProcessTest, ASharedHostsServiceIsListedWithItsDll) {
       << *row;
 }
 
+// An image file's Debugger naming a program the process table lists is a
+// quick scan's finding; "--remove" deletes that value alone after its
+// backup, which brings it back.
+TEST_F(ConsoleProcessTest, AQuickScanFindsAnImageFileDebuggerNamingAListedProgram) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string key =
+      "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\twscan.exe";
+  const std::string threat = ThreatName(signatures);
+  ASSERT_FALSE(threat.empty());
+  const std::string debugger = "C:\\Tw\\" + threat;
+  const auto value = [&]() -> std::optional<std::string> {
+    OpenedKey opened = registry->OpenKey(RegRoot::LocalMachine, key, RegAccess::Read);
+    if (!opened || !opened->ValueExists("Debugger")) return std::nullopt;
+    return opened->ReadString("Debugger");
+  };
+  {
+    OpenedKey created = registry->CreateKey(RegRoot::LocalMachine, key);
+    ASSERT_TRUE(created);
+    created->WriteString("Debugger", debugger);
+    created->WriteString("Other", "kept");
+  }
+
+  const CmdResult scan = RunCmd(folder, "scan quick");
+  EXPECT_EQ(scan.code, 1u) << scan.err;
+  const std::string entry = "HKEY_LOCAL_MACHINE\\" + key + "\\Debugger";
+  const std::vector<std::string> lines = Lines(scan.out);
+  const auto row = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.starts_with("Startup Entry\t") && line.ends_with("\t" + entry);
+  });
+  ASSERT_NE(row, lines.end()) << scan.out;
+  EXPECT_NE(row->find("\tHigh\t"), std::string::npos) << *row;
+  EXPECT_NE(row->find(ClassifyName(threat, signatures.ProcessDb)), std::string::npos) << *row;
+
+  const CmdResult removal = RunCmd(folder, "scan quick --remove");
+  EXPECT_EQ(removal.code, 1u) << removal.err;
+  EXPECT_EQ(value(), std::nullopt);
+  EXPECT_EQ(registry->OpenKey(RegRoot::LocalMachine, key, RegAccess::Read)->ReadString("Other"), "kept");
+  const std::vector<std::string> backups = Lines(RunCmd(folder, "backups list").out);
+  ASSERT_FALSE(backups.empty());
+  EXPECT_NE(backups.back().find(", value \"Debugger\""), std::string::npos) << backups.back();
+  const CmdResult restore = RunCmd(folder, "backups restore " + backups.back().substr(0, backups.back().find('\t')));
+  EXPECT_EQ(restore.code, 0u) << restore.err;
+  EXPECT_EQ(value(), debugger);
+  registry->DeleteKey(RegRoot::LocalMachine, key);
+}
+
 // A finding under HKEY_USERS\.DEFAULT (where the registry stage looks) is
 // either gone after "--remove" or reported and the run ends with 2; it is
 // never counted while it stays. Wine runs as root, so here it goes, after its
