@@ -104,7 +104,7 @@ void TServiceManager::Refresh2Click() {
     row.Status = services_.QueryStatus(entry.keyName).state;
     row.State = StateText(row.Status);
     row.ServiceDll = ReadServiceDll(*key, entry.keyName, ProgramOf(row));
-    row.Distrustful = IsDistrustful(FileOf(row));
+    row.Distrustful = IsDistrustful(FileOf(row), !row.ServiceDll.empty());
     row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
     if (row.Distrustful) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
     if (!selectedKey.empty() && row.KeyName == selectedKey) Selected = static_cast<int>(ServiceList.size());
@@ -285,11 +285,15 @@ std::string TServiceManager::ReadServiceDll(RegistryKey& serviceKey, const std::
   return AsciiUpper(text);
 }
 
-bool TServiceManager::IsDistrustful(const std::string& file) {
+bool TServiceManager::IsDistrustful(const std::string& file, bool serviceDll) {
   // A file the process table lists as harmful is not trusted for the maker it names.
   const std::string verdict = ClassifyName(AsciiLower(SignatureFileName(file)), processDb_);
   if (IsVirusVerdict(verdict) || IsSpywareVerdict(verdict)) return true;
-  return !IsWindowsSystemFile(platform_.shell, file);
+  if (IsWindowsSystemFile(platform_.shell, file)) return false;
+  // A service DLL of the Windows folder that names no maker is the system's
+  // own (as Wine's are); one naming another maker is judged as any file.
+  return !(serviceDll && platform_.files.FileExists(file) && InWindowsFolder(platform_.system, file) &&
+           NamesNoMaker(platform_.shell, file));
 }
 
 void TServiceManager::Tell(const std::string& text, const std::string& caption, PromptIcon icon) {

@@ -10,7 +10,9 @@
 // A service run by the shared host (svchost.exe) is the DLL its key names
 // in "ServiceDll" (under "Parameters", or in the key itself as older
 // services keep it): the row shows the DLL after the host's command and is
-// judged by the DLL, since the host is Windows' own whatever it loads.
+// judged by the DLL, since the host is Windows' own whatever it loads. A DLL
+// of the Windows folder that names no maker counts as Windows' own, as the
+// system's files under Wine name none.
 //
 // Starts and stops wait boundedly (proctools/ServiceControl.h) through the
 // page's pause, which keeps the window answering; while one runs the page
@@ -125,7 +127,7 @@ class TServiceManager {
   // The file a row is judged by and removal quarantines: its DLL, else its program.
   std::string FileOf(const TServiceRow& row);
   std::string ReadServiceDll(RegistryKey& serviceKey, const std::string& keyName, const std::string& program);
-  bool IsDistrustful(const std::string& file);
+  bool IsDistrustful(const std::string& file, bool serviceDll);
   // After the service is gone: its file (`noun`: "program" or "DLL") into
   // the quarantine, when that is safe.
   void QuarantineProgram(const std::string& keyName, const std::string& file, const char* noun, bool shared);

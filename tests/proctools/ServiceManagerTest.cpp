@@ -129,6 +129,8 @@ TEST_F(ServiceManagerTest, ASharedHostsServiceIsJudgedByItsDll) {
   Program("C:\\WINDOWS\\system32\\wuaueng.dll", "Microsoft Corporation");
   Program("C:\\WINDOWS\\system32\\spyhost.dll", "Microsoft Corporation");
   Program("C:\\Program Files\\Spy\\evil.dll", "Spy Soft");
+  Program("C:\\WINDOWS\\system32\\foreign.dll", "Spy Soft");
+  ASSERT_TRUE(app.platform.files.PutFile("C:\\WINDOWS\\system32\\unmarked.dll", "MZ"));
   app.context.Signatures.ProcessDb = {"spyhost.dll=#Spy Host"};
   struct Case {
     const char* name;
@@ -153,7 +155,12 @@ TEST_F(ServiceManagerTest, ASharedHostsServiceIsJudgedByItsDll) {
       // Naming Microsoft does not clear a DLL the process table lists.
       {"Forged", host.c_str(), "Parameters", RegType::String, "C:\\WINDOWS\\system32\\spyhost.dll",
        " -> C:\\WINDOWS\\SYSTEM32\\SPYHOST.DLL", kDistrustfulFileText},
-      // A missing DLL is no Windows file.
+      // Of the Windows folder: one naming no maker is the system's (as Wine's
+      // are), one naming another maker is not, nor is a missing one.
+      {"Unmarked", host.c_str(), "Parameters", RegType::String, "C:\\WINDOWS\\system32\\unmarked.dll",
+       " -> C:\\WINDOWS\\SYSTEM32\\UNMARKED.DLL", kSystemFileText},
+      {"Foreign", host.c_str(), "Parameters", RegType::String, "C:\\WINDOWS\\system32\\foreign.dll",
+       " -> C:\\WINDOWS\\SYSTEM32\\FOREIGN.DLL", kDistrustfulFileText},
       {"Gone", host.c_str(), "Parameters", RegType::String, "C:\\WINDOWS\\system32\\gone.dll",
        " -> C:\\WINDOWS\\SYSTEM32\\GONE.DLL", kDistrustfulFileText},
       // A program of its own is judged by itself, whatever value its key holds.
@@ -368,10 +375,10 @@ TEST_F(AdminServiceManagerTest, TheDeleteKeyAsksBeforeItRemoves) {
 TEST_F(AdminServiceManagerTest, RemovingASharedHostsServiceActsOnItsDllAndNeverOnTheHost) {
   const std::string host = "%SystemRoot%\\system32\\svchost.exe -k netsvcs";
   const std::string evil = "C:\\Program Files\\Spy\\evil.dll";
-  const std::string bare = "C:\\WINDOWS\\system32\\bare.dll";  // no maker, as Wine's DLLs
+  const std::string bare = "C:\\WINDOWS\\system32\\bare.dll";
   Program(evil, "Spy Soft");
+  Program(bare, "Spy Soft");
   Program("C:\\WINDOWS\\system32\\wuaueng.dll", "Microsoft Corporation");
-  ASSERT_TRUE(app.platform.files.PutFile(bare, "MZ"));
   const auto add = [&](const std::string& name, const std::string& dll) {
     app.services.Add(name, name, host, ServiceStartType::Auto, ServiceState::Running);
     Key(name + "\\Parameters")->WriteString("ServiceDll", dll, RegType::ExpandString);
