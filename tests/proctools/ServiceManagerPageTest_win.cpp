@@ -173,6 +173,13 @@ TEST_F(ServiceManagerPageTest, ASharedHostsServiceIsShownJudgedAndRemovedByItsDl
   ASSERT_EQ(row.size(), 6u);
   EXPECT_TRUE(row[4].ends_with("\\SYSTEM32\\SVCHOST.EXE -K TWTEST -> " + upper)) << row[4];
   EXPECT_EQ(row[5], "Distrustful File");
+  // Wine's own services of the shared host keep their DLLs in the system
+  // folder, naming no maker or Microsoft: they stay Windows' own.
+  bool windowsDll = false;
+  for (const auto& each : rows)
+    windowsDll = windowsDll || (each[4].find("SVCHOST.EXE") != std::string::npos &&
+                                each[4].find(" -> ") != std::string::npos && each[5] == "Windows System File");
+  EXPECT_TRUE(windowsDll);
 
   ListView_SetItemState(page->ServiceList(), index, LVIS_SELECTED, LVIS_SELECTED);
   page->Manager().PMServicePopup();
