@@ -221,6 +221,22 @@ std::string StartupCommandFileName(const std::string& command, const std::string
   return AsciiLower(SignatureFileName(path));
 }
 
+std::vector<std::string> StartupPointCommands(const TStartupPoint& point) {
+  const char* separators = nullptr;
+  if (point.Location && point.Location->Values == Take::AppInit) separators = " ,";
+  if (point.LogonValue && AsciiEqualsNoCase(point.ValueName, "Userinit")) separators = ",";
+  if (!separators) return {point.Data};
+  std::vector<std::string> commands;
+  size_t start = 0;
+  while (start < point.Data.size()) {
+    const size_t end = std::min(point.Data.find_first_of(separators, start), point.Data.size());
+    std::string command = TrimAtOrBelow(std::string_view(point.Data).substr(start, end - start), ' ');
+    if (!command.empty()) commands.push_back(std::move(command));
+    start = end + 1;
+  }
+  return commands;
+}
+
 std::vector<TStartupPoint> ReadStartupPoints(Registry& registry, SystemInfo& system) {
   return TPointReader(registry, system).Read();
 }

@@ -48,6 +48,12 @@ bool IsWindowsLogonValue(std::string_view name, const std::string& data, const s
 // looked up by it.
 std::string StartupCommandFileName(const std::string& command, const std::string& windowsDir);
 
+struct TStartupPoint;
+// The commands a point's value holds: AppInit_DLLs a list of DLLs kept
+// apart by blanks or commas, Userinit a list of programs kept apart by
+// commas, every other value one command.
+std::vector<std::string> StartupPointCommands(const TStartupPoint& point);
+
 // One value found at a location: what it starts and where it lives.
 struct TStartupPoint {
   const TStartupLocation* Location = nullptr;

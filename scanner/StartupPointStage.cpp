@@ -37,7 +37,12 @@ void TScanDriver::CheckStartupPoints() {
     if (SkipRegistryStage) return;
     // Windows' own logon value is never a finding, whatever the tables say of its name.
     if (point.TooLarge || point.WindowsDefault) continue;
-    std::string analysis = context_.processIndex.Classify(StartupCommandFileName(point.Data, windows));
+    // Any program or DLL of a list counts: one added after Windows' own still runs.
+    std::string analysis;
+    for (const std::string& command : StartupPointCommands(point)) {
+      analysis = context_.processIndex.Classify(StartupCommandFileName(command, windows));
+      if (Harmful(analysis)) break;
+    }
     if (!Harmful(analysis)) continue;
     AddFound();
     TFindingRow& row =

@@ -71,6 +71,8 @@ TEST_F(StartupPointStageTest, EachStartupPointNamingAListedFileIsOneFinding) {
       {M, "Software\\Microsoft\\Active Setup\\Installed Components\\{5A5A5A5A-0000-0000-0000-000000000001}",
        "StubPath", "C:\\Bad\\spy.exe /install", std::string(kSpyThing) + "|"},
       {M, windows, "AppInit_DLLs", "C:\\Bad\\worm.dll", "(Virus/Trojan/Worm) Bad Worm|", true},
+      {M, windows, "AppInit_DLLs", "C:\\Tools\\hook.dll,C:\\Bad\\worm.dll", "(Virus/Trojan/Worm) Bad Worm|", true},
+      {M, windows, "AppInit_DLLs", "C:\\Tools\\hook.dll C:\\Bad\\worm.dll", "(Virus/Trojan/Worm) Bad Worm|", true},
       // Windows loads the list only while LoadAppInit_DLLs is 1.
       {M, windows, "AppInit_DLLs", "C:\\Bad\\worm.dll", ""},
       {M, "System\\CurrentControlSet\\Control\\Session Manager\\AppCertDlls", "bad", "C:\\Bad\\worm.dll",
@@ -80,6 +82,9 @@ TEST_F(StartupPointStageTest, EachStartupPointNamingAListedFileIsOneFinding) {
       // and the machine's applies again; Taskman is no part of Windows.
       {M, winlogon, "Shell", "C:\\Bad\\spy.exe", std::string(kSpyThing) + "|explorer.exe"},
       {U, winlogon, "Userinit", "C:\\Bad\\spy.exe,", std::string(kSpyThing) + "|"},
+      // A program put after Windows' own in the machine's list.
+      {M, winlogon, "Userinit", "C:\\WINDOWS\\system32\\userinit.exe,C:\\Bad\\spy.exe",
+       std::string(kSpyThing) + "|C:\\WINDOWS\\system32\\userinit.exe,"},
       {M, winlogon, "Taskman", "C:\\Bad\\spy.exe", std::string(kSpyThing) + "|"},
       {U, kPolicyRun, "bad", "C:\\Bad\\spy.exe", std::string(kSpyThing) + "|"},
       {M, kPolicyRun, "bad", "C:\\Bad\\spy.exe", std::string(kSpyThing) + "|"},
