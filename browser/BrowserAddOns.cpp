@@ -369,6 +369,23 @@ void TBrowserAddOns::ListAddOns() {
   for (const TBrowserProfile& profile : profiles) ListProfile(profile);
 }
 
+TBrowserAddOns::TListing TBrowserAddOns::ReadListing(TAppContext& context) {
+  TBrowserAddOns reader(context);
+  try {
+    reader.ListAddOns();
+  } catch (const std::exception& error) {
+    // On a worker nobody else would tell it.
+    return {{}, std::string("The browser profiles could not be read: ") + error.what()};
+  }
+  return {std::move(reader.AddOnList), std::move(reader.Notice)};
+}
+
+void TBrowserAddOns::Take(TListing listing) {
+  AddOnList = std::move(listing.Rows);
+  Notice = std::move(listing.Notice);
+  Selected = -1;
+}
+
 void TBrowserAddOns::ListProfile(const TBrowserProfile& profile) {
   if (!profile.Problem.empty()) {
     AddOnList.push_back(UnreadableRow(*profile.Kind, profile.Name, profile.Problem));
@@ -448,15 +465,30 @@ void TBrowserAddOns::Block(const TBrowserAddOnRow& row, std::vector<std::string>
   for (int n = 1; name.empty(); ++n)
     if (!taken.count(std::to_string(n))) name = std::to_string(n);
   RegStatus status = RegStatus::Ok;
+  std::string saved;
   try {
+    // Asked first, so that a refusal makes no backup of a change not made.
     OpenedKey key = registry.CreateKey(root, path);
-    if (key) key->WriteString(name, row.Id);
+    if (key) {
+      // The block is undone with the rest: the backup records that the
+      // value was not there, and its restore deletes it.
+      saved = context_.Backups.SaveValueBeforeWrite(root, path, RegView::Native, name, kBrowserAddOnsTitle,
+                                                    "Block list entry of add-on " + row.Id);
+      key->WriteString(name, row.Id);
+    }
     status = key.status;
+  } catch (const BackupError& error) {
+    failed = true;
+    context_.prompter.Message(std::string(error.what()) + " " + row.Kind->Name + " may install \"" + row.Name +
+                                  "\" again: its block list was not changed.",
+                              kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
   } catch (const RegistryError& error) {
     status = error.Status() == RegStatus::Refused ? RegStatus::Refused : RegStatus::Failed;
   }
   if (status == RegStatus::Ok) {
-    done.push_back("the block list " + FullKeyName(root, path) + " names it (value \"" + name + "\")");
+    done.push_back("the block list " + FullKeyName(root, path) + " names it (value \"" + name + "\", backup " +
+                   saved + ")");
     return;
   }
   failed = true;
@@ -520,6 +552,129 @@ bool TBrowserAddOns::RemoveSelected() {
   if (kind.Family == BrowserFamily::Chromium) text += "\r\n" + std::string(kind.Name) + " takes it away at its next start.";
   prompter.Message(text, kBrowserAddOnsTitle, failed ? PromptIcon::Warning : PromptIcon::Information, PromptButtons::Ok);
   return !failed;
+}
+
+bool TBrowserAddOns::CanSwitchSelected() const {
+  if (Selected < 0 || static_cast<size_t>(Selected) >= AddOnList.size()) return false;
+  const TBrowserAddOnRow& row = AddOnList[static_cast<size_t>(Selected)];
+  return row.Kind && !row.Id.empty() && (row.State == "Enabled" || row.State == "Disabled");
+}
+
+bool TBrowserAddOns::SwitchSelected(bool enable) {
+  if (!CanSwitchSelected()) return false;
+  const TBrowserAddOnRow row = AddOnList[static_cast<size_t>(Selected)];
+  if (row.Kind->Family == BrowserFamily::Chromium) return OpenExtensionsPage(row, enable);
+  return SwitchFirefoxAddOn(row, enable);
+}
+
+namespace {
+
+// The extensions page of a Chromium-family browser, at the add-on when its
+// id is one the browser could have made (letters alone: nothing of it may
+// reach the command line as a switch).
+std::string ExtensionsPageAddress(const TBrowserKind& kind, const std::string& id) {
+  const std::string name = kind.Name;
+  const char* scheme = name == "Microsoft Edge" ? "edge"
+                       : name == "Brave"        ? "brave"
+                       : name == "Vivaldi"      ? "vivaldi"
+                       : name == "Opera"        ? "opera"
+                                                : "chrome";
+  std::string address = std::string(scheme) + "://extensions/";
+  if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    address += "?id=" + id;
+  return address;
+}
+
+}  // namespace
+
+bool TBrowserAddOns::OpenExtensionsPage(const TBrowserAddOnRow& row, bool enable) {
+  const TBrowserKind& kind = *row.Kind;
+  const std::string name = kind.Name;
+  const std::string address = ExtensionsPageAddress(kind, row.Id);
+  const std::string program = BrowserProgramPath(context_.platform.registry, kind);
+  const std::string task = std::string(enable ? "enable" : "disable") + " \"" + row.Name + "\" there";
+  Prompter& prompter = context_.prompter;
+  if (!program.empty()) {
+    if (prompter.Message(name + " signs the settings that say whether an add-on is on, and distrusts them once " +
+                             "another program changes them, so Tidewall leaves them to the browser.\r\nOpen its " +
+                             "extensions page (" + address + ") to " + task + "?",
+                         kBrowserAddOnsTitle, PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
+      return false;
+    // The profile's own folder name picks the profile the row is of.
+    std::string arguments = address;
+    if (!kind.DataIsProfile && row.ProfileFolder.size() > 1) {
+      const std::string folder = row.ProfileFolder.substr(0, row.ProfileFolder.size() - 1);
+      arguments = "--profile-directory=\"" + FileNameOf(folder) + "\" " + address;
+    }
+    if (context_.platform.shell.Start(program, arguments) == 0) return true;
+  }
+  prompter.Message(name + " could not be started: open " + address + " in it to " + task + ".", kBrowserAddOnsTitle,
+                   PromptIcon::Warning, PromptButtons::Ok);
+  return false;
+}
+
+bool TBrowserAddOns::SwitchFirefoxAddOn(const TBrowserAddOnRow& row, bool enable) {
+  const TBrowserKind& kind = *row.Kind;
+  Prompter& prompter = context_.prompter;
+  const std::string running = RunningBrowserProgram(context_.processes, kind);
+  if (!running.empty()) {
+    prompter.Message("Close " + std::string(kind.Name) + " first: " + running + " is running. Nothing was changed.",
+                     kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return false;
+  }
+  FileSystem& files = context_.platform.files;
+  const std::string path = row.ProfileFolder + "extensions.json";
+  const auto tell = [&](const std::string& why) {
+    prompter.Message("\"" + row.Name + "\" was not " + (enable ? "enabled" : "disabled") + ": " + why,
+                     kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return false;
+  };
+  std::string before;
+  try {
+    before = files.ReadBytes(path, kBrowserFileLimit);
+  } catch (const FileError&) {
+    return tell(path + " could not be read.");
+  }
+  // Kept in the file's own order, so that the one change is all that
+  // differs.
+  nlohmann::ordered_json listed = nlohmann::ordered_json::parse(before, nullptr, false);
+  if (listed.is_discarded() || !listed.is_object()) return tell(path + " is damaged: it holds no JSON.");
+  nlohmann::ordered_json* entry = nullptr;
+  if (auto addons = listed.find("addons"); addons != listed.end() && addons->is_array())
+    for (nlohmann::ordered_json& addon : *addons)
+      if (addon.is_object() && addon.contains("id") && addon["id"] == row.Id && addon.contains("type") &&
+          addon["type"] == "extension")
+        entry = &addon;
+  if (!entry) return tell(path + " no longer lists it.");
+  (*entry)["userDisabled"] = !enable;
+  (*entry)["active"] = enable;
+  // An add-on Firefox itself turned off for a time stays off unless that
+  // goes too.
+  if (enable && entry->contains("softDisabled")) (*entry)["softDisabled"] = false;
+  std::string after;
+  try {
+    after = listed.dump();
+  } catch (const nlohmann::json::exception&) {
+    return tell(path + " holds text that is not UTF-8.");
+  }
+  std::string id;
+  try {
+    id = context_.Backups.SaveFile(path, before, kBrowserAddOnsTitle,
+                                   "Firefox add-on " + row.Name + (enable ? " enabled" : " disabled"));
+    files.WriteBytes(path, after);
+  } catch (const BackupError& error) {
+    return tell(std::string(error.what()) + " The file was not changed.");
+  } catch (const FileError&) {
+    return tell(path + " could not be written; it is as it was.");
+  }
+  ListAddOns();
+  for (size_t i = 0; i < AddOnList.size(); ++i)
+    if (AddOnList[i].Kind == row.Kind && AddOnList[i].ProfileFolder == row.ProfileFolder && AddOnList[i].Id == row.Id)
+      Selected = static_cast<int>(i);
+  prompter.Message("\"" + row.Name + "\" is " + (enable ? "enabled" : "disabled") + " in the Firefox profile " +
+                       row.Profile + " (backup " + id + "). Firefox reads it at its next start.",
+                   kBrowserAddOnsTitle, PromptIcon::Information, PromptButtons::Ok);
+  return true;
 }
 
 TPageText TBrowserAddOns::Text() const {

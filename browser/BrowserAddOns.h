@@ -78,6 +78,14 @@ class TBrowserAddOns {
   // "Refresh": every browser's profiles again. Notice is kNoBrowserFound
   // when there is none, else "".
   void ListAddOns();
+  // The list as ListAddOns reads it, made apart from any page's rows, so a
+  // worker can read it while the page shows the rows it has; then Take.
+  struct TListing {
+    std::vector<TBrowserAddOnRow> Rows;
+    std::string Notice;
+  };
+  static TListing ReadListing(TAppContext& context);
+  void Take(TListing listing);
   // The rows of one profile, added to the list.
   void ListProfile(const TBrowserProfile& profile);
 
@@ -95,6 +103,21 @@ class TBrowserAddOns {
   // the browser), and for rows of unreadable profiles. The list is read
   // again after. True when all of it was done.
   bool RemoveSelected();
+
+  // "Enable" / "Disable": the highlighted add-on switched on or off where
+  // the browser lets another program do so. Firefox keeps the switch in the
+  // profile's extensions.json, which it does not sign: while Firefox is
+  // closed (refused, naming its program, while it runs) the add-on's
+  // "userDisabled" and "active" are set and nothing else of the file
+  // changes, the file saved in the backups first and replaced whole. The
+  // Chromium family signs the settings that hold it, and distrusts them
+  // once another program edits them: the user is told so and, on a yes,
+  // the browser opens its own extensions page for the profile at the
+  // add-on. The list is read again after a change, the add-on still
+  // highlighted. True when it was switched (or the page was opened).
+  bool SwitchSelected(bool enable);
+  // Whether the highlighted row is an add-on that can be switched.
+  bool CanSwitchSelected() const;
 
   std::vector<TBrowserAddOnRow> AddOnList;
   int Selected = -1;
@@ -116,6 +139,8 @@ class TBrowserAddOns {
   // Removal's steps; each adds what it did or could not do.
   void RemoveInstallers(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed);
   void Block(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed);
+  bool SwitchFirefoxAddOn(const TBrowserAddOnRow& row, bool enable);
+  bool OpenExtensionsPage(const TBrowserAddOnRow& row, bool enable);
   void AddChromiumRows(const TBrowserProfile& profile);
   void AddFirefoxRows(const TBrowserProfile& profile);
 

@@ -12,7 +12,13 @@ enum : int {
   IDM_AddOnsOpenFolder,
   IDM_AddOnsRemove,
   IDM_AddOnsRemoveMenu,
+  IDM_AddOnsSwitch,
+  IDM_AddOnsEnableMenu,
+  IDM_AddOnsDisableMenu,
 };
+
+// The worker's message: the profiles are read.
+constexpr UINT kAddOnsRead = WM_APP + 43;
 
 TListPageLayout AddOnsLayout() {
   TListPageLayout layout;
@@ -21,9 +27,15 @@ TListPageLayout AddOnsLayout() {
   layout.toolButtons = {
       {IDM_AddOnsRefresh, "Refresh", "Reload the add-ons of every browser.", SIID_FIND, 24},
       {IDM_AddOnsRemove, "Remove Item", "Remove the selected add-on and keep it out.", SIID_DELETE, 31},
+      {IDM_AddOnsSwitch, "Enable/Disable",
+       "Switch the selected add-on on or off: Firefox's in its profile while Firefox is closed; the other "
+       "browsers sign that setting, so their own extensions page opens.",
+       SIID_SETTINGS, 31},
   };
-  layout.menu = {{IDM_AddOnsRemoveMenu, "&Remove"}, {0, nullptr}, {IDM_AddOnsRefreshMenu, "&Refresh"},
-                 {0, nullptr},                      {IDM_AddOnsOpenFolder, "&Open Directory"}};
+  layout.menu = {{IDM_AddOnsRemoveMenu, "&Remove"},   {IDM_AddOnsEnableMenu, "&Enable"},
+                 {IDM_AddOnsDisableMenu, "&Disable"}, {0, nullptr},
+                 {IDM_AddOnsRefreshMenu, "&Refresh"}, {0, nullptr},
+                 {IDM_AddOnsOpenFolder, "&Open Directory"}};
   layout.deleteCommand = IDM_AddOnsRemoveMenu;
   return layout;
 }
@@ -52,26 +64,81 @@ std::string TBrowserAddOnRows::Cell(size_t row, int column) const {
 }
 
 TBrowserAddOnsPage::TBrowserAddOnsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, rows_, AddOnsLayout()), model_(context), rows_(model_) {
+    : TListPage(context, frame, index, rows_, AddOnsLayout()),
+      model_(context),
+      rows_(model_),
+      read_([this] {
+        // On the worker: only the message, which a gone window drops.
+        if (HWND window = notify_.load()) PostMessageA(window, kAddOnsRead, 0, 0);
+      }) {
   KeepSelectionIn(model_.Selected);
 }
 
+TBrowserAddOnsPage::~TBrowserAddOnsPage() { notify_.store(nullptr); }
+
+void TBrowserAddOnsPage::CreateControls() {
+  TListPage::CreateControls();
+  notify_.store(hwnd_);
+}
+
 void TBrowserAddOnsPage::Refresh() {
-  model_.ListAddOns();
+  // The rows shown stay until the new ones come; an empty list says why.
+  model_.Notice = kReadingProfiles;
+  read_.Start([&context = context_] { return TBrowserAddOns::ReadListing(context); });
+  frame_.SetHint(kReadingProfiles);
   if (!Built()) return;
   ShowRows();
   ApplyMenuState();
 }
 
+void TBrowserAddOnsPage::TakeRead(std::optional<TBrowserAddOns::TListing> listing) {
+  if (!listing) return;
+  model_.Take(std::move(*listing));
+  frame_.SetHint("Done");
+  if (!Built()) return;
+  ShowRows();
+  ApplyMenuState();
+}
+
+void TBrowserAddOnsPage::Shown() {
+  // A read that ended before the page had a window told nobody.
+  TakeRead(read_.Take());
+  ShowRows();
+}
+
+TPageText TBrowserAddOnsPage::Text() {
+  TakeRead(read_.Wait());
+  return model_.Text();
+}
+
+bool TBrowserAddOnsPage::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
+  if (message != kAddOnsRead) return false;
+  TakeRead(read_.Take());
+  result = 0;
+  return true;
+}
+
 void TBrowserAddOnsPage::ApplyMenuState() {
-  const bool listed = model_.Selected >= 0 && static_cast<size_t>(model_.Selected) < model_.AddOnList.size();
+  // Nothing changes under rows a read is about to replace.
+  const bool idle = !read_.Busy();
+  EnableToolButton(IDM_AddOnsRefresh, idle);
+  EnableMenuItem(IDM_AddOnsRefreshMenu, idle);
+  const bool listed =
+      idle && model_.Selected >= 0 && static_cast<size_t>(model_.Selected) < model_.AddOnList.size();
   const bool removable = listed && model_.AddOnList[model_.Selected].State != kAddOnUnreadable;
   EnableMenuItem(IDM_AddOnsRemoveMenu, removable);
   EnableToolButton(IDM_AddOnsRemove, removable);
   EnableMenuItem(IDM_AddOnsOpenFolder, listed && !model_.AddOnList[model_.Selected].Folder.empty());
+  const bool switchable = idle && model_.CanSwitchSelected();
+  const bool enabled = switchable && model_.AddOnList[model_.Selected].State == "Enabled";
+  EnableToolButton(IDM_AddOnsSwitch, switchable);
+  EnableMenuItem(IDM_AddOnsEnableMenu, switchable && !enabled);
+  EnableMenuItem(IDM_AddOnsDisableMenu, enabled);
 }
 
 void TBrowserAddOnsPage::ListCommand(int command) {
+  // A key or a click that came before the tool bar showed the read.
+  if (read_.Busy()) return;
   switch (command) {
     case IDM_AddOnsRefresh:
     case IDM_AddOnsRefreshMenu: Refresh(); return;
@@ -82,6 +149,18 @@ void TBrowserAddOnsPage::ListCommand(int command) {
       ShowRows();
       ApplyMenuState();
       return;
+    case IDM_AddOnsSwitch:
+    case IDM_AddOnsEnableMenu:
+    case IDM_AddOnsDisableMenu: {
+      if (!model_.CanSwitchSelected()) return;
+      const bool enable = command == IDM_AddOnsSwitch
+                              ? model_.AddOnList[model_.Selected].State != "Enabled"
+                              : command == IDM_AddOnsEnableMenu;
+      model_.SwitchSelected(enable);
+      ShowRows();
+      ApplyMenuState();
+      return;
+    }
     default: return;
   }
 }

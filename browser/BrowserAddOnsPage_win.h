@@ -1,11 +1,17 @@
 #pragma once
 // The "Browser Add-ons" page: the list of every browser profile's
-// extensions (TBrowserAddOns) with the tool bar "Refresh" / "Remove Item"
-// and the menu "Remove" / "Refresh" / "Open Directory". With no browser to list it shows one line
-// that says so.
+// extensions (TBrowserAddOns) with the tool bar "Refresh" / "Remove Item" /
+// "Enable/Disable" and the menu "Remove" / "Enable" / "Disable" / "Refresh"
+// / "Open Directory". With no browser to list it shows one line that says
+// so. The profiles are read on a worker (TBackgroundRead): the list keeps
+// what it showed, or says it is reading, with Refresh and the changes
+// disabled until the worker's message brings the new rows.
 #include <windows.h>
 
+#include <atomic>
+
 #include "browser/BrowserAddOns.h"
+#include "pagekit/BackgroundRead.h"
 #include "pagekit/ListPage_win.h"
 
 namespace tw {
@@ -26,17 +32,32 @@ class TBrowserAddOnRows final : public TListRows {
 class TBrowserAddOnsPage final : public TListPage {
  public:
   TBrowserAddOnsPage(TAppContext& context, TWinFrame& frame, int index);
+  ~TBrowserAddOnsPage() override;
 
+  // Starts the worker's read (another after it when one runs).
   void Refresh() override;
-  TPageText Text() override { return model_.Text(); }
+  void Shown() override;
+  // Waits for a read that runs.
+  TPageText Text() override;
   TBrowserAddOns& Model() { return model_; }
+  bool Reading() const { return read_.Busy(); }
 
  private:
+  void CreateControls() override;
+  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void ListCommand(int command) override;
   void ApplyMenuState() override;
+  // The tool bar follows the highlight.
+  void SelectionChanged(int) override { ApplyMenuState(); }
+  // Takes a read that has ended into the rows, and shows them.
+  void TakeRead(std::optional<TBrowserAddOns::TListing> listing);
 
+  // Where the worker posts that its rows wait; null until the page has a
+  // window. Declared before read_, whose worker reads it.
+  std::atomic<HWND> notify_{nullptr};
   TBrowserAddOns model_;
   TBrowserAddOnRows rows_;
+  TBackgroundRead<TBrowserAddOns::TListing> read_;
 };
 
 }  // namespace tw

@@ -18,6 +18,9 @@ namespace tw {
 
 enum class BrowserFamily { Chromium, Firefox };
 
+// What the browser pages show while a worker reads the profiles.
+inline constexpr char kReadingProfiles[] = "Reading browser profiles...";
+
 // One browser the program knows: where its user data lies (below the local
 // or the roaming application data), its policy key and the key other
 // programs name extensions in for it (both below HKLM and HKCU; "" when it

@@ -1,5 +1,6 @@
 #include "browser/BrowserStartPages.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -280,8 +281,60 @@ void TBrowserStartPages::AddChromiumExtensionRows(const TBrowserProfile& profile
   }
 }
 
+std::string TBrowserStartPages::AddOnName(const TBrowserProfile& profile, const std::string& id) {
+  // The add-ons list names the extension as the user knows it.
+  if (!addOns_ || addOnsProfile_ != profile.Folder) {
+    addOns_.emplace(context_);
+    addOns_->ListProfile(profile);
+    addOnsProfile_ = profile.Folder;
+  }
+  for (const TBrowserAddOnRow& addOn : addOns_->AddOnList)
+    if (addOn.Id == id && !addOn.Name.empty()) return addOn.Name;
+  return id;
+}
+
+std::vector<std::string> TBrowserStartPages::AddFirefoxExtensionRows(const TBrowserProfile& profile) {
+  // Firefox keeps what its extensions set in extension-settings.json: per
+  // setting the extensions that asked for it, the one in effect first
+  // among those still enabled. The preference it then writes in prefs.js
+  // is that extension's, not the user's.
+  std::vector<std::string> pages;
+  std::string problem;
+  const auto store = ReadJsonFile(context_.platform.files, profile.Folder + "extension-settings.json", problem);
+  if (!problem.empty()) Add(UnreadableRow(profile, problem));
+  if (!store) return pages;
+  const struct {
+    const char* group;
+    const char* name;
+    const char* setting;
+  } kSettings[] = {{"prefs", "homepage_override", kHomePageSetting}, {"url_overrides", "newTabURL", kNewTabSetting}};
+  for (const auto& each : kSettings) {
+    const json* group = JsonMember(*store, each.group);
+    const json* setting = group ? JsonMember(*group, each.name) : nullptr;
+    const json* list = setting ? JsonMember(*setting, "precedenceList") : nullptr;
+    if (!list || !list->is_array()) continue;
+    for (const json& entry : *list) {
+      if (!JsonBool(entry, "enabled", true)) continue;
+      const std::string id = JsonText(entry, "id");
+      const std::string value = JsonText(entry, "value");
+      if (id.empty() || value.empty()) break;
+      for (std::string& page : SplitAtBars(value)) {
+        TStartPageRow row = RowOf(profile, each.setting, page);
+        row.Source = kFromExtensionPrefix + AddOnName(profile, id);
+        row.From = StartSource::Extension;
+        row.ExtensionId = id;
+        pages.push_back(std::move(page));
+        Add(std::move(row));
+      }
+      break;
+    }
+  }
+  return pages;
+}
+
 void TBrowserStartPages::AddFirefoxRows(const TBrowserProfile& profile) {
   FileSystem& files = context_.platform.files;
+  const std::vector<std::string> byExtensions = AddFirefoxExtensionRows(profile);
   for (const char* file : {"prefs.js", "user.js"}) {
     const std::string path = profile.Folder + file;
     const std::optional<uint64_t> size = files.FileSize(path);
@@ -302,6 +355,8 @@ void TBrowserStartPages::AddFirefoxRows(const TBrowserProfile& profile) {
       std::string name, value;
       if (!ReadPrefLine(line, name, value) || name != "browser.startup.homepage") continue;
       for (std::string& page : SplitAtBars(value)) {
+        // Taking this line out would not stay: the extension's row repairs it.
+        if (std::find(byExtensions.begin(), byExtensions.end(), page) != byExtensions.end()) continue;
         TStartPageRow row = RowOf(profile, kHomePageSetting, std::move(page));
         row.File = path;
         row.Line = line;
@@ -344,9 +399,6 @@ void TBrowserStartPages::AddFirefoxSearchRows(const TBrowserProfile& profile) {
       }
     return std::string();
   };
-  // An engine an extension brought names it; the add-ons list names the
-  // extension as the user knows it.
-  std::optional<TBrowserAddOns> addOns;
   for (const json& engine : *engines) {
     const std::string name = JsonText(engine, "_name");
     const bool isDefault = (!defaultId.empty() && JsonText(engine, "id") == defaultId) ||
@@ -357,14 +409,7 @@ void TBrowserStartPages::AddFirefoxSearchRows(const TBrowserProfile& profile) {
     TStartPageRow row = RowOf(profile, isDefault ? kSearchSetting : kAddedSearchSetting, SearchValue(name, url));
     const std::string extension = appProvided ? std::string() : JsonText(engine, "_extensionID");
     if (!extension.empty()) {
-      if (!addOns) {
-        addOns.emplace(context_);
-        addOns->ListProfile(profile);
-      }
-      std::string shown = extension;
-      for (const TBrowserAddOnRow& addOn : addOns->AddOnList)
-        if (addOn.Id == extension) shown = addOn.Name;
-      row.Source = kFromExtensionPrefix + shown;
+      row.Source = kFromExtensionPrefix + AddOnName(profile, extension);
       row.From = StartSource::Extension;
       row.ExtensionId = extension;
     }
@@ -374,6 +419,7 @@ void TBrowserStartPages::AddFirefoxSearchRows(const TBrowserProfile& profile) {
 
 void TBrowserStartPages::ListSettings() {
   SettingList.clear();
+  addOns_.reset();
   Selected = -1;
   std::vector<const TBrowserKind*> browsers;
   const std::vector<TBrowserProfile> profiles = FindBrowserProfiles(context_.platform, &browsers);
@@ -410,6 +456,23 @@ void TBrowserStartPages::ListSettings() {
       Add(std::move(row));
     }
   }
+}
+
+TBrowserStartPages::TListing TBrowserStartPages::ReadListing(TAppContext& context) {
+  TBrowserStartPages reader(context);
+  try {
+    reader.ListSettings();
+  } catch (const std::exception& error) {
+    // On a worker nobody else would tell it.
+    return {{}, std::string("The browser profiles could not be read: ") + error.what()};
+  }
+  return {std::move(reader.SettingList), std::move(reader.Notice)};
+}
+
+void TBrowserStartPages::Take(TListing listing) {
+  SettingList = std::move(listing.Rows);
+  Notice = std::move(listing.Notice);
+  Selected = -1;
 }
 
 bool TBrowserStartPages::CanRepairSelected() const {

@@ -10,7 +10,9 @@
 //                       (both views) or HKEY_CURRENT_USER; a policy holds
 //                       for every profile, so its row names all of them
 //   "Extension: NAME"   an enabled extension's manifest overrides it; in
-//                       Firefox, a search engine an extension brought
+//                       Firefox, the extension that its extension settings
+//                       (extension-settings.json) name for the home or
+//                       new-tab page, or a search engine an extension brought
 //
 // and whether the address's site is one the site table lists. A profile
 // whose file cannot be read is a row that says why.
@@ -22,9 +24,11 @@
 // own settings, which the browser guards against changes from outside, are
 // reset by the browser itself: its reset page is opened once the user says
 // yes (for Firefox's search engines, its search settings).
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "browser/BrowserAddOns.h"
 #include "browser/BrowserProfiles.h"
 #include "pagekit/AppContext.h"
 #include "pagekit/PageText.h"
@@ -86,6 +90,14 @@ class TBrowserStartPages {
   // "Refresh": every browser again. Notice is kNoBrowserFound when there is
   // none, else "".
   void ListSettings();
+  // The list as ListSettings reads it, apart from any page's rows (a
+  // worker's read), then taken in.
+  struct TListing {
+    std::vector<TStartPageRow> Rows;
+    std::string Notice;
+  };
+  static TListing ReadListing(TAppContext& context);
+  void Take(TListing listing);
 
   // "Repair": the highlighted row undone as the header says, after the
   // question; refused while the browser runs (the user is told which
@@ -106,6 +118,11 @@ class TBrowserStartPages {
   void AddChromiumExtensionRows(const TBrowserProfile& profile);
   void AddFirefoxRows(const TBrowserProfile& profile);
   void AddFirefoxSearchRows(const TBrowserProfile& profile);
+  // The rows of the pages Firefox's extensions set; the pages, so that the
+  // preference lines Firefox wrote for them make no rows of their own.
+  std::vector<std::string> AddFirefoxExtensionRows(const TBrowserProfile& profile);
+  // An extension of the profile by the name the add-ons list gives it.
+  std::string AddOnName(const TBrowserProfile& profile, const std::string& id);
   void AddPolicyRows(const TBrowserKind& kind);
   // Adds the row with its analysis, the site judged by `address` (a search
   // engine's) or else by the value.
@@ -117,6 +134,9 @@ class TBrowserStartPages {
   bool OpenResetPage(const TStartPageRow& row);
 
   TAppContext& context_;
+  // The add-ons of the profile last named, read once for its rows.
+  std::optional<TBrowserAddOns> addOns_;
+  std::string addOnsProfile_;
 };
 
 }  // namespace tw

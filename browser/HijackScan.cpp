@@ -45,6 +45,16 @@ void THijackScan::Run() {
     context_.HijackList.Append(kHijackScanFailed, std::string("Browsers: ") + error.what(), -1, -1);
   }
   AddShortcutRows();
+  try {
+    hostsHijacks_.AddRows(context_.HijackList);
+  } catch (const std::exception& error) {
+    context_.HijackList.Append(kHijackScanFailed, std::string("Hosts file: ") + error.what(), -1, -1);
+  }
+  try {
+    settingHijacks_.AddRows(context_.HijackList);
+  } catch (const std::exception& error) {
+    context_.HijackList.Append(kHijackScanFailed, std::string("Network and lock settings: ") + error.what(), -1, -1);
+  }
 }
 
 void THijackScan::AddShortcutRows() {
@@ -78,18 +88,23 @@ void THijackScan::ClearSelectedArguments() {
   Selected = -1;
 }
 
-bool THijackScan::SelectedIsBrowserHijack() const {
+bool THijackScan::SelectedIsRepairable() const {
   const std::vector<THijackRow>& rows = context_.HijackList.Rows();
-  return Selected >= 0 && static_cast<size_t>(Selected) < rows.size() &&
-         browserHijacks_.Repairs(rows[static_cast<size_t>(Selected)]);
+  if (Selected < 0 || static_cast<size_t>(Selected) >= rows.size()) return false;
+  const THijackRow& row = rows[static_cast<size_t>(Selected)];
+  return browserHijacks_.Repairs(row) || hostsHijacks_.Repairs(row) || settingHijacks_.Repairs(row);
 }
 
-void THijackScan::RepairSelectedBrowserHijack() {
-  if (!SelectedIsBrowserHijack()) return;
+void THijackScan::RepairSelected() {
+  if (!SelectedIsRepairable()) return;
   // A copy: the repair asks its questions and reads the browsers again
   // before the row is taken out.
   const THijackRow row = context_.HijackList.Rows()[static_cast<size_t>(Selected)];
-  if (!browserHijacks_.Repair(row)) return;
+  const std::string page = Pages()[kHijackPage].title;
+  const bool repaired = browserHijacks_.Repairs(row) ? browserHijacks_.Repair(row)
+                        : hostsHijacks_.Repairs(row) ? hostsHijacks_.Repair(row, page)
+                                                     : settingHijacks_.Repair(row, page);
+  if (!repaired) return;
   context_.HijackList.Remove(static_cast<size_t>(Selected));
   Selected = -1;
 }

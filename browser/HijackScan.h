@@ -6,13 +6,17 @@
 // and has them filled again, in order, through the frame. A page that fails
 // leaves one row saying so and the scan goes on with the next. After the
 // pages, the scan adds the browser shortcuts with arguments of its own
-// finding (browser/BrowserShortcuts.h) and today's browsers' policy pages and
-// pushed extensions (browser/BrowserHijacks.h); the hijack page repairs both.
+// finding (browser/BrowserShortcuts.h), today's browsers' policy pages and
+// pushed extensions (browser/BrowserHijacks.h), the hosts file's redirects
+// (browser/HostsHijacks.h) and the proxy, DNS and lock settings
+// (browser/SettingHijacks.h); the hijack page repairs them.
 #include <string>
 #include <vector>
 
 #include "browser/BrowserHijacks.h"
 #include "browser/BrowserShortcuts.h"
+#include "browser/HostsHijacks.h"
+#include "browser/SettingHijacks.h"
 #include "pagekit/AppContext.h"
 #include "pagekit/Frame.h"
 #include "pagekit/ScanReport.h"
@@ -57,11 +61,12 @@ class THijackScan {
   // The browser shortcuts the last scan found; their rows' Index points here.
   const std::vector<TBrowserShortcut>& Shortcuts() const { return shortcuts_; }
 
-  // Whether it is a browser's row this scan can repair.
-  bool SelectedIsBrowserHijack() const;
-  // "Repair": the highlighted browser row repaired as its page repairs it
-  // (TBrowserHijacks::Repair); its row goes once that is done.
-  void RepairSelectedBrowserHijack();
+  // Whether it is a row of this scan's own that Repair acts on: a browser's,
+  // the hosts file's, or a setting's.
+  bool SelectedIsRepairable() const;
+  // "Repair": the highlighted row repaired (a browser's as its page repairs
+  // it, TBrowserHijacks::Repair); its row goes once that is done.
+  void RepairSelected();
 
  private:
   void AddShortcutRows();
@@ -70,6 +75,8 @@ class THijackScan {
   TFrame& frame_;
   std::vector<TBrowserShortcut> shortcuts_;
   TBrowserHijacks browserHijacks_{context_};
+  THostsHijacks hostsHijacks_{context_};
+  TSettingHijacks settingHijacks_{context_};
 };
 
 }  // namespace tw

@@ -22,7 +22,7 @@ TListPageLayout HijackLayout() {
       {IDM_ToolButton31, "Save Report", "Save scan report to text file.", SIID_DOCASSOC, 1},
       {IDM_HijackClearArguments, "Clear Arguments", "Start the browser of the selected shortcut without its arguments.",
        SIID_LINK, 29},
-      {IDM_HijackRepair, "Repair", "Remove the browser policy or add-on of the selected row.", SIID_SETTINGS, 31},
+      {IDM_HijackRepair, "Repair", "Repair the selected row: remove its policy, add-on, proxy or hosts-file line (saved first).", SIID_SETTINGS, 31},
   };
   return layout;
 }
@@ -58,7 +58,7 @@ void THijackScanPage::Refresh() {
 
 void THijackScanPage::ApplyMenuState() {
   EnableToolButton(IDM_HijackClearArguments, scan_.SelectedIsShortcut());
-  EnableToolButton(IDM_HijackRepair, scan_.SelectedIsBrowserHijack());
+  EnableToolButton(IDM_HijackRepair, scan_.SelectedIsRepairable());
 }
 
 bool THijackScanPage::RunAction(PageAction action) {
@@ -78,7 +78,7 @@ void THijackScanPage::ListCommand(int command) {
     ApplyMenuState();
   }
   if (command == IDM_HijackRepair) {
-    scan_.RepairSelectedBrowserHijack();
+    scan_.RepairSelected();
     ShowRows();
     ApplyMenuState();
   }

@@ -2,7 +2,8 @@
 // The hijack report page: the list HijackList (what the hijack scan
 // gathered; no menu) and the tool buttons "Save Report", "Clear Arguments"
 // (enabled while a browser shortcut's row is highlighted) and "Repair"
-// (while a browser's policy page or pushed extension is).
+// (while a row the scan repairs is: a browser's policy page or pushed
+// extension, a hosts-file line, a proxy, DNS or lock setting).
 // The home page's "Scan System Hijacker" runs the scan and shows it.
 #include <windows.h>
 

@@ -29,7 +29,8 @@ bool SameSections(const std::vector<tw::TRegFileKey>& a, const std::vector<tw::T
     for (size_t k = 0; k < a[i].values.size(); ++k) {
       const auto& x = a[i].values[k];
       const auto& y = b[i].values[k];
-      if (x.name != y.name || x.value.type != y.value.type || x.value.data != y.value.data) return false;
+      if (x.name != y.name || x.deleted != y.deleted || x.value.type != y.value.type || x.value.data != y.value.data)
+        return false;
     }
   }
   return true;

@@ -7,8 +7,10 @@
 // profiles are found and the add-ons listed without an exception; every row
 // names its browser and profile; no row's folder lies outside the profiles
 // found unless the settings gave it as an absolute path; every read that
-// failed is a row saying "Unreadable" that names the file; and there are
-// never more rows of add-ons than entries in the files.
+// failed is a row saying "Unreadable" that names the file; there are
+// never more rows of add-ons than entries in the files; and switching a
+// Firefox add-on either shows its new state, the file still holding as many
+// entries, or leaves the file as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -213,5 +215,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!told) std::abort();
   }
   if (page.AddOnList.size() > entries + unreadableRows) std::abort();
+
+  for (size_t i = 0; i < page.AddOnList.size(); ++i) {
+    const tw::TBrowserAddOnRow row = page.AddOnList[i];
+    if (row.Kind->Family != tw::BrowserFamily::Firefox) continue;
+    page.Selected = static_cast<int>(i);
+    if (!page.CanSwitchSelected()) break;
+    const std::string path = row.ProfileFolder + "extensions.json";
+    std::string before;
+    try {
+      before = system.platform.files.ReadBytes(path, tw::kBrowserFileLimit);
+    } catch (const tw::FileError&) {
+      break;
+    }
+    const std::string wanted = row.State == "Enabled" ? "Disabled" : "Enabled";
+    if (page.SwitchSelected(wanted == "Enabled")) {
+      bool shown = false;
+      for (const tw::TBrowserAddOnRow& again : page.AddOnList)
+        shown = shown || (again.Id == row.Id && again.ProfileFolder == row.ProfileFolder && again.State == wanted);
+      const json after = json::parse(system.platform.files.ReadBytes(path, tw::kBrowserFileLimit), nullptr, false);
+      const json* addons = after.is_discarded() ? nullptr : tw::JsonMember(after, "addons");
+      if (!shown || !addons || addons->size() != json::parse(before)["addons"].size()) std::abort();
+    } else if (system.platform.files.ReadBytes(path, tw::kBrowserFileLimit) != before) {
+      std::abort();
+    }
+    break;
+  }
   return 0;
 }

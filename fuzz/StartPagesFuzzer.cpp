@@ -1,9 +1,11 @@
 // The start-page readers over arbitrary profile files: the input, cut at its
 // first three bytes 0x01, is a Chromium profile's Preferences, a Firefox
 // profile's prefs.js, the bytes of its search.json.mozlz4, and JSON that goes
-// into a second copy of that file as a block of literals. Besides memory
-// errors, checks that every row names its browser, and that the repair of a
-// Firefox line takes that line out of its file (or says why it could not).
+// into a second copy of that file as a block of literals and is that
+// profile's extension settings too. Besides memory errors, checks that
+// every row names its browser (an extension's row its extension), and that
+// the repair of a Firefox line takes that line out of its file (or says why
+// it could not).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::test::PutLz4Sequence(literals, parts[3], 0, 0);
   system.platform.files.PutFile(firefox + "two\\search.json.mozlz4", literals);
   system.platform.files.PutFile(firefox + "two\\prefs.js", "");
+  system.platform.files.PutFile(firefox + "two\\extension-settings.json", parts[3]);
 
   tw::test::SilentPrompter prompter(tw::PromptAnswer::Yes);
   tw::TAppContext context{system.Get(), prompter, tw::DefaultLinkSettings(), tw::test::TFakeSystem::kAppPath};
@@ -48,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::TBrowserStartPages page(context);
   page.ListSettings();
   for (const tw::TStartPageRow& row : page.SettingList)
-    if (row.Browser.empty() || !row.Kind) std::abort();
+    if (row.Browser.empty() || !row.Kind || (row.From == tw::StartSource::Extension && row.ExtensionId.empty()))
+      std::abort();
   if (page.Text().Rows.size() != page.SettingList.size()) std::abort();
   for (size_t i = 0; i < page.SettingList.size(); ++i) {
     if (page.SettingList[i].File.empty()) continue;

@@ -42,7 +42,9 @@ constexpr TAdministratorAction kActions[] = {
     {kScheduledTasksPage, "Enable", "the Task Scheduler, for Windows' own and the machine's tasks"},
     {kScheduledTasksPage, "Delete", "the Task Scheduler, for Windows' own and the machine's tasks"},
     {kHijackPage, "Clear Arguments", "the public desktop and every user's Start menu, for their browser shortcuts"},
-    {kHijackPage, "Repair", "the browsers' policies (HKLM and the user's Software\\Policies)"},
+    {kHijackPage, "Repair",
+     "the browsers' and Explorer's policies (HKLM and the user's Software\\Policies), the hosts file, the machine's "
+     "proxy"},
     {kBrowserStartPage, "Repair", "the browsers' policies (HKLM and the user's Software\\Policies), for a policy's page"},
 };
 

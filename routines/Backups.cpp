@@ -10,6 +10,7 @@
 
 #include "common/Text.h"
 #include "platform/TaskDefinition.h"
+#include "routines/FileRoutines.h"
 
 namespace tw {
 
@@ -265,19 +266,30 @@ std::string TBackups::SaveKey(RegRoot root, std::string_view path, RegView view,
 
 std::string TBackups::SaveValue(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
                                 std::string_view page, std::string_view what) {
+  return SaveValueAs(root, path, view, valueName, page, what, false);
+}
+
+std::string TBackups::SaveValueBeforeWrite(RegRoot root, std::string_view path, RegView view,
+                                           std::string_view valueName, std::string_view page, std::string_view what) {
+  return SaveValueAs(root, path, view, valueName, page, what, true);
+}
+
+std::string TBackups::SaveValueAs(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
+                                  std::string_view page, std::string_view what, bool recordAbsence) {
   const std::string key = NormalizeKeyPath(path);
   view = ResolveView(view);
   const std::string where = "the value " + Quoted(valueName) + " of " + ShownName(FullKeyName(root, key, view));
   try {
     auto opened = registry_.OpenKey(root, key, RegAccess::Read, view);
-    if (!opened) {
-      if (opened.status == RegStatus::Missing) return {};
-      throw BackupError("the key can not be read.");
-    }
-    auto value = opened->ReadValue(valueName);
-    if (!value) return {};
-    if (value->TooLarge()) throw BackupError("it is too large to save: " + ValueSizeText(value->tooLargeBytes) + ".");
-    TRegFileKey section{root, key, {{std::string(valueName), std::move(*value)}}};
+    if (!opened && opened.status != RegStatus::Missing) throw BackupError("the key can not be read.");
+    std::optional<RegValue> value;
+    if (opened) value = opened->ReadValue(valueName);
+    if (!value && !recordAbsence) return {};
+    if (value && value->TooLarge())
+      throw BackupError("it is too large to save: " + ValueSizeText(value->tooLargeBytes) + ".");
+    // No value there: the file says so ("name"=-), and its restore takes
+    // away what the fix is about to write.
+    TRegFileKey section{root, key, {{std::string(valueName), value.value_or(RegValue{}), !value}}};
     return Save(
         {{}, {}, std::string(page), std::string(what), BackupKind::Value, root, key, view, std::string(valueName)},
         {section});
@@ -414,14 +426,29 @@ void TBackups::Restore(std::string_view id) {
   for (const TRegFileKey& section : sections) {
     const std::string name = ShownName(FullKeyName(section.root, section.path, entry->View));
     try {
-      auto key = registry_.CreateKey(section.root, section.path, entry->View);
+      // A section that only takes values away makes no key for them: a
+      // missing key holds none of them. (A key saved without values is made.)
+      const bool writes = section.values.empty() ||
+                          std::any_of(section.values.begin(), section.values.end(),
+                                      [](const TRegFileValue& value) { return !value.deleted; });
+      auto key = writes ? registry_.CreateKey(section.root, section.path, entry->View)
+                        : registry_.OpenKey(section.root, section.path, RegAccess::Change, entry->View);
       if (!key) {
+        if (!writes && key.status == RegStatus::Missing) continue;
         failures.push_back(RegistryChangeFailure(name, key.status));
         continue;
       }
       for (const TRegFileValue& value : section.values) {
         try {
-          key->WriteValue(value.name, value.value);
+          if (!value.deleted) {
+            key->WriteValue(value.name, value.value);
+            continue;
+          }
+          const RegStatus status = key->DeleteValue(value.name);
+          if (status != RegStatus::Ok && status != RegStatus::Missing)
+            failures.push_back(status == RegStatus::Refused
+                                   ? RegistryChangeFailure(name, status)
+                                   : "The value " + Quoted(value.name) + " of " + name + " could not be deleted.");
         } catch (const RegistryError& e) {
           failures.push_back(e.Status() == RegStatus::Refused
                                  ? std::string(e.what())
@@ -535,7 +562,7 @@ void TBackups::RestoreFile(const TBackupEntry& entry) {
     throw BackupError(refused + "its file " + file + " can not be read.");
   }
   try {
-    files_.WriteBytes(entry.Path, bytes);
+    WriteBytesKeepingAttributes(files_, entry.Path, bytes);
   } catch (const FileError&) {
     throw BackupError(refused + "the file could not be written.");
   }

@@ -42,7 +42,9 @@
 //   loses the other's line.
 //
 // Restore puts a fix back, in the view it was taken from: it creates the
-// keys that are missing and writes the saved values over the ones there, and
+// keys that are missing and writes the saved values over the ones there,
+// deletes the values the backup records as not there before the fix
+// (SaveValueBeforeWrite), and
 // leaves everything else in the keys alone (a key that exists again is
 // merged, never wiped), so restoring twice is harmless. The whole file is read and checked before anything is
 // written: a damaged file, or one that names keys other than the fix's,
@@ -175,6 +177,12 @@ class TBackups {
   std::string SaveValue(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
                         std::string_view page, std::string_view what);
 
+  // As SaveValue, and when there is no such value (or key) the backup says
+  // that there was none, so that its restore deletes the value the fix is
+  // about to write. Always an id; BackupError when it cannot be saved.
+  std::string SaveValueBeforeWrite(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
+                                   std::string_view page, std::string_view what);
+
   // A batch of values to save as one backup (TBackupBatch); `page` and
   // `what` go into the index.
   TBackupBatch BeginBatch(std::string_view page, std::string_view what);
@@ -201,7 +209,7 @@ class TBackups {
   std::chrono::milliseconds LockWait{10000};
 
   // Puts the fix back (see above); a file backup writes the saved bytes over
-  // the file at its path. BackupError when there is no such backup,
+  // the file at its path (a read-only one too, keeping its attributes). BackupError when there is no such backup,
   // its file is missing or damaged, or the registry refused a key or value
   // (the message names each, and says when running as administrator is
   // needed; the others were restored).
@@ -210,6 +218,8 @@ class TBackups {
  private:
   friend class TBackupBatch;
   std::string Save(TBackupEntry entry, const std::vector<TRegFileKey>& keys);
+  std::string SaveValueAs(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
+                          std::string_view page, std::string_view what, bool recordAbsence);
   // Creates the backup's file under a new id and adds its index line.
   std::string Store(TBackupEntry entry, std::string_view bytes, const char* extension);
   void RestoreFile(const TBackupEntry& entry);

@@ -1,5 +1,6 @@
 #include "routines/FileRoutines.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "common/Text.h"
@@ -130,6 +131,20 @@ bool MoveFileOnRestart(FileSystem& files, SystemInfo& system, const std::string&
     }
   }
   return MoveFileOnRestartWin9x(files, system, fileName, newName, mode);
+}
+
+void WriteBytesKeepingAttributes(FileSystem& files, const std::string& path, std::string_view bytes) {
+  const std::optional<uint32_t> attributes = files.Attributes(path);
+  const bool readOnly = attributes && (*attributes & FileAttr::ReadOnly);
+  if (readOnly && !files.SetAttributes(path, *attributes & ~FileAttr::ReadOnly))
+    throw FileError("Cannot write file \"" + path + "\". Access is denied.");
+  try {
+    files.WriteBytes(path, bytes);
+  } catch (const FileError&) {
+    if (readOnly) files.SetAttributes(path, *attributes);
+    throw;
+  }
+  if (attributes && files.Attributes(path) != attributes) files.SetAttributes(path, *attributes);
 }
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 // the shell's file operations, and deleting or renaming at the next start.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
@@ -25,6 +26,12 @@ bool IsFileLocked(FileSystem& files, const std::string& fileName);
 // 87 (invalid parameter) for another operation number; 123 (invalid name)
 // for a name holding a NUL, which would turn it into a list of names.
 int ShellFileOperation(FileSystem& files, const std::string& source, const std::string& target, int operation);
+
+// Replaces the file with the bytes as FileSystem::WriteBytes does, a
+// read-only one too (the attribute guards against stray changes, not
+// against a fix or a restore the user asked for); the file keeps its
+// attributes. FileError as WriteBytes, with the attributes put back.
+void WriteBytesKeepingAttributes(FileSystem& files, const std::string& path, std::string_view bytes);
 
 // Moves the file to the recycle bin after the shell's question; true on success.
 bool DeleteToRecycleBin(FileSystem& files, const std::string& fileName);

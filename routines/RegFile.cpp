@@ -111,6 +111,10 @@ void AppendValue(std::string& out, const TRegFileKey& key, const TRegFileValue& 
 
   const std::string name = form == RegFileForm::Own ? PercentEncoded(entry.name) : entry.name;
   std::string prefix = entry.name.empty() ? "@=" : std::string("\"").append(Escaped(name)).append("\"=");
+  if (entry.deleted) {
+    out.append(prefix).append("-\r\n");
+    return;
+  }
   const RegValue& value = entry.value;
   if (IsPlainText(value)) {
     out.append(prefix).append("\"").append(Escaped(std::string_view(value.data).substr(0, value.data.size() - 1)));
@@ -218,7 +222,7 @@ class Reader {
       if (!TrimLeft(after).empty()) Fail("there is more after the closing quote");
       entry.value.data.push_back('\0');
     } else if (rest == "-") {
-      Fail("the file deletes a value, which a backup never does");
+      entry.deleted = true;
     } else if (StartsWithNoCase(rest, "dword:")) {
       entry.value = RegValue{RegType::DWord, DWordBytes(rest.substr(6))};
     } else if (StartsWithNoCase(rest, "hex")) {

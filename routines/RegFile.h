@@ -13,6 +13,8 @@
 //                        written "\\" and "\"" (in value names too)
 //   dword:0000abcd       REG_DWORD of exactly four bytes
 //   hex:01,02            REG_BINARY
+//   "name"=-             no value: the fix made one where there was none,
+//                        so merging the file takes it away again
 //   hex(N):...           every other type and every value the forms above
 //                        cannot carry (N in hexadecimal: hex(2) expandable
 //                        text, hex(7) multi-text, hex(b) QWORD, hex(0) none;
@@ -59,6 +61,9 @@ class RegFileError : public std::runtime_error {
 struct TRegFileValue {
   std::string name;  // "" for the default value
   RegValue value;
+  // The value was not there: written "name"=-, which an import (and a
+  // restore) deletes. `value` is then empty.
+  bool deleted = false;
 };
 
 // One section: a key below a root, with the values it sets. A section names
@@ -80,8 +85,8 @@ std::string WriteRegFile(const std::vector<TRegFileKey>& keys, RegFileForm form 
 
 // The sections of a file, in file order (a key named twice gives two
 // sections; a value named twice in a section is kept twice, and the last
-// one is what an import leaves). Refuses a file that deletes keys or values
-// ("[-...]", "name"=-): undoing a fix only ever puts things back.
+// one is what an import leaves). Refuses a file that deletes a key
+// ("[-...]"): undoing a fix only ever takes away single values the fix made.
 std::vector<TRegFileKey> ReadRegFile(std::string_view bytes);
 
 }  // namespace tw

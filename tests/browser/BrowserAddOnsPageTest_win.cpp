@@ -1,7 +1,9 @@
 // The Browser Add-ons page on a real window over the real files and registry
 // (under Wine), with browser profiles this test writes by hand: first none,
 // then a Chromium-family profile with a store extension named through its
-// locale and one forced by a policy, and a Firefox profile.
+// locale and one forced by a policy, and a Firefox profile. The rows come
+// from the page's worker; a Firefox add-on is switched off and on in its
+// real file; a removal's block is undone by TidewallCmd's restore.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -10,9 +12,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "browser/BrowserAddOnsPage_win.h"
 #include "pagekit/Navigation.h"
+#include "routines/ShellRoutines.h"
 #include "tests/support/RealAppTest_win.h"
 
 namespace tw {
@@ -21,6 +25,10 @@ namespace {
 constexpr char kPolicy[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist";
 constexpr char kStoreId[] = "abcdefghijklmnopabcdefghijklmnop";
 constexpr char kForcedId[] = "ponmlkjihgfedcbaponmlkjihgfedcba";
+constexpr char kBlocklist[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallBlocklist";
+constexpr char kFirefoxList[] =
+    R"({"schemaVersion":35,"addons":[{"id":"helper@example","type":"extension","version":"1.5","active":false,)"
+    R"("userDisabled":true,"location":"app-profile","defaultLocale":{"name":"Page Helper"}}]})";
 
 std::string Folder(int csidl) {
   char path[MAX_PATH] = {};
@@ -45,6 +53,24 @@ class BrowserAddOnsPageTest : public test::RealAppTest {
       SHFileOperationA(&operation);
     }
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Policies\\Google");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Policies\\Google");
+  }
+
+  std::string FirefoxList() {
+    std::ostringstream text;
+    text << std::ifstream(Folder(CSIDL_APPDATA) + "Mozilla\\Firefox\\Profiles\\t.default\\extensions.json",
+                          std::ios::binary)
+                .rdbuf();
+    return text.str();
+  }
+
+  // The page filled by its worker, its rows shown by the worker's message.
+  std::unique_ptr<TBrowserAddOnsPage> FilledPage() {
+    WriteProfiles();
+    auto page = PlacePage<TBrowserAddOnsPage>(kBrowserAddOnsPage);
+    page->Refresh();
+    EXPECT_TRUE(test::PumpUntil([&] { return !page->Reading() && test::ListRows(page->List()).size() == 3; }, 20000));
+    return page;
   }
 
   void WriteProfiles() {
@@ -60,21 +86,29 @@ class BrowserAddOnsPageTest : public test::RealAppTest {
     test::SetRegString(HKEY_CURRENT_USER, kPolicy, "1", std::string(kForcedId) + ";https://update.example/crx");
     const std::string firefox = Folder(CSIDL_APPDATA) + "Mozilla\\Firefox\\";
     Write(firefox + "profiles.ini", "[Profile0]\r\nName=default\r\nIsRelative=1\r\nPath=Profiles/t.default\r\n");
-    Write(firefox + "Profiles\\t.default\\extensions.json",
-          R"({"addons":[{"id":"helper@example","type":"extension","version":"1.5","active":false,)"
-          R"("location":"app-profile","defaultLocale":{"name":"Page Helper"}}]})");
+    Write(firefox + "Profiles\\t.default\\extensions.json", kFirefoxList);
   }
 };
 
 TEST_F(BrowserAddOnsPageTest, ListsEveryProfilesExtensionsOrSaysNoBrowserWasFound) {
   auto page = PlacePage<TBrowserAddOnsPage>(kBrowserAddOnsPage);
   page->Enter();
+  // The text waits for the worker, and the list shows what it read.
+  EXPECT_TRUE(page->Text().Rows.empty());
   EXPECT_EQ(test::ListRows(page->List()),
             (std::vector<std::vector<std::string>>{{kNoBrowserFound, "", "", "", "", "", "", "", ""}}));
-  EXPECT_TRUE(page->Text().Rows.empty());
 
   WriteProfiles();
   page->Refresh();
+  // Until the worker's message: the list says it reads, and Refresh waits.
+  EXPECT_EQ(test::ListRows(page->List()),
+            (std::vector<std::vector<std::string>>{{kReadingProfiles, "", "", "", "", "", "", "", ""}}));
+  EXPECT_FALSE(test::ToolButtonEnabled(page->ToolBar(), 0));
+  // A refill asked for meanwhile (as another page asks) comes after it.
+  page->Refresh();
+  ASSERT_TRUE(test::PumpUntil([&] { return !page->Reading() && test::ListRows(page->List()).size() == 3; }, 20000));
+  EXPECT_TRUE(test::ToolButtonEnabled(page->ToolBar(), 0));
+  EXPECT_EQ(frame.hints.back(), "Done");
   const auto rows = test::ListRows(page->List());
   EXPECT_EQ(rows, page->Text().Rows);
   std::vector<std::vector<std::string>> shown;
@@ -86,6 +120,71 @@ TEST_F(BrowserAddOnsPageTest, ListsEveryProfilesExtensionsOrSaysNoBrowserWasFoun
                         "Policy forced, Broad permissions"},
                        {"Google Chrome", "Person 1", "Lesezeichen", "Enabled", "Store", ""},
                    }));
+}
+
+// Firefox's add-on switched on and off from the tool bar in its real file,
+// saved in Bak\ first; switched back, the file is as Firefox wrote it.
+TEST_F(BrowserAddOnsPageTest, AFirefoxAddOnIsSwitchedInItsProfile) {
+  auto page = FilledPage();
+  const int row = test::RowWith(page->List(), 3, "helper@example");
+  ASSERT_NE(row, -1);
+  test::SelectListRow(page->List(), row);
+  ASSERT_TRUE(test::ToolButtonEnabled(page->ToolBar(), 2));  // "Enable/Disable"
+  test::PressToolButton(page->ToolBar(), 2);
+  const int enabled = test::RowWith(page->List(), 3, "helper@example");
+  EXPECT_EQ(test::ListText(page->List(), enabled, 5), "Enabled");
+  EXPECT_NE(FirefoxList().find(R"("active":true,"userDisabled":false)"), std::string::npos) << FirefoxList();
+  const std::vector<TBackupEntry> backups = context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].Kind, BackupKind::File);
+
+  test::SelectListRow(page->List(), enabled);
+  test::PressToolButton(page->ToolBar(), 2);
+  EXPECT_EQ(test::ListText(page->List(), test::RowWith(page->List(), 3, "helper@example"), 5), "Disabled");
+  EXPECT_EQ(FirefoxList(), kFirefoxList);
+  context.Backups.Restore(backups[0].Id);
+  EXPECT_EQ(FirefoxList(), kFirefoxList);
+}
+
+// The policy-forced extension removed: the force list's value goes and the
+// block list names it; TidewallCmd's restore of each backup the removal
+// made brings the policy back and leaves no block-list value anywhere.
+TEST_F(BrowserAddOnsPageTest, ARemovalIsUndoneWholeByTheConsolesRestore) {
+  auto page = FilledPage();
+  const int row = test::RowWith(page->List(), 3, kForcedId);
+  ASSERT_NE(row, -1);
+  test::SelectListRow(page->List(), row);
+  prompter.Answer(PromptAnswer::Yes);
+  test::PressToolButton(page->ToolBar(), 1);  // "Remove Item"
+  const auto blocked = [] {
+    size_t values = 0;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+      HKEY key = nullptr;
+      if (RegOpenKeyExA(root, kBlocklist, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+      DWORD count = 0;
+      RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                       nullptr);
+      values += count;
+      RegCloseKey(key);
+    }
+    return values;
+  };
+  EXPECT_EQ(blocked(), 1u);
+  const std::vector<TBackupEntry> backups = context.Backups.List();
+  ASSERT_EQ(backups.size(), 2u);  // the force list's value, the block list's entry
+
+  const std::string console = app + "TidewallCmd.exe";
+  ASSERT_TRUE(CopyFileA((test::ProgramFolder() + "TidewallCmd.exe").c_str(), console.c_str(), FALSE));
+  for (const TBackupEntry& backup : backups)
+    EXPECT_EQ(RunAndWait(context.platform.shell, BuildCommandLine(console, {"backups", "restore", backup.Id}),
+                         ShowMode::Hide),
+              0)
+        << backup.Id;
+  EXPECT_EQ(blocked(), 0u);
+  HKEY forced = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kPolicy, 0, KEY_READ, &forced), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(forced, "1", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegCloseKey(forced);
 }
 
 }  // namespace

@@ -307,20 +307,151 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
   ASSERT_EQ(page.AddOnList.size(), 1u);  // the browser takes it away at its next start
   EXPECT_EQ(page.AddOnList[0].State, admin ? kAddOnBlocked : "Enabled");
 
-  // What was deleted comes back from its backup.
-  if (admin) {
-    const std::vector<TBackupEntry> backups = app.context.Backups.List();
-    ASSERT_FALSE(backups.empty());
-    for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
-    EXPECT_TRUE(Forced());
-    EXPECT_TRUE(NamedForTheMachine());
-  }
+  // Every backup the removal made undoes it: what was deleted comes back,
+  // and the block it wrote goes. A refused block left no backup behind.
+  const std::vector<TBackupEntry> backups = app.context.Backups.List();
+  for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
+  EXPECT_TRUE(Forced());
+  EXPECT_TRUE(NamedForTheMachine());
+  EXPECT_TRUE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
+                                              std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId));
+  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    if (const OpenedKey list = app.platform.registry.OpenKey(root, kBlocklist, RegAccess::Read)) {
+      EXPECT_TRUE(list->ValueNames().empty()) << RegRootName(root);
+    }
+  page.ListAddOns();
+  EXPECT_EQ(page.AddOnList[0].State, "Enabled");
 }
 
 std::string RoleName(const ::testing::TestParamInfo<bool>& role) {
   return role.param ? "Administrator" : "StandardUser";
 }
 INSTANTIATE_TEST_SUITE_P(BothRoles, AddOnRemovalTest, ::testing::Bool(), RoleName);
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+constexpr char kSwitchProfile[] = "C:\\Users\\User\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles\\s.default\\";
+// As Firefox writes it: one line, members in its order, more than the
+// switch; the same id as a theme, which is no add-on of the list.
+constexpr char kExtensionsJson[] =
+    R"({"schemaVersion":35,"addons":[{"id":"helper@example","syncGUID":"{1}","version":"1.5","type":"extension",)"
+    R"("defaultLocale":{"name":"Page Helper","creator":null},"visible":true,"active":true,"userDisabled":false,)"
+    R"("appDisabled":false,"installDate":1700000000000,"location":"app-profile","signedState":2,)"
+    R"("userPermissions":{"permissions":["tabs"],"origins":[]}},)"
+    R"({"id":"helper@example","type":"theme","active":true,"userDisabled":false},)"
+    R"({"id":"other@example","type":"extension","active":true,"userDisabled":false,"location":"app-profile"}]})";
+
+class AddOnSwitchTest : public ::testing::Test {
+ protected:
+  AddOnSwitchTest() {
+    app.platform.shell.SetSpecialFolder(Csidl::AppData, "C:\\Users\\User\\AppData\\Roaming");
+    app.platform.files.PutFile("C:\\Users\\User\\AppData\\Roaming\\Mozilla\\Firefox\\profiles.ini",
+                               "[Profile0]\r\nName=main\r\nPath=Profiles/s.default\r\n");
+    app.platform.files.PutFile(std::string(kSwitchProfile) + "extensions.json", kExtensionsJson);
+    page.ListAddOns();
+    Select("helper@example");
+  }
+  void Select(const std::string& id) {
+    for (size_t i = 0; i < page.AddOnList.size(); ++i)
+      if (page.AddOnList[i].Id == id) page.Selected = static_cast<int>(i);
+  }
+  std::string State() { return page.AddOnList[static_cast<size_t>(page.Selected)].State; }
+  std::string File() { return app.platform.files.ReadBytes(std::string(kSwitchProfile) + "extensions.json", 1 << 20); }
+
+  test::TTestApp app;
+  TBrowserAddOns page{app.context};
+};
+
+// Firefox's switch: the one add-on's two members change and nothing else
+// of the file, saved first; switching back gives the file Firefox wrote,
+// and so does the backup's restore.
+TEST_F(AddOnSwitchTest, FirefoxAddOnsSwitchInTheirProfileWithABackup) {
+  ASSERT_EQ(page.AddOnList.size(), 2u);
+  ASSERT_EQ(State(), "Enabled");
+  ASSERT_TRUE(page.CanSwitchSelected());
+  EXPECT_TRUE(page.SwitchSelected(false));
+  EXPECT_EQ(State(), "Disabled");
+  EXPECT_EQ(page.AddOnList[static_cast<size_t>(page.Selected)].Id, "helper@example");
+  std::string disabled = kExtensionsJson;
+  const size_t at = disabled.find(R"("active":true,"userDisabled":false)");
+  disabled.replace(at, 34, R"("active":false,"userDisabled":true)");
+  EXPECT_EQ(File(), disabled);
+  const std::vector<TBackupEntry> backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].Kind, BackupKind::File);
+  EXPECT_EQ(backups[0].Path, std::string(kSwitchProfile) + "extensions.json");
+
+  EXPECT_TRUE(page.SwitchSelected(true));
+  EXPECT_EQ(State(), "Enabled");
+  EXPECT_EQ(File(), kExtensionsJson);
+  page.SwitchSelected(false);
+  app.context.Backups.Restore(app.context.Backups.List().back().Id);
+  EXPECT_EQ(File(), kExtensionsJson);
+}
+
+// Nothing is changed while Firefox runs or when the file no longer reads,
+// and the user is told which.
+TEST_F(AddOnSwitchTest, AFirefoxSwitchThatCannotBeMadeChangesNothingAndSaysWhy) {
+  const struct {
+    const char* name;
+    const char* file;  // written after the list was read; nullptr: as it was
+    bool running;
+    const char* told;
+  } cases[] = {
+      {"running", nullptr, true, "Close Firefox first: firefox.exe is running."},
+      {"damaged", "{\"addons\":[", false, "is damaged"},
+      {"gone from the file", R"({"addons":[]})", false, "no longer lists it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = c.file ? c.file : kExtensionsJson;
+    app.platform.files.PutFile(std::string(kSwitchProfile) + "extensions.json", before);
+    if (c.running) app.processes.AddProcess(77, "firefox.exe");
+    EXPECT_FALSE(page.SwitchSelected(false));
+    if (c.running) app.processes.End(77);
+    EXPECT_NE(app.prompter.boxes.back().text.find(c.told), std::string::npos) << app.prompter.boxes.back().text;
+    EXPECT_EQ(File(), before);
+    EXPECT_TRUE(app.context.Backups.List().empty());
+  }
+}
+
+// The Chromium family signs the switch: its own extensions page opens at
+// the add-on in the row's profile, and the settings stay as they are.
+TEST_F(AddOnSwitchTest, AChromiumAddOnIsSwitchedOnTheBrowsersOwnPage) {
+  const std::string prefs = std::string(kChrome) + "Profile 2\\Secure Preferences";
+  const std::string text = std::string(R"({"extensions":{"settings":{")") + kStoreId +
+                           R"(":{"location":1,"manifest":{"name":"Tab Tidy"}}}}})";
+  app.platform.files.PutFile(std::string(kChrome) + "Local State",
+                             R"({"profile":{"info_cache":{"Profile 2":{"name":"Work"}}}})");
+  app.platform.files.PutFile(prefs, text);
+  page.ListAddOns();
+  Select(kStoreId);
+  ASSERT_TRUE(page.CanSwitchSelected());
+  // No program registered: the user is told where to go.
+  EXPECT_FALSE(page.SwitchSelected(false));
+  EXPECT_NE(app.prompter.boxes.back().text.find(std::string("chrome://extensions/?id=") + kStoreId),
+            std::string::npos);
+
+  const std::string program = "C:\\Chrome\\chrome.exe";
+  app.platform.files.PutFile(program, "MZ");
+  app.platform.registry.CreateKey(RegRoot::CurrentUser,
+                                  "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe")
+      ->WriteString("", program);
+  app.prompter.Answer(PromptAnswer::No);
+  EXPECT_FALSE(page.SwitchSelected(false));
+  EXPECT_TRUE(app.platform.shell.runs.empty());
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(page.SwitchSelected(false));
+  ASSERT_EQ(app.platform.shell.runs.size(), 1u);
+  EXPECT_EQ(app.platform.shell.runs[0].commandLine,
+            "\"" + program + "\" --profile-directory=\"Profile 2\" chrome://extensions/?id=" + kStoreId);
+  EXPECT_EQ(app.platform.files.ReadBytes(prefs, 1 << 20), text);
+  EXPECT_TRUE(app.context.Backups.List().empty());
+}
 
 }  // namespace
 }  // namespace tw

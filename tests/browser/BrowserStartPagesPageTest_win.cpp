@@ -80,14 +80,18 @@ TEST_F(BrowserStartPagesPageTest, ListsEveryProfilesPagesAndRepairsAFirefoxLine)
   context.Signatures.SiteDb = {"ads.example=Ads Network"};
   auto page = PlacePage<TBrowserStartPagesPage>(kBrowserStartPage);
   page->Enter();
+  // The text waits for the worker, and the list shows what it read.
+  EXPECT_TRUE(page->Text().Rows.empty());
   EXPECT_EQ(test::ListRows(page->List()),
             (std::vector<std::vector<std::string>>{{kNoBrowserFound, "", "", "", "", ""}}));
-  EXPECT_TRUE(page->Text().Rows.empty());
 
   WriteProfiles();
   page->Refresh();
+  EXPECT_FALSE(test::ToolButtonEnabled(page->ToolBar(), 0));
+  const auto text = page->Text().Rows;
   const auto rows = test::ListRows(page->List());
-  EXPECT_EQ(rows, page->Text().Rows);
+  EXPECT_EQ(rows, text);
+  EXPECT_TRUE(test::ToolButtonEnabled(page->ToolBar(), 0));
   EXPECT_EQ(rows,
             (std::vector<std::vector<std::string>>{
                 {"Microsoft Edge", "Default", "Home page", "https://www.ads.example/home", "Your settings",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/BrowserAddOns.h"
+#include "pagekit/BackgroundRead.h"
 #include "tests/support/Lz4Writer.h"
 #include "tests/support/TestApp.h"
 
@@ -324,6 +325,45 @@ TEST_F(BrowserStartPagesTest, AnExtensionsPageIsRepairedByRemovingTheExtension) 
   EXPECT_EQ(blocked->ReadString("1"), kOverrideId);
 }
 
+// A page a Firefox extension set is the extension's row, named as the
+// add-ons list names it, in place of the preference Firefox wrote for it;
+// its repair removes the extension. An extension since disabled sets
+// nothing; a damaged settings file is a row that says so.
+TEST_F(BrowserStartPagesTest, AFirefoxExtensionsHomePageIsItsRowAndGoesWithIt) {
+  PutFirefoxProfile();
+  const std::string xpi = std::string(kFirefoxProfile) + "extensions\\deals@example.xpi";
+  Put(xpi, "PK");
+  Put(std::string(kFirefoxProfile) + "extensions.json",
+      R"({"addons":[{"id":"deals@example","type":"extension","location":"app-profile","active":true,)"
+      R"("defaultLocale":{"name":"Deal Start"},"path":"C:\\Users\\User\\AppData\\Roaming\\Mozilla\\Firefox\\)"
+      R"(Profiles\\ab.default\\extensions\\deals@example.xpi"}]})");
+  Put(std::string(kFirefoxProfile) + "prefs.js",
+      "user_pref(\"browser.startup.homepage\", \"https://deals.example/|https://mine.example/\");\n");
+  Put(std::string(kFirefoxProfile) + "extension-settings.json",
+      R"({"version":2,"prefs":{"homepage_override":{"initialValue":{},"precedenceList":[)"
+      R"({"id":"old@example","value":"https://old.example/","enabled":false},)"
+      R"({"id":"deals@example","value":"https://deals.example/","enabled":true}]}},)"
+      R"("url_overrides":{"newTabURL":{"precedenceList":[{"id":"tab@example","value":"moz-extension://t/tab.html"}]}}})");
+  EXPECT_EQ(List(), (Rows{
+                        {"Firefox", "default", "Home page", "https://deals.example/", "Extension: Deal Start",
+                         "Set by an extension"},
+                        {"Firefox", "default", "New tab page", "moz-extension://t/tab.html", "Extension: tab@example",
+                         "Set by an extension"},
+                        {"Firefox", "default", "Home page", "https://mine.example/", "Your settings", ""},
+                    }));
+  page.Selected = 0;
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(page.RepairSelected());
+  EXPECT_FALSE(app.platform.files.FileSize(xpi));
+  EXPECT_EQ(app.context.Quarantine.ReadRegister().size(), 1u);
+
+  Put(std::string(kFirefoxProfile) + "extension-settings.json", "{\"prefs\":");
+  const Rows rows = List();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (Rows::value_type{"Firefox", "default", "",
+                                       "extension-settings.json is damaged: it is no JSON file.", "Unreadable", ""}));
+}
+
 // A policy's page removed in both roles: an administrator's run deletes
 // the value (saved first, restored by its backup); a standard user may not
 // change the user's policy key and is told, with nothing counted as done.
@@ -368,6 +408,45 @@ std::string StartRoleName(const ::testing::TestParamInfo<bool>& role) {
   return role.param ? "Administrator" : "StandardUser";
 }
 INSTANTIATE_TEST_SUITE_P(BothRoles, StartPolicyRepairTest, ::testing::Bool(), StartRoleName);
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// What the pages' worker reads is what the list reads in place, for both
+// lists, over profiles of both families (one unreadable) and a policy.
+TEST_F(BrowserStartPagesTest, TheWorkersReadEqualsTheReadInPlace) {
+  Put(std::string(kChromeData) + "Local State",
+      R"({"profile":{"info_cache":{"Default":{"name":"Person 1"},"Gone":{"name":"Old"}}}})");
+  Put(std::string(kChromeData) + "Default\\Preferences",
+      std::string(R"({"homepage":"https://ads.example/","extensions":{"settings":{")") + kOverrideId +
+          R"(":{"location":1,"manifest":{"name":"Deal Start","permissions":["<all_urls>"]}}}}})");
+  Put(std::string(kChromeData) + "Gone\\Preferences", "{");
+  PutFirefoxProfile();
+  Put(std::string(kFirefoxProfile) + "extensions.json",
+      R"({"addons":[{"id":"a@example","type":"extension","location":"app-profile"}]})");
+  Put(std::string(kFirefoxProfile) + "prefs.js", "user_pref(\"browser.startup.homepage\", \"https://a.example/\");\n");
+  app.platform.registry.Administrator()
+      .CreateKey(RegRoot::LocalMachine, kChromePolicy)
+      ->WriteString("HomepageLocation", "https://policy.example/");
+
+  TBackgroundRead<TBrowserAddOns::TListing> addOnsRead;
+  TBackgroundRead<TBrowserStartPages::TListing> startRead;
+  addOnsRead.Start([&] { return TBrowserAddOns::ReadListing(app.context); });
+  startRead.Start([&] { return TBrowserStartPages::ReadListing(app.context); });
+  TBrowserAddOns addOns(app.context), addOnsInPlace(app.context);
+  addOns.Take(addOnsRead.Wait().value());
+  addOnsInPlace.ListAddOns();
+  EXPECT_EQ(addOns.Text().Rows, addOnsInPlace.Text().Rows);
+  EXPECT_EQ(addOns.AddOnList.size(), 3u);
+  EXPECT_EQ(addOns.Notice, addOnsInPlace.Notice);
+  page.Take(startRead.Wait().value());
+  const Rows fromWorker = page.Text().Rows;
+  EXPECT_EQ(fromWorker, List());
+  EXPECT_EQ(fromWorker.size(), 4u);
+}
 
 }  // namespace
 }  // namespace tw

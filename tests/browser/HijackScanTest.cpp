@@ -76,12 +76,12 @@ TEST(HijackScan, BrowserPoliciesAndPushedAddOnsAreRowsItRepairs) {
             "Browser Forced Add-on: Google Chrome (Default): Forced (ffffffffffffffffffffffffffffffff)");
 
   scan.Selected = 0;
-  ASSERT_TRUE(scan.SelectedIsBrowserHijack());
+  ASSERT_TRUE(scan.SelectedIsRepairable());
   app.prompter.Answer(PromptAnswer::No);
-  scan.RepairSelectedBrowserHijack();
+  scan.RepairSelected();
   EXPECT_EQ(app.context.HijackList.Rows().size(), 2u);
   app.prompter.Answer(PromptAnswer::Yes);
-  scan.RepairSelectedBrowserHijack();
+  scan.RepairSelected();
   EXPECT_FALSE(app.platform.registry.OpenKey(RegRoot::LocalMachine, "Software\\Policies\\Google\\Chrome", RegAccess::Read)
                    ->ValueExists("HomepageLocation"));
   ASSERT_EQ(app.context.HijackList.Rows().size(), 1u);
@@ -89,7 +89,7 @@ TEST(HijackScan, BrowserPoliciesAndPushedAddOnsAreRowsItRepairs) {
   // add-ons page's removal, which blocks it.
   scan.Selected = 0;
   app.prompter.Answer(PromptAnswer::Yes);
-  scan.RepairSelectedBrowserHijack();
+  scan.RepairSelected();
   EXPECT_TRUE(app.context.HijackList.Rows().empty());
   EXPECT_EQ(app.platform.registry
                 .OpenKey(RegRoot::LocalMachine, "Software\\Policies\\Google\\Chrome\\ExtensionInstallBlocklist",
@@ -99,7 +99,7 @@ TEST(HijackScan, BrowserPoliciesAndPushedAddOnsAreRowsItRepairs) {
   // Rows of the other sources are no browser's.
   app.context.HijackList.Append("System Service", "spysvc", 0, 7);
   scan.Selected = 0;
-  EXPECT_FALSE(scan.SelectedIsBrowserHijack());
+  EXPECT_FALSE(scan.SelectedIsRepairable());
 }
 
 TEST(HijackScan, SavesTheReportOrSaysWhyNot) {

@@ -33,6 +33,7 @@
 #include "pagekit/EventJournal.h"
 #include "platform/win32/Win32Platform.h"
 #include "routines/Backups.h"
+#include "routines/HostsFile.h"
 #include "routines/OsVersionName.h"
 #include "routines/ShellRoutines.h"
 #include "routines/SystemFolders.h"
@@ -923,6 +924,38 @@ TEST_F(ConsoleProcessTest, ListsTheBrowserStartPagesAsJson) {
                                    {"Value", "https://corp.example/"}, {"Source", "Policy"},
                                    {"Analysis", "Set by a policy"}}}))
       << json.out;
+}
+
+// A hosts line of the machine's file that sends a listed site elsewhere is a
+// row of "list hijack"; a line that blocks another is none.
+TEST_F(ConsoleProcessTest, ListHijackShowsAHostsLineSendingAListedSiteElsewhere) {
+  const std::string site = LoneSite(signatures);
+  ASSERT_FALSE(site.empty());
+  std::string name;
+  for (const std::string& line : signatures.SiteDb)
+    if (KeyOf(line) == site) name = ValueOf(line);
+  const std::unique_ptr<SystemInfo> system = CreateWin32SystemInfo();
+  const std::unique_ptr<FileSystem> files = CreateWin32FileSystem();
+  const std::string hosts = HostsFilePath(*registry, *system);
+  const std::optional<uint64_t> size = files->FileSize(hosts);
+  const std::string original = size ? files->ReadBytes(hosts, kHostsFileLimit) : std::string();
+  SHCreateDirectoryExA(nullptr, hosts.substr(0, hosts.rfind('\\')).c_str(), nullptr);
+  files->WriteBytes(hosts, "127.0.0.1 localhost\r\n6.6.6.6 www." + site + "\r\n0.0.0.0 ads." + site + "\r\n");
+
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const CmdResult listed = RunCmd(folder, "list hijack");
+  EXPECT_EQ(listed.code, 0u) << listed.err;
+  const std::vector<std::string> lines = Lines(listed.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Item Name\tDescription\tIndex");
+  const std::string row = hosts + " line 2: 6.6.6.6 www." + site + " (Listed site: " + name + ")\tHosts File Redirect\t0";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end()) << listed.out;
+  EXPECT_EQ(listed.out.find("ads." + site), std::string::npos) << listed.out;
+
+  if (size)
+    files->WriteBytes(hosts, original);
+  else
+    files->RemoveFile(hosts);
 }
 
 // The Website Immunizer over the shipped tables, as a program: its list

@@ -83,6 +83,43 @@ TEST_P(Backups, ASavedValueComesBackAndLeavesTheOtherValuesAlone) {
   EXPECT_EQ(BackupKeyName(list[0]), "HKEY_CURRENT_USER\\" + std::string(kTree));
 }
 
+// A fix that writes a value saves what was there, or that nothing was: its
+// restore then takes the new value away and leaves the rest of the key.
+TEST_P(Backups, AValueAFixWritesGoesAgainWithItsRestore) {
+  const struct {
+    const char* name;
+    bool keyBefore, valueBefore;
+  } cases[] = {{"value there", true, true}, {"key without it", true, false}, {"no key", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+    if (c.keyBefore) Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("other", "kept");
+    if (c.valueBefore) Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("1", "before");
+    const std::string id =
+        Store().SaveValueBeforeWrite(RegRoot::CurrentUser, kTree, RegView::Native, "1", "Browser Add-ons", "Block");
+    ASSERT_FALSE(id.empty());
+    Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("1", "written by the fix");
+
+    Store().Restore(id);
+    auto key = Reg().OpenKey(RegRoot::CurrentUser, kTree, RegAccess::Read);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->ValueExists("1"), c.valueBefore);
+    if (c.valueBefore) {
+      EXPECT_EQ(key->ReadString("1"), "before");
+    }
+    EXPECT_EQ(key->ValueExists("other"), c.keyBefore);
+    // Twice is harmless; a key gone since holds nothing to take away.
+    Store().Restore(id);
+    Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+    if (!c.valueBefore) {
+      EXPECT_NO_THROW(Store().Restore(id));
+      EXPECT_FALSE(Reg().KeyExists(RegRoot::CurrentUser, kTree));
+    }
+  }
+  EXPECT_EQ(Store().List().size(), 3u);
+  EXPECT_EQ(Store().List()[2].Kind, BackupKind::Value);
+}
+
 TEST_P(Backups, NothingIsSavedWhenNothingWouldBeRemoved) {
   EXPECT_EQ(SaveTree(), "");
   Reg().CreateKey(RegRoot::CurrentUser, kTree);

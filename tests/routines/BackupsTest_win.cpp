@@ -48,6 +48,20 @@ TEST_P(SystemRegistryTool, ImportsABackupFileAsRestoreDoes) {
   ExpectTree(kTree);
 }
 
+// A value a fix made, saved as not there before it: the system's tool takes
+// it away again and leaves the key's other values.
+TEST_P(SystemRegistryTool, ImportTakesAwayAValueTheBackupSaysWasNotThere) {
+  Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("other", "kept");
+  const std::string id =
+      Store().SaveValueBeforeWrite(RegRoot::CurrentUser, kTree, RegView::Native, "1", "Browser Add-ons", "Block");
+  Reg().CreateKey(RegRoot::CurrentUser, kTree)->WriteString("1", "written by the fix");
+  ASSERT_EQ(RunRegExe("import \"" + Store().FileOf(id) + "\""), 0);
+  auto key = Reg().OpenKey(RegRoot::CurrentUser, kTree, RegAccess::Read);
+  ASSERT_TRUE(key);
+  EXPECT_FALSE(key->ValueExists("1"));
+  EXPECT_EQ(key->ReadString("other"), "kept");
+}
+
 // A backup in the program's own form is never merged by hand with its names
 // cut: the system's tool refuses the whole file and writes nothing.
 TEST_P(SystemRegistryTool, RefusesTheOwnFormWhole) {

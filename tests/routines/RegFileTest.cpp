@@ -10,7 +10,7 @@
 namespace tw {
 
 bool operator==(const TRegFileValue& a, const TRegFileValue& b) {
-  return a.name == b.name && a.value.type == b.value.type && a.value.data == b.value.data;
+  return a.name == b.name && a.value.type == b.value.type && a.value.data == b.value.data && a.deleted == b.deleted;
 }
 bool operator==(const TRegFileKey& a, const TRegFileKey& b) {
   return a.root == b.root && a.path == b.path && a.values == b.values;
@@ -43,8 +43,9 @@ TEST(RegFile, WritesWhatTheRegistryEditorWrites) {
         {"dw", {RegType::DWord, "\xcd\xab\x00\x00"s}},
         {"qw", {RegType::QWord, "\x01\x02\x03\x04\x05\x06\x07\x08"s}},
         {"bin", {RegType::Binary, std::string(30, '\xab')}},
-        {"none", {RegType::None, ""}}}},
-      {RegRoot::LocalMachine, "\\Software\\Tw\\Sub\\", {}},
+        {"none", {RegType::None, ""}},
+        {"made", {}, true}}},
+      {RegRoot::LocalMachine, "\\Software\\Tw\\Sub\\", {{"", {}, true}}},
   };
   EXPECT_EQ(TextOf(WriteRegFile(keys)),
             "Windows Registry Editor Version 5.00\r\n"
@@ -60,8 +61,10 @@ TEST(RegFile, WritesWhatTheRegistryEditorWrites) {
             "\"bin\"=hex:ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,\\\r\n"
             "  ab,ab,ab,ab,ab,ab,ab\r\n"
             "\"none\"=hex(0):\r\n"
+            "\"made\"=-\r\n"
             "\r\n"
             "[HKEY_LOCAL_MACHINE\\Software\\Tw\\Sub]\r\n"
+            "@=-\r\n"
             "\r\n");
 }
 
@@ -107,10 +110,11 @@ TEST(RegFile, EveryValueComesBackWithItsTypeAndBytes) {
       {"big-endian dword", {static_cast<RegType>(5), "\x00\x00\x00\x01"s}},
       {"odd type", {static_cast<RegType>(0x1234abcd), "\x7f"s}},
       {"tab\tin name", Sz("x")},
+      {"made by the fix", {}, true},
   };
   const std::vector<TRegFileKey> keys = {
       {RegRoot::CurrentUser, "Software\\Tw Test", values},
-      {RegRoot::CurrentUser, "Software\\Tw Test\\Sub [1] \xC3\xA9", {{"x", Sz("y")}}},
+      {RegRoot::CurrentUser, "Software\\Tw Test\\Sub [1] \xC3\xA9", {{"x", Sz("y")}, {"", {}, true}}},
       {RegRoot::ClassesRoot, "CLSID\\{1}", {}},
       {RegRoot::Users, ".DEFAULT\\Software\\Tw", {}},
   };
@@ -225,7 +229,6 @@ TEST(RegFile, RefusesDamagedFilesAndSaysWhere) {
       {h + "[HKEY_CURRENT_USER]\r\n", "a root key alone"},
       {h + "[HKEY_CURRENT_USER\\a\\\\b]\r\n", "is empty"},
       {h + "[-HKEY_CURRENT_USER\\Software\\Tw]\r\n", "deletes a key"},
-      {h + k + "\"v\"=-\r\n", "deletes a value"},
       {h + k + "\"v=\"x\"\r\n", "followed by \"=\""},
       {h + k + "\"v\"=\"x\r\n", "no closing quote"},
       {h + k + "\"v\"=\"x\\\"\r\n", "no closing quote"},

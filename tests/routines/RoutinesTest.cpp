@@ -184,5 +184,23 @@ TEST(ShellFileOperation, AnsweringNoKeepsTheFileAndUnknownOperationsDoNothing) {
   EXPECT_EQ(memory.files.RecycleBin(), std::vector<std::string>{"C:\\x.txt"});
 }
 
+// A read-only file is written and stays read-only; one whose write fails
+// keeps its bytes and its attributes.
+TEST(WriteBytesKeepingAttributes, WritesAReadOnlyFileAndKeepsItsAttributesEitherWay) {
+  MemoryPlatform memory;
+  const std::string file = "C:\\Data\\guarded.txt";
+  ASSERT_TRUE(memory.files.PutFile(file, "old"));
+  const uint32_t attributes = FileAttr::ReadOnly | FileAttr::Hidden | FileAttr::Archive;
+  memory.files.SetAttributes(file, attributes);
+  WriteBytesKeepingAttributes(memory.files, file, "new");
+  EXPECT_EQ(memory.files.FileBytes(file), "new");
+  EXPECT_EQ(memory.files.Attributes(file), attributes);
+
+  memory.files.HoldOpen(file);
+  EXPECT_THROW(WriteBytesKeepingAttributes(memory.files, file, "newer"), FileError);
+  EXPECT_EQ(memory.files.FileBytes(file), "new");
+  EXPECT_EQ(memory.files.Attributes(file), attributes);
+}
+
 }  // namespace
 }  // namespace tw
