@@ -14,6 +14,7 @@
 
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryScheduledTasks.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "scanner/FileStage.h"
 #include "scanner/ScanDriver.h"
@@ -89,6 +90,7 @@ Result Walk(long folders, long perFolder) {
   GeneratedTree tree(folders, perFolder);
   tw::MemoryProcesses processes;
   tw::MemoryUrlCache cache;
+  tw::MemoryScheduledTasks tasks;
   tw::test::SilentPrompter prompter;
   SamplingView view;
   tw::test::QuietFrame frame;
@@ -101,7 +103,9 @@ Result Walk(long folders, long perFolder) {
                                                     .files = platform.files,
                                                     .searcher = tree,
                                                     .processes = processes,
-                                                    .urlCache = cache},
+                                                    .urlCache = cache,
+                                                    .info = platform.system,
+                                                    .tasks = tasks},
                                          .prompter = prompter,
                                          .view = view,
                                          .frame = frame,

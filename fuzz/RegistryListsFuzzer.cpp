@@ -154,10 +154,10 @@ const std::vector<Lister>& Listers() {
         });
       },
       [](tw::TAppContext& c) {
-        tw::TServiceManager page(c.platform, c.services, c.Backups, c.Quarantine, c.HijackList, c.prompter);
+        tw::TServiceManager page(c.platform, c.services, c.Backups, c.Quarantine, c.HijackList, c.Signatures.ProcessDb, c.prompter);
         page.Refresh2Click();
         return Texts<tw::TServiceRow>(page.ServiceList, [](const tw::TServiceRow& r) {
-          return r.KeyName + "|" + r.Description + "|" + r.Path + "|" + r.Startup + "|" + r.Analyze;
+          return r.KeyName + "|" + r.Description + "|" + tw::ServicePathText(r) + "|" + r.Startup + "|" + r.Analyze;
         });
       },
       [](tw::TAppContext& c) {

@@ -17,6 +17,7 @@
 #include "common/Text.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryScheduledTasks.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "scanner/QuarantineManager.h"
 #include "scanner/ScanResults.h"
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.files.PutFile("C:\\Tidewall\\Common.ini", "[Quarantine]\r\n" + registerText);
   tw::MemoryProcesses processes;
   tw::MemoryUrlCache cache;
+  tw::MemoryScheduledTasks tasks;
   tw::TOperateProcess operate{processes};
   tw::IniFile ini{p.profiles, "C:\\Tidewall\\Common.ini"};
   tw::TQuarantine quarantine{p.files, ini, "C:\\Tidewall\\"};
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::PortableCollation collation;
   tw::test::SilentPrompter prompter(tw::PromptAnswer::Yes);
   tw::TBackups backups{p.registry, p.files, p.profiles, "C:\\Tidewall\\"};
-  tw::TScanResults results({list, sort, collation, prompter, p.files, p.registry, backups, cache, operate, ini,
+  tw::TScanResults results({list, sort, collation, prompter, p.files, p.registry, backups, tasks, cache, operate, ini,
                             quarantine, ignore, "Tidewall", {}, {}});
   // A registry finding's place takes the input as its path, under a root the control picks.
   const tw::RegRoot root = tw::kRegRoots[(control / 12) % std::size(tw::kRegRoots)];

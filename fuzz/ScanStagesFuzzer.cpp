@@ -1,11 +1,14 @@
 // The scan's stages over outside input: the input is cut at "\x01" into a
 // site table, a hijack table, a process table, the text of one cookie file,
 // cache entries (address TAB local file, one a line), running programs' file
-// names and file paths below the scanned folder (one a line). A whole scan
+// names, file paths below the scanned folder (one a line) and startup
+// commands (one a line: each an image file's debugger and a task's command,
+// the first also AppInit_DLLs and the machine's Userinit). A whole scan
 // over the in-memory system must complete, and every finding must name only
 // what was planted: the exact registry key below one of the ten places (in
 // either view, the 32-bit one named by the entry's suffix), the
-// cookie file, a planted cache address, a planted file.
+// cookie file, a planted cache address, a planted file, a planted startup
+// value or task.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryScheduledTasks.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "scanner/ScanDriver.h"
 #include "tests/support/QuietFrame.h"
@@ -52,7 +56,7 @@ constexpr const char* kPlaces[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<std::string> parts(7);
+  std::vector<std::string> parts(8);
   size_t part = 0;
   for (size_t i = 0; i < size && part < parts.size(); ++i) {
     if (data[i] == 1) {
@@ -71,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::MemoryFileSearcher searcher(platform.files);
   tw::MemoryProcesses processes;
   tw::MemoryUrlCache cache;
+  tw::MemoryScheduledTasks tasks;
 
   // Every hijack key exists at every place it can name, so that a key that
   // would name a place itself (or a key elsewhere) would show up.
@@ -100,6 +105,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& exe : tw::SplitLines(parts[5])) {
     processes.AddProcess(++pid, exe);
     processes.AddWindow(pid);
+  }
+  std::set<std::string> startupEntries, taskPaths;
+  {
+    tw::Registry& admin = platform.registry.Administrator();
+    const std::string options = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\p";
+    const std::string windowsNt = "Software\\Microsoft\\Windows NT\\CurrentVersion\\";
+    const auto plant = [&](const std::string& key, const std::string& name, const std::string& command) {
+      if (auto opened = admin.CreateKey(tw::RegRoot::LocalMachine, key)) {
+        opened->WriteString(name, command);
+        startupEntries.insert(tw::FullKeyName(tw::RegRoot::LocalMachine, key) + "\\" + name);
+        return opened;
+      }
+      return tw::OpenedKey{tw::RegStatus::Failed};
+    };
+    size_t n = 0;
+    for (const std::string& command : tw::SplitLines(parts[7])) {
+      // Text holding a NUL is refused by the registry; a few lines are enough.
+      if (command.find('\0') != std::string::npos || n == 20) continue;
+      plant(options + std::to_string(n), "Debugger", command);
+      if (n == 0) {
+        if (auto windows = plant(windowsNt + "Windows", "AppInit_DLLs", command))
+          windows->WriteInteger("LoadAppInit_DLLs", 1);
+        plant(windowsNt + "Winlogon", "Userinit", command);
+      }
+      const std::string path = "\\T" + std::to_string(n);
+      tasks.Add(path, "<Task xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\"><Actions><Exec><Command>" +
+                          command + "</Command></Exec></Actions></Task>");
+      taskPaths.insert(path);
+      ++n;
+    }
   }
   std::set<std::string> files;
   for (const std::string& name : tw::SplitLines(parts[6])) {
@@ -139,7 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                       .files = platform.files,
                                                       .searcher = searcher,
                                                       .processes = processes,
-                                                      .urlCache = cache},
+                                                      .urlCache = cache,
+                                                      .info = platform.system,
+                                                      .tasks = tasks},
                                            .prompter = prompter,
                                            .view = view,
                                            .frame = frame,
@@ -176,6 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!urls.count(entry)) Fail("cache finding names no planted entry", entry);
     } else if (row.InfectionType == tw::kFileInfection) {
       if (!files.count(tw::AsciiLower(entry))) Fail("file finding names no planted file", entry);
+    } else if (row.InfectionType == tw::kStartupEntry) {
+      // Removal deletes the finding's value: the one planted there.
+      const std::string named =
+          tw::FullKeyName(row.Place.root, row.Place.path) + "\\" + row.ValueName + tw::ViewSuffix(row.Place.view);
+      if (named != entry || !startupEntries.count(entry)) Fail("startup finding names no planted value", entry);
+    } else if (row.InfectionType == tw::kScheduledTask) {
+      if (!taskPaths.count(entry) || row.TaskXml.empty()) Fail("task finding names no planted task", entry);
     } else if (row.InfectionType != tw::kRunningProcess) {
       Fail("unknown finding type", row.InfectionType);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The findings of a scan: the rows of the results list ScanList. A row holds
-// four texts and an image index, a registry finding the key's place, a
-// process finding the process the scan saw and a file finding the file's
-// identity; removal and the ignore list act on a row by its type and entry,
+// four texts and an image index, a registry finding the key's place (a
+// startup entry also its value), a process finding the process the scan saw,
+// a file finding the file's identity and a scheduled task its definition; removal and the ignore list act on a row by its type and entry,
 // a registry finding by its place and a process finding by its process (the
 // entry only shows them). The list model is
 // portable; the results page only shows it.
@@ -23,6 +23,10 @@ inline constexpr const char* kTrackingCookie = "Tracking Cookie";
 inline constexpr const char* kCacheTrackingCookie = "Cache Tracking Cookie";
 inline constexpr const char* kFileFromRestrictedSite = "File From Restricted Site";
 inline constexpr const char* kFileInfection = "File Infection";
+// A value Windows starts a program from (pagekit/StartupPoints.h), and a
+// scheduled task, whose program the tables list.
+inline constexpr const char* kStartupEntry = "Startup Entry";
+inline constexpr const char* kScheduledTask = "Scheduled Task";
 
 // Image indexes of the finding types in the main image list.
 inline constexpr int kRunningProcessImage = 2;
@@ -30,6 +34,7 @@ inline constexpr int kCriticalObjectImage = 14;
 inline constexpr int kTrackingCookieImage = 22;
 inline constexpr int kCacheEntryImage = 10;
 inline constexpr int kFileInfectionImage = 40;
+inline constexpr int kStartupEntryImage = 21;
 
 struct TFindingRow {
   std::string InfectionType;   // the row caption
@@ -44,6 +49,14 @@ struct TFindingRow {
   // A File Infection's file as the scan found it: removal acts on that file
   // alone, never on another one put at its path since.
   std::optional<FileIdentity> FileId;
+  // A Startup Entry's value in Place's key: removal deletes it, or writes
+  // RepairText over it where Windows cannot do without the value (the
+  // machine's logon Shell and Userinit get Windows' own back).
+  std::string ValueName;
+  std::string RepairText;
+  // A Scheduled Task's definition as the scan read it, saved before removal
+  // deletes the task at InfectionEntry.
+  std::string TaskXml;
 };
 
 // ScanList's rows, in the order the stages found them (or the last sort).

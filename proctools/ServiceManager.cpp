@@ -36,7 +36,21 @@ std::string PathText(const std::string& imagePath, const std::string& windowsDir
   return path;
 }
 
+constexpr char kSharedHost[] = "svchost.exe";
+constexpr char kParametersKey[] = "\\Parameters";
+constexpr char kServiceDllValue[] = "ServiceDll";
+
+bool RunsInSharedHost(const std::string& program) {
+  return AsciiEqualsNoCase(SignatureFileName(program), kSharedHost);
+}
+
 }  // namespace
+
+std::string ServicePathText(const TServiceRow& row) {
+  if (row.ServiceDll.empty()) return row.Path;
+  std::string text = row.Path;
+  return text.append(" -> ").append(row.ServiceDll);
+}
 
 std::string StartTypeText(uint32_t start) {
   switch (start) {
@@ -50,12 +64,14 @@ std::string StartTypeText(uint32_t start) {
 }
 
 TServiceManager::TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
-                                 THijackList& hijackList, Prompter& prompter, TElevation* elevation)
+                                 THijackList& hijackList, const SignatureTable& processDb, Prompter& prompter,
+                                 TElevation* elevation)
     : platform_(platform),
       services_(services),
       backups_(backups),
       quarantine_(quarantine),
       hijackList_(hijackList),
+      processDb_(processDb),
       prompter_(prompter),
       elevation_(elevation) {}
 
@@ -87,7 +103,8 @@ void TServiceManager::Refresh2Click() {
     row.Startup = hasStart ? StartTypeText(key->ReadInteger("Start")) : StartTypeText(~0u);
     row.Status = services_.QueryStatus(entry.keyName).state;
     row.State = StateText(row.Status);
-    row.Distrustful = !IsWindowsSystemFile(platform_.shell, ProgramOf(row));
+    row.ServiceDll = ReadServiceDll(*key, entry.keyName, ProgramOf(row));
+    row.Distrustful = IsDistrustful(FileOf(row), !row.ServiceDll.empty());
     row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
     if (row.Distrustful) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
     if (!selectedKey.empty() && row.KeyName == selectedKey) Selected = static_cast<int>(ServiceList.size());
@@ -146,10 +163,10 @@ void TServiceManager::RemoveService1Click() {
     Tell("The selected service has no name; nothing was removed.", kRemoveServiceTitle);
     return;
   }
-  const std::string program = ProgramOf(row);
+  const std::string file = FileOf(row);
   bool shared = false;
   for (const TServiceRow& other : ServiceList)
-    if (!AsciiEqualsNoCase(other.KeyName, row.KeyName) && AsciiEqualsNoCase(ProgramOf(other), program)) shared = true;
+    if (!AsciiEqualsNoCase(other.KeyName, row.KeyName) && AsciiEqualsNoCase(FileOf(other), file)) shared = true;
 
   // A stopped service needs no stop (which a standard user would be refused).
   TServiceControlOutcome stopped{ServiceControlResult::Done, ServiceState::Stopped, {}};
@@ -176,7 +193,7 @@ void TServiceManager::RemoveService1Click() {
     Refresh2Click();
     return;
   }
-  QuarantineProgram(row.KeyName, program, shared);
+  QuarantineProgram(row.KeyName, file, row.ServiceDll.empty() ? "program" : "DLL", shared);
   Refresh2Click();
 }
 
@@ -189,11 +206,12 @@ void TServiceManager::ServiceListDeleteKey() {
   RemoveService1Click();
 }
 
-void TServiceManager::QuarantineProgram(const std::string& keyName, const std::string& file, bool shared) {
+void TServiceManager::QuarantineProgram(const std::string& keyName, const std::string& file, const char* noun,
+                                        bool shared) {
   if (file.empty() || !platform_.files.FileExists(file)) return;
+  const std::string its = std::string(" Its ") + noun + " ";
   if (shared) {
-    Tell("The service " + keyName + " was removed. Its program " + file +
-             " is kept: other services run it too.",
+    Tell("The service " + keyName + " was removed." + its + file + " is kept: other services run it too.",
          kRemoveServiceTitle, PromptIcon::Information);
     return;
   }
@@ -201,13 +219,13 @@ void TServiceManager::QuarantineProgram(const std::string& keyName, const std::s
   // A program in the Windows folder belongs to the system even when it names
   // no maker (Wine's own programs carry none): the service goes, the file stays.
   if (InWindowsFolder(platform_.system, file)) {
-    Tell("The service " + keyName + " was removed. Its program " + file + " is kept: it is part of Windows.",
+    Tell("The service " + keyName + " was removed." + its + file + " is kept: it is part of Windows.",
          kRemoveServiceTitle, PromptIcon::Information);
     return;
   }
   const QuarantineResult result = quarantine_.QuarantineFile(file);
   if (result != QuarantineResult::Moved)
-    Tell("The service " + keyName + " was removed, but its program " + file +
+    Tell("The service " + keyName + " was removed, but its " + noun + " " + file +
              " could not be moved into the quarantine.",
          kRemoveServiceTitle);
 }
@@ -224,7 +242,8 @@ void TServiceManager::PMServicePopup() {
 
 std::string TServiceManager::ServiceListDblClick() const {
   const TServiceRow* row = SelectedRow();
-  return row ? NormalizeCommandPath(row->Path, platform_.system) : std::string();
+  return row ? NormalizeCommandPath(row->ServiceDll.empty() ? row->Path : row->ServiceDll, platform_.system)
+             : std::string();
 }
 
 void TServiceManager::ColumnClick(TListSortState& state, int column, const TextCollation& collation) {
@@ -240,6 +259,42 @@ void TServiceManager::ColumnClick(TListSortState& state, int column, const TextC
 }
 
 std::string TServiceManager::ProgramOf(const TServiceRow& row) { return NormalizeCommandPath(row.Path, platform_.system); }
+
+std::string TServiceManager::FileOf(const TServiceRow& row) {
+  return row.ServiceDll.empty() ? ProgramOf(row) : NormalizeCommandPath(row.ServiceDll, platform_.system);
+}
+
+std::string TServiceManager::ReadServiceDll(RegistryKey& serviceKey, const std::string& keyName,
+                                            const std::string& program) {
+  // Another program's stray value says nothing of what runs.
+  if (!RunsInSharedHost(program)) return {};
+  std::optional<RegValue> value;
+  try {
+    if (auto parameters = platform_.registry.OpenKey(RegRoot::LocalMachine, kServicesKeyPath + keyName + kParametersKey,
+                                                     RegAccess::Read, RegView::Native))
+      value = parameters->ReadValue(kServiceDllValue);
+    if (!value) value = serviceKey.ReadValue(kServiceDllValue);
+  } catch (const RegistryError&) {
+    return {};
+  }
+  if (!value || (value->type != RegType::String && value->type != RegType::ExpandString)) return {};
+  // Shown, and judged as a file that is not Windows' own.
+  if (value->TooLarge()) return TooLargeValueText(value->tooLargeBytes);
+  std::string text = value->data.substr(0, value->data.find('\0'));
+  if (value->type == RegType::ExpandString) text = ExpandEnvironmentVariables(text, platform_.system);
+  return AsciiUpper(text);
+}
+
+bool TServiceManager::IsDistrustful(const std::string& file, bool serviceDll) {
+  // A file the process table lists as harmful is not trusted for the maker it names.
+  const std::string verdict = ClassifyName(AsciiLower(SignatureFileName(file)), processDb_);
+  if (IsVirusVerdict(verdict) || IsSpywareVerdict(verdict)) return true;
+  if (IsWindowsSystemFile(platform_.shell, file)) return false;
+  // A service DLL of the Windows folder that names no maker is the system's
+  // own (as Wine's are); one naming another maker is judged as any file.
+  return !(serviceDll && platform_.files.FileExists(file) && InWindowsFolder(platform_.system, file) &&
+           NamesNoMaker(platform_.shell, file));
+}
 
 void TServiceManager::Tell(const std::string& text, const std::string& caption, PromptIcon icon) {
   prompter_.Message(text, caption, icon, PromptButtons::Ok);

@@ -2,9 +2,17 @@
 // The Service Manager page's logic: the list ServiceList of the Win32
 // services with description, state, start type, program path and a verdict
 // on the program ("Windows System File" when its version information names
-// Microsoft as the maker, else "Distrustful File", which also goes into the
-// hijack list), and the page's operations: start, stop, start-type changes
-// and removal.
+// Microsoft as the maker and the process table does not list it as spyware
+// or a virus, else "Distrustful File", which also goes into the hijack
+// list), and the page's operations: start, stop, start-type changes and
+// removal.
+//
+// A service run by the shared host (svchost.exe) is the DLL its key names
+// in "ServiceDll" (under "Parameters", or in the key itself as older
+// services keep it): the row shows the DLL after the host's command and is
+// judged by the DLL, since the host is Windows' own whatever it loads. A DLL
+// of the Windows folder that names no maker counts as Windows' own, as the
+// system's files under Wine name none.
 //
 // Starts and stops wait boundedly (proctools/ServiceControl.h) through the
 // page's pause, which keeps the window answering; while one runs the page
@@ -13,7 +21,8 @@
 // Removal stops the service, saves its registry key into the backups, and
 // deletes it through the service control manager; no backup, no change. Its
 // program file goes into the quarantine unless another service runs it too
-// or it is a Windows system file (a shared host such as svchost.exe).
+// or it is a Windows system file; for a service of the shared host that file
+// is its DLL, never the host.
 #include <string>
 #include <vector>
 
@@ -26,6 +35,7 @@
 #include "platform/Services.h"
 #include "proctools/ServiceControl.h"
 #include "routines/Backups.h"
+#include "signatures/SignatureTables.h"
 
 namespace tw {
 
@@ -46,6 +56,9 @@ struct TServiceRow {
   std::string State;    // "Running", "Stopped", or "Unknown" when it could not be asked
   std::string Startup;  // StartTypeText
   std::string Path;     // ImagePath upper-cased, %SYSTEMROOT% expanded
+  // The DLL a service of the shared host runs, expanded and upper-cased; ""
+  // for a service that runs its own program.
+  std::string ServiceDll;
   std::string Analyze;
   ServiceState Status = ServiceState::Unknown;
   bool Distrustful = false;
@@ -60,6 +73,9 @@ struct TServiceMenuState {
   bool DisabledChecked = false;
 };
 
+// The Path column: the command, then " -> " and the service DLL where there is one.
+std::string ServicePathText(const TServiceRow& row);
+
 // "Boot_Start", "System_Start", "Auto_Start", "Manual_Start", "Disabled",
 // "Unknown" for any other value.
 std::string StartTypeText(uint32_t start);
@@ -68,8 +84,10 @@ class TServiceManager {
  public:
   // With `elevation`, a change the service manager refuses for lack of
   // rights is told through it (in the window, with the restart offered).
+  // `processDb` is the process table the programs and DLLs are looked up in.
   TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
-                  THijackList& hijackList, Prompter& prompter, TElevation* elevation = nullptr);
+                  THijackList& hijackList, const SignatureTable& processDb, Prompter& prompter,
+                  TElevation* elevation = nullptr);
 
   std::vector<TServiceRow> ServiceList;
   int Selected = -1;
@@ -106,8 +124,13 @@ class TServiceManager {
   void SetStartType(ServiceStartType type);
   // The program file a row runs, as a path.
   std::string ProgramOf(const TServiceRow& row);
-  // After the service is gone: its program into the quarantine, when that is safe.
-  void QuarantineProgram(const std::string& keyName, const std::string& file, bool shared);
+  // The file a row is judged by and removal quarantines: its DLL, else its program.
+  std::string FileOf(const TServiceRow& row);
+  std::string ReadServiceDll(RegistryKey& serviceKey, const std::string& keyName, const std::string& program);
+  bool IsDistrustful(const std::string& file, bool serviceDll);
+  // After the service is gone: its file (`noun`: "program" or "DLL") into
+  // the quarantine, when that is safe.
+  void QuarantineProgram(const std::string& keyName, const std::string& file, const char* noun, bool shared);
   void Tell(const std::string& text, const std::string& caption, PromptIcon icon = PromptIcon::Warning);
   // A failed change; `refused`: for lack of rights.
   void TellFailure(const std::string& text, const std::string& caption, bool refused);
@@ -117,6 +140,7 @@ class TServiceManager {
   TBackups& backups_;
   TQuarantine& quarantine_;
   THijackList& hijackList_;
+  const SignatureTable& processDb_;
   Prompter& prompter_;
   TElevation* elevation_;
   bool busy_ = false;

@@ -67,7 +67,7 @@ std::string TServiceListRows::Cell(size_t row, int column) const {
     case 1: return entry.Description;
     case 2: return entry.State;
     case 3: return entry.Startup;
-    case 4: return entry.Path;
+    case 4: return ServicePathText(entry);
     case 5: return entry.Analyze;
     default: return {};
   }
@@ -89,7 +89,7 @@ int TServiceListRows::SubItemImage(size_t row, int column) const {
 TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, serviceRows_, ServiceLayout()),
       manager_(context.platform, context.services, context.Backups, context.Quarantine, context.HijackList,
-               context.prompter, &context.Elevation),
+               context.Signatures.ProcessDb, context.prompter, &context.Elevation),
       serviceRows_(manager_) {
   // The window goes on answering while a start or stop waits.
   manager_.Pause = WaitServingMessages;

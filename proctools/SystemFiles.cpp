@@ -15,6 +15,10 @@ bool IsWindowsSystemFile(Shell& shell, const std::string& file) {
   return !file.empty() && GetVersionInfoItem(shell, file, kCompanyNameItem) == kSystemMaker;
 }
 
+bool NamesNoMaker(Shell& shell, const std::string& file) {
+  return GetVersionInfoItem(shell, file, kCompanyNameItem).empty();
+}
+
 bool InWindowsFolder(SystemInfo& system, const std::string& file) {
   const std::string windows = GetWindowsDir(system);
   return !windows.empty() && !file.empty() && PathKey(file).starts_with(PathKey(windows) + "\\");

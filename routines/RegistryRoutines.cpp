@@ -50,4 +50,17 @@ RegStatus DeleteRegValue(Registry& registry, TBackups& backups, const RegPlace& 
   return opened->ValueExists(valueName) ? RegStatus::Failed : status;
 }
 
+RegStatus OverwriteRegString(Registry& registry, TBackups& backups, const RegPlace& key, const std::string& valueName,
+                             const std::string& text, std::string_view page, std::string_view what) {
+  OpenedKey opened = registry.OpenKey(key.root, key.path, RegAccess::Change, key.view);
+  if (!opened) return opened.status;
+  backups.SaveValue(key.root, key.path, key.view, valueName, page, what);
+  try {
+    opened->WriteString(valueName, text, RegType::String);
+  } catch (const RegistryError& error) {
+    return error.Status() == RegStatus::Refused ? RegStatus::Refused : RegStatus::Failed;
+  }
+  return RegStatus::Ok;
+}
+
 }  // namespace tw

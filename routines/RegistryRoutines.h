@@ -33,6 +33,13 @@ RegStatus DeleteRegKey(Registry& registry, TBackups& backups, const RegPlace& ke
 RegStatus DeleteRegValue(Registry& registry, TBackups& backups, const RegPlace& key, const std::string& valueName,
                          std::string_view page, std::string_view what);
 
+// Saves the value of the existing key at `key`, then writes `text` over it
+// as a REG_SZ: Ok, Missing (no key), Refused or Failed (no backup made, or
+// the write refused). BackupError, writing nothing, when the backup cannot
+// be made.
+RegStatus OverwriteRegString(Registry& registry, TBackups& backups, const RegPlace& key, const std::string& valueName,
+                             const std::string& text, std::string_view page, std::string_view what);
+
 // The root a stored full key name begins with ("HKEY_USERS\..."), any of
 // the five, letter case ignored; nothing when it begins with none.
 std::optional<RegRoot> RootOfFullPath(std::string_view keyPath);

@@ -10,6 +10,8 @@
 // add-ons, the i686 build those of 64-bit ones); such a finding's entry ends
 // in the view's suffix for the user to read, and its place holds the view
 // removal acts in.
+//
+// Then the startup points and the scheduled tasks (StartupPointStage.cpp).
 #include "common/Text.h"
 #include "scanner/ScanDriver.h"
 
@@ -93,6 +95,9 @@ void TScanDriver::RunRegistryStage() {
       }
     }
   }
+  CheckStartupPoints();
+  if (SkipRegistryStage) return;
+  CheckScheduledTasks();
 }
 
 }  // namespace tw

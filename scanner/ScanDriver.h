@@ -1,6 +1,7 @@
 #pragma once
 // The spyware scan: the scan page's model and handlers, and the five stages
-// (processes, registry, cookies, browser activity, files) run in that order,
+// (processes, registry with the startup points and scheduled tasks, cookies,
+// browser activity, files) run in that order,
 // each adding its findings to the results list and moving the page's shared
 // counters and progress bars. The first four stages run on the
 // user-interface thread; the file stage walks on a worker thread (with a few
@@ -19,6 +20,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
+#include "platform/ScheduledTasks.h"
+#include "platform/SystemInfo.h"
 #include "platform/UrlCache.h"
 #include "scanner/ScanPage.h"
 #include "signatures/ClassifyIndex.h"
@@ -64,6 +67,8 @@ struct ScanSystem {
   FileSearcher& searcher;
   Processes& processes;
   UrlCache& urlCache;
+  SystemInfo& info;
+  ScheduledTasks& tasks;
 };
 
 struct ScanContext {
@@ -149,6 +154,10 @@ class TScanDriver {
   void RunStage(int stage);
   void RunProcessStage();
   void RunRegistryStage();
+  // The registry stage's second part: the startup points' values and the
+  // scheduled tasks whose programs the process table lists.
+  void CheckStartupPoints();
+  void CheckScheduledTasks();
   void RunCookieStage();
   void RunActivityStage();
   void StartFileStage();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/Text.h"
+#include "pagekit/TaskActions.h"
 #include "routines/FileRoutines.h"
 #include "routines/RegistryRoutines.h"
 
@@ -164,6 +165,36 @@ TScanResults::Outcome TScanResults::RemoveRow(const TFindingRow& row, int fileRe
     if (status == RegStatus::Ok || status == RegStatus::Missing) return Outcome::Removed;
     failures.push_back(RegistryChangeFailure(entry, status));
     return Outcome::Failed;
+  }
+  if (type == kStartupEntry) {
+    RegStatus status = RegStatus::Ok;
+    try {
+      const std::string what = type + ": " + row.ObjectName;
+      status = row.RepairText.empty()
+                   ? DeleteRegValue(c_.registry, c_.backups, row.Place, row.ValueName, kScanReportTitle, what)
+                   : OverwriteRegString(c_.registry, c_.backups, row.Place, row.ValueName, row.RepairText,
+                                        kScanReportTitle, what);
+    } catch (const BackupError& e) {
+      failures.push_back(std::string(e.what()) + " The value was not changed.");
+      return Outcome::Failed;
+    }
+    if (status == RegStatus::Ok || status == RegStatus::Missing) return Outcome::Removed;
+    failures.push_back(RegistryChangeFailure(entry, status));
+    return Outcome::Failed;
+  }
+  if (type == kScheduledTask) {
+    try {
+      DeleteSavedTask(c_.backups, c_.tasks, entry, row.TaskXml, kScanReportTitle, type + ": " + entry);
+    } catch (const BackupError& e) {
+      failures.push_back(std::string(e.what()) + " The task was not deleted.");
+      return Outcome::Failed;
+    } catch (const TaskError& e) {
+      // One deleted meanwhile is gone all the same.
+      if (e.Fault() == TaskFault::Missing) return Outcome::Removed;
+      failures.push_back("Can not delete the scheduled task " + Quoted(entry) + ": " + e.what());
+      return Outcome::Failed;
+    }
+    return Outcome::Removed;
   }
   if (type == kFileFromRestrictedSite || type == kCacheTrackingCookie) {
     // The deletion's answer cannot tell an entry already gone from one that

@@ -17,7 +17,11 @@
 // still holds and a cookie file in use. A registry key is saved into the
 // backups before it is deleted (routines/Backups.h); a key whose backup
 // cannot be made stays, and is reported and keeps its row in the same way,
-// as does a finding whose removal ran out of memory.
+// as does a finding whose removal ran out of memory. A "Startup Entry" is
+// its value alone, saved and then deleted (or, for a logon value Windows
+// needs, saved and overwritten with Windows' own); a "Scheduled Task" is
+// deleted through the Task Scheduler after its definition is saved, so
+// `backups restore` registers it again.
 #include <string>
 #include <vector>
 
@@ -32,6 +36,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
+#include "platform/ScheduledTasks.h"
 #include "platform/UrlCache.h"
 #include "routines/Backups.h"
 
@@ -67,6 +72,7 @@ struct TScanResultsContext {
   FileSystem& files;
   Registry& registry;
   TBackups& backups;
+  ScheduledTasks& tasks;
   UrlCache& urlCache;
   TOperateProcess& operateProcess;
   IniFile& MyIni;

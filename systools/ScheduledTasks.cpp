@@ -13,25 +13,6 @@ namespace {
 constexpr char kComHandlerPrefix[] = "COM handler ";
 constexpr char kUnreadableCommand[] = "(the definition can not be read)";
 
-// The program of a command: what a leading pair of quotes holds, else the
-// text as it is (a task's program comes without its arguments).
-std::string Unquoted(std::string text) {
-  text = TrimAtOrBelow(text, ' ');
-  if (text.size() >= 2 && text.front() == '"') {
-    const size_t close = text.find('"', 1);
-    if (close != std::string::npos) return text.substr(1, close - 1);
-  }
-  return text;
-}
-
-// A local server's command may carry switches after its program:
-// "C:\x.exe" /automation, C:\x.exe -Embedding.
-std::string ServerProgram(const std::string& command) {
-  if (!command.empty() && command.front() == '"') return Unquoted(command);
-  const size_t cut = std::min(command.find(" /"), command.find(" -"));
-  return cut == std::string::npos ? command : command.substr(0, cut);
-}
-
 std::string EveryText(long long minutes) {
   if (minutes % (24 * 60) == 0) {
     const long long days = minutes / (24 * 60);
@@ -171,7 +152,7 @@ TTaskRow TScheduledTasks::RowOf(const RegisteredTask& task) {
         if (!action.arguments.empty()) text += " " + action.arguments;
         break;
       case TaskActionKind::ComHandler: {
-        const std::string server = ComServer(action.classId);
+        const std::string server = programs_.ComServer(action.classId);
         text = kComHandlerPrefix + action.classId + (server.empty() ? " (not registered)" : ": " + server);
         break;
       }
@@ -191,57 +172,11 @@ TTaskRow TScheduledTasks::RowOf(const RegisteredTask& task) {
   return row;
 }
 
-std::string TScheduledTasks::ProgramFile(const std::string& command) {
-  std::string path = Unquoted(ExpandEnvironmentVariables(Unquoted(command), context_.platform.system));
-  if (path.empty() || path.find_first_of("\\/:") != std::string::npos) return path;
-  // A bare name runs from the folders of PATH (the system folders first);
-  // one found nowhere is named in the system folder, where it is missing.
-  std::vector<std::string> folders = {context_.platform.system.SystemDir(), context_.platform.system.WindowsDir()};
-  if (auto search = context_.platform.system.EnvironmentVariable("PATH")) {
-    size_t start = 0;
-    while (start <= search->size()) {
-      const size_t end = std::min(search->find(';', start), search->size());
-      const std::string folder = TrimAtOrBelow(std::string_view(*search).substr(start, end - start), ' ');
-      if (!folder.empty()) folders.push_back(folder);
-      start = end + 1;
-    }
-  }
-  const bool hasExtension = path.find('.') != std::string::npos;
-  for (const std::string& folder : folders) {
-    const std::string candidate = folder + "\\" + path + (hasExtension ? "" : ".exe");
-    if (context_.platform.files.FileExists(candidate)) return candidate;
-  }
-  return folders.front() + "\\" + path + (hasExtension ? "" : ".exe");
-}
-
-std::string TScheduledTasks::ComServer(const std::string& classId) {
-  if (classId.empty()) return {};
-  for (const char* server : {"InprocServer32", "LocalServer32"}) {
-    const std::string key = "Software\\Classes\\CLSID\\" + classId + "\\" + server;
-    if (OpenedKey opened = context_.platform.registry.OpenKey(RegRoot::LocalMachine, key, RegAccess::Read)) {
-      const std::string text = ReadTextOrEmpty(*opened, "");
-      if (!text.empty()) return text;
-    }
-  }
-  return {};
-}
-
 void TScheduledTasks::Analyse(TTaskRow& row, const TaskDefinition& definition) {
-  std::string program, arguments;
-  for (const TaskAction& action : definition.actions) {
-    if (action.kind == TaskActionKind::Exec) {
-      program = action.path;
-      arguments = action.arguments;
-      break;
-    }
-    if (action.kind == TaskActionKind::ComHandler) {
-      program = ServerProgram(ComServer(action.classId));
-      break;
-    }
-  }
+  const TTaskProgram program = programs_.FirstProgram(definition);
   std::vector<std::string> warnings;
-  if (!program.empty()) {
-    row.File = ProgramFile(program);
+  if (!program.File.empty()) {
+    row.File = program.File;
     row.Analysis = AnalyseStartupCommand(row.File, context_.platform.system.WindowsDir(), context_.Signatures.ProcessDb);
     if (!context_.platform.files.FileExists(row.File)) warnings.push_back(kMissingFileWarning);
   } else {
@@ -253,7 +188,7 @@ void TScheduledTasks::Analyse(TTaskRow& row, const TaskDefinition& definition) {
     std::string folder = FolderOf(row.File);
     if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
     if (!folder.empty() && WritableFolder(folder)) warnings.push_back(kWritableFolderWarning);
-    if (RunsScriptHostOrEncodedCommand(row.File, arguments)) warnings.push_back(kEncodedCommandWarning);
+    if (RunsScriptHostOrEncodedCommand(row.File, program.Arguments)) warnings.push_back(kEncodedCommandWarning);
   }
   row.Marker = MarkerOf(row.Analysis);
   for (const std::string& warning : warnings) row.Analysis += "; " + warning;
@@ -300,14 +235,12 @@ void TScheduledTasks::DeleteTask1Click() {
                                 kScheduledTasksTitle, PromptIcon::Warning, PromptButtons::YesNo) != PromptAnswer::Yes)
     return;
   try {
-    context_.Backups.SaveTask(task.Path, task.Xml, kScheduledTasksTitle, "Scheduled Task: " + task.Name);
+    DeleteSavedTask(context_.Backups, context_.tasks, task.Path, task.Xml, kScheduledTasksTitle,
+                    "Scheduled Task: " + task.Name);
   } catch (const BackupError& error) {
     context_.prompter.Message(std::string(error.what()) + " The task was not deleted.", kScheduledTasksTitle,
                               PromptIcon::Warning, PromptButtons::Ok);
     return;
-  }
-  try {
-    context_.tasks.Delete(task.Path);
   } catch (const TaskError& error) {
     TellFailure(error, "The task " + shown + " was not deleted.");
   }

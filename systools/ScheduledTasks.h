@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pagekit/AppContext.h"
+#include "pagekit/TaskActions.h"
 #include "platform/TaskDefinition.h"
 #include "systools/StartupManager.h"
 
@@ -54,7 +55,7 @@ bool RunsScriptHostOrEncodedCommand(const std::string& file, const std::string& 
 
 class TScheduledTasks {
  public:
-  explicit TScheduledTasks(TAppContext& context) : context_(context) {}
+  explicit TScheduledTasks(TAppContext& context) : context_(context), programs_(context.platform.registry, context.platform.files, context.platform.system) {}
 
   std::vector<TTaskRow> TaskList;
   int Selected = -1;
@@ -75,14 +76,11 @@ class TScheduledTasks {
   void SetEnabled(bool enabled);
   void TellFailure(const TaskError& error, const std::string& text);
   TTaskRow RowOf(const RegisteredTask& task);
-  // The program file a command names: quotes taken off, variables
-  // expanded, a bare name looked for where Windows would find it.
-  std::string ProgramFile(const std::string& command);
-  std::string ComServer(const std::string& classId);
   void Analyse(TTaskRow& row, const TaskDefinition& definition);
   bool WritableFolder(const std::string& folder);
 
   TAppContext& context_;
+  TTaskPrograms programs_;
   std::map<std::string, bool> writable_;  // lower-cased folder -> open to standard users
 };
 

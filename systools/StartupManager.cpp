@@ -17,13 +17,9 @@ namespace tw {
 
 namespace {
 
-using Take = TStartupLocation::Take;
 constexpr RegRoot kUser = RegRoot::CurrentUser;
-constexpr RegRoot kMachine = RegRoot::LocalMachine;
 constexpr char kUserRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr int kCopyOperation = 1;
-
-bool IsText(RegType type) { return type == RegType::String || type == RegType::ExpandString; }
 
 // Record fields are kept apart by "|"; "%", "|" and control characters are
 // written as "%" and two hex digits so no field can split the record or the
@@ -104,19 +100,8 @@ std::string ShortcutFile(const std::string& folder, const std::string& itemName)
 
 bool FileExists(FileSystem& files, const std::string& path) { return files.Attributes(path).has_value(); }
 
-// The logon values Take::Logon reads, in the order they are listed.
-constexpr const char* kLogonValues[] = {"Shell", "Userinit", "Taskman"};
-
 // The name of a registry row's value in its key.
 const std::string& ValueNameOf(const TStartupRow& row) { return row.ValueName.empty() ? row.ItemName : row.ValueName; }
-
-bool LoadsAppInitDlls(RegistryKey& key) {
-  try {
-    return key.ReadInteger("LoadAppInit_DLLs") == 1;
-  } catch (const RegistryError&) {
-    return false;
-  }
-}
 
 // An error's text as a sentence another one may follow.
 std::string AsSentence(std::string text) {
@@ -126,52 +111,9 @@ std::string AsSentence(std::string text) {
 
 }  // namespace
 
-const std::vector<TStartupLocation>& StartupLocations() {
-  static const std::vector<TStartupLocation> locations = {
-      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", Take::Strings, true},
-      {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", Take::LoadValue, true},
-      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", Take::Strings, true},
-      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", Take::AnyText, true},
-      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", Take::AnyText, true},
-      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx", Take::AnyText, false},
-      {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows\\Load", Take::AnyText, true},
-      {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", Take::Logon, true},
-      {kUser, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", Take::DrivePaths, true},
-      {kUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System\\Shell", Take::DrivePaths, true},
-      {kUser, "Software\\Policies\\Microsoft\\Windows\\System\\Scripts", Take::DrivePaths, true},
-      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", Take::Strings, true},
-      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", Take::DrivePaths, true},
-      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", Take::DrivePaths, true},
-      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", Take::DrivePaths, true},
-      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx", Take::DrivePaths, false},
-      {kMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\ShellServiceObjectDelayLoad", Take::DrivePaths, true},
-      {kMachine, "Software\\Policies\\Microsoft\\Windows\\System\\Scripts", Take::DrivePaths, true},
-      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", Take::Logon, true},
-      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options", Take::PerProgram,
-       true, "Debugger"},
-      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\SilentProcessExit", Take::PerProgram, true,
-       "MonitorProcess"},
-      {kMachine, "Software\\Microsoft\\Active Setup\\Installed Components", Take::PerProgram, true, "StubPath"},
-      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Notify", Take::PerProgram, true,
-       "DllName"},
-      {kMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", Take::AppInit, true},
-      {kMachine, "System\\CurrentControlSet\\Control\\Session Manager\\AppCertDlls", Take::AnyText, true},
-  };
-  return locations;
-}
-
-std::string StartupLocationText(const TStartupLocation& location) {
-  std::string text = FullKeyName(location.Root, location.Path);
-  if (location.TrailingSeparator) text += '\\';
-  return text;
-}
-
 std::string AnalyseStartupCommand(const std::string& command, const std::string& windowsDir,
                                   const SignatureTable& processDb) {
-  const std::string path = NormalizeCommandPath(command, windowsDir);
-  const size_t cut = path.find_last_of("\\:");
-  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  return ClassifyName(AsciiLower(name), processDb);
+  return ClassifyName(StartupCommandFileName(command, windowsDir), processDb);
 }
 
 StartupMarker MarkerOf(std::string_view analysis) {
@@ -186,22 +128,6 @@ StartupMarker MarkerOf(std::string_view analysis) {
   }
 }
 
-std::string WindowsLogonValue(std::string_view name, const std::string& windowsDir) {
-  if (AsciiEqualsNoCase(name, "Shell")) return "explorer.exe";
-  if (AsciiEqualsNoCase(name, "Userinit")) return windowsDir + "\\system32\\userinit.exe,";
-  return {};
-}
-
-bool IsWindowsLogonValue(std::string_view name, const std::string& data, const std::string& windowsDir) {
-  const std::string own = WindowsLogonValue(name, windowsDir);
-  if (own.empty()) return false;
-  std::string text = TrimAtOrBelow(data, ' ');
-  if (AsciiEqualsNoCase(name, "Userinit")) {
-    if (!text.empty() && text.back() == ',') text.pop_back();
-    return AsciiEqualsNoCase(TrimAtOrBelow(text, ' '), own.substr(0, own.size() - 1));
-  }
-  return AsciiEqualsNoCase(text, own) || AsciiEqualsNoCase(text, windowsDir + "\\" + own);
-}
 
 std::string RunCommandFor(const std::string& path) {
   // Unquoted, Windows would try C:\Program.exe before C:\Program Files\...
@@ -249,120 +175,19 @@ void TStartupManager::Refresh1Click() {
 }
 
 void TStartupManager::AddRegistryRows() {
-  for (const TStartupLocation& location : StartupLocations())
-    for (const RegView view : ReadViews(platform_.registry, location.Root, location.Path)) AddRegistryRows(location, view);
-}
-
-void TStartupManager::AddRegistryRows(const TStartupLocation& location, RegView view) {
-  if (location.Values == Take::PerProgram) {
-    AddProgramRows(location, view);
-    return;
+  for (TStartupPoint& point : ReadStartupPoints(platform_.registry, platform_.system)) {
+    TStartupRow row;
+    row.ItemName = std::move(point.ItemName);
+    row.ValueName = std::move(point.ValueName);
+    row.Value = std::move(point.Data);
+    row.Location = std::move(point.LocationText);
+    row.Key = std::move(point.Key);
+    row.Type = point.Type;
+    row.LogonValue = point.LogonValue;
+    row.WindowsDefault = point.WindowsDefault;
+    row.Default = std::move(point.Default);
+    StartupList.push_back(std::move(row));
   }
-  // Reading needs no more: a standard user still sees the machine-wide
-  // keys, and a refresh never creates a key that is missing.
-  auto key = platform_.registry.OpenKey(location.Root, location.Path, RegAccess::Read, view);
-  if (!key) return;
-  const std::string locationText = StartupLocationText(location) + ViewSuffix(view);
-  const RegPlace place{location.Root, location.Path, view};
-  std::vector<std::string> names;
-  switch (location.Values) {
-    case Take::LoadValue:
-      names = {"load"};
-      break;
-    case Take::Logon:
-      names.assign(std::begin(kLogonValues), std::end(kLogonValues));
-      break;
-    case Take::AppInit:
-      // Windows loads the list only while LoadAppInit_DLLs is 1.
-      if (!LoadsAppInitDlls(*key)) return;
-      names = {"AppInit_DLLs"};
-      break;
-    default:
-      for (std::string& name : key->ValueNames()) {
-        // The logon values of a key Take::Logon reads are its rows alone.
-        const bool logon = std::any_of(std::begin(kLogonValues), std::end(kLogonValues),
-                                       [&](const char* v) { return AsciiEqualsNoCase(name, v); }) &&
-                           std::any_of(StartupLocations().begin(), StartupLocations().end(), [&](const auto& other) {
-                             return other.Values == Take::Logon && other.Root == location.Root &&
-                                    AsciiEqualsNoCase(other.Path, location.Path);
-                           });
-        if (!logon) names.push_back(std::move(name));
-      }
-  }
-  for (const std::string& name : names)
-    AddValueRow(location, *key, place, name, location.Values == Take::LoadValue ? "Load" : name, locationText);
-}
-
-void TStartupManager::AddProgramRows(const TStartupLocation& location, RegView view) {
-  auto key = platform_.registry.OpenKey(location.Root, location.Path, RegAccess::Read, view);
-  if (!key) return;
-  const RegPlace parent{location.Root, location.Path, view};
-  for (const std::string& program : key->SubkeyNames()) {
-    const RegPlace place = parent.Sub(program);
-    auto sub = platform_.registry.OpenKey(place.root, place.path, RegAccess::Read, view);
-    if (!sub) continue;
-    AddValueRow(location, *sub, place, location.Value, program,
-                FullKeyName(place.root, place.path) + "\\" + ViewSuffix(view));
-  }
-}
-
-void TStartupManager::AddValueRow(const TStartupLocation& location, RegistryKey& key, const RegPlace& place,
-                                  const std::string& valueName, const std::string& itemName,
-                                  const std::string& locationText) {
-  // A value the registry will not hand over is passed over alone: one
-  // odd entry must not hide the entries after it.
-  std::optional<RegValue> value;
-  try {
-    value = key.ReadValue(valueName);
-  } catch (const RegistryError&) {
-    return;
-  }
-  // A value that is not text (RunOnceEx holds flags) is passed over so
-  // the locations after it are still read.
-  if (!value || !IsText(value->type)) return;
-  if ((location.Values == Take::Strings || location.Values == Take::DrivePaths) && value->type != RegType::String)
-    return;
-  // The text up to its first NUL, as ReadString gives it, from the value
-  // already read: each registry call costs a round trip to the system. A
-  // value too large to read is listed as such (it may still be removed,
-  // and its backup then says why it cannot be).
-  const bool tooLarge = value->TooLarge();
-  std::string data =
-      tooLarge ? TooLargeValueText(value->tooLargeBytes) : value->data.substr(0, value->data.find('\0'));
-  if (!tooLarge && location.Values == Take::DrivePaths && (data.size() < 2 || data[1] != ':')) return;
-  // Empty, these values start nothing: Windows keeps AppInit_DLLs so.
-  const bool startsNothing = TrimAtOrBelow(data, ' ').empty();
-  if (startsNothing && (location.Values == Take::PerProgram || location.Values == Take::AppInit ||
-                        location.Values == Take::Logon))
-    return;
-  // Where the system shows both views one key (Wine does so for the image
-  // files' options), the other view would list each entry again: a value
-  // that view holds exactly as the build's own holds it is listed once.
-  if (place.view != RegView::Native &&
-      (location.Values == Take::PerProgram || location.Values == Take::AppInit || location.Values == Take::Logon) &&
-      std::any_of(StartupList.begin(), StartupList.end(), [&](const TStartupRow& own) {
-        return own.Source == StartupSource::Registry && own.Key.view == RegView::Native &&
-               own.Key.root == place.root && AsciiEqualsNoCase(own.Key.path, place.path) &&
-               AsciiEqualsNoCase(ValueNameOf(own), valueName) && own.Value == data;
-      }))
-    return;
-  TStartupRow row;
-  // Taskman is no part of Windows: it is an entry like a run value.
-  if (location.Values == Take::Logon && !AsciiEqualsNoCase(valueName, "Taskman")) {
-    const std::string windows = platform_.system.WindowsDir();
-    row.LogonValue = true;
-    row.WindowsDefault = !tooLarge && IsWindowsLogonValue(valueName, data, windows);
-    // The user's own value only stands in for the machine's: removed, the
-    // machine's applies again.
-    if (location.Root == kMachine) row.Default = WindowsLogonValue(valueName, windows);
-  }
-  row.ItemName = itemName;
-  row.ValueName = valueName;
-  row.Value = std::move(data);
-  row.Location = locationText;
-  row.Key = place;
-  row.Type = value->type;
-  StartupList.push_back(std::move(row));
 }
 
 void TStartupManager::AddIniRows() {
@@ -514,17 +339,14 @@ std::string TStartupManager::RepairLogonValue(TStartupRow& row) {
     return row.ItemName + " of " + keyPath +
            " holds Windows' own value and was not removed: Windows cannot log on without it.";
   if (row.Default.empty()) return DeleteRegistryValue(row);
-  auto key = platform_.registry.OpenKey(row.Key.root, row.Key.path, RegAccess::Change, row.Key.view);
-  if (!key) return ChangeFailure(keyPath, key.status);
+  RegStatus status;
   try {
-    backups_.SaveValue(row.Key.root, row.Key.path, row.Key.view, ValueNameOf(row), kStartupManagerTitle,
-                       row.ItemName + "=" + row.Value);
-    key->WriteString(ValueNameOf(row), row.Default, RegType::String);
+    status = OverwriteRegString(platform_.registry, backups_, row.Key, ValueNameOf(row), row.Default,
+                                kStartupManagerTitle, row.ItemName + "=" + row.Value);
   } catch (const BackupError& error) {
     return std::string(error.what()) + " The value was not changed.";
-  } catch (const RegistryError& error) {
-    return error.Status() == RegStatus::Refused ? ChangeFailure(keyPath, error.Status()) : error.what();
   }
+  if (status != RegStatus::Ok) return ChangeFailure(keyPath, status);
   row.Value = row.Default;
   row.Type = RegType::String;
   row.WindowsDefault = true;

@@ -7,8 +7,8 @@
 // Program, the item dialog's removal, properties, folders, sorting. Every
 // registry value it deletes or writes over is saved into the backups first.
 //
-// The machine-wide keys are read in both registry views where 64-bit Windows
-// keeps them apart: 32-bit programs register there too.
+// The registry points and their reading are pagekit/StartupPoints.h's, which
+// the scan reads too.
 //
 // Set-aside registry entries live in section "Reg_Startup" of Common.ini as
 // "name=command" lines, and beside each, in section "Reg_Startup_Origin"
@@ -38,6 +38,7 @@
 #include "common/Prompter.h"
 #include "pagekit/Elevation.h"
 #include "pagekit/Quarantine.h"
+#include "pagekit/StartupPoints.h"
 #include "platform/Platform.h"
 #include "routines/Backups.h"
 #include "signatures/SignatureTables.h"
@@ -97,23 +98,6 @@ struct TStartupMenuState {
   bool OnlineSearch = false;
 };
 
-// One registry location the page reads. Take::PerProgram reads the value
-// named `Value` in each subkey (named after a program); Take::AppInit reads
-// AppInit_DLLs while LoadAppInit_DLLs is 1; Take::Logon the values Shell,
-// Userinit and Taskman, which the other takes of that key pass over.
-struct TStartupLocation {
-  enum class Take { Strings, LoadValue, AnyText, DrivePaths, PerProgram, AppInit, Logon };
-  RegRoot Root;
-  const char* Path;  // below the root, without separators at the ends
-  Take Values;
-  bool TrailingSeparator;  // the location text ends in "\"
-  const char* Value = nullptr;  // Take::PerProgram: the value read in each subkey
-};
-const std::vector<TStartupLocation>& StartupLocations();
-// The location text a row shows for a key: the full path, with "\" after it
-// for the locations that show one.
-std::string StartupLocationText(const TStartupLocation& location);
-
 // Analysis of a command against the process table, and its marker: spyware
 // and adware, viruses and unknown programs get the stop sign; system
 // processes and general software the check mark.
@@ -123,13 +107,6 @@ StartupMarker MarkerOf(std::string_view analysis);
 
 // A program path as a run value holds it: quoted when it holds a blank.
 std::string RunCommandFor(const std::string& path);
-
-// Windows' own value of a logon value ("Shell", "Userinit") for the Windows
-// folder `windowsDir`, "" for one Windows does not set (Taskman); and
-// whether `data` is it (letter case, blanks at the ends and Userinit's
-// final comma aside; Shell also as the full path of Explorer).
-std::string WindowsLogonValue(std::string_view name, const std::string& windowsDir);
-bool IsWindowsLogonValue(std::string_view name, const std::string& data, const std::string& windowsDir);
 
 class TStartupManager {
  public:
@@ -174,12 +151,6 @@ class TStartupManager {
 
  private:
   void AddRegistryRows();
-  void AddRegistryRows(const TStartupLocation& location, RegView view);
-  void AddProgramRows(const TStartupLocation& location, RegView view);
-  // The row of a text value read at `place`, unless it is no entry; Take
-  // tells which texts are.
-  void AddValueRow(const TStartupLocation& location, RegistryKey& key, const RegPlace& place,
-                   const std::string& valueName, const std::string& itemName, const std::string& locationText);
   void AddIniRows();
   void AddFolderRows(StartupSource source, bool disabled);
   void AddStoredRows();

@@ -269,7 +269,7 @@ TEST_F(ConsoleProcessTest, ScanReportRemoveListAndRestoreOnAPlantedSystem) {
       return parts;
     }();
     ASSERT_EQ(fields.size(), 4u) << line;
-    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}, {}, {}});
+    found.Add({fields[0], fields[2], fields[1], fields[3], 0, false, {}, {}, {}, {}, {}, {}});
   }
   std::multiset<std::pair<std::string, std::string>> entries;
   for (const TFindingRow& row : found.Rows) entries.emplace(row.InfectionType, row.InfectionEntry);
@@ -630,6 +630,87 @@ TEST_F(ConsoleProcessTest, AnImageFileDebuggerIsListedRemovedAndRestored) {
   const CmdResult restore = RunCmd(folder, "backups restore " + lines.back().substr(0, lines.back().find('\t')));
   EXPECT_EQ(restore.code, 0u) << restore.err;
   EXPECT_EQ(debugger(), "C:\\Tw\\dbg.exe");
+  registry->DeleteKey(RegRoot::LocalMachine, key);
+}
+
+// A service of the shared host is listed with the DLL its key names.
+TEST_F(ConsoleProcessTest, ASharedHostsServiceIsListedWithItsDll) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string name = "TwHosted" + std::to_string(GetCurrentProcessId());
+  const std::string dll = folder.Path() + "twhosted.dll";
+  PutFile(dll, "MZ");
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE);
+  ASSERT_NE(manager, nullptr);
+  SC_HANDLE service = CreateServiceA(manager, name.c_str(), "Tidewall Hosted", SERVICE_ALL_ACCESS,
+                                     SERVICE_WIN32_SHARE_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                     "%SystemRoot%\\system32\\svchost.exe -k twtest", nullptr, nullptr, nullptr,
+                                     nullptr, nullptr);
+  ASSERT_NE(service, nullptr);
+  {
+    OpenedKey parameters =
+        registry->CreateKey(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\" + name + "\\Parameters");
+    ASSERT_TRUE(parameters);
+    parameters->WriteString("ServiceDll", dll, RegType::ExpandString);
+  }
+  const CmdResult listed = RunCmd(folder, "list services");
+  DeleteService(service);
+  CloseServiceHandle(service);
+  CloseServiceHandle(manager);
+  EXPECT_EQ(listed.code, 0u) << listed.err;
+  const std::vector<std::string> lines = Lines(listed.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Display Name\tDescription\tState\tStartup\tPath\tAnalyze");
+  const auto row = std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.rfind(name + "\t", 0) == 0; });
+  ASSERT_NE(row, lines.end()) << listed.out;
+  EXPECT_NE(row->find("\\SYSTEM32\\SVCHOST.EXE -K TWTEST -> " + AsciiUpper(dll) + "\tDistrustful File"),
+            std::string::npos)
+      << *row;
+}
+
+// An image file's Debugger naming a program the process table lists is a
+// quick scan's finding; "--remove" deletes that value alone after its
+// backup, which brings it back.
+TEST_F(ConsoleProcessTest, AQuickScanFindsAnImageFileDebuggerNamingAListedProgram) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string key =
+      "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\twscan.exe";
+  const std::string threat = ThreatName(signatures);
+  ASSERT_FALSE(threat.empty());
+  const std::string debugger = "C:\\Tw\\" + threat;
+  const auto value = [&]() -> std::optional<std::string> {
+    OpenedKey opened = registry->OpenKey(RegRoot::LocalMachine, key, RegAccess::Read);
+    if (!opened || !opened->ValueExists("Debugger")) return std::nullopt;
+    return opened->ReadString("Debugger");
+  };
+  {
+    OpenedKey created = registry->CreateKey(RegRoot::LocalMachine, key);
+    ASSERT_TRUE(created);
+    created->WriteString("Debugger", debugger);
+    created->WriteString("Other", "kept");
+  }
+
+  const CmdResult scan = RunCmd(folder, "scan quick");
+  EXPECT_EQ(scan.code, 1u) << scan.err;
+  const std::string entry = "HKEY_LOCAL_MACHINE\\" + key + "\\Debugger";
+  const std::vector<std::string> lines = Lines(scan.out);
+  const auto row = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.starts_with("Startup Entry\t") && line.ends_with("\t" + entry);
+  });
+  ASSERT_NE(row, lines.end()) << scan.out;
+  EXPECT_NE(row->find("\tHigh\t"), std::string::npos) << *row;
+  EXPECT_NE(row->find(ClassifyName(threat, signatures.ProcessDb)), std::string::npos) << *row;
+
+  const CmdResult removal = RunCmd(folder, "scan quick --remove");
+  EXPECT_EQ(removal.code, 1u) << removal.err;
+  EXPECT_EQ(value(), std::nullopt);
+  EXPECT_EQ(registry->OpenKey(RegRoot::LocalMachine, key, RegAccess::Read)->ReadString("Other"), "kept");
+  const std::vector<std::string> backups = Lines(RunCmd(folder, "backups list").out);
+  ASSERT_FALSE(backups.empty());
+  EXPECT_NE(backups.back().find(", value \"Debugger\""), std::string::npos) << backups.back();
+  const CmdResult restore = RunCmd(folder, "backups restore " + backups.back().substr(0, backups.back().find('\t')));
+  EXPECT_EQ(restore.code, 0u) << restore.err;
+  EXPECT_EQ(value(), debugger);
   registry->DeleteKey(RegRoot::LocalMachine, key);
 }
 

@@ -1,6 +1,7 @@
 // The Service Manager page on a real window over the real service control
 // manager (under Wine): our test service installed from a scratch copy,
-// listed, started, stopped, disabled and removed through the page.
+// listed, started, stopped, disabled and removed through the page; a
+// service of the shared host shown, judged and removed by its DLL.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -141,6 +142,58 @@ TEST_F(ServiceManagerPageTest, RemoveDeletesTheServiceAfterABackupAndQuarantines
   const auto backups = context.Backups.List();
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].Path, "SYSTEM\\CurrentControlSet\\Services\\" + key);
+}
+
+// Registered but never started: what is shown and removed is the key's
+// ServiceDll, a file of ours, while the host stays.
+TEST_F(ServiceManagerPageTest, ASharedHostsServiceIsShownJudgedAndRemovedByItsDll) {
+  const std::string hosted = key + "Dll";
+  const std::string dll = app + "svc\\twhosted.dll";
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "tw_testservice.exe").c_str(), dll.c_str(), FALSE));
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE);
+  ASSERT_NE(manager, nullptr);
+  SC_HANDLE service = CreateServiceA(manager, hosted.c_str(), "Tidewall Hosted Test", SERVICE_ALL_ACCESS,
+                                     SERVICE_WIN32_SHARE_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                     "%SystemRoot%\\system32\\svchost.exe -k twtest", nullptr, nullptr, nullptr,
+                                     nullptr, nullptr);
+  ASSERT_NE(service, nullptr);
+  CloseServiceHandle(service);
+  CloseServiceHandle(manager);
+  test::SetRegString(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\" + hosted + "\\Parameters",
+                     "ServiceDll", dll);
+  std::string upper = dll;
+  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+
+  page->Refresh();
+  std::vector<std::string> row;
+  int index = -1;
+  const auto rows = ListRows(page->ServiceList());
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i][0] == hosted) row = rows[i], index = static_cast<int>(i);
+  ASSERT_EQ(row.size(), 6u);
+  EXPECT_TRUE(row[4].ends_with("\\SYSTEM32\\SVCHOST.EXE -K TWTEST -> " + upper)) << row[4];
+  EXPECT_EQ(row[5], "Distrustful File");
+  // Wine's own services of the shared host keep their DLLs in the system
+  // folder, naming no maker or Microsoft: they stay Windows' own.
+  bool windowsDll = false;
+  for (const auto& each : rows)
+    windowsDll = windowsDll || (each[4].find("SVCHOST.EXE") != std::string::npos &&
+                                each[4].find(" -> ") != std::string::npos && each[5] == "Windows System File");
+  EXPECT_TRUE(windowsDll);
+
+  ListView_SetItemState(page->ServiceList(), index, LVIS_SELECTED, LVIS_SELECTED);
+  page->Manager().PMServicePopup();
+  page->RemoveService1Click();
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text;
+  EXPECT_EQ(context.services.QueryStatus(hosted).state, ServiceState::Unknown);
+  EXPECT_EQ(GetFileAttributesA(dll.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA((context.Quarantine.Folder() + "\\twhosted.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, MAX_PATH);
+  EXPECT_NE(GetFileAttributesA((std::string(system) + "\\svchost.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+  const auto backups = context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].Path, "SYSTEM\\CurrentControlSet\\Services\\" + hosted);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class ServiceManagerTest : public ::testing::Test {
       : platform{administrator ? app.platform.registry.Administrator() : app.platform.registry,
                  app.platform.profiles, app.platform.files, app.platform.shell, app.platform.system},
         manager(platform, administrator ? app.services.Administrator() : app.services.StandardUser(),
-                app.context.Backups, app.context.Quarantine, app.context.HijackList, app.prompter) {
+                app.context.Backups, app.context.Quarantine, app.context.HijackList, app.context.Signatures.ProcessDb, app.prompter) {
     app.platform.files.CreateFolder("C:\\Program Files\\Tidewall");
     Program(kSvchost, "Microsoft Corporation");
     Program(kSpy, "Spy Soft");
@@ -122,6 +122,74 @@ TEST_F(ServiceManagerTest, AHugeValueIsShownAsTooLargeAndTheListGoesOn) {
                         "Next||Running|Auto_Start|C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE|Windows System File"}));
 }
 
+// A service of the shared host is the DLL it names: the row shows it after
+// the host's command and the verdict is the DLL's.
+TEST_F(ServiceManagerTest, ASharedHostsServiceIsJudgedByItsDll) {
+  const std::string host = "%SystemRoot%\\system32\\svchost.exe -k netsvcs";
+  Program("C:\\WINDOWS\\system32\\wuaueng.dll", "Microsoft Corporation");
+  Program("C:\\WINDOWS\\system32\\spyhost.dll", "Microsoft Corporation");
+  Program("C:\\Program Files\\Spy\\evil.dll", "Spy Soft");
+  Program("C:\\WINDOWS\\system32\\foreign.dll", "Spy Soft");
+  ASSERT_TRUE(app.platform.files.PutFile("C:\\WINDOWS\\system32\\unmarked.dll", "MZ"));
+  app.context.Signatures.ProcessDb = {"spyhost.dll=#Spy Host"};
+  struct Case {
+    const char* name;
+    const char* image;
+    const char* where;  // "Parameters", "key" (the service key itself) or "both"
+    RegType type;
+    const char* dll;
+    const char* path;  // the Path column after the command
+    const char* analyze;
+  };
+  const Case cases[] = {
+      {"Wuau", host.c_str(), "Parameters", RegType::ExpandString, "%SystemRoot%\\system32\\wuaueng.dll",
+       " -> C:\\WINDOWS\\SYSTEM32\\WUAUENG.DLL", kSystemFileText},
+      {"Evil", host.c_str(), "Parameters", RegType::ExpandString, "%ProgramFiles%\\Spy\\evil.dll",
+       " -> C:\\PROGRAM FILES\\SPY\\EVIL.DLL", kDistrustfulFileText},
+      // Older services keep the value in their own key.
+      {"OldEvil", host.c_str(), "key", RegType::String, "C:\\Program Files\\Spy\\evil.dll",
+       " -> C:\\PROGRAM FILES\\SPY\\EVIL.DLL", kDistrustfulFileText},
+      // Parameters wins over the service key.
+      {"Both", host.c_str(), "both", RegType::String, "C:\\Program Files\\Spy\\evil.dll",
+       " -> C:\\PROGRAM FILES\\SPY\\EVIL.DLL", kDistrustfulFileText},
+      // Naming Microsoft does not clear a DLL the process table lists.
+      {"Forged", host.c_str(), "Parameters", RegType::String, "C:\\WINDOWS\\system32\\spyhost.dll",
+       " -> C:\\WINDOWS\\SYSTEM32\\SPYHOST.DLL", kDistrustfulFileText},
+      // Of the Windows folder: one naming no maker is the system's (as Wine's
+      // are), one naming another maker is not, nor is a missing one.
+      {"Unmarked", host.c_str(), "Parameters", RegType::String, "C:\\WINDOWS\\system32\\unmarked.dll",
+       " -> C:\\WINDOWS\\SYSTEM32\\UNMARKED.DLL", kSystemFileText},
+      {"Foreign", host.c_str(), "Parameters", RegType::String, "C:\\WINDOWS\\system32\\foreign.dll",
+       " -> C:\\WINDOWS\\SYSTEM32\\FOREIGN.DLL", kDistrustfulFileText},
+      {"Gone", host.c_str(), "Parameters", RegType::String, "C:\\WINDOWS\\system32\\gone.dll",
+       " -> C:\\WINDOWS\\SYSTEM32\\GONE.DLL", kDistrustfulFileText},
+      // A program of its own is judged by itself, whatever value its key holds.
+      {"OwnExe", kSpy, "Parameters", RegType::String, "C:\\WINDOWS\\system32\\wuaueng.dll", "",
+       kDistrustfulFileText},
+      // No value, or one that is not text: the host's own verdict.
+      {"NoDll", host.c_str(), "none", RegType::String, "", "", kSystemFileText},
+      {"Number", host.c_str(), "Parameters", RegType::DWord, "", "", kSystemFileText},
+  };
+  for (const Case& c : cases) {
+    app.services.Add(c.name, c.name, c.image, ServiceStartType::Auto, ServiceState::Running);
+    const std::string where = c.where;
+    if (where == "none") continue;
+    if (c.type == RegType::DWord) {
+      Key(std::string(c.name) + "\\Parameters")->WriteInteger("ServiceDll", 1);
+      continue;
+    }
+    if (where == "key" || where == "both") Key(c.name)->WriteString("ServiceDll", where == "both" ? "x.dll" : c.dll, c.type);
+    if (where != "key") Key(std::string(c.name) + "\\Parameters")->WriteString("ServiceDll", c.dll, c.type);
+  }
+  manager.Refresh2Click();
+  for (const Case& c : cases) {
+    const TServiceRow& row = Row(c.name);
+    EXPECT_EQ(ServicePathText(row), row.Path + c.path) << c.name;
+    EXPECT_EQ(row.Analyze, c.analyze) << c.name;
+  }
+  EXPECT_EQ(Row("Evil").Path, "C:\\WINDOWS\\SYSTEM32\\SVCHOST.EXE -K NETSVCS");
+}
+
 TEST_F(ServiceManagerTest, AManagerThatCannotBeOpenedIsToldAndListsNothing) {
   app.services.Add("Dhcp", "DHCP Client", kSvchost);
   app.services.SetManagerUnavailable(true);
@@ -171,7 +239,7 @@ TEST_F(ServiceManagerTest, AStandardUsersChangesAreRefusedAndTold) {
   // leaves everything as it was.
   app.context.Elevation.EndForRestart = [] { ADD_FAILURE() << "restarted"; };
   TServiceManager window(platform, app.services.StandardUser(), app.context.Backups, app.context.Quarantine,
-                         app.context.HijackList, app.prompter, &app.context.Elevation);
+                         app.context.HijackList, app.context.Signatures.ProcessDb, app.prompter, &app.context.Elevation);
   window.Refresh2Click();
   window.Selected = manager.Selected;
   for (int i = 0; i < 3; ++i) app.prompter.Answer(PromptAnswer::No);
@@ -299,6 +367,71 @@ TEST_F(AdminServiceManagerTest, TheDeleteKeyAsksBeforeItRemoves) {
   manager.ServiceListDeleteKey();
   EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{kSystemServiceWarning}));
   EXPECT_TRUE(app.services.Exists("Dhcp"));
+}
+
+// Removing a service of the shared host acts on its DLL: the host stays, the
+// DLL goes into the quarantine unless it is Windows' own, and the key comes
+// back from its backup with its Parameters.
+TEST_F(AdminServiceManagerTest, RemovingASharedHostsServiceActsOnItsDllAndNeverOnTheHost) {
+  const std::string host = "%SystemRoot%\\system32\\svchost.exe -k netsvcs";
+  const std::string evil = "C:\\Program Files\\Spy\\evil.dll";
+  const std::string bare = "C:\\WINDOWS\\system32\\bare.dll";
+  Program(evil, "Spy Soft");
+  Program(bare, "Spy Soft");
+  Program("C:\\WINDOWS\\system32\\wuaueng.dll", "Microsoft Corporation");
+  const auto add = [&](const std::string& name, const std::string& dll) {
+    app.services.Add(name, name, host, ServiceStartType::Auto, ServiceState::Running);
+    Key(name + "\\Parameters")->WriteString("ServiceDll", dll, RegType::ExpandString);
+  };
+  add("Wuau", "%SystemRoot%\\system32\\wuaueng.dll");
+  add("Evil", "%ProgramFiles%\\Spy\\evil.dll");
+  add("Bare", bare);
+  manager.Refresh2Click();
+
+  Select("Wuau");
+  manager.RemoveService1Click();
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{kSystemServiceWarning}));
+  EXPECT_TRUE(app.services.Exists("Wuau"));
+
+  app.prompter.boxes.clear();
+  Select("Evil");
+  manager.RemoveService1Click();
+  EXPECT_TRUE(app.prompter.boxes.empty()) << app.prompter.boxes[0].text;
+  EXPECT_FALSE(app.services.Exists("Evil"));
+  EXPECT_FALSE(app.platform.files.FileExists(evil));
+  EXPECT_TRUE(app.platform.files.FileExists(kSvchost));
+  const auto quarantined = app.context.Quarantine.ReadRegister();
+  ASSERT_EQ(quarantined.size(), 1u);
+  EXPECT_EQ(OriginalFullPath(quarantined[0]), "C:\\PROGRAM FILES\\SPY\\EVIL.DLL");
+  const auto backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  RestoreAsAdministrator(backups[0].Id);
+  EXPECT_EQ(Key("Evil\\Parameters")->ReadString("ServiceDll"), "%ProgramFiles%\\Spy\\evil.dll");
+
+  Select("Bare");
+  manager.RemoveService1Click();
+  EXPECT_FALSE(app.services.Exists("Bare"));
+  EXPECT_TRUE(app.platform.files.FileExists(bare));
+  EXPECT_EQ(app.prompter.Texts(),
+            (std::vector<std::string>{"The service Bare was removed. Its DLL C:\\WINDOWS\\SYSTEM32\\BARE.DLL is kept: "
+                                      "it is part of Windows."}));
+  EXPECT_EQ(app.context.Quarantine.ReadRegister().size(), 1u);
+}
+
+TEST_F(ServiceManagerTest, AStandardUserIsRefusedTheRemovalOfASharedHostsService) {
+  const std::string evil = "C:\\Program Files\\Spy\\evil.dll";
+  Program(evil, "Spy Soft");
+  app.services.Add("Evil", "Evil", "%SystemRoot%\\system32\\svchost.exe -k netsvcs");
+  Key("Evil\\Parameters")->WriteString("ServiceDll", evil);
+  manager.Refresh2Click();
+  Select("Evil");
+  EXPECT_TRUE(Row("Evil").Distrustful);
+  manager.RemoveService1Click();
+  EXPECT_EQ(app.prompter.Texts(),
+            (std::vector<std::string>{"The service Evil could not be removed: Access is denied."}));
+  EXPECT_TRUE(app.services.Exists("Evil"));
+  EXPECT_TRUE(app.platform.files.FileExists(evil));
+  EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
 }
 
 TEST_F(AdminServiceManagerTest, RemoveKeepsAProgramOtherServicesRun) {

@@ -22,7 +22,7 @@ TEST(StagePercentTest, DividesByTheLastIndexAndShowsASingleItemAsDone) {
 TEST(WindowScanFactsTest, NameTheTypeAndTheFolderTheFileScannerWalked) {
   TScanList list;
   list.Rows.push_back(
-      {"File Infection", "(Spyware/Adware) Evil Spy", "High", "D:\\Data\\evilspy.exe", 0, false, {}, {}, {}});
+      {"File Infection", "(Spyware/Adware) Evil Spy", "High", "D:\\Data\\evilspy.exe", 0, false, {}, {}, {}, {}, {}, {}});
   const struct {
     ScanType type;
     bool fileStage;
@@ -102,7 +102,7 @@ TEST_F(ScanDriverTest, CheckingTheFileBoxWithoutAFolderAsksAndCancelUnchecks) {
 }
 
 TEST_F(ScanDriverTest, NoStageChosenShowsTheWarningAndChangesNothing) {
-  results.Add({kFileInfection, "x", "High", "c:\\x.exe", 40, false, {}, {}, {}});
+  results.Add({kFileInfection, "x", "High", "c:\\x.exe", 40, false, {}, {}, {}, {}, {}, {}});
   OnlyStages({});
   Driver().BitBtn1Click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(ScanDriverTest, AScanIsRefusedWhileTheArchiveIsUnreadable) {
   signatures.Unreadable = "Ref.dbd: The archive file appears to be corrupted, please reinstall the program.";
   processes.AddProcess(7, "spy.exe");
   processes.AddWindow(7);
-  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}, {}, {}});
+  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}, {}, {}, {}, {}, {}});
   Driver().BitBtn1Click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
   EXPECT_EQ(prompter.boxes[0].text, "The scan needs the signature archive, which could not be read:\r\n"
@@ -139,7 +139,7 @@ TEST_F(ScanDriverTest, ScanWithoutFileStageEndsOnTheResultsPageReadyForTheNext) 
   signatures.ProcessDb = {"spy.exe=#Spy Thing"};
   processes.AddProcess(7, "spy.exe");
   processes.AddWindow(7);
-  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}, {}, {}});
+  results.Add({kFileInfection, "old", "High", "c:\\old.exe", 40, false, {}, {}, {}, {}, {}, {}});
   Page().Type = ScanType::Custom;
   OnlyStages({kProcessStage});
   Driver().BitBtn1Click();

@@ -15,6 +15,7 @@
 #include "platform/memory/MemoryFileSearch.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryScheduledTasks.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "scanner/ScanDriver.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -76,7 +77,9 @@ class ScanFixture : public ::testing::Test {
                      .files = p.files,
                      .searcher = fileSearcher ? *fileSearcher : searcher,
                      .processes = processes,
-                     .urlCache = cache},
+                     .urlCache = cache,
+                     .info = p.system,
+                     .tasks = tasks},
           .prompter = prompter,
           .view = view,
           .frame = frame,
@@ -125,6 +128,7 @@ class ScanFixture : public ::testing::Test {
   FileSearcher* fileSearcher = nullptr;
   MemoryProcesses processes;
   MemoryUrlCache cache;
+  MemoryScheduledTasks tasks;
   ScriptedPrompter prompter;
   RecordingView view;
   RecordingFrame frame;

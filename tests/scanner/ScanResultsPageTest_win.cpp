@@ -77,7 +77,7 @@ class ScanResultsPageTest : public test::RealAppTest {
   }
 
   void AddFinding(const char* type, const std::string& entry, const char* object = "Object") {
-    context.ScanList.Add({type, object, "High", entry, kFileInfectionImage, false, {}, {}, {}});
+    context.ScanList.Add({type, object, "High", entry, kFileInfectionImage, false, {}, {}, {}, {}, {}, {}});
   }
   void ShowRows() { results->Shown(); }
   std::vector<std::string> Register() { return context.MyIni.ReadSectionValues(kQuarantineSection); }

@@ -8,6 +8,7 @@
 #include "common/Text.h"
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryScheduledTasks.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -21,7 +22,7 @@ constexpr char kSelectOne[] = "Please select an item at least.";
 
 TFindingRow Finding(const char* type, const char* entry, bool checked = true, const char* object = "Object",
                     const char* risk = "High") {
-  TFindingRow row{type, object, risk, entry, 0, false, {}, {}, {}};
+  TFindingRow row{type, object, risk, entry, 0, false, {}, {}, {}, {}, {}, {}};
   row.Checked = checked;
   return row;
 }
@@ -67,6 +68,7 @@ class ScanResultsTest : public ::testing::Test {
                               .files = p.files,
                               .registry = p.registry,
                               .backups = backups,
+                              .tasks = tasks,
                               .urlCache = cache,
                               .operateProcess = operate,
                               .MyIni = ini,
@@ -88,6 +90,7 @@ class ScanResultsTest : public ::testing::Test {
   MemoryPlatform p;
   MemoryProcesses processes;
   MemoryUrlCache cache;
+  MemoryScheduledTasks tasks;
   TOperateProcess operate{processes};
   TScanList list;
   TListSortState sort;
@@ -116,7 +119,7 @@ TEST_F(ScanResultsTest, RemovesEachTypeByItsEntryAndNothingElse) {
     // Run as administrator, which may delete machine-wide keys.
     MemoryRegistry& registry = fresh.registry.Administrator();
     TBackups freshBackups{registry, fresh.files, fresh.profiles, "C:\\Tidewall\\"};
-    TScanResults page({rows, sort, collation, answers, fresh.files, registry, freshBackups, freshCache, freshOperate,
+    TScanResults page({rows, sort, collation, answers, fresh.files, registry, freshBackups, tasks, freshCache, freshOperate,
                        freshIni, freshQuarantine, ignore, "Tidewall", header, {}});
 
     // Processes are found through their windows.
@@ -245,7 +248,7 @@ TEST_F(ScanResultsTest, WhatRemovalSaysAndWhichRowsStay) {
     SawProcesses(rows.Rows, freshProcesses);
     test::ScriptedPrompter answers;
     for (PromptAnswer answer : c.answers) answers.Answer(answer);
-    TScanResults page({rows, sort, collation, answers, fresh.files, fresh.registry, freshBackups, cache, freshOperate,
+    TScanResults page({rows, sort, collation, answers, fresh.files, fresh.registry, freshBackups, tasks, cache, freshOperate,
                        freshIni, freshQuarantine, ignore, "Tidewall", header, {}});
     EXPECT_EQ(page.RemoveNow1Click(c.reConfirm, kFileRemovalQuarantine), c.page);
     EXPECT_EQ(answers.Texts(), c.texts);
@@ -479,7 +482,7 @@ TEST_F(ScanResultsTest, RunningOutOfMemoryOnAFindingIsReportedAndTheRestAreRemov
   p.registry.CreateKey(place.root, place.path);
   p.files.PutFile("c:\\a\\x.exe", "x");
   OutOfMemoryDeleting registry(p.registry);
-  TScanResults page({list, sort, collation, prompter, p.files, registry, backups, cache, operate, ini, quarantine,
+  TScanResults page({list, sort, collation, prompter, p.files, registry, backups, tasks, cache, operate, ini, quarantine,
                      ignore, "Tidewall", header, {}});
   Add(KeyFinding(place));
   Add(Finding(kFileInfection, "c:\\a\\x.exe"));
@@ -509,7 +512,7 @@ TEST_F(ScanResultsTest, AKeyOfTheDefaultUserIsRemovedOnlyWhenItGoes) {
 
   MemoryRegistry& admin = p.registry.Administrator();
   TBackups adminBackups{admin, p.files, p.profiles, "C:\\Tidewall\\"};
-  TScanResults asAdmin({list, sort, collation, prompter, p.files, admin, adminBackups, cache, operate, ini,
+  TScanResults asAdmin({list, sort, collation, prompter, p.files, admin, adminBackups, tasks, cache, operate, ini,
                         quarantine, ignore, "Tidewall", header, {}});
   prompter.boxes.clear();
   EXPECT_EQ(asAdmin.RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);
@@ -586,7 +589,7 @@ TEST_F(ScanResultsTest, AKeyNamedLikeAViewIsRemovedAsItself) {
   admin.CreateKey(RegRoot::LocalMachine, named);
   admin.CreateKey(RegRoot::LocalMachine, "Software\\{BAD}", kOtherView);
   TBackups adminBackups{admin, p.files, p.profiles, "C:\\Tidewall\\"};
-  TScanResults asAdmin({list, sort, collation, prompter, p.files, admin, adminBackups, cache, operate, ini,
+  TScanResults asAdmin({list, sort, collation, prompter, p.files, admin, adminBackups, tasks, cache, operate, ini,
                         quarantine, ignore, "Tidewall", header, {}});
   Add(KeyFinding({RegRoot::LocalMachine, named}));
   EXPECT_EQ(asAdmin.RemoveNow1Click(false, kFileRemovalQuarantine), PageRequest::ShowHome);

@@ -11,6 +11,7 @@
 
 #include "platform/memory/MemoryPlatform.h"
 #include "platform/memory/MemoryProcesses.h"
+#include "platform/memory/MemoryScheduledTasks.h"
 #include "platform/memory/MemoryUrlCache.h"
 #include "scanner/QuarantineManager.h"
 #include "scanner/ScanResults.h"
@@ -104,6 +105,7 @@ class SwappedPathTest : public ::testing::TestWithParam<std::tuple<SwapCase, Swa
   MemoryFileSystem& files = p.files;
   MemoryProcesses processes;
   MemoryUrlCache cache;
+  MemoryScheduledTasks tasks;
   TOperateProcess operate{processes};
   TScanList list;
   TListSortState sort;
@@ -114,7 +116,7 @@ class SwappedPathTest : public ::testing::TestWithParam<std::tuple<SwapCase, Swa
   TBackups backups{p.registry, files, p.profiles, "C:\\Tidewall\\"};
   TIgnoreList ignore;
   TScanReportHeader header;
-  TScanResults results{{list, sort, collation, prompter, files, p.registry, backups, cache, operate, ini, quarantine,
+  TScanResults results{{list, sort, collation, prompter, files, p.registry, backups, tasks, cache, operate, ini, quarantine,
                         ignore, "Tidewall", header, {}}};
   SignatureTable processDb;
   TQuarantineManager manager{quarantine, files, p.shell, processDb, prompter};
@@ -125,7 +127,7 @@ TEST_P(SwappedPathTest, IsRefusedAndTold) {
   const bool removal = c.act == SwapAct::Quarantine || c.act == SwapAct::Delete;
   if (removal) {
     // As the scan found it.
-    TFindingRow row{kFileInfection, "x.dll", "High", kSpyFile, kFileInfectionImage, true, {}, {}, {}};
+    TFindingRow row{kFileInfection, "x.dll", "High", kSpyFile, kFileInfectionImage, true, {}, {}, {}, {}, {}, {}};
     row.FileId = files.CheckedIdentity(kSpyFile);
     ASSERT_TRUE(row.FileId);
     list.Rows.push_back(row);
