@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <future>
 #include <vector>
 
 #include "platform/win32/WidePath_win.h"
 #include "platform/win32/Win32Platform.h"
+#include "tests/platform/Win32Target_win.h"
 #include "tests/support/SignedFiles_win.h"
 
 namespace tw {
@@ -88,16 +88,28 @@ TEST_F(CodeSignaturesAdapter, ThreadsVerifyingAtOnceGetTheSameAnswers) {
   }
 }
 
-// What this system's verification makes of what a list meets beyond the four
-// fixtures: recorded in docs/platform.md.
-TEST_F(CodeSignaturesAdapter, Probe) {
+// Where Wine's verification falls short of Windows' (docs/platform.md): it
+// takes no account of time, so an expired signer passes with or without a
+// time-stamp, and it has no system catalogs, so Windows' own files, which
+// carry no signature of their own, are not signed.
+TEST_F(CodeSignaturesAdapter, ExpiredSignersAndTheSystemsOwnFilesAsThisSystemTellsThem) {
+  const bool wine = testing::RunningUnderWine();
   char system[MAX_PATH] = {};
   GetSystemDirectoryA(system, MAX_PATH);
-  for (const std::string& path : {files_.expired, files_.expiredStamped, std::string(system) + "\\kernel32.dll",
-                                  std::string(system) + "\\notepad.exe"}) {
-    const TSignature got = signatures_->Verify(path);
-    std::printf("%s: state %d, signer \"%s\", reason \"%s\"\n", path.c_str(), static_cast<int>(got.state),
-                got.signer.c_str(), got.reason.c_str());
+  const struct {
+    std::string path;
+    SignatureState state;
+    std::string signer;
+  } cases[] = {
+      {files_.expired, wine ? SignatureState::Signed : SignatureState::Invalid, test::kExpiredSigner},
+      {files_.expiredStamped, SignatureState::Signed, test::kExpiredSigner},
+      {std::string(system) + "\\kernel32.dll", wine ? SignatureState::NotSigned : SignatureState::Signed,
+       wine ? "" : "Microsoft Windows"},
+  };
+  for (const auto& c : cases) {
+    const TSignature got = signatures_->Verify(c.path);
+    EXPECT_EQ(got.state, c.state) << c.path << ": " << got.reason;
+    EXPECT_EQ(got.signer, c.signer) << c.path;
   }
 }
 
