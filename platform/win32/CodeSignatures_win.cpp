@@ -10,7 +10,9 @@
 #include <wintrust.h>
 #include <mscat.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,6 +167,8 @@ class CatalogAdmin {
 
   explicit operator bool() const { return admin_ != nullptr; }
   HCATADMIN get() const { return admin_; }
+  // Made by the calls that pick the hash: the verification must be told it.
+  bool PicksTheHash() const { return calcHash2_ != nullptr; }
 
   // Empty when the file cannot be hashed (it is then listed by no catalog).
   std::vector<BYTE> Hash(HANDLE file) const {
@@ -191,6 +195,15 @@ class CatalogAdmin {
   CalcHash2Fn calcHash2_ = nullptr;
 };
 
+// The catalog member with the context that hashed it, which Windows 8 and
+// later read when cbStruct covers it (the headers for Windows 7 stop before
+// it): without it a SHA-256 hash would be checked as SHA-1 and never match.
+struct CatalogMember {
+  WINTRUST_CATALOG_INFO info;
+  HCATADMIN admin;
+};
+static_assert(offsetof(CatalogMember, admin) == sizeof(WINTRUST_CATALOG_INFO));
+
 std::wstring HexOf(const std::vector<BYTE>& bytes) {
   static const wchar_t digits[] = L"0123456789ABCDEF";
   std::wstring text;
@@ -216,17 +229,18 @@ std::optional<Verdict> VerifyThroughCatalog(const std::wstring& path, HANDLE fil
   info.cbStruct = sizeof info;
   if (CryptCATCatalogInfoFromContext(catalog, &info, 0)) {
     const std::wstring tag = HexOf(hash);
-    WINTRUST_CATALOG_INFO member{};
-    member.cbStruct = sizeof member;
-    member.pcwszCatalogFilePath = info.wszCatalogFile;
-    member.pcwszMemberTag = tag.c_str();
-    member.pcwszMemberFilePath = path.c_str();
-    member.hMemberFile = file;
-    member.pbCalculatedFileHash = hash.data();
-    member.cbCalculatedFileHash = static_cast<DWORD>(hash.size());
+    CatalogMember member{};
+    member.info.cbStruct = admin.PicksTheHash() ? sizeof member : sizeof member.info;
+    member.info.pcwszCatalogFilePath = info.wszCatalogFile;
+    member.info.pcwszMemberTag = tag.c_str();
+    member.info.pcwszMemberFilePath = path.c_str();
+    member.info.hMemberFile = file;
+    member.info.pbCalculatedFileHash = hash.data();
+    member.info.cbCalculatedFileHash = static_cast<DWORD>(hash.size());
+    member.admin = admin.get();
     WINTRUST_DATA data{};
     data.dwUnionChoice = WTD_CHOICE_CATALOG;
-    data.pCatalog = &member;
+    data.pCatalog = &member.info;
     verdict = VerifyTrust(data);
   }
   CryptCATAdminReleaseCatalogContext(admin.get(), catalog, 0);
@@ -269,9 +283,8 @@ class Win32CodeSignatures final : public CodeSignatures {
         return {SignatureState::Missing, {}, {}};
       return {SignatureState::Invalid, {}, "The file could not be read: " + ReasonOf(HRESULT_FROM_WIN32(error))};
     }
-    TSignature signature = VerifyOpen(wide, file);
-    CloseHandle(file);
-    return signature;
+    const std::unique_ptr<void, decltype(&CloseHandle)> closer(file, &CloseHandle);
+    return VerifyOpen(wide, file);
   }
 
   static TSignature VerifyOpen(const std::wstring& path, HANDLE file) {
