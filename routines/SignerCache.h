@@ -43,7 +43,8 @@ class TSignerCache {
   std::optional<TSignature> Known(const std::string& path) const;
   // Verifies `paths` on the worker, in order, after whatever it was given
   // before; `verified` runs on the worker after each path (a page posts
-  // itself a message there; it must not wait for the thread that asked).
+  // itself a message there; it must neither throw nor wait for the thread
+  // that asked).
   // An empty path is skipped.
   void Request(std::vector<std::string> paths, std::function<void(const std::string&)> verified);
   // Drops the requests not yet begun and waits for the one under way (a
