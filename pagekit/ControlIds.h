@@ -40,6 +40,7 @@ enum ControlId : int {
   IDC_FlagImage = 1227,
   IDC_IgnoreHeading = 1228,
   IDC_DataFolder = 1229,    // where the settings, quarantine and backups are
+  IDC_CH_HideMicrosoft = 1230,
 
   // The navigation items' range; each item's number is in its line of the
   // page table (app/PageTable.h).

@@ -180,12 +180,12 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
 
   EXPECT_EQ(IniText(),
             "[Main]\r\nAutorun=0\r\nRun_NoAction=1\r\nRun_QuickScan=0\r\nAutoUpdate=0\r\nAlarm=1\r\nMinToTray=1\r\n"
-            "StartupMin=1\r\nReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=0\r\n");
+            "StartupMin=1\r\nReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=0\r\nHideMicrosoft=0\r\n");
   EXPECT_FALSE(AutostartValue());
   const std::pair<int, bool> states[] = {
       {IDC_CH_Min, true},      {IDC_CH_Alarm, true},     {IDC_CH_Confirm, true},  {IDC_CH_StartUpMin, true},
       {IDC_CH_NoAction, true}, {IDC_CH_Autorun, false},  {IDC_CH_AutoUpdate, false}, {IDC_CH_QScan, false},
-      {IDC_CH_Mtq, false},     {IDC_CH_Mtd, false}};
+      {IDC_CH_Mtq, false},     {IDC_CH_Mtd, false},     {IDC_CH_HideMicrosoft, false}};
   for (const auto& [id, checked] : states) EXPECT_EQ(Checked(Options().OptionsControl(id)), checked) << id;
   EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
   EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_NoAction)));
