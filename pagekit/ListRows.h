@@ -8,6 +8,8 @@
 
 namespace tw {
 
+class TSignerColumn;
+
 class TListRows {
  public:
   virtual ~TListRows() = default;
@@ -20,6 +22,11 @@ class TListRows {
   virtual int SubItemImage(size_t, int) const { return -1; }
   virtual bool Checked(size_t) const { return false; }
   virtual void SetChecked(size_t, bool) {}
+  // Pages with a "Signer" column: the program file a row names ("" for
+  // none), and the rows the column's option hides taken out of the logic's
+  // list (true when any went).
+  virtual std::string SignerFile(size_t) const { return {}; }
+  virtual bool HideSigned(const TSignerColumn&) { return false; }
 };
 
 // The rows under the given column captions, as text.

@@ -472,7 +472,16 @@ void TStartupManager::Analyse() {
     row.Analysis =
         row.WindowsDefault ? kStartupWindowsDefault : AnalyseStartupCommand(row.Value, windows, processDb_);
     row.Marker = MarkerOf(row.Analysis);
+    row.File = ProgramFileOf(platform_, row.Value);
   }
+}
+
+std::vector<std::string> TStartupManager::SignerFiles() const {
+  return FilesOfRows(StartupList, [](const TStartupRow& row) { return row.File; });
+}
+
+bool TStartupManager::HideSigned(const TSignerColumn& signers) {
+  return EraseHiddenRows(StartupList, Selected, signers, [](const TStartupRow& row) { return row.File; });
 }
 
 std::string TStartupManager::NewStoreKey(const std::string& name) const {

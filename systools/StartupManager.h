@@ -38,6 +38,7 @@
 #include "common/Prompter.h"
 #include "pagekit/Elevation.h"
 #include "pagekit/Quarantine.h"
+#include "pagekit/SignerColumn.h"
 #include "platform/Platform.h"
 #include "routines/Backups.h"
 #include "signatures/SignatureTables.h"
@@ -68,6 +69,8 @@ struct TStartupRow {
   std::string Analysis;
   StartupMarker Marker = StartupMarker::None;
   bool Checked = true;
+  // The program file the command names, whose signer the page shows.
+  std::string File;
 
   // Where the entry lives, for the operations.
   StartupSource Source = StartupSource::Registry;
@@ -146,6 +149,10 @@ class TStartupManager {
 
   // Refills the list from the system and the set-aside entries.
   void Refresh1Click();
+  // The rows' program files, and the rows the signer column's option hides
+  // taken out (true when any went).
+  std::vector<std::string> SignerFiles() const;
+  bool HideSigned(const TSignerColumn& signers);
   // "Save": applies the check boxes. Failures are told in one message;
   // "Current settings have been saved." when everything was applied. A
   // Win.ini or System.ini line is never changed: its unchecked box is told

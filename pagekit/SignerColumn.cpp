@@ -1,0 +1,55 @@
+#include "pagekit/SignerColumn.h"
+
+#include <set>
+
+#include "common/PathKey.h"
+#include "routines/CompanyClaim.h"
+#include "routines/VersionInfo.h"
+
+namespace tw {
+namespace {
+constexpr int kCompanyNameItem = 1;
+}  // namespace
+
+std::string TSignerColumn::Cell(const std::string& file) const {
+  if (file.empty()) return {};
+  const std::optional<TSignature> known = cache_.Known(file);
+  return known ? SignerText(*known) : kSignerChecking;
+}
+
+std::vector<std::string> TSignerColumn::Unknown(const std::vector<std::string>& files) const {
+  std::vector<std::string> unknown;
+  std::set<std::string> seen;
+  for (const std::string& file : files)
+    if (!file.empty() && seen.insert(PathKey(file)).second && !cache_.Known(file)) unknown.push_back(file);
+  return unknown;
+}
+
+void TSignerColumn::VerifyAll(const std::vector<std::string>& files) {
+  for (const std::string& file : Unknown(files)) cache_.Verify(file);
+}
+
+bool TSignerColumn::Hides(const std::string& file) const {
+  if (!Hiding() || file.empty()) return false;
+  const std::optional<TSignature> known = cache_.Known(file);
+  return known && SignedByMicrosoft(*known);
+}
+
+std::string TSignerColumn::Claim(const std::string& file) const {
+  if (file.empty()) return {};
+  const std::optional<TSignature> known = cache_.Known(file);
+  if (!known || known->state == SignatureState::Missing) return {};
+  const std::string key = PathKey(file);
+  auto found = companies_.find(key);
+  if (found == companies_.end())
+    found = companies_.emplace(key, GetVersionInfoItem(shell_, file, kCompanyNameItem)).first;
+  return UnsignedClaim(found->second, *known);
+}
+
+std::string WithClaim(const std::string& analysis, const std::string& claim) {
+  if (claim.empty()) return analysis;
+  if (analysis.empty()) return claim;
+  return analysis + "; " + claim;
+}
+
+}  // namespace tw
