@@ -54,7 +54,7 @@ TPageText TListPage::Text() {
     std::vector<std::string> files;
     for (size_t row = 0; row < rows_.RowCount(); ++row) files.push_back(rows_.SignerFile(row));
     signers_.VerifyAll(files);
-    if (rows_.HideSigned(signers_)) ShowRows();
+    if (rows_.TakeVerdicts(signers_)) ShowRows();
   }
   return RowsText(rows_, columns);
 }
@@ -75,7 +75,7 @@ bool TListPage::HasSignerColumn() const {
 
 void TListPage::SignersFilled() {
   hidingAtFill_ = signers_.Hiding();
-  rows_.HideSigned(signers_);
+  rows_.TakeVerdicts(signers_);
   RequestSigners();
 }
 
@@ -86,6 +86,7 @@ void TListPage::RequestSigners() {
   cache.CancelRequests();
   std::vector<std::string> files;
   for (size_t row = 0; row < rows_.RowCount(); ++row) files.push_back(rows_.SignerFile(row));
+  for (std::string& file : MoreSignerFiles()) files.push_back(std::move(file));
   std::vector<std::string> unknown = signers_.Unknown(files);
   if (unknown.empty()) return;
   // The callback runs on the worker: it only posts, and holds nothing of
@@ -103,7 +104,7 @@ bool TListPage::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
   // Under a dialog or a message box of this page the rows keep their
   // places, since the open handler holds a row's index; they go with the
   // next verdicts or the next fill.
-  if (HandlersRunning() <= 1) rows_.HideSigned(signers_);
+  if (HandlersRunning() <= 1) rows_.TakeVerdicts(signers_);
   ShowRows();
   result = 0;
   return true;

@@ -92,6 +92,11 @@ class TListPage : public TPage {
   // the verdicts known so far go, and the worker is asked for the files not
   // verified yet; the list draws again as their verdicts come in.
   void SignersFilled();
+  // Asks the worker, after dropping what it was asked before, for the files
+  // of the rows and MoreSignerFiles not verified yet.
+  void RequestSigners();
+  // Files of the page's other list (the modules of a process), asked for too.
+  virtual std::vector<std::string> MoreSignerFiles() const { return {}; }
   // Rows' texts for the "Signer" column and the claims of the analysis.
   TSignerColumn signers_;
 
@@ -110,7 +115,6 @@ class TListPage : public TPage {
   void ToggleCheck(int row);
   void CreateStateImages();
   bool HasSignerColumn() const;
-  void RequestSigners();
 
   TListPageLayout layout_;
   HWND toolBar_ = nullptr;

@@ -23,10 +23,11 @@ class TListRows {
   virtual bool Checked(size_t) const { return false; }
   virtual void SetChecked(size_t, bool) {}
   // Pages with a "Signer" column: the program file a row names ("" for
-  // none), and the rows the column's option hides taken out of the logic's
-  // list (true when any went).
+  // none); and the verdicts known now reach the logic, which takes out the
+  // rows the column's option hides and judges again what rests on a
+  // signature (true when rows went).
   virtual std::string SignerFile(size_t) const { return {}; }
-  virtual bool HideSigned(const TSignerColumn&) { return false; }
+  virtual bool TakeVerdicts(const TSignerColumn&) { return false; }
 };
 
 // The rows under the given column captions, as text.

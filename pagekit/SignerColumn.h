@@ -40,7 +40,10 @@ class TSignerColumn {
   // back; "" otherwise. The company is read once per file.
   std::string Claim(const std::string& file) const;
 
-  TSignerCache& Cache() { return cache_; }
+  // The verdict cached; none while unknown. The verdict now, verified here
+  // when unknown (for an operation that acts on it).
+  std::optional<TSignature> Known(const std::string& file) const { return cache_.Known(file); }
+  TSignature Verify(const std::string& file) { return cache_.Verify(file); }
 
  private:
   TSignerCache& cache_;

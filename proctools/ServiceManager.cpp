@@ -50,14 +50,16 @@ std::string StartTypeText(uint32_t start) {
 }
 
 TServiceManager::TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
-                                 THijackList& hijackList, Prompter& prompter, TElevation* elevation)
+                                 THijackList& hijackList, Prompter& prompter, TElevation* elevation,
+                                 TSignerCache* signers)
     : platform_(platform),
       services_(services),
       backups_(backups),
       quarantine_(quarantine),
       hijackList_(hijackList),
       prompter_(prompter),
-      elevation_(elevation) {}
+      elevation_(elevation),
+      signers_(signers) {}
 
 void TServiceManager::Refresh2Click() {
   // The selection stays on its service, wherever the rebuild puts it.
@@ -87,12 +89,40 @@ void TServiceManager::Refresh2Click() {
     row.Startup = hasStart ? StartTypeText(key->ReadInteger("Start")) : StartTypeText(~0u);
     row.Status = services_.QueryStatus(entry.keyName).state;
     row.State = StateText(row.Status);
-    row.Distrustful = !IsWindowsSystemFile(platform_.shell, ProgramOf(row));
-    row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
+    row.File = ProgramOf(row);
+    Judge(row);
     if (row.Distrustful) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
     if (!selectedKey.empty() && row.KeyName == selectedKey) Selected = static_cast<int>(ServiceList.size());
     ServiceList.push_back(std::move(row));
   }
+}
+
+void TServiceManager::Judge(TServiceRow& row) {
+  const std::optional<TSignature> known = signers_ ? signers_->Known(row.File) : std::nullopt;
+  row.Distrustful = !IsWindowsSystemFile(platform_.shell, row.File, known);
+  row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
+}
+
+std::vector<std::string> TServiceManager::SignerFiles() const {
+  return FilesOfRows(ServiceList, [](const TServiceRow& row) { return row.File; });
+}
+
+bool TServiceManager::TakeVerdicts(const TSignerColumn& signers) {
+  for (TServiceRow& row : ServiceList) {
+    const bool was = row.Distrustful;
+    Judge(row);
+    if (row.Distrustful && !was) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
+    // Signed by Microsoft after all: its line of this fill goes again.
+    if (was && !row.Distrustful) {
+      const auto& lines = hijackList_.Rows();
+      for (size_t i = lines.size(); i-- > 0;)
+        if (lines[i].Description == kSystemServiceText && lines[i].ItemName == row.KeyName) {
+          hijackList_.Remove(i);
+          break;
+        }
+    }
+  }
+  return EraseHiddenRows(ServiceList, Selected, signers, [](const TServiceRow& row) { return row.File; });
 }
 
 const TServiceRow* TServiceManager::SelectedRow() const {
@@ -197,7 +227,8 @@ void TServiceManager::QuarantineProgram(const std::string& keyName, const std::s
          kRemoveServiceTitle, PromptIcon::Information);
     return;
   }
-  if (IsWindowsSystemFile(platform_.shell, file)) return;
+  if (IsWindowsSystemFile(platform_.shell, file, signers_ ? std::optional(signers_->Verify(file)) : std::nullopt))
+    return;
   // A program in the Windows folder belongs to the system even when it names
   // no maker (Wine's own programs carry none): the service goes, the file stays.
   if (InWindowsFolder(platform_.system, file)) {

@@ -1,9 +1,10 @@
 #pragma once
 // The Service Manager page's logic: the list ServiceList of the Win32
 // services with description, state, start type, program path and a verdict
-// on the program ("Windows System File" when its version information names
-// Microsoft as the maker, else "Distrustful File", which also goes into the
-// hijack list), and the page's operations: start, stop, start-type changes
+// on the program ("Windows System File" when it belongs to Windows by
+// IsWindowsSystemFile, judged again as its signature's verdict comes in,
+// else "Distrustful File", which also goes into the hijack list), and the
+// page's operations: start, stop, start-type changes
 // and removal.
 //
 // Starts and stops wait boundedly (proctools/ServiceControl.h) through the
@@ -22,6 +23,7 @@
 #include "pagekit/Elevation.h"
 #include "pagekit/HijackList.h"
 #include "pagekit/Quarantine.h"
+#include "pagekit/SignerColumn.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "proctools/ServiceControl.h"
@@ -49,6 +51,7 @@ struct TServiceRow {
   std::string Analyze;
   ServiceState Status = ServiceState::Unknown;
   bool Distrustful = false;
+  std::string File;  // the program file Path names
 };
 
 // Enabled state of the items that need a selected row, and the check marks
@@ -68,8 +71,11 @@ class TServiceManager {
  public:
   // With `elevation`, a change the service manager refuses for lack of
   // rights is told through it (in the window, with the restart offered).
+  // With `signers`, a program's signature decides whether it belongs to
+  // Windows: the fill takes the verdicts known, a removal verifies.
   TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
-                  THijackList& hijackList, Prompter& prompter, TElevation* elevation = nullptr);
+                  THijackList& hijackList, Prompter& prompter, TElevation* elevation = nullptr,
+                  TSignerCache* signers = nullptr);
 
   std::vector<TServiceRow> ServiceList;
   int Selected = -1;
@@ -85,6 +91,12 @@ class TServiceManager {
 
   // Rebuilds the list; appends the distrustful services to the hijack list.
   void Refresh2Click();
+  // The rows' program files; and the verdicts known now taken in: each row
+  // judged again (one that turns distrustful joins the hijack list, one
+  // that turns out Windows' own leaves it), the
+  // rows the column's option hides taken out (true when any went).
+  std::vector<std::string> SignerFiles() const;
+  bool TakeVerdicts(const TSignerColumn& signers);
   void StartService1Click();
   void StopService1Click();
   void RemoveService1Click();
@@ -102,6 +114,8 @@ class TServiceManager {
 
  private:
   const TServiceRow* SelectedRow() const;
+  // Distrustful and Analyze from the verdict known for its program.
+  void Judge(TServiceRow& row);
   void StartOrStop(bool start);
   void SetStartType(ServiceStartType type);
   // The program file a row runs, as a path.
@@ -119,6 +133,7 @@ class TServiceManager {
   THijackList& hijackList_;
   Prompter& prompter_;
   TElevation* elevation_;
+  TSignerCache* signers_;
   bool busy_ = false;
 };
 

@@ -26,7 +26,7 @@ class TStartupListRows final : public TListRows {
   bool Checked(size_t row) const override { return manager_.StartupList[row].Checked; }
   void SetChecked(size_t row, bool checked) override { manager_.StartupList[row].Checked = checked; }
   std::string SignerFile(size_t row) const override { return manager_.StartupList[row].File; }
-  bool HideSigned(const TSignerColumn& signers) override { return manager_.HideSigned(signers); }
+  bool TakeVerdicts(const TSignerColumn& signers) override { return manager_.HideSigned(signers); }
 
  private:
   TStartupManager& manager_;
