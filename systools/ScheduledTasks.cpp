@@ -226,6 +226,14 @@ std::string TScheduledTasks::ComServer(const std::string& classId) {
   return {};
 }
 
+std::vector<std::string> TScheduledTasks::SignerFiles() const {
+  return FilesOfRows(TaskList, [](const TTaskRow& row) { return row.File; });
+}
+
+bool TScheduledTasks::HideSigned(const TSignerColumn& signers) {
+  return EraseHiddenRows(TaskList, Selected, signers, [](const TTaskRow& row) { return row.File; });
+}
+
 void TScheduledTasks::Analyse(TTaskRow& row, const TaskDefinition& definition) {
   std::string program, arguments;
   for (const TaskAction& action : definition.actions) {
