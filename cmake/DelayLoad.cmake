@@ -3,8 +3,10 @@
 # the URL cache, sound, version resources, the file dialogs, sockets, the
 # shell (first reached by the icon prefetch's worker), the list views' theme
 # call, the gradient painter (first reached by the first paint), the common
-# controls and COM (both first reached just after the window shows), and
-# COM's strings (first reached by the scheduled tasks page).
+# controls and COM (both first reached just after the window shows), COM's
+# strings (first reached by the scheduled tasks page), and code-signature
+# verification with its certificate library (first reached by a page that
+# shows who signed its files).
 #
 # tidewall_system_library(TARGET SCOPE NAME...) links TARGET to each NAME's
 # import library, or, for a program that sets the target property
@@ -12,7 +14,7 @@
 # cmake/delayload/NAME.def. Those files list the functions the program calls,
 # with their i686 argument sizes (x86_64 names carry no decoration); a
 # function missing there still links, from the ordinary import library.
-set(TIDEWALL_DELAY_LOADED wininet winmm version comdlg32 ws2_32 shell32 uxtheme msimg32 comctl32 ole32 oleaut32)
+set(TIDEWALL_DELAY_LOADED wininet winmm version comdlg32 ws2_32 shell32 uxtheme msimg32 comctl32 ole32 oleaut32 wintrust crypt32)
 
 function(tidewall_delay_library name out)
   set(lib ${CMAKE_BINARY_DIR}/delayload/lib${name}_delay.a)

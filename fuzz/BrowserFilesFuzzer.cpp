@@ -66,6 +66,10 @@ class WatchedFiles final : public tw::FileSystem {
     tw::RequireNoNulPath(path);
     return files_.FileSize(path);
   }
+  std::optional<tw::FileStamp> Stamp(const std::string& path) override {
+    tw::RequireNoNulPath(path);
+    return files_.Stamp(path);
+  }
   std::vector<std::string> ReadLines(const std::string& path) override {
     tw::RequireNoNulPath(path);
     try {

@@ -52,6 +52,15 @@ inline constexpr uint32_t ReplaceExisting = 0x1;
 inline constexpr uint32_t DelayUntilReboot = 0x4;
 }  // namespace RestartFlag
 
+// What tells a file changed since it was last seen without reading it: its
+// size and last-write time (the system's count of 100 ns since 1601; the fake
+// counts its writes).
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t lastWrite = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // Which file a path reached: the volume's serial number and the file's
 // index on it, as the system gives them for an open file. Another file put
 // in the place of the first has another identity, whatever its name.
@@ -95,6 +104,8 @@ class FileSystem {
   virtual bool SetAttributes(const std::string& path, uint32_t attributes) = 0;
   // Size of a file in bytes; nothing when it is no file.
   virtual std::optional<uint64_t> FileSize(const std::string& path) = 0;
+  // Size and last-write time of a file; nothing when it is no file.
+  virtual std::optional<FileStamp> Stamp(const std::string& path) = 0;
 
   // The file's lines (CR, LF or CR LF end a line). FileError when it cannot be read.
   virtual std::vector<std::string> ReadLines(const std::string& path) = 0;

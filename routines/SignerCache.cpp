@@ -32,19 +32,38 @@ TSignerCache::~TSignerCache() {
   if (worker_.joinable()) worker_.join();
 }
 
+std::optional<FileStamp> TSignerCache::StampOf(const std::string& path) const {
+  try {
+    return files_.Stamp(path);
+  } catch (const FileError&) {
+    return std::nullopt;  // a path no file can have (a NUL in it)
+  }
+}
+
 TSignature TSignerCache::Verify(const std::string& path) {
-  if (auto known = Known(path)) return *known;
+  const std::optional<FileStamp> stamp = StampOf(path);
+  if (!stamp) return {SignatureState::Missing, {}, {}};
+  const std::string key = PathKey(path);
+  {
+    std::lock_guard lock(mutex_);
+    auto found = known_.find(key);
+    if (found != known_.end() && found->second.stamp == *stamp) return found->second.signature;
+  }
+  // Stamped before the verification: a file changed while it is read is
+  // verified again on the next ask, never kept with a verdict on its old bytes.
   TSignature signature = signatures_.Verify(path);
   std::lock_guard lock(mutex_);
-  known_[PathKey(path)] = signature;
+  known_[key] = {*stamp, signature};
   return signature;
 }
 
 std::optional<TSignature> TSignerCache::Known(const std::string& path) const {
+  const std::optional<FileStamp> stamp = StampOf(path);
+  if (!stamp) return TSignature{SignatureState::Missing, {}, {}};
   std::lock_guard lock(mutex_);
   auto found = known_.find(PathKey(path));
-  if (found == known_.end()) return std::nullopt;
-  return found->second;
+  if (found == known_.end() || found->second.stamp != *stamp) return std::nullopt;
+  return found->second.signature;
 }
 
 void TSignerCache::Request(std::vector<std::string> paths, std::function<void(const std::string&)> verified) {
@@ -58,8 +77,11 @@ void TSignerCache::Request(std::vector<std::string> paths, std::function<void(co
 }
 
 void TSignerCache::CancelRequests() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   jobs_.clear();
+  // A callback that cancels runs on the worker itself, which must not wait for itself.
+  if (std::this_thread::get_id() == worker_.get_id()) return;
+  idle_.wait(lock, [this] { return !working_; });
 }
 
 void TSignerCache::Work() {
@@ -69,10 +91,13 @@ void TSignerCache::Work() {
     if (stopping_) return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
+    working_ = true;
     lock.unlock();
     Verify(job.path);
     if (job.verified) job.verified(job.path);
     lock.lock();
+    working_ = false;
+    idle_.notify_all();
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The "Signer" column's verdicts, cached and verified off the window's
 // thread. A verdict is kept for a path while the file keeps its size and
-// last-write time; a changed file is verified again. A page asks for its
+// last-write time (FileSystem::Stamp); a changed file is verified again, and
+// a path with no file is "File missing" without a verification. A page asks for its
 // files' verdicts with Request, shows what is Known at once and draws again
 // as the worker calls back.
 #include <condition_variable>
@@ -36,14 +37,19 @@ class TSignerCache {
   // The verdict now: the cached one while the file is unchanged, else
   // verified here and cached.
   TSignature Verify(const std::string& path);
-  // The cached verdict; none when the path was never verified (or, once
-  // stamps are kept, has changed since). Never verifies.
+  // The cached verdict; none when the path was never verified or the file
+  // has changed since (it asks the file's stamp, never verifies). A missing
+  // file is always known: "File missing".
   std::optional<TSignature> Known(const std::string& path) const;
   // Verifies `paths` on the worker, in order, after whatever it was given
   // before; `verified` runs on the worker after each path (a page posts
-  // itself a message there). An empty path is skipped.
+  // itself a message there; it must neither throw nor wait for the thread
+  // that asked).
+  // An empty path is skipped.
   void Request(std::vector<std::string> paths, std::function<void(const std::string&)> verified);
-  // Drops the requests not yet begun (a page that refreshes or closes).
+  // Drops the requests not yet begun and waits for the one under way (a
+  // page that refreshes or closes): once it returns, no `verified` of an
+  // earlier request runs again.
   void CancelRequests();
 
  private:
@@ -51,14 +57,22 @@ class TSignerCache {
     std::string path;
     std::function<void(const std::string&)> verified;
   };
+  struct Entry {
+    FileStamp stamp;
+    TSignature signature;
+  };
   void Work();
+  // The file's stamp; none when there is no file (or no path a file can have).
+  std::optional<FileStamp> StampOf(const std::string& path) const;
 
   CodeSignatures& signatures_;
   FileSystem& files_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::map<std::string, TSignature> known_;  // by PathKey
+  std::condition_variable idle_;
+  std::map<std::string, Entry> known_;  // by PathKey
   std::deque<Job> jobs_;
+  bool working_ = false;  // the worker is verifying a job or calling back
   bool stopping_ = false;
   std::thread worker_;
 };

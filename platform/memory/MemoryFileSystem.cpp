@@ -19,6 +19,7 @@ struct MemoryFileSystem::Node {
   bool caseSensitive = false;  // SetCaseSensitive: names differing in case only are distinct
   std::string junction;        // MakeJunction: the folder this one leads to
   uint64_t index = 0;          // the file's identity on its drive
+  uint64_t lastWrite = 0;      // the store's write count when the file was last written
   Node* parent = nullptr;
   std::vector<std::shared_ptr<Node>> children;  // sorted by upper-cased name
 };
@@ -31,6 +32,7 @@ struct MemoryFileSystem::Store {
   std::function<void(const std::string&)> beforeCreateNew;
   std::function<void(CheckedStep, const std::string&)> checkedStep;
   uint64_t nextIndex = 1;
+  uint64_t writes = 0;  // every write of a file's bytes counts one: its last-write time
   // Folders with a setting of their own (upper-cased, "\" between names, no
   // trailing "\"): whether standard users may change what lies beneath.
   // Every other folder takes its parent's; a drive is open.
@@ -371,6 +373,7 @@ std::shared_ptr<Node> MemoryFileSystem::AddNode(Node& folder, const std::string&
   node->attributes = folderNode ? FileAttr::Directory : FileAttr::Archive;
   node->parent = &folder;
   node->index = store_->nextIndex++;
+  if (!folderNode) node->lastWrite = ++store_->writes;
   if (!IsValid83(name)) node->shortName = MakeShortName(folder, name);
   auto at = std::lower_bound(folder.children.begin(), folder.children.end(), node, [](const auto& a, const auto& b) {
     return AsciiUpper(a->name) < AsciiUpper(b->name);
@@ -418,6 +421,13 @@ std::optional<uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
   return node->bytes.size();
 }
 
+std::optional<FileStamp> MemoryFileSystem::Stamp(const std::string& path) {
+  RequireNoNulPath(path);
+  auto node = Find(path);
+  if (!node || node->folder) return std::nullopt;
+  return FileStamp{node->bytes.size(), node->lastWrite};
+}
+
 std::vector<std::string> MemoryFileSystem::ReadLines(const std::string& path) {
   return SplitLines(ReadBytes(path, UINT64_MAX));
 }
@@ -437,6 +447,7 @@ bool MemoryFileSystem::AppendToFile(const std::string& path, std::string_view by
   if (!node || node->folder || node->heldOpen || (node->attributes & FileAttr::ReadOnly) || !MayChange(*node))
     return false;
   node->bytes.append(bytes);
+  node->lastWrite = ++store_->writes;
   return true;
 }
 
@@ -457,6 +468,7 @@ bool MemoryFileSystem::MoveReplacing(const std::string& from, const std::string&
   placed->bytes = std::move(source->bytes);
   placed->attributes = source->attributes;
   placed->index = source->index;
+  placed->lastWrite = source->lastWrite;
   Detach(source);
   return true;
 }
@@ -482,6 +494,7 @@ bool MemoryFileSystem::PutFile(const std::string& path, const std::string& bytes
   if (auto existing = Find(path)) {
     if (existing->folder || existing->heldOpen || (existing->attributes & FileAttr::ReadOnly)) return false;
     existing->bytes = bytes;
+    existing->lastWrite = ++store_->writes;
     existing->attributes |= FileAttr::Archive;
     return true;
   }

@@ -54,6 +54,7 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<uint32_t> Attributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   std::optional<uint64_t> FileSize(const std::string& path) override;
+  std::optional<FileStamp> Stamp(const std::string& path) override;
   std::vector<std::string> ReadLines(const std::string& path) override;
   CreateResult CreateNewFile(const std::string& path, std::string_view bytes) override;
   bool AppendToFile(const std::string& path, std::string_view bytes) override;

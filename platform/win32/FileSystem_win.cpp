@@ -91,6 +91,17 @@ class Win32FileSystem final : public FileSystem {
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   }
 
+  std::optional<FileStamp> Stamp(const std::string& path) override {
+    RequireNoNulPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      return std::nullopt;
+    return FileStamp{(static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                         data.ftLastWriteTime.dwLowDateTime};
+  }
+
   std::vector<std::string> ReadLines(const std::string& path) override {
     return SplitLines(ReadBytes(path, kMaxTextFile));
   }

@@ -1,7 +1,7 @@
 // Tidewall.exe reaches sound, the file dialogs, version resources, the URL
 // cache, the socket library's name look-ups, the sniffer's sockets, the
-// shell, the theme call, the gradient painter, the common controls and COM
-// through delay imports made
+// shell, the theme call, the gradient painter, the common controls, COM and
+// code-signature verification through delay imports made
 // from our own lists of their functions. A
 // name or argument size wrong there links fine and fails only at the first
 // call, so each listed function is called here once, through the same kind
@@ -17,6 +17,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <uxtheme.h>
+#include <softpub.h>
+#include <wincrypt.h>
+#include <wintrust.h>
+#include <mscat.h>
 
 #include <string>
 
@@ -183,6 +187,60 @@ TEST(DelayImports, TheCommonControlsFunctionsAreReachedAndReturn) {
   EXPECT_TRUE(ImageList_Destroy(list));
 }
 
+TEST(DelayImports, TheSignatureFunctionsAreReachedAndReturn) {
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring kernel = std::wstring(system) + L"\\kernel32.dll";
+  WINTRUST_FILE_INFO file{};
+  file.cbStruct = sizeof file;
+  file.pcwszFilePath = kernel.c_str();
+  WINTRUST_DATA data{};
+  data.cbStruct = sizeof data;
+  data.dwUIChoice = WTD_UI_NONE;
+  data.fdwRevocationChecks = WTD_REVOKE_NONE;
+  data.dwUnionChoice = WTD_CHOICE_FILE;
+  data.pFile = &file;
+  data.dwStateAction = WTD_STATEACTION_VERIFY;
+  data.dwProvFlags = WTD_REVOCATION_CHECK_NONE | WTD_CACHE_ONLY_URL_RETRIEVAL;
+  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  HWND noUser = static_cast<HWND>(INVALID_HANDLE_VALUE);
+  WinVerifyTrust(noUser, &action, &data);
+  if (CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData))
+    WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0);
+  data.dwStateAction = WTD_STATEACTION_CLOSE;
+  EXPECT_EQ(WinVerifyTrust(noUser, &action, &data), ERROR_SUCCESS);
+
+  HCATADMIN admin = nullptr;
+  ASSERT_TRUE(CryptCATAdminAcquireContext(&admin, nullptr, 0));
+  HANDLE kernelFile = CreateFileW(kernel.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(kernelFile, INVALID_HANDLE_VALUE);
+  DWORD size = 0;
+  CryptCATAdminCalcHashFromFileHandle(kernelFile, &size, nullptr, 0);
+  EXPECT_GT(size, 0u) << "the size of the hash";
+  CloseHandle(kernelFile);
+  BYTE hash[20] = {};
+  HCATINFO catalog = CryptCATAdminEnumCatalogFromHash(admin, hash, sizeof hash, 0, nullptr);
+  EXPECT_EQ(catalog, nullptr);
+  CATALOG_INFO info{};
+  info.cbStruct = sizeof info;
+  EXPECT_FALSE(CryptCATCatalogInfoFromContext(nullptr, &info, 0));
+  EXPECT_FALSE(CryptCATAdminReleaseCatalogContext(admin, nullptr, 0));
+  EXPECT_TRUE(CryptCATAdminReleaseContext(admin, 0));
+
+  // A certificate that holds no more than a subject of one common name, "x"
+  // (its DER encoding by hand: the name library would be another import).
+  BYTE subject[] = {0x30, 0x0C, 0x31, 0x0A, 0x30, 0x08, 0x06, 0x03, 0x55, 0x04, 0x03, 0x0C, 0x01, 'x'};
+  CERT_INFO about{};
+  about.Subject.cbData = sizeof subject;
+  about.Subject.pbData = subject;
+  CERT_CONTEXT certificate{};
+  certificate.dwCertEncodingType = X509_ASN_ENCODING;
+  certificate.pCertInfo = &about;
+  wchar_t name[8] = {};
+  EXPECT_EQ(CertGetNameStringW(&certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 8), 2u);
+  EXPECT_STREQ(name, L"x");
+}
+
 // Run last in this file: by now every library below has loaded through its
 // delay import, and each must have come from the system folder, whatever a
 // folder searched before it holds (a version.dll put beside this test
@@ -193,7 +251,7 @@ TEST(DelayImports, EveryLibraryLoadedOnDemandComesFromTheSystemFolder) {
   GetSystemDirectoryA(system, MAX_PATH);
   const std::string folder = tw::AsciiUpper(std::string(system) + "\\");
   for (const char* library : {"version.dll", "winmm.dll", "wininet.dll", "ws2_32.dll", "comdlg32.dll", "shell32.dll",
-                              "uxtheme.dll", "msimg32.dll", "comctl32.dll", "ole32.dll", "oleaut32.dll"}) {
+                              "uxtheme.dll", "msimg32.dll", "comctl32.dll", "ole32.dll", "oleaut32.dll", "wintrust.dll", "crypt32.dll"}) {
     const HMODULE module = GetModuleHandleA(library);
     ASSERT_NE(module, nullptr) << library << " never loaded";
     char path[MAX_PATH] = {};

@@ -40,6 +40,27 @@ TEST_P(FileSystemContract, TextFilesRoundTripAsLines) {
   EXPECT_EQ(Fs().ReadLines(file), std::vector<std::string>{"replaced"});
 }
 
+// What tells a cache that a file changed: a write that adds bytes changes
+// the stamp, a move into place keeps the file's own.
+TEST_P(FileSystemContract, AStampChangesWithAWriteAndMovesWithItsFile) {
+  const std::string file = dir_ + "stamped.bin";
+  ASSERT_EQ(Fs().CreateNewFile(file, "abc"), FileSystem::CreateResult::Created);
+  const auto first = Fs().Stamp(file);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size, 3u);
+  EXPECT_EQ(Fs().Stamp(file), first) << "unchanged, asked again";
+  ASSERT_TRUE(Fs().AppendToFile(file, "de"));
+  const auto grown = Fs().Stamp(file);
+  ASSERT_TRUE(grown);
+  EXPECT_EQ(grown->size, 5u);
+  EXPECT_GE(grown->lastWrite, first->lastWrite);
+  ASSERT_TRUE(Fs().MoveReplacing(file, dir_ + "moved.bin"));
+  EXPECT_EQ(Fs().Stamp(dir_ + "moved.bin"), grown);
+  EXPECT_FALSE(Fs().Stamp(file));
+  EXPECT_FALSE(Fs().Stamp(dir_));
+  EXPECT_THROW(Fs().Stamp(std::string("C:\\a\0b", 6)), FileError);
+}
+
 // What a write builds on: the new file beside the target never opens an
 // existing one, and only the target is replaced.
 TEST_P(FileSystemContract, NewFilesNeverOpenAnExistingOneAndReplaceOnlyTheirTarget) {
