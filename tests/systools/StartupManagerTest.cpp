@@ -147,7 +147,9 @@ TEST_F(StartupManagerTest, SignerColumnShowsEachVerdictAndHidesOnlyVerifiedMicro
 
   manager.Refresh1Click();
   EXPECT_EQ(app.signatures.Calls(), 0);
-  for (const TStartupRow& row : manager.StartupList) EXPECT_EQ(column.Cell(row.File), kSignerChecking) << row.ItemName;
+  // A file that is not there needs no verifying.
+  for (const TStartupRow& row : manager.StartupList)
+    EXPECT_EQ(column.Cell(row.File), row.ItemName == "Gone" ? "File missing" : kSignerChecking) << row.ItemName;
 
   column.VerifyAll(manager.SignerFiles());
   const struct {
@@ -168,7 +170,7 @@ TEST_F(StartupManagerTest, SignerColumnShowsEachVerdictAndHidesOnlyVerifiedMicro
     EXPECT_EQ(column.Claim(row->File), c.claim) << c.name;
   }
   // Verified once each, whatever the column asks afterwards.
-  EXPECT_EQ(app.signatures.Calls(), 5);
+  EXPECT_EQ(app.signatures.Calls(), 4);
 
   EXPECT_FALSE(manager.HideSigned(column));
   app.context.Options.SetChecked(Preference::HideMicrosoft, true);
