@@ -2,6 +2,7 @@
 
 #include "browser/ServerRegistration.h"
 #include "common/Busy.h"
+#include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
 #include "routines/RegistryRoutines.h"
@@ -62,6 +63,20 @@ void TBrowserExtensions::Refresh6Click() {
   MySweeper.EnumMenuExtensions();
   MySweeper.EnumToolbars();
   MySweeper.EnumExtensions();
+  for (TExtensionRow& row : IEExList) {
+    if (row.ItemType == kToolButtonType) continue;
+    std::string file = ProgramFileOf(context_.platform, row.FilePath);
+    const std::string lower = AsciiLower(file);
+    if (row.ItemType == kToolbarType || lower.ends_with(".exe") || lower.ends_with(".dll")) row.File = std::move(file);
+  }
+}
+
+std::vector<std::string> TBrowserExtensions::SignerFiles() const {
+  return FilesOfRows(IEExList, [](const TExtensionRow& row) { return row.File; });
+}
+
+bool TBrowserExtensions::HideSigned(const TSignerColumn& signers) {
+  return EraseHiddenRows(IEExList, Selected, signers, [](const TExtensionRow& row) { return row.File; });
 }
 
 void TBrowserExtensions::SelectAll1Click() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pagekit/AppContext.h"
+#include "pagekit/SignerColumn.h"
 
 namespace tw {
 
@@ -40,6 +41,7 @@ struct TAddOnRow {
   // The class key below HKEY_LOCAL_MACHINE in the view the add-on was found
   // in; a row of the other view shows that view's suffix after its name.
   RegPlace Key;
+  std::string File;  // the server's file FilePath names, for its signature
 };
 
 // What the menu, the "Remove Item" button and the panel below the list show.
@@ -66,6 +68,10 @@ class THelperObjects {
   // While a removal waits for the registration tool (which keeps the window
   // answering), the list is not refilled: BusyError says so.
   void Refresh7Click();
+  // The rows' server files, and the rows the signer column's option hides
+  // taken out (true when any went).
+  std::vector<std::string> SignerFiles() const;
+  bool HideSigned(const TSignerColumn& signers);
   // A removal is waiting for the registration tool.
   bool Busy() const { return removing_; }
   // Captions of the first two columns, with the count once the list is built.
