@@ -34,7 +34,7 @@ constexpr OptionControlInfo kOptionControls[] = {
     {IDC_CH_Min, Preference::MinToTray, "Minimize to system tray&icon when close program", 0, false},
     {IDC_CH_Alarm, Preference::Alarm, "Play a &alarm sound when infections found", 0, false},
     {IDC_CH_Confirm, Preference::ReConfirm, "Show &confirmation before remove infections", 0, false},
-    {IDC_CH_HideMicrosoft, Preference::HideMicrosoft, "&Hide entries signed by Microsoft", 0, false},
+    {IDC_CH_HideMicrosoft, Preference::HideMicrosoft, "Hide entries signed &by Microsoft", 0, false},
     {IDC_CH_Mtq, Preference::MoveToQua, "&Move to quarantine(Recommended)", 0, true},
     {IDC_CH_Mtd, Preference::MoveToDel, "&Delete completely", 0, true},
     {IDC_CH_StartUpMin, Preference::StartupMin, "Minimize to system trayicon at &startup", 1, false},

@@ -270,6 +270,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   Choose("RzGroup1Items1Click");
   Click(IDC_CH_Alarm);  // off
   Click(IDC_CH_Mtd);
+  Click(IDC_CH_HideMicrosoft);  // on
   Options().Label36Click();
   Click(IDC_CH_Autorun);  // on: the start-up actions become available
   EXPECT_TRUE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
@@ -282,7 +283,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveDelete);
   EXPECT_EQ(IniText(),
             "[Main]\r\nStartupMin=0\r\nAutorun=1\r\nRun_NoAction=0\r\nRun_QuickScan=1\r\nAutoUpdate=0\r\nAlarm=0\r\nMinToTray=1\r\n"
-            "ReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=1\r\n");
+            "ReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=1\r\nHideMicrosoft=1\r\n");
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, sizeof exe);
   EXPECT_EQ(AutostartValue(), std::string("\"").append(exe).append("\""));
@@ -299,6 +300,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   EXPECT_FALSE(Checked(Options().OptionsControl(IDC_CH_Alarm)));
   EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_Mtd)));
   EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_QScan)));
+  EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_HideMicrosoft)));
   EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveDelete);
   Show();
   Choose("RzGroup1Items1Click");
