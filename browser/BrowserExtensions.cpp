@@ -63,20 +63,24 @@ void TBrowserExtensions::Refresh6Click() {
   MySweeper.EnumMenuExtensions();
   MySweeper.EnumToolbars();
   MySweeper.EnumExtensions();
-  for (TExtensionRow& row : IEExList) {
-    if (row.ItemType == kToolButtonType) continue;
-    std::string file = ProgramFileOf(context_.platform, row.FilePath);
-    const std::string lower = AsciiLower(file);
-    if (row.ItemType == kToolbarType || lower.ends_with(".exe") || lower.ends_with(".dll")) row.File = std::move(file);
-  }
+}
+
+const std::string& TBrowserExtensions::FileOf(const TExtensionRow& row) const {
+  if (row.File) return *row.File;
+  row.File.emplace();
+  if (row.ItemType == kToolButtonType) return *row.File;
+  std::string file = ProgramFileOf(context_.platform, row.FilePath);
+  const std::string lower = AsciiLower(file);
+  if (row.ItemType == kToolbarType || lower.ends_with(".exe") || lower.ends_with(".dll")) row.File = std::move(file);
+  return *row.File;
 }
 
 std::vector<std::string> TBrowserExtensions::SignerFiles() const {
-  return FilesOfRows(IEExList, [](const TExtensionRow& row) { return row.File; });
+  return FilesOfRows(IEExList, [this](const TExtensionRow& row) { return FileOf(row); });
 }
 
 bool TBrowserExtensions::HideSigned(const TSignerColumn& signers) {
-  return EraseHiddenRows(IEExList, Selected, signers, [](const TExtensionRow& row) { return row.File; });
+  return EraseHiddenRows(IEExList, Selected, signers, [this](const TExtensionRow& row) { return FileOf(row); });
 }
 
 void TBrowserExtensions::SelectAll1Click() {

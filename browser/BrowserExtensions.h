@@ -6,6 +6,7 @@
 // tool, or its value deleted when the server file is gone. Every deletion
 // is backed up first; a row leaves the list only when its removal worked.
 // Every listing also feeds the hijack list.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ struct TExtensionRow {
   RegPlace Key;
   // The program file whose signer the page shows: a toolbar's server, a
   // menu entry's target when that is a program; "" for a button, whose path
-  // is its icon.
-  std::string File = {};
+  // is its icon. Found the first time it is asked for
+  // (TBrowserExtensions::FileOf).
+  mutable std::optional<std::string> File = {};
 };
 
 class TBrowserExtensions {
@@ -55,6 +57,7 @@ class TBrowserExtensions {
   // taken out (true when any went).
   std::vector<std::string> SignerFiles() const;
   bool HideSigned(const TSignerColumn& signers);
+  const std::string& FileOf(const TExtensionRow& row) const;
   // A removal is going on (it may wait for the registration tool, with the
   // window answering).
   bool Busy() const { return removing_; }

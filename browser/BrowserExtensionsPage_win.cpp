@@ -51,7 +51,7 @@ std::string TExtensionRows::Cell(size_t row, int column) const {
     case 1: return ShownName(entry.ClassId);
     case 2: return entry.FilePath;
     case 3: return entry.ItemType;
-    case 4: return signers_.Cell(entry.File);
+    case 4: return signers_.Cell(model_.FileOf(entry));
     default: return {};
   }
 }

@@ -19,7 +19,7 @@ class TExtensionRows final : public TListRows {
   int Image(size_t row) const override;
   bool Checked(size_t row) const override { return model_.IEExList[row].Checked; }
   void SetChecked(size_t row, bool checked) override { model_.IEExList[row].Checked = checked; }
-  std::string SignerFile(size_t row) const override { return model_.IEExList[row].File; }
+  std::string SignerFile(size_t row) const override { return model_.FileOf(model_.IEExList[row]); }
   bool TakeVerdicts(const TSignerColumn& signers) override { return model_.HideSigned(signers); }
 
  private:

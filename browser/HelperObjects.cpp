@@ -112,7 +112,6 @@ void THelperObjects::Fill() {
     // The table holds identifiers in upper case; the registry keeps whatever
     // case the installer wrote.
     row.Analysis = ClassifyName(AsciiUpper(row.ClassId), context_.Signatures.ClassDb);
-    row.File = ProgramFileOf(context_.platform, row.FilePath);
   }
   for (size_t i = 0; i < IEBHOList.size(); ++i)
     context_.HijackList.Append(kHelperObjectHijack, IEBHOList[i].Name, static_cast<int>(i), kHelperObjectHijackImage);
@@ -120,11 +119,16 @@ void THelperObjects::Fill() {
 }
 
 std::vector<std::string> THelperObjects::SignerFiles() const {
-  return FilesOfRows(IEBHOList, [](const TAddOnRow& row) { return row.File; });
+  return FilesOfRows(IEBHOList, [this](const TAddOnRow& row) { return FileOf(row); });
 }
 
 bool THelperObjects::HideSigned(const TSignerColumn& signers) {
-  return EraseHiddenRows(IEBHOList, Selected, signers, [](const TAddOnRow& row) { return row.File; });
+  return EraseHiddenRows(IEBHOList, Selected, signers, [this](const TAddOnRow& row) { return FileOf(row); });
+}
+
+const std::string& THelperObjects::FileOf(const TAddOnRow& row) const {
+  if (!row.File) row.File = ProgramFileOf(context_.platform, row.FilePath);
+  return *row.File;
 }
 
 std::string THelperObjects::ColumnCaption(int column) const {

@@ -7,6 +7,7 @@
 // deleted after a backup). The machine-wide keys are read in both views
 // where 64-bit Windows keeps them apart, and a removal acts in the view of
 // its row. Every listing also feeds the hijack list.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ struct TAddOnRow {
   // The class key below HKEY_LOCAL_MACHINE in the view the add-on was found
   // in; a row of the other view shows that view's suffix after its name.
   RegPlace Key;
-  std::string File;  // the server's file FilePath names, for its signature
+  // The server's file FilePath names, for its signature; found the first
+  // time it is asked for (THelperObjects::FileOf).
+  mutable std::optional<std::string> File = {};
 };
 
 // What the menu, the "Remove Item" button and the panel below the list show.
@@ -72,6 +75,7 @@ class THelperObjects {
   // taken out (true when any went).
   std::vector<std::string> SignerFiles() const;
   bool HideSigned(const TSignerColumn& signers);
+  const std::string& FileOf(const TAddOnRow& row) const;
   // A removal is waiting for the registration tool.
   bool Busy() const { return removing_; }
   // Captions of the first two columns, with the count once the list is built.

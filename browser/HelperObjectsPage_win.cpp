@@ -53,7 +53,7 @@ std::string TAddOnRows::Cell(size_t row, int column) const {
     case 2: return entry.FilePath;
     case 3: return entry.Analysis;
     case 4: return ShownName(entry.ClassId);
-    case 5: return signers_.Cell(entry.File);
+    case 5: return signers_.Cell(model_.FileOf(entry));
     default: return {};
   }
 }

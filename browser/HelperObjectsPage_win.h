@@ -17,7 +17,7 @@ class TAddOnRows final : public TListRows {
   size_t RowCount() const override { return model_.IEBHOList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override { return model_.IEBHOList[row].ImageIndex; }
-  std::string SignerFile(size_t row) const override { return model_.IEBHOList[row].File; }
+  std::string SignerFile(size_t row) const override { return model_.FileOf(model_.IEBHOList[row]); }
   bool TakeVerdicts(const TSignerColumn& signers) override { return model_.HideSigned(signers); }
 
  private:

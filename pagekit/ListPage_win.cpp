@@ -19,6 +19,9 @@ constexpr int kChecked = 2;
 constexpr int kInfoStockIcon = 79;  // SIID_INFO
 // Posted by the signature worker: verdicts for the page's files came in.
 constexpr UINT kSignersVerified = WM_APP + 0x61;
+// The rows are on screen: their files are found and asked for. A timer
+// comes after the paint, so a fill shows its rows before any file is looked at.
+constexpr UINT_PTR kSignersTimer = 0x5167;
 }  // namespace
 
 TListPage::TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageLayout layout)
@@ -65,7 +68,7 @@ void TListPage::Shown() {
     return;
   }
   ShowRows();
-  if (HasSignerColumn()) RequestSigners();
+  if (HasSignerColumn()) ScheduleSigners();
 }
 
 bool TListPage::HasSignerColumn() const {
@@ -75,8 +78,12 @@ bool TListPage::HasSignerColumn() const {
 
 void TListPage::SignersFilled() {
   hidingAtFill_ = signers_.Hiding();
-  rows_.TakeVerdicts(signers_);
-  RequestSigners();
+  signers_.Forget();
+  ScheduleSigners();
+}
+
+void TListPage::ScheduleSigners() {
+  if (hwnd_) SetTimer(hwnd_, kSignersTimer, 0, nullptr);
 }
 
 void TListPage::RequestSigners() {
@@ -87,7 +94,9 @@ void TListPage::RequestSigners() {
   std::vector<std::string> files;
   for (size_t row = 0; row < rows_.RowCount(); ++row) files.push_back(rows_.SignerFile(row));
   for (std::string& file : MoreSignerFiles()) files.push_back(std::move(file));
-  std::vector<std::string> unknown = signers_.Unknown(files);
+  // Every file, once: the worker answers a file it knows from its cache,
+  // which spares this thread a look at each file's stamp.
+  std::vector<std::string> unknown = signers_.Distinct(files);
   if (unknown.empty()) return;
   // The callback runs on the worker: it only posts, and holds nothing of
   // the page but its window's handle.
@@ -98,9 +107,17 @@ void TListPage::RequestSigners() {
   });
 }
 
-bool TListPage::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
+bool TListPage::Message(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (message == WM_TIMER && wParam == kSignersTimer) {
+    KillTimer(hwnd_, kSignersTimer);
+    if (HandlersRunning() <= 1 && rows_.TakeVerdicts(signers_)) ShowRows();
+    RequestSigners();
+    result = 0;
+    return true;
+  }
   if (message != kSignersVerified) return false;
   signersPosted_->store(false);
+  signers_.Forget();
   // Under a dialog or a message box of this page the rows keep their
   // places, since the open handler holds a row's index; they go with the
   // next verdicts or the next fill.

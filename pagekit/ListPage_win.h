@@ -88,9 +88,9 @@ class TListPage : public TPage {
   // controls place them in Layout after calling this.
   int ListTop() const { return listTop_; }
   // A page with a "Signer" column (its layout names the column) calls this
-  // after each fill, before it shows the rows: the rows the option hides by
-  // the verdicts known so far go, and the worker is asked for the files not
-  // verified yet; the list draws again as their verdicts come in.
+  // after each fill: once the rows are on screen, the rows the option hides
+  // by the verdicts known so far go, and the worker is asked for the rows'
+  // files; the list draws again as their verdicts come in.
   void SignersFilled();
   // Asks the worker, after dropping what it was asked before, for the files
   // of the rows and MoreSignerFiles not verified yet.
@@ -115,6 +115,7 @@ class TListPage : public TPage {
   void ToggleCheck(int row);
   void CreateStateImages();
   bool HasSignerColumn() const;
+  void ScheduleSigners();
 
   TListPageLayout layout_;
   HWND toolBar_ = nullptr;

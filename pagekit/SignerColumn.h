@@ -28,8 +28,10 @@ class TSignerColumn {
   // The cell: the verdict known so far, "Checking..." until it is; "" for a
   // row that names no file.
   std::string Cell(const std::string& file) const;
-  // Of `files`, those not verified yet, each once, in their order.
+  // Of `files`, those not verified yet, each once, in their order; and all
+  // of them, each once (none empty).
   std::vector<std::string> Unknown(const std::vector<std::string>& files) const;
+  static std::vector<std::string> Distinct(const std::vector<std::string>& files);
   // Verifies here whatever of `files` is not known yet.
   void VerifyAll(const std::vector<std::string>& files);
   // The option is on and the file's known signature verifies as Microsoft's.
@@ -43,13 +45,23 @@ class TSignerColumn {
   // The verdict cached; none while unknown. The verdict now, verified here
   // when unknown (for an operation that acts on it).
   std::optional<TSignature> Known(const std::string& file) const { return cache_.Known(file); }
-  TSignature Verify(const std::string& file) { return cache_.Verify(file); }
+  TSignature Verify(const std::string& file) {
+    Forget();
+    return cache_.Verify(file);
+  }
+  // The rows were filled again or verdicts came in: what the cells showed is
+  // asked of the cache again.
+  void Forget() { seen_.clear(); }
 
  private:
   TSignerCache& cache_;
   Shell& shell_;
   const OptionControls& options_;
   mutable std::map<std::string, std::string> companies_;  // by PathKey
+  // The verdict of each file a cell showed since Forget, known or not: a
+  // cell drawn again does not make the cache look at the file's stamp again.
+  std::optional<TSignature> Seen(const std::string& file) const;
+  mutable std::map<std::string, std::optional<TSignature>> seen_;  // by PathKey
 };
 
 // An analysis with a claim after it ("" claims leave it as it is).

@@ -90,18 +90,22 @@ void TShellExtensions::ToolButton32Click() {
   ShellList.clear();
   Selected = -1;
   for (const Group& group : kGroups) AddGroup(context_.platform.registry, group, ShellList);
-  for (TShellRow& row : ShellList) {
+}
+
+const std::string& TShellExtensions::FileOf(const TShellRow& row) const {
+  if (!row.File) {
     const std::string command = IsClassId(row.Value) ? HandlerServer(context_.platform.registry, row.Value) : row.Value;
     row.File = ProgramFileOf(context_.platform, command);
   }
+  return *row.File;
 }
 
 std::vector<std::string> TShellExtensions::SignerFiles() const {
-  return FilesOfRows(ShellList, [](const TShellRow& row) { return row.File; });
+  return FilesOfRows(ShellList, [this](const TShellRow& row) { return FileOf(row); });
 }
 
 bool TShellExtensions::HideSigned(const TSignerColumn& signers) {
-  return EraseHiddenRows(ShellList, Selected, signers, [](const TShellRow& row) { return row.File; });
+  return EraseHiddenRows(ShellList, Selected, signers, [this](const TShellRow& row) { return FileOf(row); });
 }
 
 void TShellExtensions::ToolButton33Click() {

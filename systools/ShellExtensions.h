@@ -3,6 +3,7 @@
 // context-menu handlers that Explorer adds to its menus for files, the
 // Recycle Bin, folders and drives, and "Remove", which deletes the selected
 // entry's key (after keeping a backup). The Win32 page only shows the rows.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ struct TShellRow {
   std::string Value;     // the verb's command or the handler's class id
   std::string Key;       // the entry's key below HKEY_CLASSES_ROOT, as "\*\shell\open"
   int ImageIndex = -1;
-  // The program file the verb's command names, or the handler's server.
-  std::string File = {};
+  // The program file the verb's command names, or the handler's server;
+  // found the first time it is asked for (TShellExtensions::FileOf).
+  mutable std::optional<std::string> File = {};
 };
 
 class TShellExtensions {
@@ -40,6 +42,7 @@ class TShellExtensions {
   // taken out (true when any went).
   std::vector<std::string> SignerFiles() const;
   bool HideSigned(const TSignerColumn& signers);
+  const std::string& FileOf(const TShellRow& row) const;
 
  private:
   TAppContext& context_;

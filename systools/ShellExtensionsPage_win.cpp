@@ -35,7 +35,7 @@ std::string TShellListRows::Cell(size_t row, int column) const {
     case 1: return ShownName(entry.ItemName);
     case 2: return entry.Value;
     case 3: return ShownName(entry.Key);
-    case 4: return signers_.Cell(entry.File);
+    case 4: return signers_.Cell(model_.FileOf(entry));
     default: return {};
   }
 }

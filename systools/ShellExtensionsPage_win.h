@@ -15,7 +15,7 @@ class TShellListRows final : public TListRows {
   size_t RowCount() const override { return model_.ShellList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override { return model_.ShellList[row].ImageIndex; }
-  std::string SignerFile(size_t row) const override { return model_.ShellList[row].File; }
+  std::string SignerFile(size_t row) const override { return model_.FileOf(model_.ShellList[row]); }
   bool TakeVerdicts(const TSignerColumn& signers) override { return model_.HideSigned(signers); }
 
  private:

@@ -65,8 +65,8 @@ std::string TStartupListRows::Cell(size_t row, int column) const {
     case 0: return ShownName(entry.ItemName);
     case 1: return entry.Value;
     case 2: return ShownName(entry.Location);
-    case 3: return WithClaim(entry.Analysis, signers_.Claim(entry.File));
-    case 4: return signers_.Cell(entry.File);
+    case 3: return WithClaim(entry.Analysis, signers_.Claim(manager_.FileOf(entry)));
+    case 4: return signers_.Cell(manager_.FileOf(entry));
     default: return {};
   }
 }

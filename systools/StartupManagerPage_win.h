@@ -25,7 +25,7 @@ class TStartupListRows final : public TListRows {
   int SubItemImage(size_t row, int column) const override;
   bool Checked(size_t row) const override { return manager_.StartupList[row].Checked; }
   void SetChecked(size_t row, bool checked) override { manager_.StartupList[row].Checked = checked; }
-  std::string SignerFile(size_t row) const override { return manager_.StartupList[row].File; }
+  std::string SignerFile(size_t row) const override { return manager_.FileOf(manager_.StartupList[row]); }
   bool TakeVerdicts(const TSignerColumn& signers) override { return manager_.HideSigned(signers); }
 
  private:

@@ -149,7 +149,7 @@ TEST_F(StartupManagerTest, SignerColumnShowsEachVerdictAndHidesOnlyVerifiedMicro
   EXPECT_EQ(app.signatures.Calls(), 0);
   // A file that is not there needs no verifying.
   for (const TStartupRow& row : manager.StartupList)
-    EXPECT_EQ(column.Cell(row.File), row.ItemName == "Gone" ? "File missing" : kSignerChecking) << row.ItemName;
+    EXPECT_EQ(column.Cell(manager.FileOf(row)), row.ItemName == "Gone" ? "File missing" : kSignerChecking) << row.ItemName;
 
   column.VerifyAll(manager.SignerFiles());
   const struct {
@@ -166,8 +166,8 @@ TEST_F(StartupManagerTest, SignerColumnShowsEachVerdictAndHidesOnlyVerifiedMicro
   for (const auto& c : cases) {
     const TStartupRow* row = Row(c.name);
     ASSERT_NE(row, nullptr) << c.name;
-    EXPECT_EQ(column.Cell(row->File), c.cell) << c.name;
-    EXPECT_EQ(column.Claim(row->File), c.claim) << c.name;
+    EXPECT_EQ(column.Cell(manager.FileOf(*row)), c.cell) << c.name;
+    EXPECT_EQ(column.Claim(manager.FileOf(*row)), c.claim) << c.name;
   }
   // Verified once each, whatever the column asks afterwards.
   EXPECT_EQ(app.signatures.Calls(), 4);
