@@ -36,7 +36,8 @@ TListPageLayout StartupLayout(const LinkSettings& links) {
   static std::string searchHint;
   searchHint = "Search the selected item on " + HostOf(links.LookupSiteAddress) + ".";
   TListPageLayout layout;
-  layout.columns = {{"Item Name", 100}, {"Value", 200}, {"Registry Key", 200}, {"Analysis", 150}, {kSignerCaption, 160}};
+  // Narrow enough that the signer shows in the window's first size.
+  layout.columns = {{"Item Name", 100}, {"Value", 170}, {"Registry Key", 140}, {"Analysis", 120}, {kSignerCaption, 160}};
   layout.checkBoxes = true;
   layout.gridLines = true;
   layout.toolButtons = {
