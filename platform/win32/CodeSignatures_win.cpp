@@ -112,11 +112,19 @@ Verdict VerifyTrust(WINTRUST_DATA& data) {
   HWND noUser = static_cast<HWND>(INVALID_HANDLE_VALUE);
   Verdict verdict;
   verdict.status = WinVerifyTrust(noUser, &action, &data);
+  // Closed also when reading the signer throws (out of memory).
+  struct Closer {
+    WINTRUST_DATA& data;
+    GUID& action;
+    HWND window;
+    ~Closer() {
+      data.dwStateAction = WTD_STATEACTION_CLOSE;
+      WinVerifyTrust(window, &action, &data);
+    }
+  } closer{data, action, noUser};
   const CRYPT_PROVIDER_SGNR* signer = FirstSigner(data.hWVTStateData);
   verdict.signer = SignerName(signer);
   if (verdict.status == ERROR_SUCCESS) verdict.status = ChainFault(signer);
-  data.dwStateAction = WTD_STATEACTION_CLOSE;
-  WinVerifyTrust(noUser, &action, &data);
   return verdict;
 }
 

@@ -57,7 +57,8 @@ TEST_F(CodeSignaturesAdapter, AFolderOrAPathThatCannotBeIsMissing) {
 }
 
 TEST_F(CodeSignaturesAdapter, AFileLongerThanTheOldPathLimitIsVerified) {
-  std::string folder = files_.folder + "deep";
+  testing::Win32Target target;
+  std::string folder = target.ScratchFolder() + "deep";
   CreateDirectoryW(WidePath(folder).c_str(), nullptr);
   while (folder.size() < 300) {
     folder += "\\" + std::string(60, 'd');
