@@ -263,6 +263,20 @@ TEST_F(StartupManagerPageTest, TheSignerColumnFillsInFromTheWorker) {
   for (const auto& c : cases) EXPECT_EQ(text.Rows[static_cast<size_t>(RowOf(c.name))][kSigner], c.signer) << c.name;
 }
 
+// The Options page's "Hide entries signed by Microsoft" changes what the
+// list may hold: a page shown after the change fills again, one shown with
+// the option as it was keeps its rows.
+TEST_F(StartupManagerPageTest, APageShownAfterTheMicrosoftOptionChangedFillsAgain) {
+  page = PlacePage<TStartupManagerPage>(kStartupPage);
+  page->Enter();
+  SetValue(HKEY_CURRENT_USER, kRun, "TwUser", REG_SZ, "C:\\Tw\\later.exe");
+  page->Shown();
+  EXPECT_EQ(RowOf("TwUser"), -1);
+  context.Options.SetChecked(Preference::HideMicrosoft, true);
+  page->Shown();
+  EXPECT_GE(RowOf("TwUser"), 0);
+}
+
 TEST_F(StartupManagerPageTest, EnabledRowsShowACheckedBox) {
   Seed();
   CreatePage();
