@@ -145,6 +145,10 @@ void TProcessManager::ShowProcessModules() {
   }
 }
 
+std::vector<std::string> TProcessManager::SignerFiles() const {
+  return FilesOfRows(ProList, [](const TProcessRow& row) { return row.File; });
+}
+
 bool TProcessManager::TakeVerdicts() {
   if (!signers_) return false;
   const bool erased =

@@ -120,6 +120,8 @@ class TProcessManager {
   void ProListClick();
   void PMProcessPopup();
   void ShowProcessModules();
+  // The processes' program files.
+  std::vector<std::string> SignerFiles() const;
   // The verdicts known now taken in: the modules judged again, the rows
   // the option hides taken out of both lists (true when a process went).
   bool TakeVerdicts();
