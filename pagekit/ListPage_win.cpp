@@ -22,6 +22,11 @@ constexpr UINT kSignersVerified = WM_APP + 0x61;
 // The rows are on screen: their files are found and asked for. A timer
 // comes after the paint, so a fill shows its rows before any file is looked at.
 constexpr UINT_PTR kSignersTimer = 0x5167;
+// After verdicts were shown the worker posts no more for a while: verdicts
+// that come quickly one after another are shown together, and the list is
+// painted between them.
+constexpr UINT_PTR kSignersQuietTimer = 0x5168;
+constexpr UINT kSignersQuietMs = 150;
 }  // namespace
 
 TListPage::TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageLayout layout)
@@ -115,16 +120,28 @@ bool TListPage::Message(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     result = 0;
     return true;
   }
+  if (message == WM_TIMER && wParam == kSignersQuietTimer) {
+    KillTimer(hwnd_, kSignersQuietTimer);
+    // What came meanwhile posted nothing: it is shown now.
+    signersPosted_->store(false);
+    ShowVerdicts();
+    result = 0;
+    return true;
+  }
   if (message != kSignersVerified) return false;
-  signersPosted_->store(false);
+  ShowVerdicts();
+  SetTimer(hwnd_, kSignersQuietTimer, kSignersQuietMs, nullptr);
+  result = 0;
+  return true;
+}
+
+void TListPage::ShowVerdicts() {
   signers_.Forget();
   // Under a dialog or a message box of this page the rows keep their
   // places, since the open handler holds a row's index; they go with the
   // next verdicts or the next fill.
   if (HandlersRunning() <= 1) rows_.TakeVerdicts(signers_);
   ShowRows();
-  result = 0;
-  return true;
 }
 
 void TListPage::CreateControls() {

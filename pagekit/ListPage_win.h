@@ -116,6 +116,8 @@ class TListPage : public TPage {
   void CreateStateImages();
   bool HasSignerColumn() const;
   void ScheduleSigners();
+  // The verdicts known now: taken by the logic, and the list drawn again.
+  void ShowVerdicts();
 
   TListPageLayout layout_;
   HWND toolBar_ = nullptr;
@@ -128,9 +130,10 @@ class TListPage : public TPage {
   int quickGuide_ = 0;
   std::vector<int> shieldedButtons_;  // tool buttons drawn with the shield
   std::string cellText_;
-  // Set by the worker when it has posted the page its verdicts, cleared as
-  // the page takes them: one message however many files were verified
-  // meanwhile. Shared with the worker's callbacks, which may outlive the page.
+  // Set by the worker when it has posted the page its verdicts, cleared a
+  // little after the page took them: one message however many files were
+  // verified meanwhile. Shared with the worker's callbacks, which may
+  // outlive the page.
   std::shared_ptr<std::atomic<bool>> signersPosted_ = std::make_shared<std::atomic<bool>>(false);
   bool hidingAtFill_ = false;  // the option's state at the last fill
 };
