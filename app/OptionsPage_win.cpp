@@ -1,5 +1,5 @@
 // The options page (page 16): the left column of links and descriptions, the
-// three panels of the work area, and the ten controls that hold the live
+// three panels of the work area, and the eleven controls that hold the live
 // settings. OptionControls is the state; the controls on screen mirror it.
 #include <windows.h>
 #include <commctrl.h>
@@ -34,6 +34,7 @@ constexpr OptionControlInfo kOptionControls[] = {
     {IDC_CH_Min, Preference::MinToTray, "Minimize to system tray&icon when close program", 0, false},
     {IDC_CH_Alarm, Preference::Alarm, "Play a &alarm sound when infections found", 0, false},
     {IDC_CH_Confirm, Preference::ReConfirm, "Show &confirmation before remove infections", 0, false},
+    {IDC_CH_HideMicrosoft, Preference::HideMicrosoft, "Hide entries signed &by Microsoft", 0, false},
     {IDC_CH_Mtq, Preference::MoveToQua, "&Move to quarantine(Recommended)", 0, true},
     {IDC_CH_Mtd, Preference::MoveToDel, "&Delete completely", 0, true},
     {IDC_CH_StartUpMin, Preference::StartupMin, "Minimize to system trayicon at &startup", 1, false},
@@ -271,7 +272,7 @@ void TOptionsPage::Layout(int clientWidth, int clientHeight) {
   const int row = Scale(28);
   const int controlWidth = std::max(0, width - 2 * inner);
   int y = Scale(52);
-  for (const int id : {IDC_CH_Min, IDC_CH_Alarm, IDC_CH_Confirm}) {
+  for (const int id : {IDC_CH_Min, IDC_CH_Alarm, IDC_CH_Confirm, IDC_CH_HideMicrosoft}) {
     MoveWindow(optionControls_[id], inner, y, controlWidth, Scale(22), TRUE);
     y += row;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The options page (page 16): the left column of links and descriptions, the
 // three panels of the work area ("General Settings", "Startup Settings",
-// "Ignore Manager"), and the ten controls that hold the live settings.
+// "Ignore Manager"), and the eleven controls that hold the live settings.
 // OptionControls (in the context) is the state; the controls mirror it.
 #include <windows.h>
 
@@ -35,7 +35,7 @@ class TOptionsPage final : public TPage {
   void Label37Click();  // General Settings
   void Label36Click();  // Startup Settings
   void Label41Click();  // Ignore Manager
-  // A user's click on one of the ten controls.
+  // A user's click on one of the eleven controls.
   void OptionControlClick(int id);
   // The controls show the live settings again (after start-up loaded them).
   void SyncOptionControls();
@@ -45,7 +45,7 @@ class TOptionsPage final : public TPage {
   std::string DescriptionText() const;
   // The General panel's line that says where the data is.
   const TViewControl& DataFolderLine() const { return dataFolder_; }
-  // One of the ten controls, "Apply Settings", "Restore Settings", "Remove
+  // One of the eleven controls, "Apply Settings", "Restore Settings", "Remove
   // Item" or one of the "Scheduled scans" group (IDC_Schedule...).
   HWND OptionsControl(int id) const;
   // "Scheduled scans": "Add" registers the schedule the controls beside it

@@ -2,6 +2,7 @@
 
 #include "browser/ServerRegistration.h"
 #include "common/Busy.h"
+#include "common/Text.h"
 #include "pagekit/RegistryFixes.h"
 #include "routines/CommandPath.h"
 #include "routines/RegistryRoutines.h"
@@ -62,6 +63,24 @@ void TBrowserExtensions::Refresh6Click() {
   MySweeper.EnumMenuExtensions();
   MySweeper.EnumToolbars();
   MySweeper.EnumExtensions();
+}
+
+const std::string& TBrowserExtensions::FileOf(const TExtensionRow& row) const {
+  if (row.File) return *row.File;
+  row.File.emplace();
+  if (row.ItemType == kToolButtonType) return *row.File;
+  std::string file = ProgramFileOf(context_.platform, row.FilePath);
+  const std::string lower = AsciiLower(file);
+  if (row.ItemType == kToolbarType || lower.ends_with(".exe") || lower.ends_with(".dll")) row.File = std::move(file);
+  return *row.File;
+}
+
+std::vector<std::string> TBrowserExtensions::SignerFiles() const {
+  return FilesOfRows(IEExList, [this](const TExtensionRow& row) { return FileOf(row); });
+}
+
+bool TBrowserExtensions::HideSigned(const TSignerColumn& signers) {
+  return EraseHiddenRows(IEExList, Selected, signers, [this](const TExtensionRow& row) { return FileOf(row); });
 }
 
 void TBrowserExtensions::SelectAll1Click() {

@@ -6,11 +6,13 @@
 // tool, or its value deleted when the server file is gone. Every deletion
 // is backed up first; a row leaves the list only when its removal worked.
 // Every listing also feeds the hijack list.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "browser/IESweeper.h"
 #include "pagekit/AppContext.h"
+#include "pagekit/SignerColumn.h"
 
 namespace tw {
 
@@ -33,6 +35,11 @@ struct TExtensionRow {
   // its value named ClassId), in the view it was found in; a row of the
   // other view shows that view's suffix after its name.
   RegPlace Key;
+  // The program file whose signer the page shows: a toolbar's server, a
+  // menu entry's target when that is a program; "" for a button, whose path
+  // is its icon. Found the first time it is asked for
+  // (TBrowserExtensions::FileOf).
+  mutable std::optional<std::string> File = {};
 };
 
 class TBrowserExtensions {
@@ -46,6 +53,11 @@ class TBrowserExtensions {
   // "Refresh": menu entries, toolbars, tool buttons, in this order; reads
   // only. BusyError while a removal waits for the registration tool.
   void Refresh6Click();
+  // The rows' program files, and the rows the signer column's option hides
+  // taken out (true when any went).
+  std::vector<std::string> SignerFiles() const;
+  bool HideSigned(const TSignerColumn& signers);
+  const std::string& FileOf(const TExtensionRow& row) const;
   // A removal is going on (it may wait for the registration tool, with the
   // window answering).
   bool Busy() const { return removing_; }

@@ -21,7 +21,7 @@ enum : int {
 
 TListPageLayout ExtensionLayout() {
   TListPageLayout layout;
-  layout.columns = {{"Item Name", 160}, {"CLSID", 100}, {"File Path", 150}, {"Item Type", 200}};
+  layout.columns = {{"Item Name", 160}, {"CLSID", 100}, {"File Path", 150}, {"Item Type", 200}, {kSignerCaption, 160}};
   layout.checkBoxes = true;
   layout.gridLines = true;
   layout.toolButtons = {
@@ -51,6 +51,7 @@ std::string TExtensionRows::Cell(size_t row, int column) const {
     case 1: return ShownName(entry.ClassId);
     case 2: return entry.FilePath;
     case 3: return entry.ItemType;
+    case 4: return signers_.Cell(model_.FileOf(entry));
     default: return {};
   }
 }
@@ -67,7 +68,7 @@ int TExtensionRows::Image(size_t row) const {
 TBrowserExtensionsPage::TBrowserExtensionsPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, extensionRows_, ExtensionLayout()),
       model_(context),
-      extensionRows_(model_, frame) {
+      extensionRows_(model_, frame, signers_) {
   KeepSelectionIn(model_.Selected);
 }
 
@@ -78,6 +79,7 @@ void TBrowserExtensionsPage::ShowModel() {
 
 void TBrowserExtensionsPage::Refresh6Click() {
   model_.Refresh6Click();
+  SignersFilled();
   ShowModel();
 }
 
@@ -96,6 +98,7 @@ void TBrowserExtensionsPage::DeleteItems1Click() {
     TWaiting waiting(*this, "Removing the checked items...");
     model_.DeleteItems1Click();
   }
+  SignersFilled();
   ShowModel();
 }
 

@@ -12,16 +12,20 @@ namespace tw {
 
 class TExtensionRows final : public TListRows {
  public:
-  TExtensionRows(TBrowserExtensions& model, TWinFrame& frame) : model_(model), frame_(frame) {}
+  TExtensionRows(TBrowserExtensions& model, TWinFrame& frame, const TSignerColumn& signers)
+      : model_(model), frame_(frame), signers_(signers) {}
   size_t RowCount() const override { return model_.IEExList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override;
   bool Checked(size_t row) const override { return model_.IEExList[row].Checked; }
   void SetChecked(size_t row, bool checked) override { model_.IEExList[row].Checked = checked; }
+  std::string SignerFile(size_t row) const override { return model_.FileOf(model_.IEExList[row]); }
+  bool TakeVerdicts(const TSignerColumn& signers) override { return model_.HideSigned(signers); }
 
  private:
   TBrowserExtensions& model_;
   TWinFrame& frame_;
+  const TSignerColumn& signers_;
 };
 
 class TBrowserExtensionsPage final : public TListPage {

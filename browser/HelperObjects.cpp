@@ -41,7 +41,7 @@ void AddClassRow(Registry& registry, const std::string& classId, const char* kin
   std::string name = TextOf(registry, classKey, "");
   if (name.empty()) return;
   rows.push_back({RowName(std::move(name), view), kind, TextOf(registry, classKey.Sub("InprocServer32"), ""), "Unknown",
-                  classId, kAddOnImage, classKey});
+                  classId, kAddOnImage, classKey, {}});
 }
 
 void AddStatsRow(Registry& registry, const std::string& classId, std::vector<TAddOnRow>& rows) {
@@ -62,7 +62,7 @@ void AddStatsRow(Registry& registry, const std::string& classId, std::vector<TAd
       std::string text = ReadTextOrEmpty(*button, "ButtonText");
       if (text.empty()) continue;
       rows.push_back({RowName(std::move(text), view), kExtensionProgram, ReadTextOrEmpty(*button, "Exec"), "Unknown",
-                      classId, kExtensionProgramImage, MachineClassKey(classId, view)});
+                      classId, kExtensionProgramImage, MachineClassKey(classId, view), {}});
     }
   }
 }
@@ -108,13 +108,27 @@ void THelperObjects::Fill() {
     AddFallbackRows(registry, kDownloadKey, kActiveXControl, IEBHOList);
     AddFallbackRows(registry, kHelperObjectKey, kAssistantActiveX, IEBHOList);
   }
-  for (TAddOnRow& row : IEBHOList)
+  for (TAddOnRow& row : IEBHOList) {
     // The table holds identifiers in upper case; the registry keeps whatever
     // case the installer wrote.
     row.Analysis = ClassifyName(AsciiUpper(row.ClassId), context_.Signatures.ClassDb);
+  }
   for (size_t i = 0; i < IEBHOList.size(); ++i)
     context_.HijackList.Append(kHelperObjectHijack, IEBHOList[i].Name, static_cast<int>(i), kHelperObjectHijackImage);
   built_ = true;
+}
+
+std::vector<std::string> THelperObjects::SignerFiles() const {
+  return FilesOfRows(IEBHOList, [this](const TAddOnRow& row) { return FileOf(row); });
+}
+
+bool THelperObjects::HideSigned(const TSignerColumn& signers) {
+  return EraseHiddenRows(IEBHOList, Selected, signers, [this](const TAddOnRow& row) { return FileOf(row); });
+}
+
+const std::string& THelperObjects::FileOf(const TAddOnRow& row) const {
+  if (!row.File) row.File = ProgramFileOf(context_.platform, row.FilePath);
+  return *row.File;
 }
 
 std::string THelperObjects::ColumnCaption(int column) const {

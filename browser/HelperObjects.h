@@ -7,10 +7,12 @@
 // deleted after a backup). The machine-wide keys are read in both views
 // where 64-bit Windows keeps them apart, and a removal acts in the view of
 // its row. Every listing also feeds the hijack list.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pagekit/AppContext.h"
+#include "pagekit/SignerColumn.h"
 
 namespace tw {
 
@@ -40,6 +42,9 @@ struct TAddOnRow {
   // The class key below HKEY_LOCAL_MACHINE in the view the add-on was found
   // in; a row of the other view shows that view's suffix after its name.
   RegPlace Key;
+  // The server's file FilePath names, for its signature; found the first
+  // time it is asked for (THelperObjects::FileOf).
+  mutable std::optional<std::string> File = {};
 };
 
 // What the menu, the "Remove Item" button and the panel below the list show.
@@ -66,6 +71,11 @@ class THelperObjects {
   // While a removal waits for the registration tool (which keeps the window
   // answering), the list is not refilled: BusyError says so.
   void Refresh7Click();
+  // The rows' server files, and the rows the signer column's option hides
+  // taken out (true when any went).
+  std::vector<std::string> SignerFiles() const;
+  bool HideSigned(const TSignerColumn& signers);
+  const std::string& FileOf(const TAddOnRow& row) const;
   // A removal is waiting for the registration tool.
   bool Busy() const { return removing_; }
   // Captions of the first two columns, with the count once the list is built.

@@ -24,7 +24,7 @@ enum : int {
 TListPageLayout AddOnLayout() {
   TListPageLayout layout;
   // The class identifier stays hidden: the handlers read it.
-  layout.columns = {{"Item Name", 160}, {"State", 100}, {"File Path", 150}, {"Item Type", 250}, {"", 0}};
+  layout.columns = {{"Item Name", 160}, {"State", 100}, {"File Path", 150}, {"Item Type", 250}, {"", 0}, {kSignerCaption, 160}};
   layout.gridLines = true;
   layout.toolButtons = {
       {IDM_ToolButton23, "Refresh", "Reload the Browser Help Object.", SIID_FIND, 24},
@@ -53,12 +53,13 @@ std::string TAddOnRows::Cell(size_t row, int column) const {
     case 2: return entry.FilePath;
     case 3: return entry.Analysis;
     case 4: return ShownName(entry.ClassId);
+    case 5: return signers_.Cell(model_.FileOf(entry));
     default: return {};
   }
 }
 
 THelperObjectsPage::THelperObjectsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, addOnRows_, AddOnLayout()), model_(context), addOnRows_(model_) {
+    : TListPage(context, frame, index, addOnRows_, AddOnLayout()), model_(context), addOnRows_(model_, signers_) {
   KeepSelectionIn(model_.Selected);
 }
 
@@ -130,11 +131,13 @@ void THelperObjectsPage::ShowModel() {
 
 void THelperObjectsPage::Refresh7Click() {
   model_.Refresh7Click();
+  SignersFilled();
   ShowModel();
 }
 
 void THelperObjectsPage::Enable1Click() {
   model_.Enable1Click();
+  SignersFilled();
   ShowModel();
 }
 
@@ -154,6 +157,7 @@ void THelperObjectsPage::Remove1Click() {
     TWaiting waiting(*this, "Removing the add-on...");
     done = model_.Remove1Click();
   }
+  SignersFilled();
   ShowModel();
   if (done) frame_.SetHint("Done");
 }

@@ -13,13 +13,16 @@ namespace tw {
 
 class TAddOnRows final : public TListRows {
  public:
-  explicit TAddOnRows(THelperObjects& model) : model_(model) {}
+  TAddOnRows(THelperObjects& model, const TSignerColumn& signers) : model_(model), signers_(signers) {}
   size_t RowCount() const override { return model_.IEBHOList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override { return model_.IEBHOList[row].ImageIndex; }
+  std::string SignerFile(size_t row) const override { return model_.FileOf(model_.IEBHOList[row]); }
+  bool TakeVerdicts(const TSignerColumn& signers) override { return model_.HideSigned(signers); }
 
  private:
   THelperObjects& model_;
+  const TSignerColumn& signers_;
 };
 
 class THelperObjectsPage final : public TListPage {
@@ -30,7 +33,10 @@ class THelperObjectsPage final : public TListPage {
   // A close waits for the registration tool of a removal.
   bool Stop() override { return !model_.Busy(); }
   // The list is filled before its window exists: the captions follow here.
-  void Shown() override { ShowModel(); }
+  void Shown() override {
+    ShowModel();
+    TListPage::Shown();
+  }
   void Refresh7Click();
   void Enable1Click();
   void RadioButton3Click();

@@ -75,10 +75,11 @@ void ParseScan(Arguments& args, TCommandLine& line) {
   }
 }
 
-// The output options of a listing command, and its words: `word` takes
-// each one, and refuses what it does not expect.
+// The output options of a listing command, and its own words and options:
+// `take` is offered each of them and answers whether it took it; what it
+// leaves is refused.
 void ParseListing(Arguments& args, TCommandLine& line, const char* command,
-                  const std::function<void(const std::string&)>& word) {
+                  const std::function<bool(const std::string&)>& take) {
   bool json = false, csv = false;
   while (!args.Done()) {
     const std::string& arg = args.Next();
@@ -88,10 +89,12 @@ void ParseListing(Arguments& args, TCommandLine& line, const char* command,
     } else if (arg == "--csv") {
       Once(csv, arg);
       line.Format = ConsoleFormat::Csv;
+    } else if (take && take(arg)) {
+      continue;
     } else if (IsOption(arg)) {
       UnknownOption(arg, command);
     } else {
-      word(arg);
+      Unexpected(arg);
     }
   }
   if (json && csv) throw EUsage("choose one of --json and --csv.", false);
@@ -99,8 +102,13 @@ void ParseListing(Arguments& args, TCommandLine& line, const char* command,
 
 void ParseList(Arguments& args, TCommandLine& line) {
   ParseListing(args, line, "list", [&](const std::string& arg) {
-    if (!line.Page.empty()) Unexpected(arg);
+    if (arg == "--hide-microsoft") {
+      Once(line.HideMicrosoft, arg);
+      return true;
+    }
+    if (IsOption(arg) || !line.Page.empty()) return false;
     line.Page = arg;
+    return true;
   });
   if (line.Page.empty()) throw EUsage("list needs a PAGE: TidewallCmd list PAGE (see TidewallCmd --help).", false);
 }
@@ -135,7 +143,7 @@ void ParseBackups(Arguments& args, TCommandLine& line) {
   const std::string& action = args.Next();
   if (action == "list") {
     line.Command = ConsoleCommand::BackupsList;
-    ParseListing(args, line, "backups list", Unexpected);
+    ParseListing(args, line, "backups list", nullptr);
   } else if (action == "restore") {
     line.Command = ConsoleCommand::BackupsRestore;
     line.BackupId = args.Value("backups restore needs the ID of a backup (see TidewallCmd backups list).");
@@ -255,7 +263,7 @@ void ParseSchedule(Arguments& args, TCommandLine& line) {
     ParseScheduleAdd(args, line);
   } else if (action == "list") {
     line.Command = ConsoleCommand::ScheduleList;
-    ParseListing(args, line, "schedule list", Unexpected);
+    ParseListing(args, line, "schedule list", nullptr);
   } else if (action == "remove") {
     line.Command = ConsoleCommand::ScheduleRemove;
     if (!args.Done() && args.Peek() == "--all") {
@@ -346,10 +354,13 @@ std::string UsageText(const std::vector<std::string>& pages, const std::string& 
          "      --report FILE  also writes the scan report to FILE\n"
          "      --remove       removes the findings, files into the quarantine\n"
          "      --json         prints one JSON document instead\n"
-         "  list PAGE [--json | --csv]\n"
+         "  list PAGE [--json | --csv] [--hide-microsoft]\n"
          "      Prints the rows of a page. PAGE is one of: " +
          names +
          ".\n"
+         "      Program files show who signed them (Signer), verified before printing.\n"
+         "      --hide-microsoft  leaves out the rows whose file Microsoft signed (a\n"
+         "                        signature that verifies; a claim alone is not enough)\n"
          "  quarantine restore NAME\n"
          "  quarantine delete NAME\n"
          "      Puts a quarantined file back where it came from, or deletes it for good\n"

@@ -39,8 +39,10 @@ struct TCommandLine {
   bool Remove = false;
   // scan --json; list and backups list --json / --csv
   ConsoleFormat Format = ConsoleFormat::Text;
-  // list PAGE
+  // list PAGE [--hide-microsoft]: the rows whose file Microsoft signed left
+  // out, whatever the window's option says.
   std::string Page;
+  bool HideMicrosoft = false;
   // quarantine restore|delete NAME; schedule remove NAME
   std::string Name;
   // backups restore ID

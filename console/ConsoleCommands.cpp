@@ -331,6 +331,10 @@ class Command {
       return kExitError;
     }
     Start(false, false);
+    // The window's option is the user's view of the window; a listing hides
+    // only when its own command line asks, so scripts read the same rows
+    // whoever set what there. The option is never written back from here.
+    context_.Options.SetChecked(Preference::HideMicrosoft, line_.HideMicrosoft);
     const std::optional<TPageText> text = c_.pages.ListPage(line_.Page);
     if (!text) return kExitError;
     switch (line_.Format) {

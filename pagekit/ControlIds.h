@@ -50,6 +50,7 @@ enum ControlId : int {
   IDC_ScheduleRemoveFindings = 1236,
   IDC_ScheduleAdd = 1237,
   IDC_ScheduleRemove = 1238,
+  IDC_CH_HideMicrosoft = 1239,
 
   // The navigation items' range; each item's number is in its line of the
   // page table (app/PageTable.h).

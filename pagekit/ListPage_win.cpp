@@ -5,6 +5,7 @@
 #include "pagekit/Controls_win.h"
 #include "pagekit/Navigation.h"
 #include "pagekit/Shield_win.h"
+#include "pagekit/WinBoundary_win.h"
 
 namespace tw {
 
@@ -16,10 +17,23 @@ constexpr int kUnchecked = 1;
 constexpr int kChecked = 2;
 // The quick guide's information picture.
 constexpr int kInfoStockIcon = 79;  // SIID_INFO
+// Posted by the signature worker: verdicts for the page's files came in.
+constexpr UINT kSignersVerified = WM_APP + 0x61;
+// The rows are on screen: their files are found and asked for. A timer
+// comes after the paint, so a fill shows its rows before any file is looked at.
+constexpr UINT_PTR kSignersTimer = 0x5167;
+// After verdicts were shown the worker posts no more for a while: verdicts
+// that come quickly one after another are shown together, and the list is
+// painted between them.
+constexpr UINT_PTR kSignersQuietTimer = 0x5168;
+constexpr UINT kSignersQuietMs = 150;
 }  // namespace
 
 TListPage::TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageLayout layout)
-    : TPage(context, frame, index), rows_(rows), layout_(std::move(layout)) {
+    : TPage(context, frame, index),
+      signers_(context.Signers, context.platform.shell, context.Options),
+      rows_(rows),
+      layout_(std::move(layout)) {
   if (const QuickGuide* guide = QuickGuideOfPage(index)) {
     quickGuide_ = guide->command;
     layout_.toolButtons.push_back({guide->command, guide->caption, "Show quick guide", kInfoStockIcon, 221});
@@ -27,6 +41,8 @@ TListPage::TListPage(TAppContext& context, TWinFrame& frame, int index, TListRow
 }
 
 TListPage::~TListPage() {
+  // What the worker has not begun is for this page alone when it goes.
+  if (HasSignerColumn()) context_.Signers.CancelRequests();
   if (menu_) DestroyMenu(menu_);
   // Freed here alone: the tool bar and the list (LVS_SHAREIMAGELISTS) only
   // borrow them.
@@ -42,7 +58,90 @@ TPageText TListPage::Text() {
     caption.erase(0, caption.find_first_not_of(' '));
     columns.push_back(caption);
   }
+  if (HasSignerColumn()) {
+    std::vector<std::string> files;
+    for (size_t row = 0; row < rows_.RowCount(); ++row) files.push_back(rows_.SignerFile(row));
+    signers_.VerifyAll(files);
+    if (rows_.TakeVerdicts(signers_)) ShowRows();
+  }
   return RowsText(rows_, columns);
+}
+
+void TListPage::Shown() {
+  if (HasSignerColumn() && filled_ && hidingAtFill_ != signers_.Hiding()) {
+    Refresh();
+    return;
+  }
+  ShowRows();
+  if (HasSignerColumn()) ScheduleSigners();
+}
+
+bool TListPage::HasSignerColumn() const {
+  return std::any_of(layout_.columns.begin(), layout_.columns.end(),
+                     [](const TListColumn& column) { return std::string_view(column.caption) == kSignerCaption; });
+}
+
+void TListPage::SignersFilled() {
+  hidingAtFill_ = signers_.Hiding();
+  signers_.Forget();
+  ScheduleSigners();
+}
+
+void TListPage::ScheduleSigners() {
+  if (hwnd_) SetTimer(hwnd_, kSignersTimer, 0, nullptr);
+}
+
+void TListPage::RequestSigners() {
+  // Before the page has a window there is none to tell; Shown asks then.
+  if (!hwnd_) return;
+  TSignerCache& cache = context_.Signers;
+  cache.CancelRequests();
+  std::vector<std::string> files;
+  for (size_t row = 0; row < rows_.RowCount(); ++row) files.push_back(rows_.SignerFile(row));
+  for (std::string& file : MoreSignerFiles()) files.push_back(std::move(file));
+  // Every file, once: the worker answers a file it knows from its cache,
+  // which spares this thread a look at each file's stamp.
+  std::vector<std::string> unknown = signers_.Distinct(files);
+  if (unknown.empty()) return;
+  // The callback runs on the worker: it only posts, and holds nothing of
+  // the page but its window's handle.
+  const HWND window = hwnd_;
+  const std::shared_ptr<std::atomic<bool>> posted = signersPosted_;
+  cache.Request(std::move(unknown), [window, posted](const std::string&) {
+    if (!posted->exchange(true)) PostMessageA(window, kSignersVerified, 0, 0);
+  });
+}
+
+bool TListPage::Message(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (message == WM_TIMER && wParam == kSignersTimer) {
+    KillTimer(hwnd_, kSignersTimer);
+    if (HandlersRunning() <= 1 && rows_.TakeVerdicts(signers_)) ShowRows();
+    RequestSigners();
+    result = 0;
+    return true;
+  }
+  if (message == WM_TIMER && wParam == kSignersQuietTimer) {
+    KillTimer(hwnd_, kSignersQuietTimer);
+    // What came meanwhile posted nothing: it is shown now.
+    signersPosted_->store(false);
+    ShowVerdicts();
+    result = 0;
+    return true;
+  }
+  if (message != kSignersVerified) return false;
+  ShowVerdicts();
+  SetTimer(hwnd_, kSignersQuietTimer, kSignersQuietMs, nullptr);
+  result = 0;
+  return true;
+}
+
+void TListPage::ShowVerdicts() {
+  signers_.Forget();
+  // Under a dialog or a message box of this page the rows keep their
+  // places, since the open handler holds a row's index; they go with the
+  // next verdicts or the next fill.
+  if (HandlersRunning() <= 1) rows_.TakeVerdicts(signers_);
+  ShowRows();
 }
 
 void TListPage::CreateControls() {

@@ -9,9 +9,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "pagekit/ListRows.h"
+#include "pagekit/SignerColumn.h"
 #include "pagekit/PageView_win.h"
 #include "pagekit/Page_win.h"
 
@@ -41,8 +44,13 @@ class TListPage : public TPage {
   TListPage(TAppContext& context, TWinFrame& frame, int index, TListRows& rows, TListPageLayout layout);
   ~TListPage() override;
 
+  // With a "Signer" column, every file not yet verified is verified first,
+  // and the rows the option hides are taken out.
   TPageText Text() override;
-  void Shown() override { ShowRows(); }
+  // With a "Signer" column the page fills again when the option changed
+  // since its fill, else asks again for the verdicts still missing (another
+  // page's fill drops the requests it had made).
+  void Shown() override;
 
   HWND List() const { return list_; }
   HWND ToolBar() const { return toolBar_; }
@@ -79,12 +87,26 @@ class TListPage : public TPage {
   // The list's top within the page (below the tool bar); pages with more
   // controls place them in Layout after calling this.
   int ListTop() const { return listTop_; }
+  // A page with a "Signer" column (its layout names the column) calls this
+  // after each fill: once the rows are on screen, the rows the option hides
+  // by the verdicts known so far go, and the worker is asked for the rows'
+  // files; the list draws again as their verdicts come in.
+  void SignersFilled();
+  // Asks the worker, after dropping what it was asked before, for the files
+  // of the rows and MoreSignerFiles not verified yet.
+  void RequestSigners();
+  // Files of the page's other list (the modules of a process), asked for too.
+  virtual std::vector<std::string> MoreSignerFiles() const { return {}; }
+  // Rows' texts for the "Signer" column and the claims of the analysis.
+  TSignerColumn signers_;
 
   void CreateControls() override;
   void Layout(int width, int height) override;
   void Command(int id, int code, HWND control) override;
   LRESULT Notify(NMHDR& header) override;
   void ContextMenu(HWND control, POINT screen) override;
+  // The worker's verdicts; a page overriding this passes on what it does not handle.
+  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   TListRows& rows_;
 
@@ -92,6 +114,10 @@ class TListPage : public TPage {
   void AnswerDisplayInfo(NMLVDISPINFOA& info);
   void ToggleCheck(int row);
   void CreateStateImages();
+  bool HasSignerColumn() const;
+  void ScheduleSigners();
+  // The verdicts known now: taken by the logic, and the list drawn again.
+  void ShowVerdicts();
 
   TListPageLayout layout_;
   HWND toolBar_ = nullptr;
@@ -104,6 +130,12 @@ class TListPage : public TPage {
   int quickGuide_ = 0;
   std::vector<int> shieldedButtons_;  // tool buttons drawn with the shield
   std::string cellText_;
+  // Set by the worker when it has posted the page its verdicts, cleared a
+  // little after the page took them: one message however many files were
+  // verified meanwhile. Shared with the worker's callbacks, which may
+  // outlive the page.
+  std::shared_ptr<std::atomic<bool>> signersPosted_ = std::make_shared<std::atomic<bool>>(false);
+  bool hidingAtFill_ = false;  // the option's state at the last fill
 };
 
 }  // namespace tw

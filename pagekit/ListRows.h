@@ -8,6 +8,8 @@
 
 namespace tw {
 
+class TSignerColumn;
+
 class TListRows {
  public:
   virtual ~TListRows() = default;
@@ -20,6 +22,12 @@ class TListRows {
   virtual int SubItemImage(size_t, int) const { return -1; }
   virtual bool Checked(size_t) const { return false; }
   virtual void SetChecked(size_t, bool) {}
+  // Pages with a "Signer" column: the program file a row names ("" for
+  // none); and the verdicts known now reach the logic, which takes out the
+  // rows the column's option hides and judges again what rests on a
+  // signature (true when rows went).
+  virtual std::string SignerFile(size_t) const { return {}; }
+  virtual bool TakeVerdicts(const TSignerColumn&) { return false; }
 };
 
 // The rows under the given column captions, as text.

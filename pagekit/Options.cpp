@@ -18,7 +18,7 @@ std::optional<Preference> PartnerOf(Preference p) {
 constexpr Preference kWriteOrder[kPreferenceCount] = {
     Preference::Autorun,  Preference::Run_NoAction, Preference::Run_QuickScan, Preference::AutoUpdate,
     Preference::Alarm,    Preference::MinToTray,    Preference::StartupMin,    Preference::ReConfirm,
-    Preference::MoveToQua, Preference::MoveToDel,
+    Preference::MoveToQua, Preference::MoveToDel,    Preference::HideMicrosoft,
 };
 
 }  // namespace
@@ -35,6 +35,7 @@ const std::array<PreferenceInfo, kPreferenceCount>& Preferences() {
       {Preference::Run_NoAction, "Run_NoAction", true, "CH_NoAction", "No Action"},
       {Preference::MoveToQua, "MoveToQua", false, "CH_Mtq", "Move to quarantine(Recommended)"},
       {Preference::MoveToDel, "MoveToDel", false, "CH_Mtd", "Delete completely"},
+      {Preference::HideMicrosoft, "HideMicrosoft", false, "CH_HideMicrosoft", "Hide entries signed by Microsoft"},
   }};
   return table;
 }
@@ -60,7 +61,7 @@ void DeriveFileRemovalMode(const OptionControls& controls, int& fileRemovalMode)
 }
 
 void LoadSettings(const IniFile& ini, OptionControls& controls, int& fileRemovalMode) {
-  // One read of the section for all ten keys (each read is a trip to the file).
+  // One read of the section for all eleven keys (each read is a trip to the file).
   const std::vector<std::string> section = ini.ReadSectionValues(kMainSection);
   for (const PreferenceInfo& info : Preferences()) {
     const std::optional<std::string> text = SectionValue(section, info.key);

@@ -1,5 +1,5 @@
 #pragma once
-// The ten preferences of section "Main" of Common.ini, the options page's
+// The eleven preferences of section "Main" of Common.ini, the options page's
 // controls that hold their live values, and the rules that load, apply and
 // derive them. The Win32 view mirrors OptionControls onto real check boxes
 // and radio buttons; everything that acts on a preference reads it here.
@@ -22,8 +22,10 @@ enum class Preference {
   Run_NoAction,
   MoveToQua,
   MoveToDel,
+  // The list pages leave out the files whose verified signer is Microsoft.
+  HideMicrosoft,
 };
-inline constexpr int kPreferenceCount = 10;
+inline constexpr int kPreferenceCount = 11;
 
 struct PreferenceInfo {
   Preference preference;
@@ -45,7 +47,7 @@ inline constexpr const char kAutostartValue[] = "Tidewall Pro";
 
 enum FileRemoval : int { kRemoveToQuarantine = 0, kRemoveDelete = 1 };
 
-// The ten controls of the options page. The check boxes are independent; the
+// The eleven controls of the options page. The check boxes are independent; the
 // two radio pairs (start-up action, file removal) follow the radio rule:
 // selecting one clears its partner, clearing one leaves the partner alone.
 class OptionControls {
@@ -76,7 +78,7 @@ void DeriveFileRemovalMode(const OptionControls& controls, int& fileRemovalMode)
 // missing keys and for text that is no number), then derives FileRemovalMode.
 void LoadSettings(const IniFile& ini, OptionControls& controls, int& fileRemovalMode);
 
-// Apply Settings: writes the ten keys in the fixed order, derives
+// Apply Settings: writes the eleven keys in the fixed order, derives
 // FileRemovalMode, then writes the autostart value (the executable's path, quoted)
 // when "Autorun" is checked or deletes it when present. A refused write
 // throws and ends the apply at that step; what was written stays written. A

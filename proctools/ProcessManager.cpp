@@ -42,13 +42,15 @@ std::string AddressText(uint64_t address) {
 }
 
 TProcessManager::TProcessManager(Platform& platform, Processes& processes, TQuarantine& quarantine,
-                                 const SignatureTable& processDb, Prompter& prompter, const LinkSettings& links)
+                                 const SignatureTable& processDb, Prompter& prompter, const LinkSettings& links,
+                                 TSignerColumn* signers)
     : platform_(platform),
       processes_(processes),
       quarantine_(quarantine),
       processDb_(processDb),
       prompter_(prompter),
-      links_(links) {}
+      links_(links),
+      signers_(signers) {}
 
 void TProcessManager::Refresh3Click() {
   const uint32_t selectedId = SelectedRow() ? SelectedRow()->ProcessId : 0;
@@ -75,6 +77,7 @@ void TProcessManager::Refresh3Click() {
     row.ProcessIdText = std::to_string(id);
     row.Readable = modules.access == ProcessAccess::Opened;
     row.Program = ProgramOf(modules);
+    row.File = FileOf(row.Program);
     row.Listed = {id, modules.creationTime, modules.imagePath};
     row.Modules = std::move(modules.list);
     row.Name = row.Modules.empty() ? process.exeFile : row.Modules.front().name;
@@ -129,11 +132,33 @@ void TProcessManager::ShowProcessModules() {
     shown.Path = module.path;
     shown.Size = KilobyteText(module.imageSize);
     shown.Address = AddressText(module.entryPoint);
-    shown.SystemFile = IsWindowsSystemFile(platform_.shell, FileOf(module.path));
+    shown.File = FileOf(module.path);
+    shown.SystemFile = IsWindowsSystemFile(platform_.shell, shown.File,
+                                           signers_ ? signers_->Known(shown.File) : std::nullopt);
     shown.Analysis = shown.SystemFile ? "Windows System File" : row->Analysis;
     shown.Verdict = shown.SystemFile ? TProcessVerdict::Trusted : row->Verdict;
     ModuleList.push_back(std::move(shown));
   }
+  if (signers_) {
+    int none = -1;
+    EraseHiddenRows(ModuleList, none, *signers_, [](const TModuleRow& module) { return module.File; });
+  }
+}
+
+std::vector<std::string> TProcessManager::SignerFiles() const {
+  return FilesOfRows(ProList, [](const TProcessRow& row) { return row.File; });
+}
+
+bool TProcessManager::TakeVerdicts() {
+  if (!signers_) return false;
+  const bool erased =
+      EraseHiddenRows(ProList, Selected, *signers_, [](const TProcessRow& row) { return row.File; });
+  if (SelectedRow())
+    ShowProcessModules();
+  else
+    ModuleList.clear();
+  PMProcessPopup();
+  return erased;
 }
 
 std::string TProcessManager::FileOf(const std::string& modulePath) {
@@ -214,7 +239,8 @@ bool TProcessManager::DeleteFile2Click() {
     return false;
   }
   // As the service page keeps a service's program that belongs to Windows.
-  if (IsWindowsSystemFile(platform_.shell, file) || InWindowsFolder(platform_.system, file)) {
+  const std::optional<TSignature> signature = signers_ ? std::optional(signers_->Verify(file)) : std::nullopt;
+  if (IsWindowsSystemFile(platform_.shell, file, signature) || InWindowsFolder(platform_.system, file)) {
     Tell("The file " + Quoted(file) + " is part of Windows; nothing was removed.", kRemoveFileTitle);
     return false;
   }

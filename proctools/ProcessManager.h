@@ -3,8 +3,9 @@
 // processes (name, identifier, size of the program's image, the verdict of
 // the process table), the list ModuleList of the modules the selected
 // process had loaded at the latest refresh (each judged "Windows System
-// File" when its version information names Microsoft as the maker), and the
-// page's operations.
+// File" by IsWindowsSystemFile, with its signature's verdict where one is
+// known), and the page's operations. With the signer column's option, the
+// processes and modules whose file Microsoft signed are left out.
 //
 // Every process of the system's snapshot is listed but the kernel's (the
 // idle and the system process). One this program may not open (a service's,
@@ -31,6 +32,7 @@
 #include "common/Prompter.h"
 #include "pagekit/OutsideLinks.h"
 #include "pagekit/Quarantine.h"
+#include "pagekit/SignerColumn.h"
 #include "pagekit/UOperateProcess.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
@@ -77,6 +79,7 @@ struct TProcessRow {
   // width lists none to a 32-bit program) the path the system gives for it;
   // "" when unknown.
   std::string Program;
+  std::string File;  // Program as a file's path, for its signature
   // What the listing saw of the process, to end it only while it is that one.
   ProcessIdentity Listed;
 };
@@ -86,6 +89,7 @@ struct TModuleRow {
   std::string Size;     // "12 KB"
   std::string Address;  // the entry point in upper-case hexadecimal, eight digits at least
   std::string Analysis;
+  std::string File;  // Path as a file's path, for its signature
   bool SystemFile = false;
   TProcessVerdict Verdict = TProcessVerdict::None;  // the process's, for a module that is not a system file
 };
@@ -97,8 +101,10 @@ std::string AddressText(uint64_t address);
 
 class TProcessManager {
  public:
+  // With `signers`, a file's signature decides whether it belongs to Windows
+  // (the lists take the verdicts known, "Delete File" verifies).
   TProcessManager(Platform& platform, Processes& processes, TQuarantine& quarantine, const SignatureTable& processDb,
-                  Prompter& prompter, const LinkSettings& links);
+                  Prompter& prompter, const LinkSettings& links, TSignerColumn* signers = nullptr);
 
   std::vector<TProcessRow> ProList;
   std::vector<TModuleRow> ModuleList;
@@ -114,6 +120,11 @@ class TProcessManager {
   void ProListClick();
   void PMProcessPopup();
   void ShowProcessModules();
+  // The processes' program files.
+  std::vector<std::string> SignerFiles() const;
+  // The verdicts known now taken in: the modules judged again, the rows
+  // the option hides taken out of both lists (true when a process went).
+  bool TakeVerdicts();
   // "&Terminate Process" and "Kill Process": asks, ends the selected
   // process, then rebuilds the list. True when it was ended.
   bool erminate1Click();
@@ -157,6 +168,7 @@ class TProcessManager {
   const SignatureTable& processDb_;
   Prompter& prompter_;
   const LinkSettings& links_;
+  TSignerColumn* signers_;
   // Whether the debug privilege was granted at the latest refresh: then this
   // program runs as administrator, and a process that refuses it is protected.
   bool administrator_ = false;

@@ -31,7 +31,7 @@ constexpr int kUnknownImage = 14;
 constexpr int kAnalysisColumn = 3;
 
 const std::vector<TListColumn> kModuleColumns = {
-    {"Module Files", 210}, {"File SIze", 140}, {"Address", 100}, {"Analysis", 200}};
+    {"Module Files", 210}, {"File SIze", 140}, {"Address", 100}, {"Analysis", 200}, {kSignerCaption, 160}};
 
 int VerdictImage(TProcessVerdict verdict) {
   switch (verdict) {
@@ -44,7 +44,7 @@ int VerdictImage(TProcessVerdict verdict) {
 
 TListPageLayout ProcessLayout() {
   TListPageLayout layout;
-  layout.columns = {{"Process Name", 150}, {"Process ID", 100}, {"Size", 100}, {"Analysis", 300}};
+  layout.columns = {{"Process Name", 150}, {"Process ID", 100}, {"Size", 100}, {"Analysis", 300}, {kSignerCaption, 160}};
   layout.gridLines = true;
   layout.subItemImages = true;
   layout.toolButtons = {
@@ -71,7 +71,8 @@ std::string TProcessListRows::Cell(size_t row, int column) const {
     case 0: return entry.Name;
     case 1: return entry.ProcessIdText;
     case 2: return entry.Size;
-    case 3: return entry.Analysis;
+    case 3: return WithClaim(entry.Analysis, signers_.Claim(entry.File));
+    case 4: return signers_.Cell(entry.File);
     default: return {};
   }
 }
@@ -88,7 +89,8 @@ std::string TModuleListRows::Cell(size_t row, int column) const {
     case 0: return entry.Path;
     case 1: return entry.Size;
     case 2: return entry.Address;
-    case 3: return entry.Analysis;
+    case 3: return WithClaim(entry.Analysis, signers_.Claim(entry.File));
+    case 4: return signers_.Cell(entry.File);
     default: return {};
   }
 }
@@ -102,9 +104,9 @@ int TModuleListRows::SubItemImage(size_t row, int column) const {
 TProcessManagerPage::TProcessManagerPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, processRows_, ProcessLayout()),
       manager_(context.platform, context.processes, context.Quarantine, context.Signatures.ProcessDb,
-               context.prompter, context.Links),
-      processRows_(manager_),
-      moduleRows_(manager_) {}
+               context.prompter, context.Links, &signers_),
+      processRows_(manager_, signers_),
+      moduleRows_(manager_, signers_) {}
 
 void TProcessManagerPage::CreateControls() {
   TListPage::CreateControls();
@@ -136,10 +138,24 @@ void TProcessManagerPage::Layout(int width, int height) {
              moduleHeight, TRUE);
 }
 
-TPageText TProcessManagerPage::ModuleText() const {
+TPageText TProcessManagerPage::ModuleText() {
   std::vector<std::string> columns;
   for (const TListColumn& column : kModuleColumns) columns.push_back(column.caption);
+  signers_.VerifyAll(MoreSignerFiles());
+  manager_.TakeVerdicts();
+  ShowRows();
+  ShowModules();
   return RowsText(moduleRows_, columns);
+}
+
+std::vector<std::string> TProcessManagerPage::MoreSignerFiles() const {
+  return FilesOfRows(manager_.ModuleList, [](const TModuleRow& module) { return module.File; });
+}
+
+bool TProcessManagerPage::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!TListPage::Message(message, wParam, lParam, result)) return false;
+  ShowModules();
+  return true;
 }
 
 void TProcessManagerPage::ShowModules() {
@@ -150,6 +166,7 @@ void TProcessManagerPage::ShowModules() {
 
 void TProcessManagerPage::Refresh() {
   manager_.Refresh3Click();
+  SignersFilled();
   ShowRows();
   ShowModules();
   MenuPopup();
@@ -187,6 +204,7 @@ void TProcessManagerPage::SelectionChanged(int row) {
   if (row < 0) manager_.ModuleList.clear();
   ApplyMenuState();
   ShowModules();
+  RequestSigners();
 }
 
 void TProcessManagerPage::ColumnClick(int column) {

@@ -14,26 +14,31 @@ namespace tw {
 
 class TProcessListRows final : public TListRows {
  public:
-  explicit TProcessListRows(TProcessManager& manager) : manager_(manager) {}
+  TProcessListRows(TProcessManager& manager, const TSignerColumn& signers) : manager_(manager), signers_(signers) {}
   size_t RowCount() const override { return manager_.ProList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override;
   int SubItemImage(size_t row, int column) const override;
+  std::string SignerFile(size_t row) const override { return manager_.ProList[row].File; }
+  bool TakeVerdicts(const TSignerColumn&) override { return manager_.TakeVerdicts(); }
 
  private:
   TProcessManager& manager_;
+  const TSignerColumn& signers_;
 };
 
 class TModuleListRows final : public TListRows {
  public:
-  explicit TModuleListRows(TProcessManager& manager) : manager_(manager) {}
+  TModuleListRows(TProcessManager& manager, const TSignerColumn& signers) : manager_(manager), signers_(signers) {}
   size_t RowCount() const override { return manager_.ModuleList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override;
   int SubItemImage(size_t row, int column) const override;
+  std::string SignerFile(size_t row) const override { return manager_.ModuleList[row].File; }
 
  private:
   TProcessManager& manager_;
+  const TSignerColumn& signers_;
 };
 
 class TProcessManagerPage final : public TListPage {
@@ -54,8 +59,8 @@ class TProcessManagerPage final : public TListPage {
   HWND ProList() const { return List(); }
   HWND ModuleList() const { return moduleList_; }
   HMENU PMProcess() const { return Menu(); }
-  // The module list as text, for tests.
-  TPageText ModuleText() const;
+  // The module list as text, for tests: every module's file verified first.
+  TPageText ModuleText();
 
  private:
   void CreateControls() override;
@@ -67,6 +72,8 @@ class TProcessManagerPage final : public TListPage {
   void ColumnClick(int column) override;
   void SelectionChanged(int row) override;
   int ModelSelection() const override { return manager_.Selected; }
+  std::vector<std::string> MoreSignerFiles() const override;
+  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   // The module list shows the logic's module rows again.
   void ShowModules();
   // After an operation: both lists again, the menu's state, and "Done" when

@@ -65,7 +65,7 @@ std::string StartTypeText(uint32_t start) {
 
 TServiceManager::TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
                                  THijackList& hijackList, const SignatureTable& processDb, Prompter& prompter,
-                                 TElevation* elevation)
+                                 TElevation* elevation, TSignerCache* signers)
     : platform_(platform),
       services_(services),
       backups_(backups),
@@ -73,7 +73,8 @@ TServiceManager::TServiceManager(Platform& platform, Services& services, TBackup
       hijackList_(hijackList),
       processDb_(processDb),
       prompter_(prompter),
-      elevation_(elevation) {}
+      elevation_(elevation),
+      signers_(signers) {}
 
 void TServiceManager::Refresh2Click() {
   // The selection stays on its service, wherever the rebuild puts it.
@@ -104,12 +105,40 @@ void TServiceManager::Refresh2Click() {
     row.Status = services_.QueryStatus(entry.keyName).state;
     row.State = StateText(row.Status);
     row.ServiceDll = ReadServiceDll(*key, entry.keyName, ProgramOf(row));
-    row.Distrustful = IsDistrustful(FileOf(row), !row.ServiceDll.empty());
-    row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
+    row.File = FileOf(row);
+    Judge(row);
     if (row.Distrustful) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
     if (!selectedKey.empty() && row.KeyName == selectedKey) Selected = static_cast<int>(ServiceList.size());
     ServiceList.push_back(std::move(row));
   }
+}
+
+void TServiceManager::Judge(TServiceRow& row) {
+  const std::optional<TSignature> known = signers_ ? signers_->Known(row.File) : std::nullopt;
+  row.Distrustful = IsDistrustful(row.File, !row.ServiceDll.empty(), known);
+  row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
+}
+
+std::vector<std::string> TServiceManager::SignerFiles() const {
+  return FilesOfRows(ServiceList, [](const TServiceRow& row) { return row.File; });
+}
+
+bool TServiceManager::TakeVerdicts(const TSignerColumn& signers) {
+  for (TServiceRow& row : ServiceList) {
+    const bool was = row.Distrustful;
+    Judge(row);
+    if (row.Distrustful && !was) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
+    // Signed by Microsoft after all: its line of this fill goes again.
+    if (was && !row.Distrustful) {
+      const auto& lines = hijackList_.Rows();
+      for (size_t i = lines.size(); i-- > 0;)
+        if (lines[i].Description == kSystemServiceText && lines[i].ItemName == row.KeyName) {
+          hijackList_.Remove(i);
+          break;
+        }
+    }
+  }
+  return EraseHiddenRows(ServiceList, Selected, signers, [](const TServiceRow& row) { return row.File; });
 }
 
 const TServiceRow* TServiceManager::SelectedRow() const {
@@ -215,7 +244,8 @@ void TServiceManager::QuarantineProgram(const std::string& keyName, const std::s
          kRemoveServiceTitle, PromptIcon::Information);
     return;
   }
-  if (IsWindowsSystemFile(platform_.shell, file)) return;
+  if (IsWindowsSystemFile(platform_.shell, file, signers_ ? std::optional(signers_->Verify(file)) : std::nullopt))
+    return;
   // A program in the Windows folder belongs to the system even when it names
   // no maker (Wine's own programs carry none): the service goes, the file stays.
   if (InWindowsFolder(platform_.system, file)) {
@@ -285,11 +315,15 @@ std::string TServiceManager::ReadServiceDll(RegistryKey& serviceKey, const std::
   return AsciiUpper(text);
 }
 
-bool TServiceManager::IsDistrustful(const std::string& file, bool serviceDll) {
+bool TServiceManager::IsDistrustful(const std::string& file, bool serviceDll,
+                                    const std::optional<TSignature>& signature) {
   // A file the process table lists as harmful is not trusted for the maker it names.
   const std::string verdict = ClassifyName(AsciiLower(SignatureFileName(file)), processDb_);
   if (IsVirusVerdict(verdict) || IsSpywareVerdict(verdict)) return true;
-  if (IsWindowsSystemFile(platform_.shell, file)) return false;
+  if (IsWindowsSystemFile(platform_.shell, file, signature)) return false;
+  // A signature that is another's, or does not verify, is never Windows' own.
+  if (signature && (signature->state == SignatureState::Signed || signature->state == SignatureState::Invalid))
+    return true;
   // A service DLL of the Windows folder that names no maker is the system's
   // own (as Wine's are); one naming another maker is judged as any file.
   return !(serviceDll && platform_.files.FileExists(file) && InWindowsFolder(platform_.system, file) &&

@@ -1,18 +1,18 @@
 #pragma once
 // The Service Manager page's logic: the list ServiceList of the Win32
 // services with description, state, start type, program path and a verdict
-// on the program ("Windows System File" when its version information names
-// Microsoft as the maker and the process table does not list it as spyware
-// or a virus, else "Distrustful File", which also goes into the hijack
-// list), and the page's operations: start, stop, start-type changes and
-// removal.
+// on the program ("Windows System File" when it belongs to Windows by
+// IsWindowsSystemFile, judged again as its signature's verdict comes in, and
+// the process table does not list it as spyware or a virus, else
+// "Distrustful File", which also goes into the hijack list), and the page's
+// operations: start, stop, start-type changes and removal.
 //
 // A service run by the shared host (svchost.exe) is the DLL its key names
 // in "ServiceDll" (under "Parameters", or in the key itself as older
 // services keep it): the row shows the DLL after the host's command and is
-// judged by the DLL, since the host is Windows' own whatever it loads. A DLL
-// of the Windows folder that names no maker counts as Windows' own, as the
-// system's files under Wine name none.
+// judged by the DLL, since the host is Windows' own whatever it loads. An
+// unsigned DLL of the Windows folder that names no maker counts as Windows'
+// own, as the system's files under Wine name none.
 //
 // Starts and stops wait boundedly (proctools/ServiceControl.h) through the
 // page's pause, which keeps the window answering; while one runs the page
@@ -31,6 +31,7 @@
 #include "pagekit/Elevation.h"
 #include "pagekit/HijackList.h"
 #include "pagekit/Quarantine.h"
+#include "pagekit/SignerColumn.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "proctools/ServiceControl.h"
@@ -62,6 +63,7 @@ struct TServiceRow {
   std::string Analyze;
   ServiceState Status = ServiceState::Unknown;
   bool Distrustful = false;
+  std::string File;  // the program file Path names
 };
 
 // Enabled state of the items that need a selected row, and the check marks
@@ -85,9 +87,11 @@ class TServiceManager {
   // With `elevation`, a change the service manager refuses for lack of
   // rights is told through it (in the window, with the restart offered).
   // `processDb` is the process table the programs and DLLs are looked up in.
+  // With `signers`, a program's signature decides whether it belongs to
+  // Windows: the fill takes the verdicts known, a removal verifies.
   TServiceManager(Platform& platform, Services& services, TBackups& backups, TQuarantine& quarantine,
                   THijackList& hijackList, const SignatureTable& processDb, Prompter& prompter,
-                  TElevation* elevation = nullptr);
+                  TElevation* elevation = nullptr, TSignerCache* signers = nullptr);
 
   std::vector<TServiceRow> ServiceList;
   int Selected = -1;
@@ -103,6 +107,12 @@ class TServiceManager {
 
   // Rebuilds the list; appends the distrustful services to the hijack list.
   void Refresh2Click();
+  // The rows' program files; and the verdicts known now taken in: each row
+  // judged again (one that turns distrustful joins the hijack list, one
+  // that turns out Windows' own leaves it), the
+  // rows the column's option hides taken out (true when any went).
+  std::vector<std::string> SignerFiles() const;
+  bool TakeVerdicts(const TSignerColumn& signers);
   void StartService1Click();
   void StopService1Click();
   void RemoveService1Click();
@@ -120,6 +130,8 @@ class TServiceManager {
 
  private:
   const TServiceRow* SelectedRow() const;
+  // Distrustful and Analyze from the verdict known for its program.
+  void Judge(TServiceRow& row);
   void StartOrStop(bool start);
   void SetStartType(ServiceStartType type);
   // The program file a row runs, as a path.
@@ -127,7 +139,7 @@ class TServiceManager {
   // The file a row is judged by and removal quarantines: its DLL, else its program.
   std::string FileOf(const TServiceRow& row);
   std::string ReadServiceDll(RegistryKey& serviceKey, const std::string& keyName, const std::string& program);
-  bool IsDistrustful(const std::string& file, bool serviceDll);
+  bool IsDistrustful(const std::string& file, bool serviceDll, const std::optional<TSignature>& signature);
   // After the service is gone: its file (`noun`: "program" or "DLL") into
   // the quarantine, when that is safe.
   void QuarantineProgram(const std::string& keyName, const std::string& file, const char* noun, bool shared);
@@ -143,6 +155,7 @@ class TServiceManager {
   const SignatureTable& processDb_;
   Prompter& prompter_;
   TElevation* elevation_;
+  TSignerCache* signers_;
   bool busy_ = false;
 };
 

@@ -39,7 +39,7 @@ constexpr COLORREF kDistrustfulBackground = RGB(192, 220, 192);
 TListPageLayout ServiceLayout() {
   TListPageLayout layout;
   layout.columns = {{"Display Name", 100}, {"Description", 300}, {"State", 75},
-                  {"Startup", 75},       {"Path", 150},        {"Analyze", 150}};
+                  {"Startup", 75},       {"Path", 150},        {"Analyze", 150}, {kSignerCaption, 160}};
   layout.gridLines = true;
   layout.subItemImages = true;
   layout.toolButtons = {
@@ -68,7 +68,8 @@ std::string TServiceListRows::Cell(size_t row, int column) const {
     case 2: return entry.State;
     case 3: return entry.Startup;
     case 4: return ServicePathText(entry);
-    case 5: return entry.Analyze;
+    case 5: return WithClaim(entry.Analyze, signers_.Claim(entry.File));
+    case 6: return signers_.Cell(entry.File);
     default: return {};
   }
 }
@@ -89,8 +90,8 @@ int TServiceListRows::SubItemImage(size_t row, int column) const {
 TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame, int index)
     : TListPage(context, frame, index, serviceRows_, ServiceLayout()),
       manager_(context.platform, context.services, context.Backups, context.Quarantine, context.HijackList,
-               context.Signatures.ProcessDb, context.prompter, &context.Elevation),
-      serviceRows_(manager_) {
+               context.Signatures.ProcessDb, context.prompter, &context.Elevation, &context.Signers),
+      serviceRows_(manager_, signers_) {
   // The window goes on answering while a start or stop waits.
   manager_.Pause = WaitServingMessages;
   KeepSelectionIn(manager_.Selected);
@@ -101,6 +102,7 @@ void TServiceManagerPage::Refresh() {
   // the list is not refilled under it, and the asker is told.
   if (manager_.Busy()) throw std::runtime_error("the list is busy: a service is being started or stopped.");
   manager_.Refresh2Click();
+  SignersFilled();
   ShowRows();
   MenuPopup();
 }

@@ -14,15 +14,18 @@ namespace tw {
 
 class TServiceListRows final : public TListRows {
  public:
-  explicit TServiceListRows(TServiceManager& manager) : manager_(manager) {}
+  TServiceListRows(TServiceManager& manager, const TSignerColumn& signers) : manager_(manager), signers_(signers) {}
   size_t RowCount() const override { return manager_.ServiceList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override;
   // The verdict's marker beside the analysis.
   int SubItemImage(size_t row, int column) const override;
+  std::string SignerFile(size_t row) const override { return manager_.ServiceList[row].File; }
+  bool TakeVerdicts(const TSignerColumn& signers) override { return manager_.TakeVerdicts(signers); }
 
  private:
   TServiceManager& manager_;
+  const TSignerColumn& signers_;
 };
 
 class TServiceManagerPage final : public TListPage {

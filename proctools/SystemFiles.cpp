@@ -1,6 +1,7 @@
 #include "proctools/SystemFiles.h"
 
 #include "common/PathKey.h"
+#include "routines/SignerCache.h"
 #include "routines/SystemFolders.h"
 #include "routines/VersionInfo.h"
 
@@ -11,8 +12,11 @@ constexpr char kSystemMaker[] = "Microsoft Corporation";
 constexpr int kCompanyNameItem = 1;
 }  // namespace
 
-bool IsWindowsSystemFile(Shell& shell, const std::string& file) {
-  return !file.empty() && GetVersionInfoItem(shell, file, kCompanyNameItem) == kSystemMaker;
+bool IsWindowsSystemFile(Shell& shell, const std::string& file, const std::optional<TSignature>& signature) {
+  if (file.empty()) return false;
+  if (signature && (signature->state == SignatureState::Signed || signature->state == SignatureState::Invalid))
+    return SignedByMicrosoft(*signature);
+  return GetVersionInfoItem(shell, file, kCompanyNameItem) == kSystemMaker;
 }
 
 bool NamesNoMaker(Shell& shell, const std::string& file) {

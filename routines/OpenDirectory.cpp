@@ -1,5 +1,7 @@
 #include "routines/OpenDirectory.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -100,7 +102,39 @@ std::optional<DirectoryTarget> FindDirectoryTarget(FileSystem& files, SystemInfo
   return std::nullopt;
 }
 
+// Ends in a file name with an extension ("app.exe", not "app.exe -min").
+bool NamesFileWithExtension(const std::string& path) {
+  const size_t dot = path.find_last_of(".\\");
+  if (dot == std::string::npos || path[dot] != '.' || dot + 1 == path.size() || path.size() - dot > 5) return false;
+  return std::all_of(path.begin() + static_cast<std::ptrdiff_t>(dot) + 1, path.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 }  // namespace
+
+std::string ProgramFileOf(Platform& platform, std::string_view command) {
+  try {
+    const std::vector<Candidate> candidates = CandidatePaths(command, platform.system);
+    for (const Candidate& candidate : candidates)
+      if (platform.files.FileExists(candidate.path)) return candidate.path;
+    // Gone: a cut of an unquoted command that ends in a file's name, where
+    // its folder is there, then any such cut.
+    std::vector<const Candidate*> gone;
+    for (const Candidate& candidate : candidates)
+      if (!candidate.lookedUp) gone.push_back(&candidate);
+    const auto folderThere = [&platform](const Candidate* candidate) {
+      const std::string folder = ParentFolder(candidate->path);
+      return IsAbsolute(folder) && platform.files.FolderExists(folder);
+    };
+    for (const bool needFolder : {true, false}) {
+      for (const Candidate* candidate : gone)
+        if (NamesFileWithExtension(candidate->path) && (!needFolder || folderThere(candidate))) return candidate->path;
+    }
+    return gone.empty() ? std::string() : gone.front()->path;
+  } catch (const FileError&) {
+    return {};  // a NUL in the text: it names nothing
+  }
+}
 
 bool OpenDirectoryOf(Platform& platform, std::string_view command) {
   try {

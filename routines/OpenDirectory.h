@@ -20,4 +20,10 @@ namespace tw {
 // names would be in. False when none exists or Explorer did not start.
 bool OpenDirectoryOf(Platform& platform, std::string_view command);
 
+// The program file `command` names, read as OpenDirectoryOf reads it: the
+// existing file it names; else, for a file that is gone, the likeliest path
+// whose folder exists, else the likeliest full path; "" when it names none
+// (a bare name found nowhere).
+std::string ProgramFileOf(Platform& platform, std::string_view command);
+
 }  // namespace tw

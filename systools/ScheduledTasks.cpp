@@ -172,6 +172,14 @@ TTaskRow TScheduledTasks::RowOf(const RegisteredTask& task) {
   return row;
 }
 
+std::vector<std::string> TScheduledTasks::SignerFiles() const {
+  return FilesOfRows(TaskList, [](const TTaskRow& row) { return row.File; });
+}
+
+bool TScheduledTasks::HideSigned(const TSignerColumn& signers) {
+  return EraseHiddenRows(TaskList, Selected, signers, [](const TTaskRow& row) { return row.File; });
+}
+
 void TScheduledTasks::Analyse(TTaskRow& row, const TaskDefinition& definition) {
   const TTaskProgram program = programs_.FirstProgram(definition);
   std::vector<std::string> warnings;

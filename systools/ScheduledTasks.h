@@ -63,6 +63,10 @@ class TScheduledTasks {
   // "Refresh": every task, read without changing anything. A Task Scheduler
   // that cannot be reached leaves the list empty and says why.
   void Refresh1Click();
+  // The rows' program files, and the rows the signer column's option hides
+  // taken out (true when any went).
+  std::vector<std::string> SignerFiles() const;
+  bool HideSigned(const TSignerColumn& signers);
   // "Disable" / "Enable" on the selected task; a refusal is told. Refreshes.
   void DisableTask1Click() { SetEnabled(false); }
   void EnableTask1Click() { SetEnabled(true); }

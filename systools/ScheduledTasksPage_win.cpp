@@ -25,7 +25,7 @@ TListPageLayout TasksLayout() {
   TListPageLayout layout;
   // Narrow enough that the analysis shows in the window's first size.
   layout.columns = {{"Name", 110}, {"Folder", 110}, {"Command", 150}, {"Triggers", 90},
-                    {"Author", 80}, {"State", 55}, {"Analysis", 140}};
+                    {"Author", 80}, {"State", 55}, {"Analysis", 140}, {kSignerCaption, 150}};
   layout.gridLines = true;
   layout.subItemImages = true;
   layout.toolButtons = {
@@ -51,7 +51,8 @@ std::string TTaskListRows::Cell(size_t row, int column) const {
     case 3: return entry.Triggers;
     case 4: return entry.Author;
     case 5: return entry.State;
-    case 6: return entry.Analysis;
+    case 6: return WithClaim(entry.Analysis, signers_.Claim(entry.File));
+    case 7: return signers_.Cell(entry.File);
     default: return {};
   }
 }
@@ -72,30 +73,34 @@ int TTaskListRows::SubItemImage(size_t row, int column) const {
 }
 
 TScheduledTasksPage::TScheduledTasksPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, taskRows_, TasksLayout()), model_(context), taskRows_(model_, frame) {
+    : TListPage(context, frame, index, taskRows_, TasksLayout()), model_(context), taskRows_(model_, frame, signers_) {
   KeepSelectionIn(model_.Selected);
 }
 
 void TScheduledTasksPage::Refresh1Click() {
   model_.Refresh1Click();
+  SignersFilled();
   ShowRows();
   ApplyMenuState();
 }
 
 void TScheduledTasksPage::DisableTask1Click() {
   model_.DisableTask1Click();
+  SignersFilled();
   ShowRows();
   ApplyMenuState();
 }
 
 void TScheduledTasksPage::EnableTask1Click() {
   model_.EnableTask1Click();
+  SignersFilled();
   ShowRows();
   ApplyMenuState();
 }
 
 void TScheduledTasksPage::DeleteTask1Click() {
   model_.DeleteTask1Click();
+  SignersFilled();
   ShowRows();
   ApplyMenuState();
 }

@@ -11,16 +11,20 @@ namespace tw {
 
 class TTaskListRows final : public TListRows {
  public:
-  TTaskListRows(TScheduledTasks& model, TWinFrame& frame) : model_(model), frame_(frame) {}
+  TTaskListRows(TScheduledTasks& model, TWinFrame& frame, const TSignerColumn& signers)
+      : model_(model), frame_(frame), signers_(signers) {}
   size_t RowCount() const override { return model_.TaskList.size(); }
   std::string Cell(size_t row, int column) const override;
   // The icon of the program's file type; the verdict's marker beside the analysis.
   int Image(size_t row) const override;
   int SubItemImage(size_t row, int column) const override;
+  std::string SignerFile(size_t row) const override { return model_.TaskList[row].File; }
+  bool TakeVerdicts(const TSignerColumn& signers) override { return model_.HideSigned(signers); }
 
  private:
   TScheduledTasks& model_;
   TWinFrame& frame_;
+  const TSignerColumn& signers_;
 };
 
 class TScheduledTasksPage final : public TListPage {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pagekit/RegistryFixes.h"
+#include "routines/OpenDirectory.h"
 
 namespace tw {
 
@@ -77,12 +78,34 @@ void AddGroup(Registry& registry, const Group& group, std::vector<TShellRow>& ro
   }
 }
 
+// The file a handler's class loads Explorer with.
+std::string HandlerServer(Registry& registry, const std::string& classId) {
+  OpenedKey server = registry.OpenKey(RegRoot::ClassesRoot, "\\CLSID\\" + classId + "\\InprocServer32", RegAccess::Read);
+  return server ? ReadTextOrEmpty(*server, "") : std::string();
+}
+
 }  // namespace
 
 void TShellExtensions::ToolButton32Click() {
   ShellList.clear();
   Selected = -1;
   for (const Group& group : kGroups) AddGroup(context_.platform.registry, group, ShellList);
+}
+
+const std::string& TShellExtensions::FileOf(const TShellRow& row) const {
+  if (!row.File) {
+    const std::string command = IsClassId(row.Value) ? HandlerServer(context_.platform.registry, row.Value) : row.Value;
+    row.File = ProgramFileOf(context_.platform, command);
+  }
+  return *row.File;
+}
+
+std::vector<std::string> TShellExtensions::SignerFiles() const {
+  return FilesOfRows(ShellList, [this](const TShellRow& row) { return FileOf(row); });
+}
+
+bool TShellExtensions::HideSigned(const TSignerColumn& signers) {
+  return EraseHiddenRows(ShellList, Selected, signers, [this](const TShellRow& row) { return FileOf(row); });
 }
 
 void TShellExtensions::ToolButton33Click() {

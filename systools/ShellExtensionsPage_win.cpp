@@ -16,7 +16,7 @@ enum : int {
 TListPageLayout ShellLayout() {
   TListPageLayout layout;
   // The key column stays hidden: it is what "Remove" deletes.
-  layout.columns = {{"Type", 175}, {"Item Name", 250}, {"Value", 200}, {"Key", 0}};
+  layout.columns = {{"Type", 175}, {"Item Name", 250}, {"Value", 200}, {"Key", 0}, {kSignerCaption, 160}};
   layout.gridLines = true;
   layout.toolButtons = {
       {IDM_ToolButton32, "Refresh", "Reload the system shell extensions.", SIID_FIND, 24},
@@ -35,23 +35,26 @@ std::string TShellListRows::Cell(size_t row, int column) const {
     case 1: return ShownName(entry.ItemName);
     case 2: return entry.Value;
     case 3: return ShownName(entry.Key);
+    case 4: return signers_.Cell(model_.FileOf(entry));
     default: return {};
   }
 }
 
 TShellExtensionsPage::TShellExtensionsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, shellRows_, ShellLayout()), model_(context), shellRows_(model_) {
+    : TListPage(context, frame, index, shellRows_, ShellLayout()), model_(context), shellRows_(model_, signers_) {
   KeepSelectionIn(model_.Selected);
 }
 
 void TShellExtensionsPage::ToolButton32Click() {
   model_.ToolButton32Click();
+  SignersFilled();
   ShowRows();
   ApplyMenuState();
 }
 
 void TShellExtensionsPage::ToolButton33Click() {
   model_.ToolButton33Click();
+  SignersFilled();
   ShowRows();
   ApplyMenuState();
 }

@@ -11,13 +11,16 @@ namespace tw {
 
 class TShellListRows final : public TListRows {
  public:
-  explicit TShellListRows(TShellExtensions& model) : model_(model) {}
+  TShellListRows(TShellExtensions& model, const TSignerColumn& signers) : model_(model), signers_(signers) {}
   size_t RowCount() const override { return model_.ShellList.size(); }
   std::string Cell(size_t row, int column) const override;
   int Image(size_t row) const override { return model_.ShellList[row].ImageIndex; }
+  std::string SignerFile(size_t row) const override { return model_.FileOf(model_.ShellList[row]); }
+  bool TakeVerdicts(const TSignerColumn& signers) override { return model_.HideSigned(signers); }
 
  private:
   TShellExtensions& model_;
+  const TSignerColumn& signers_;
 };
 
 class TShellExtensionsPage final : public TListPage {

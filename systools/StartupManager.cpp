@@ -297,7 +297,21 @@ void TStartupManager::Analyse() {
     row.Analysis =
         row.WindowsDefault ? kStartupWindowsDefault : AnalyseStartupCommand(row.Value, windows, processDb_);
     row.Marker = MarkerOf(row.Analysis);
+    row.File.reset();
   }
+}
+
+const std::string& TStartupManager::FileOf(const TStartupRow& row) const {
+  if (!row.File) row.File = ProgramFileOf(platform_, row.Value);
+  return *row.File;
+}
+
+std::vector<std::string> TStartupManager::SignerFiles() const {
+  return FilesOfRows(StartupList, [this](const TStartupRow& row) { return FileOf(row); });
+}
+
+bool TStartupManager::HideSigned(const TSignerColumn& signers) {
+  return EraseHiddenRows(StartupList, Selected, signers, [this](const TStartupRow& row) { return FileOf(row); });
 }
 
 std::string TStartupManager::NewStoreKey(const std::string& name) const {

@@ -31,6 +31,7 @@
 // never set aside, since Windows cannot log on without them; one holding
 // Windows' own value is shown as such and never removed, and removing a
 // changed one of the machine puts Windows' own value back (saved first).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "pagekit/Elevation.h"
 #include "pagekit/Quarantine.h"
 #include "pagekit/StartupPoints.h"
+#include "pagekit/SignerColumn.h"
 #include "platform/Platform.h"
 #include "routines/Backups.h"
 #include "signatures/SignatureTables.h"
@@ -69,6 +71,10 @@ struct TStartupRow {
   std::string Analysis;
   StartupMarker Marker = StartupMarker::None;
   bool Checked = true;
+  // The program file the command names, whose signer the page shows; found
+  // the first time it is asked for (TStartupManager::FileOf), so the fill
+  // itself looks at no file for it.
+  mutable std::optional<std::string> File;
 
   // Where the entry lives, for the operations.
   StartupSource Source = StartupSource::Registry;
@@ -123,6 +129,11 @@ class TStartupManager {
 
   // Refills the list from the system and the set-aside entries.
   void Refresh1Click();
+  // The rows' program files, and the rows the signer column's option hides
+  // taken out (true when any went).
+  std::vector<std::string> SignerFiles() const;
+  bool HideSigned(const TSignerColumn& signers);
+  const std::string& FileOf(const TStartupRow& row) const;
   // "Save": applies the check boxes. Failures are told in one message;
   // "Current settings have been saved." when everything was applied. A
   // Win.ini or System.ini line is never changed: its unchecked box is told

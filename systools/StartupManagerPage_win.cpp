@@ -36,7 +36,8 @@ TListPageLayout StartupLayout(const LinkSettings& links) {
   static std::string searchHint;
   searchHint = "Search the selected item on " + HostOf(links.LookupSiteAddress) + ".";
   TListPageLayout layout;
-  layout.columns = {{"Item Name", 100}, {"Value", 200}, {"Registry Key", 200}, {"Analysis", 150}};
+  // Narrow enough that the signer shows in the window's first size.
+  layout.columns = {{"Item Name", 100}, {"Value", 170}, {"Registry Key", 140}, {"Analysis", 120}, {kSignerCaption, 160}};
   layout.checkBoxes = true;
   layout.gridLines = true;
   layout.toolButtons = {
@@ -65,7 +66,8 @@ std::string TStartupListRows::Cell(size_t row, int column) const {
     case 0: return ShownName(entry.ItemName);
     case 1: return entry.Value;
     case 2: return ShownName(entry.Location);
-    case 3: return entry.Analysis;
+    case 3: return WithClaim(entry.Analysis, signers_.Claim(manager_.FileOf(entry)));
+    case 4: return signers_.Cell(manager_.FileOf(entry));
     default: return {};
   }
 }
@@ -88,12 +90,13 @@ TStartupManagerPage::TStartupManagerPage(TAppContext& context, TWinFrame& frame,
     : TListPage(context, frame, index, startupRows_, StartupLayout(context.Links)),
       manager_(context.platform, context.Backups, context.Quarantine, context.MyIni, context.DataPath(), context.Signatures.ProcessDb,
                context.prompter, &context.Elevation),
-      startupRows_(manager_, frame) {
+      startupRows_(manager_, frame, signers_) {
   KeepSelectionIn(manager_.Selected);
 }
 
 void TStartupManagerPage::Refresh() {
   manager_.Refresh1Click();
+  SignersFilled();
   ShowRows();
   MenuPopup();
 }
@@ -126,6 +129,7 @@ void TStartupManagerPage::ToolButton4Click() {
 
 void TStartupManagerPage::ToolButton11Click() {
   manager_.ToolButton11Click();
+  SignersFilled();
   ShowRows();
   MenuPopup();
 }

@@ -16,7 +16,8 @@ namespace tw {
 
 class TStartupListRows final : public TListRows {
  public:
-  TStartupListRows(TStartupManager& manager, TWinFrame& frame) : manager_(manager), frame_(frame) {}
+  TStartupListRows(TStartupManager& manager, TWinFrame& frame, const TSignerColumn& signers)
+      : manager_(manager), frame_(frame), signers_(signers) {}
   size_t RowCount() const override { return manager_.StartupList.size(); }
   std::string Cell(size_t row, int column) const override;
   // The icon of the entry's file type; the verdict's marker beside the analysis.
@@ -24,10 +25,13 @@ class TStartupListRows final : public TListRows {
   int SubItemImage(size_t row, int column) const override;
   bool Checked(size_t row) const override { return manager_.StartupList[row].Checked; }
   void SetChecked(size_t row, bool checked) override { manager_.StartupList[row].Checked = checked; }
+  std::string SignerFile(size_t row) const override { return manager_.FileOf(manager_.StartupList[row]); }
+  bool TakeVerdicts(const TSignerColumn& signers) override { return manager_.HideSigned(signers); }
 
  private:
   TStartupManager& manager_;
   TWinFrame& frame_;
+  const TSignerColumn& signers_;
 };
 
 class TStartupManagerPage final : public TListPage {

@@ -180,12 +180,12 @@ TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
 
   EXPECT_EQ(IniText(),
             "[Main]\r\nAutorun=0\r\nRun_NoAction=1\r\nRun_QuickScan=0\r\nAutoUpdate=0\r\nAlarm=1\r\nMinToTray=1\r\n"
-            "StartupMin=1\r\nReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=0\r\n");
+            "StartupMin=1\r\nReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=0\r\nHideMicrosoft=0\r\n");
   EXPECT_FALSE(AutostartValue());
   const std::pair<int, bool> states[] = {
       {IDC_CH_Min, true},      {IDC_CH_Alarm, true},     {IDC_CH_Confirm, true},  {IDC_CH_StartUpMin, true},
       {IDC_CH_NoAction, true}, {IDC_CH_Autorun, false},  {IDC_CH_AutoUpdate, false}, {IDC_CH_QScan, false},
-      {IDC_CH_Mtq, false},     {IDC_CH_Mtd, false}};
+      {IDC_CH_Mtq, false},     {IDC_CH_Mtd, false},     {IDC_CH_HideMicrosoft, false}};
   for (const auto& [id, checked] : states) EXPECT_EQ(Checked(Options().OptionsControl(id)), checked) << id;
   EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
   EXPECT_FALSE(IsWindowEnabled(Options().OptionsControl(IDC_CH_NoAction)));
@@ -270,6 +270,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   Choose("RzGroup1Items1Click");
   Click(IDC_CH_Alarm);  // off
   Click(IDC_CH_Mtd);
+  Click(IDC_CH_HideMicrosoft);  // on
   Options().Label36Click();
   Click(IDC_CH_Autorun);  // on: the start-up actions become available
   EXPECT_TRUE(IsWindowEnabled(Options().OptionsControl(IDC_CH_QScan)));
@@ -282,7 +283,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveDelete);
   EXPECT_EQ(IniText(),
             "[Main]\r\nStartupMin=0\r\nAutorun=1\r\nRun_NoAction=0\r\nRun_QuickScan=1\r\nAutoUpdate=0\r\nAlarm=0\r\nMinToTray=1\r\n"
-            "ReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=1\r\n");
+            "ReConfirm=1\r\nMoveToQua=0\r\nMoveToDel=1\r\nHideMicrosoft=1\r\n");
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, sizeof exe);
   EXPECT_EQ(AutostartValue(), std::string("\"").append(exe).append("\""));
@@ -299,6 +300,7 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheFileAndTheRunKey) {
   EXPECT_FALSE(Checked(Options().OptionsControl(IDC_CH_Alarm)));
   EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_Mtd)));
   EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_QScan)));
+  EXPECT_TRUE(Checked(Options().OptionsControl(IDC_CH_HideMicrosoft)));
   EXPECT_EQ(form_->Context().FileRemovalMode, kRemoveDelete);
   Show();
   Choose("RzGroup1Items1Click");

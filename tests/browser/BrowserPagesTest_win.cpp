@@ -72,8 +72,11 @@ TEST_F(BrowserPagesTest, AnAddOnIsListedSwitchedAndRemovedByTheRegistrationTool)
   EXPECT_EQ(ColumnCaption(page.List(), 1), "Item Name (Installed " + count + ")");
   const int row = RowWith(page.List(), 4, kAddOnId);
   ASSERT_NE(row, -1);
+  // The page's text waits for the server's verdict: the test builds it unsigned.
+  page.Text();
   EXPECT_EQ(test::ListRows(page.List())[static_cast<size_t>(row)],
-            (std::vector<std::string>{"Tw Test Add-on", "IE ActiveX Control", library, "(Unknown)", kAddOnId}));
+            (std::vector<std::string>{"Tw Test Add-on", "IE ActiveX Control", library, "(Unknown)", kAddOnId,
+                                      "Not signed"}));
   EXPECT_FALSE(test::ToolButtonEnabled(page.ToolBar(), 1));  // "Remove Item" waits for a row
 
   SelectListRow(page.List(), row);
@@ -121,7 +124,7 @@ TEST_F(BrowserPagesTest, TickedExtensionsGoEachByItsKindAndAFailedOneStaysWithAM
   page.Enter();
   ASSERT_EQ(ListView_GetItemCount(page.List()), 4);
   EXPECT_EQ(test::ListRows(page.List())[0],
-            (std::vector<std::string>{"Tw Search", "---", "C:\\search\\menu.htm", "IE Extend Popup Menu"}));
+            (std::vector<std::string>{"Tw Search", "---", "C:\\search\\menu.htm", "IE Extend Popup Menu", ""}));
   const int toolbar = RowWith(page.List(), 1, kToolbarId);
   ASSERT_NE(toolbar, -1);
   // The short form of the server's path, whatever its length.

@@ -40,6 +40,12 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
                                                 l.Page = "ignore";
                                                 l.Format = ConsoleFormat::Json;
                                               })},
+      {{"list", "--hide-microsoft", "startup", "--json"}, Expected(ConsoleCommand::List,
+                                                                 [](TCommandLine& l) {
+                                                                   l.Page = "startup";
+                                                                   l.Format = ConsoleFormat::Json;
+                                                                   l.HideMicrosoft = true;
+                                                                 })},
       {{"quarantine", "restore", "x(2).exe"},
        Expected(ConsoleCommand::QuarantineRestore, [](TCommandLine& l) { l.Name = "x(2).exe"; })},
       {{"quarantine", "delete", "x.exe"},
@@ -88,6 +94,7 @@ TEST(CommandLineTest, GoodFormsSayWhatToDo) {
     EXPECT_EQ(line.ReportFile, expected.ReportFile);
     EXPECT_EQ(line.Remove, expected.Remove);
     EXPECT_EQ(line.Page, expected.Page);
+    EXPECT_EQ(line.HideMicrosoft, expected.HideMicrosoft);
     EXPECT_EQ(line.Name, expected.Name);
     EXPECT_EQ(line.BackupId, expected.BackupId);
     EXPECT_EQ(line.Category, expected.Category);
@@ -142,6 +149,9 @@ TEST(CommandLineTest, EachBadFormGetsItsMessage) {
       {{"list", "quarantine", "--json", "--csv"}, "choose one of --json and --csv.", false},
       {{"list", "quarantine", "ignore"}, "unexpected argument \"ignore\".", true},
       {{"list", "quarantine", "--remove"}, "unknown option \"--remove\" for list.", true},
+      {{"list", "startup", "--hide-microsoft", "--hide-microsoft"}, "--hide-microsoft is given twice: give it once.",
+       false},
+      {{"backups", "list", "--hide-microsoft"}, "unknown option \"--hide-microsoft\" for backups list.", true},
       {{"quarantine"}, "quarantine needs restore or delete and a NAME: TidewallCmd quarantine restore NAME.", false},
       {{"quarantine", "move", "x.exe"}, "unknown quarantine command \"move\": use restore or delete.", true},
       {{"quarantine", "restore"},

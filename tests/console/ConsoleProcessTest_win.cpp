@@ -45,6 +45,7 @@
 #include "tests/console/CsvReader.h"
 #include "tests/console/JsonOutputs.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SignedFiles_win.h"
 #include "tests/support/CapturedEvents_win.h"
 #include "tests/support/ShutOutProcess_win.h"
 #include "tests/support/WinTestKit_win.h"
@@ -466,7 +467,7 @@ TEST_F(ConsoleProcessTest, ARegisteredTaskIsARowOfListTasks) {
     EXPECT_EQ(listed.code, 0u) << listed.err;
     const std::vector<std::string> lines = Lines(listed.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "Name\tFolder\tCommand\tTriggers\tAuthor\tState\tAnalysis");
+    EXPECT_EQ(lines[0], "Name\tFolder\tCommand\tTriggers\tAuthor\tState\tAnalysis\tSigner");
     const auto row = std::find_if(lines.begin(), lines.end(),
                                   [](const std::string& line) { return line.rfind("Nightly\t", 0) == 0; });
     ASSERT_NE(row, lines.end()) << listed.out;
@@ -574,6 +575,50 @@ TEST_F(ConsoleProcessTest, AStartupValueOfThe32BitViewIsListedRemovedAndRestored
   EXPECT_EQ(value(RegView::Bits32), "C:\\Tw\\legacy.exe");
   EXPECT_EQ(value(RegView::Bits64), std::nullopt);
   registry->OpenKey(RegRoot::LocalMachine, kRun, RegAccess::Change, RegView::Bits32)->DeleteValue("TwLegacy");
+}
+
+// Run values naming the test's signed programs: "list startup --json" prints
+// each one's verified state in its Signer column, and --hide-microsoft keeps
+// them all, none being Microsoft's.
+TEST_F(ConsoleProcessTest, ListStartupShowsWhoSignedEachProgram) {
+  ASSERT_TRUE(test::InstallTestRoot());
+  const test::TSignedFiles files = test::SignedFiles();
+  constexpr char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const struct {
+    const char* name;
+    std::string file;
+    std::string signer;
+  } cases[] = {
+      {"TwSigned", files.signedFile, std::string("Signed: ") + test::kTestSigner},
+      {"TwTampered", files.tampered, "Signature invalid"},
+      {"TwStranger", files.unknownRoot, "Signature invalid"},
+      {"TwUnsigned", files.unsigned_, "Not signed"},
+      {"TwGone", files.missing, "File missing"},
+  };
+  OpenedKey run = registry->CreateKey(RegRoot::CurrentUser, kRun);
+  ASSERT_TRUE(run);
+  for (const auto& c : cases) run->WriteString(c.name, "\"" + c.file + "\" /tray");
+  struct Cleanup {
+    RegistryKey& key;
+    ~Cleanup() {
+      for (const char* name : {"TwSigned", "TwTampered", "TwStranger", "TwUnsigned", "TwGone"}) key.DeleteValue(name);
+    }
+  } cleanup{*run};
+
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  for (const char* options : {"", " --hide-microsoft"}) {
+    SCOPED_TRACE(options);
+    const CmdResult json = RunCmd(folder, std::string("list startup --json") + options);
+    ASSERT_EQ(json.code, 0u) << json.err;
+    const Json listed = Json::parse(json.out);
+    EXPECT_EQ(listed["columns"], (Json{"Item Name", "Value", "Registry Key", "Analysis", "Signer"}));
+    for (const auto& c : cases) {
+      const auto row = std::find_if(listed["rows"].begin(), listed["rows"].end(),
+                                    [&](const Json& r) { return r["Item Name"] == c.name; });
+      ASSERT_NE(row, listed["rows"].end()) << c.name << "\n" << json.out;
+      EXPECT_EQ((*row)["Signer"], c.signer) << c.name;
+    }
+  }
 }
 
 // A debugger set for a program: "list startup" shows it once, named after
@@ -838,7 +883,7 @@ TEST_F(ConsoleProcessTest, ListsAProcessThatRefusesToBeOpened) {
   const CmdResult json = RunCmd(folder, "list processes --json");
   EXPECT_EQ(json.code, 0u) << json.err;
   const Json listed = Json::parse(json.out);
-  EXPECT_EQ(listed["columns"], (Json{"Process Name", "Process ID", "Size", "Analysis"}));
+  EXPECT_EQ(listed["columns"], (Json{"Process Name", "Process ID", "Size", "Analysis", "Signer"}));
   const auto& rows = listed["rows"];
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Json& row) {
     return row["Process ID"] == std::to_string(shutOut.Id()) &&

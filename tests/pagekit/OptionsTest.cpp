@@ -41,6 +41,7 @@ TEST_F(OptionsTest, FirstStartLoadsDefaultsAndApplyWritesTheTenKeysInOrder) {
   EXPECT_FALSE(controls.Checked(Preference::Run_QuickScan));
   EXPECT_FALSE(controls.Checked(Preference::Autorun));
   EXPECT_FALSE(controls.Checked(Preference::AutoUpdate));
+  EXPECT_FALSE(controls.Checked(Preference::HideMicrosoft));
   // A fresh page selects "Move to quarantine"; the missing key clears it and nothing selects it again.
   EXPECT_FALSE(controls.Checked(Preference::MoveToQua));
   EXPECT_FALSE(controls.Checked(Preference::MoveToDel));
@@ -50,8 +51,17 @@ TEST_F(OptionsTest, FirstStartLoadsDefaultsAndApplyWritesTheTenKeysInOrder) {
   Apply();
   EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Main]", "Autorun=0", "Run_NoAction=1", "Run_QuickScan=0",
                                                   "AutoUpdate=0", "Alarm=1", "MinToTray=1", "StartupMin=1",
-                                                  "ReConfirm=1", "MoveToQua=0", "MoveToDel=0"}));
+                                                  "ReConfirm=1", "MoveToQua=0", "MoveToDel=0", "HideMicrosoft=0"}));
   EXPECT_FALSE(AutostartValue());
+}
+
+TEST_F(OptionsTest, HidingMicrosoftsEntriesIsRememberedAcrossAnApplyAndALoad) {
+  Load();
+  controls.SetChecked(Preference::HideMicrosoft, true);
+  Apply();
+  OptionControls again;
+  LoadSettings(ini, again, removalMode);
+  EXPECT_TRUE(again.Checked(Preference::HideMicrosoft));
 }
 
 TEST_F(OptionsTest, ValuesReadAsDecimalOrHexAndFallBackToTheDefault) {
@@ -112,7 +122,7 @@ TEST_F(OptionsTest, ApplyKeepsOtherSectionsAndPlacesOfExistingKeys) {
   Apply();
   EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Ignore]", "c:\\a.exe=", "[Main]", "MoveToDel=1", "Alarm=0",
                                                   "Autorun=0", "Run_NoAction=1", "Run_QuickScan=0", "AutoUpdate=0",
-                                                  "MinToTray=1", "StartupMin=1", "ReConfirm=1", "MoveToQua=0"}));
+                                                  "MinToTray=1", "StartupMin=1", "ReConfirm=1", "MoveToQua=0", "HideMicrosoft=0"}));
 }
 
 TEST_F(OptionsTest, AutostartValueFollowsAutorunOnEveryApply) {

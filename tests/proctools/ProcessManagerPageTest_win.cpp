@@ -184,7 +184,7 @@ TEST_F(ProcessManagerPageTest, AProcessThatRefusesToBeOpenedIsListedByNameAndLef
 
   SelectOurRow(shutOut.Id());
   EXPECT_EQ(ListRows(page->ModuleList()),
-            (std::vector<std::vector<std::string>>{{"Access denied", "", "", "Protected process"}}));
+            (std::vector<std::vector<std::string>>{{"Access denied", "", "", "Protected process", ""}}));
   page->RunCommand(test::ToolButtonCommand(page->ToolBar(), 1));  // "Kill Process"
   SelectOurRow(shutOut.Id());
   page->DeleteFile2Click();

@@ -499,6 +499,46 @@ TEST_F(ProcessManagerTest, DeleteFileRefusesTheFilesOfWindowsAndTheProcessesItNe
   EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
 }
 
+// With signatures: a module that claims Microsoft but is signed by another
+// or fails to verify is no system file, and "Delete File" takes a program
+// whose signature by Microsoft fails; a module Microsoft signed is one
+// whatever it names, and the option leaves it out of the list.
+TEST_F(ProcessManagerTest, ASignatureDecidesWhichModulesAndProgramsBelongToWindows) {
+  const std::string fake = "C:\\Program Files\\Fake\\update.exe";
+  const std::string other = "C:\\Spy\\other.dll", blank = "C:\\Spy\\blank.dll";
+  Program(fake, "Microsoft Corporation");
+  Program(other, "Microsoft Corporation");
+  Program(blank, "");
+  app.signatures.Set(fake, {SignatureState::Invalid, "Microsoft Corporation", "changed after signing"});
+  app.signatures.SetSigned(other, "Spy Soft Ltd");
+  app.signatures.SetSigned(blank, "Microsoft Windows");
+  app.processes.AddProcess(8, "update.exe", 0, fake);
+  app.processes.SetModules(8, {{"update.exe", fake, 0x3000, 0x401000},
+                               {"other.dll", other, 0x800, 0x10001000},
+                               {"blank.dll", blank, 0x400, 0x10002000}});
+  TSignerColumn column(app.context.Signers, app.platform.shell, app.context.Options);
+  TProcessManager judged(platform, app.processes, app.context.Quarantine, app.context.Signatures.ProcessDb,
+                         app.prompter, app.context.Links, &column);
+  judged.Refresh3Click();
+  std::vector<std::string> files = judged.SignerFiles();
+  SelectIn(judged, 8);
+  for (const TModuleRow& module : judged.ModuleList) files.push_back(module.File);
+  column.VerifyAll(files);
+  judged.TakeVerdicts();
+  std::vector<std::string> system;
+  for (const TModuleRow& module : judged.ModuleList) system.push_back(module.Path + (module.SystemFile ? "|system" : ""));
+  EXPECT_EQ(system, (std::vector<std::string>{fake, other, blank + "|system"}));
+
+  app.context.Options.SetChecked(Preference::HideMicrosoft, true);
+  judged.TakeVerdicts();
+  EXPECT_EQ(judged.ModuleList.size(), 2u);
+
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_TRUE(judged.DeleteFile2Click());
+  EXPECT_FALSE(app.platform.files.FileExists(fake));
+  EXPECT_EQ(app.context.Quarantine.ReadRegister().size(), 1u);
+}
+
 TEST_F(ProcessManagerTest, PropertiesFolderAndTheDictionaryUseTheSelectedFileAndEscapedText) {
   Program(kSpy, "Spy Soft");
   Run(12, kSpy);

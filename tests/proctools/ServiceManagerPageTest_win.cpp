@@ -82,10 +82,17 @@ TEST_F(ServiceManagerPageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
   EXPECT_FALSE(test::MenuItemEnabled(page->PMService(), 0));
   std::vector<std::string> upper = {program};
   for (char& c : upper[0]) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(OurRow(), (std::vector<std::string>{key, "", "Stopped", "Manual_Start", upper[0], "Distrustful File"}));
-  // Wine's own services carry the system maker's name in their version information.
+  // The test service is built unsigned; the page's text waits for every
+  // verdict, so the list shows them all after it.
+  page->Text();
+  EXPECT_EQ(OurRow(),
+            (std::vector<std::string>{key, "", "Stopped", "Manual_Start", upper[0], "Distrustful File", "Not signed"}));
+  // Wine's own services carry the system maker's name in their version
+  // information, and no signature: the name alone still makes them the
+  // system's, and the analysis notes the claim the signature does not back.
   bool systemFile = false;
-  for (const auto& row : ListRows(page->ServiceList())) systemFile = systemFile || row[5] == "Windows System File";
+  for (const auto& row : ListRows(page->ServiceList()))
+    systemFile = systemFile || row[5].starts_with("Windows System File");
   EXPECT_TRUE(systemFile);
   // Beside each verdict its marker: the warning sign or the shield.
   const auto rows = ListRows(page->ServiceList());
@@ -95,7 +102,7 @@ TEST_F(ServiceManagerPageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
     item.iItem = static_cast<int>(i);
     item.iSubItem = 5;
     ASSERT_TRUE(ListView_GetItem(page->ServiceList(), &item));
-    EXPECT_EQ(item.iImage, rows[i][5] == "Distrustful File" ? 6 : 12) << rows[i][0];
+    EXPECT_EQ(item.iImage, rows[i][5].starts_with("Distrustful File") ? 6 : 12) << rows[i][0];
   }
   // The distrustful service is in the hijack list.
   bool hijack = false;

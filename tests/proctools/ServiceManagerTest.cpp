@@ -107,6 +107,55 @@ TEST_F(ServiceManagerTest, ListsEachServiceFromItsOwnKeyAndJudgesItsProgram) {
   EXPECT_EQ(app.context.HijackList.Rows()[0].Image, kSystemServiceHijackImage);
 }
 
+// Whether a service's program belongs to Windows: a signature decides
+// wherever there is one, the version information only for a file that
+// carries none. The fill takes the verdicts known; those that come later
+// judge the rows again, and a row turned distrustful joins the hijack list.
+TEST_F(ServiceManagerTest, ASignatureDecidesWhetherAProgramIsAWindowsSystemFile) {
+  const TSignature notSigned{SignatureState::NotSigned, {}, {}};
+  const TSignature invalid{SignatureState::Invalid, "Microsoft Corporation", "changed after signing"};
+  const TSignature byMicrosoft{SignatureState::Signed, "Microsoft Windows", {}};
+  const TSignature byOther{SignatureState::Signed, "Spy Soft Ltd", {}};
+  const struct {
+    const char* name;
+    const char* company;
+    TSignature signature;
+    const char* analyze;
+  } cases[] = {
+      {"Unsigned", "Microsoft Corporation", notSigned, kSystemFileText},
+      {"UnsignedOther", "Spy Soft", notSigned, kDistrustfulFileText},
+      {"Tampered", "Microsoft Corporation", invalid, kDistrustfulFileText},
+      {"SignedOther", "Microsoft Corporation", byOther, kDistrustfulFileText},
+      {"SignedMicrosoft", "", byMicrosoft, kSystemFileText},
+  };
+  for (const auto& c : cases) {
+    const std::string path = std::string("C:\\Program Files\\S\\") + c.name + ".exe";
+    Program(path, c.company);
+    app.signatures.Set(path, c.signature);
+    app.services.Add(c.name, c.name, path);
+  }
+  TSignerColumn column(app.context.Signers, app.platform.shell, app.context.Options);
+  TServiceManager judged(platform, app.services.StandardUser(), app.context.Backups, app.context.Quarantine,
+                         app.context.HijackList, app.context.Signatures.ProcessDb, app.prompter, nullptr,
+                         &app.context.Signers);
+  judged.Refresh2Click();
+  EXPECT_EQ(app.signatures.Calls(), 0);
+  // Nothing known yet: the version information alone, as without signatures.
+  std::vector<std::string> before;
+  for (const TServiceRow& row : judged.ServiceList) before.push_back(row.KeyName + "|" + row.Analyze);
+  EXPECT_EQ(before, (std::vector<std::string>{"Unsigned|Windows System File", "UnsignedOther|Distrustful File",
+                                              "Tampered|Windows System File", "SignedOther|Windows System File",
+                                              "SignedMicrosoft|Distrustful File"}));
+
+  column.VerifyAll(judged.SignerFiles());
+  EXPECT_FALSE(judged.TakeVerdicts(column));
+  ASSERT_EQ(judged.ServiceList.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(judged.ServiceList[i].Analyze, cases[i].analyze) << cases[i].name;
+  EXPECT_EQ(HijackRows(), (std::vector<std::string>{"System Service: UnsignedOther", "System Service: Tampered",
+                                                    "System Service: SignedOther"}));
+}
+
 // A description of hundreds of megabytes is shown as too large; the list
 // goes on with the services after it.
 TEST_F(ServiceManagerTest, AHugeValueIsShownAsTooLargeAndTheListGoesOn) {
@@ -432,6 +481,31 @@ TEST_F(ServiceManagerTest, AStandardUserIsRefusedTheRemovalOfASharedHostsService
   EXPECT_TRUE(app.services.Exists("Evil"));
   EXPECT_TRUE(app.platform.files.FileExists(evil));
   EXPECT_TRUE(app.context.Quarantine.ReadRegister().empty());
+}
+
+// A program that names Microsoft but whose signature does not verify is no
+// part of Windows: removing its service quarantines it.
+TEST_F(AdminServiceManagerTest, RemoveQuarantinesAProgramThatOnlyClaimsMicrosoft) {
+  const std::string fake = "C:\\Program Files\\Fake\\update.exe";
+  Program(fake, "Microsoft Corporation");
+  app.signatures.Set(fake, {SignatureState::Invalid, "Microsoft Corporation", "changed after signing"});
+  app.services.Add("FakeUpdate", "Fake Update", fake);
+  TServiceManager judged(platform, app.services.Administrator(), app.context.Backups, app.context.Quarantine,
+                         app.context.HijackList, app.context.Signatures.ProcessDb, app.prompter, nullptr,
+                         &app.context.Signers);
+  judged.Refresh2Click();
+  // Known verdicts are none yet: the row passes for a system one until the
+  // worker's verdict arrives, so removal is refused with the warning first.
+  judged.Selected = 0;
+  judged.RemoveService1Click();
+  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{kSystemServiceWarning}));
+  TSignerColumn column(app.context.Signers, app.platform.shell, app.context.Options);
+  column.VerifyAll(judged.SignerFiles());
+  judged.TakeVerdicts(column);
+  judged.RemoveService1Click();
+  EXPECT_FALSE(app.services.Exists("FakeUpdate"));
+  EXPECT_FALSE(app.platform.files.FileExists(fake));
+  EXPECT_EQ(app.context.Quarantine.ReadRegister().size(), 1u);
 }
 
 TEST_F(AdminServiceManagerTest, RemoveKeepsAProgramOtherServicesRun) {

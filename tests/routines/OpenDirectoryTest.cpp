@@ -69,5 +69,29 @@ TEST(OpenDirectoryOf, ShowsOnlyAnExistingFolderAndSelectsTheFileTheTextNames) {
   EXPECT_TRUE(memory.shell.runs.empty());
 }
 
+// The file a row's command names, for its signature: the one Open Directory
+// would select, or for a file that is gone the path it would have.
+TEST(ProgramFileOf, NamesTheFileOpenDirectorySelectsOrTheOneThatIsGone) {
+  MemoryPlatform memory;
+  ASSERT_TRUE(memory.files.CreateFolder("C:\\Program Files\\My App"));
+  ASSERT_TRUE(memory.files.PutFile("C:\\Program Files\\My App\\app.exe", "MZ"));
+  ASSERT_TRUE(memory.files.PutFile("C:\\WINDOWS\\system32\\rundll32.exe", "MZ"));
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"C:\\Program Files\\My App\\app.exe -min C:\\x.log", "C:\\Program Files\\My App\\app.exe"},
+      {"\"C:\\Program Files\\My App\\app.exe\" /S", "C:\\Program Files\\My App\\app.exe"},
+      {"rundll32.exe shell32.dll,Control_RunDLL", "C:\\WINDOWS\\system32\\rundll32.exe"},
+      // Gone: the path within the folder that is there, not the whole text.
+      {"C:\\Program Files\\My App\\gone.exe -min", "C:\\Program Files\\My App\\gone.exe"},
+      {"\"C:\\Gone\\gone.exe\" -min", "C:\\Gone\\gone.exe"},
+      {"gone.exe", ""},
+      {"", ""},
+  };
+  Platform platform = memory.Get();
+  for (const auto& c : cases) EXPECT_EQ(ProgramFileOf(platform, c.text), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace tw

@@ -133,6 +133,39 @@ TEST_F(ScheduledTasksTest, EachKindOfDefinitionShowsItsRowAndAnalysis) {
   EXPECT_TRUE(app.prompter.boxes.empty());
 }
 
+// The signer column over the tasks' programs (a COM handler's server too):
+// the texts of the verdicts, and the option hides a task whose program
+// Microsoft signed, never one whose signature by that name fails.
+TEST_F(ScheduledTasksTest, SignerColumnShowsTheProgramsVerdictAndHidesOnlyVerifiedMicrosoft) {
+  const std::string classId = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+  app.platform.registry.Administrator()
+      .CreateKey(RegRoot::LocalMachine, "Software\\Classes\\CLSID\\" + classId + "\\InprocServer32")
+      ->WriteString("", "%SystemRoot%\\system32\\sys.dll", RegType::ExpandString);
+  app.signatures.SetSigned("C:\\WINDOWS\\system32\\sys.dll", "Microsoft Windows");
+  app.signatures.Set("C:\\Program Files\\Sys\\sys.exe", {SignatureState::Invalid, "Microsoft Corporation", "bad"});
+  app.signatures.SetSigned("C:\\Program Files\\Tool Co\\tool.exe", "Tool Co");
+  auto& fake = app.tasks;
+  fake.Add("\\Handler", Task(Com(classId), kLogon));
+  fake.Add("\\Sys", Task(Exec("C:\\Program Files\\Sys\\sys.exe"), kLogon));
+  fake.Add("\\Tool", Task(Exec("\"C:\\Program Files\\Tool Co\\tool.exe\""), kDaily));
+  fake.Add("\\Ghost", Task(Exec("C:\\Gone\\ghost.exe"), kLogon));
+  fake.Add("\\Script", Task(Exec("wscript.exe", "a.vbs"), kLogon));
+  TSignerColumn column(app.context.Signers, app.platform.shell, app.context.Options);
+  tasks.Refresh1Click();
+  EXPECT_EQ(app.signatures.Calls(), 0);
+  column.VerifyAll(tasks.SignerFiles());
+  std::vector<std::string> cells;
+  for (const TTaskRow& row : tasks.TaskList) cells.push_back(row.Path + "|" + column.Cell(row.File));
+  EXPECT_EQ(cells, (std::vector<std::string>{"\\Ghost|File missing", "\\Handler|Signed: Microsoft Windows",
+                                             "\\Script|Not signed", "\\Sys|Signature invalid",
+                                             "\\Tool|Signed: Tool Co"}));
+  app.context.Options.SetChecked(Preference::HideMicrosoft, true);
+  EXPECT_TRUE(tasks.HideSigned(column));
+  std::vector<std::string> kept;
+  for (const TTaskRow& row : tasks.TaskList) kept.push_back(row.Path);
+  EXPECT_EQ(kept, (std::vector<std::string>{"\\Ghost", "\\Script", "\\Sys", "\\Tool"}));
+}
+
 TEST(TaskTriggerSummaryTest, SaysWhenEachTriggerStartsTheTask) {
   const struct {
     TaskTrigger trigger;

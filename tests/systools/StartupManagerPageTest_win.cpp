@@ -21,6 +21,7 @@
 #include "tests/platform/Win32Target_win.h"
 #include "tests/support/RealAppTest_win.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SignedFiles_win.h"
 #include "tests/support/WinTestKit_win.h"
 
 namespace tw {
@@ -222,6 +223,58 @@ TEST_F(StartupManagerPageTest, ListsEverySeededEntryWhereItLives) {
     EXPECT_TRUE(RowChecked(want[0]));
   }
   EXPECT_EQ(RowOf("Flags"), -1);
+}
+
+// Run values naming the test's signed programs: the page lists them at once
+// and the worker's verdicts reach the Signer column while the window runs,
+// before anything asks for the page's text; the text then says the same.
+TEST_F(StartupManagerPageTest, TheSignerColumnFillsInFromTheWorker) {
+  ASSERT_TRUE(test::InstallTestRoot());
+  const test::TSignedFiles files = test::SignedFiles();
+  const struct {
+    const char* name;
+    std::string file;
+    std::string signer;
+  } cases[] = {
+      {"TwSigned", files.signedFile, std::string("Signed: ") + test::kTestSigner},
+      {"TwTampered", files.tampered, "Signature invalid"},
+      {"TwStranger", files.unknownRoot, "Signature invalid"},
+      {"TwUnsigned", files.unsigned_, "Not signed"},
+      {"TwGone", files.missing, "File missing"},
+  };
+  for (const auto& c : cases) {
+    SetValue(HKEY_CURRENT_USER, kRun, c.name, REG_SZ, "\"" + c.file + "\" -tray");
+    userRunNames.push_back(c.name);
+  }
+  CreatePage();
+  for (const auto& c : cases) ASSERT_GE(RowOf(c.name), 0) << c.name;
+  constexpr int kSigner = 4;
+  EXPECT_TRUE(test::PumpUntil([&] {
+    const auto rows = Rows();
+    for (const auto& c : cases)
+      if (rows[static_cast<size_t>(RowOf(c.name))][kSigner] == kSignerChecking) return false;
+    return true;
+  })) << "the worker's verdicts never reached the list";
+  const auto rows = Rows();
+  for (const auto& c : cases) EXPECT_EQ(rows[static_cast<size_t>(RowOf(c.name))][kSigner], c.signer) << c.name;
+
+  const TPageText text = page->Text();
+  EXPECT_EQ(text.Columns.back(), "Signer");
+  for (const auto& c : cases) EXPECT_EQ(text.Rows[static_cast<size_t>(RowOf(c.name))][kSigner], c.signer) << c.name;
+}
+
+// The Options page's "Hide entries signed by Microsoft" changes what the
+// list may hold: a page shown after the change fills again, one shown with
+// the option as it was keeps its rows.
+TEST_F(StartupManagerPageTest, APageShownAfterTheMicrosoftOptionChangedFillsAgain) {
+  page = PlacePage<TStartupManagerPage>(kStartupPage);
+  page->Enter();
+  SetValue(HKEY_CURRENT_USER, kRun, "TwUser", REG_SZ, "C:\\Tw\\later.exe");
+  page->Shown();
+  EXPECT_EQ(RowOf("TwUser"), -1);
+  context.Options.SetChecked(Preference::HideMicrosoft, true);
+  page->Shown();
+  EXPECT_GE(RowOf("TwUser"), 0);
 }
 
 TEST_F(StartupManagerPageTest, EnabledRowsShowACheckedBox) {

@@ -120,6 +120,69 @@ class StartupManagerAdminTest : public StartupManagerTest {
   StartupManagerAdminTest() : StartupManagerTest(true) {}
 };
 
+// The signer column over the Startup page's rows: nothing is verified while
+// the page fills, each state reads as the column shows it once verified, a
+// company the signature does not back is marked, and the option hides only
+// a signature by Microsoft that verifies.
+TEST_F(StartupManagerTest, SignerColumnShowsEachVerdictAndHidesOnlyVerifiedMicrosoft) {
+  const auto program = [&](const std::string& path, const std::string& company) {
+    ASSERT_TRUE(app.platform.files.PutFile(path, "MZ"));
+    app.platform.shell.SetVersionResource(
+        path, {{"\\VarFileInfo\\Translation", std::string("\x09\x04\xB0\x04", 4)},
+               {"\\StringFileInfo\\040904B0\\CompanyName", company}});
+  };
+  program("C:\\Apps\\acme.exe", "Acme Inc.");
+  program("C:\\Program Files\\MS\\ms.exe", "Microsoft Corporation");
+  program("C:\\Apps\\fake.exe", "Microsoft Corporation");
+  program("C:\\Apps\\plain.exe", "Microsoft Corporation");
+  app.signatures.SetSigned("C:\\Apps\\acme.exe", "Acme Software LLC");
+  app.signatures.SetSigned("C:\\Program Files\\MS\\ms.exe", "Microsoft Windows");
+  app.signatures.Set("C:\\Apps\\fake.exe", {SignatureState::Invalid, "Microsoft Corporation", "changed"});
+  Put(RegRoot::CurrentUser, kRun, "Acme", "C:\\Apps\\acme.exe /tray");
+  Put(RegRoot::CurrentUser, kRun, "MS", "C:\\Program Files\\MS\\ms.exe -boot");
+  Put(RegRoot::CurrentUser, kRun, "Fake", "\"C:\\Apps\\fake.exe\"");
+  Put(RegRoot::CurrentUser, kRun, "Plain", "C:\\Apps\\plain.exe");
+  Put(RegRoot::CurrentUser, kRun, "Gone", "C:\\Apps\\gone.exe");
+  TSignerColumn column(app.context.Signers, app.platform.shell, app.context.Options);
+
+  manager.Refresh1Click();
+  EXPECT_EQ(app.signatures.Calls(), 0);
+  // A file that is not there needs no verifying.
+  for (const TStartupRow& row : manager.StartupList)
+    EXPECT_EQ(column.Cell(manager.FileOf(row)), row.ItemName == "Gone" ? "File missing" : kSignerChecking) << row.ItemName;
+
+  column.VerifyAll(manager.SignerFiles());
+  const struct {
+    const char* name;
+    const char* cell;
+    const char* claim;
+  } cases[] = {
+      {"Acme", "Signed: Acme Software LLC", ""},
+      {"MS", "Signed: Microsoft Windows", ""},
+      {"Fake", "Signature invalid", "Claims Microsoft Corporation, not signed by it"},
+      {"Plain", "Not signed", "Claims Microsoft Corporation, not signed by it"},
+      {"Gone", "File missing", ""},
+  };
+  for (const auto& c : cases) {
+    const TStartupRow* row = Row(c.name);
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_EQ(column.Cell(manager.FileOf(*row)), c.cell) << c.name;
+    EXPECT_EQ(column.Claim(manager.FileOf(*row)), c.claim) << c.name;
+  }
+  // Verified once each, whatever the column asks afterwards.
+  EXPECT_EQ(app.signatures.Calls(), 4);
+
+  EXPECT_FALSE(manager.HideSigned(column));
+  app.context.Options.SetChecked(Preference::HideMicrosoft, true);
+  manager.Selected = static_cast<int>(Row("Plain") - manager.StartupList.data());
+  EXPECT_TRUE(manager.HideSigned(column));
+  std::vector<std::string> names;
+  for (const TStartupRow& row : manager.StartupList) names.push_back(row.ItemName);
+  EXPECT_EQ(names, (std::vector<std::string>{"Acme", "Fake", "Plain", "Gone"}));
+  ASSERT_GE(manager.Selected, 0);
+  EXPECT_EQ(manager.StartupList[static_cast<size_t>(manager.Selected)].ItemName, "Plain");
+}
+
 TEST_F(StartupManagerTest, ListsEveryLocationInOrderAndPassesOverWhatIsNoEntry) {
   Put(RegRoot::CurrentUser, kRun, "Tray", "C:\\Apps\\tray.exe");
   Put(RegRoot::CurrentUser, kRun, "Expanded", "%ProgramFiles%\\x.exe", RegType::ExpandString);

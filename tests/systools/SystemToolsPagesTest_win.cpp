@@ -73,7 +73,7 @@ TEST_F(SystemToolsPagesTest, AContextMenuHandlerIsListedRemovedAndPutBackFromIts
   ASSERT_NE(row, -1);
   EXPECT_EQ(test::ListRows(page.List())[static_cast<size_t>(row)],
             (std::vector<std::string>{"All File(ContextMenu)", "TwSpyMenu", kHandlerId,
-                                      std::string("\\") + kHandlers}));
+                                      std::string("\\") + kHandlers, ""}));
   EXPECT_EQ(page.Text().Rows.size(), static_cast<size_t>(ListView_GetItemCount(page.List())));
 
   SelectListRow(page.List(), row);
