@@ -704,7 +704,7 @@ TEST_F(ConsoleProcessTest, ASharedHostsServiceIsListedWithItsDll) {
   EXPECT_EQ(listed.code, 0u) << listed.err;
   const std::vector<std::string> lines = Lines(listed.out);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "Display Name\tDescription\tState\tStartup\tPath\tAnalyze");
+  EXPECT_EQ(lines[0], "Display Name\tDescription\tState\tStartup\tPath\tAnalyze\tSigner");
   const auto row = std::find_if(lines.begin(), lines.end(),
                                 [&](const std::string& line) { return line.rfind(name + "\t", 0) == 0; });
   ASSERT_NE(row, lines.end()) << listed.out;

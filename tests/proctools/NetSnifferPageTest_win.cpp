@@ -248,8 +248,10 @@ TEST_F(NetSnifferPageTest, AFloodOf20000PacketsASecondLeavesTheWindowAnswering) 
   EXPECT_EQ(page->Sniffer().PacketsRead(), static_cast<uint64_t>(flood.Delivered()));
   // The redraw was not starved: the grid shows packets, unless the flood's
   // last packet filled row 200 (a delivery count a multiple of 200), which
-  // rightly leaves the empty row alone.
+  // rightly leaves the empty row alone. The last packets' redraw is on the
+  // page's timer, which may still be due when the flood ends.
   if (page->Sniffer().PacketCount() > 0) {
+    test::PumpUntil([&] { return ListView_GetItemCount(page->StringGrid1()) > 1; }, 20 * TNetSnifferPage::kRedrawMs);
     EXPECT_GT(ListView_GetItemCount(page->StringGrid1()), 1) << "rows " << page->Sniffer().PacketCount();
   }
 }

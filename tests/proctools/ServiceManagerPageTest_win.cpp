@@ -177,7 +177,7 @@ TEST_F(ServiceManagerPageTest, ASharedHostsServiceIsShownJudgedAndRemovedByItsDl
   const auto rows = ListRows(page->ServiceList());
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i][0] == hosted) row = rows[i], index = static_cast<int>(i);
-  ASSERT_EQ(row.size(), 6u);
+  ASSERT_EQ(row.size(), 7u);
   EXPECT_TRUE(row[4].ends_with("\\SYSTEM32\\SVCHOST.EXE -K TWTEST -> " + upper)) << row[4];
   EXPECT_EQ(row[5], "Distrustful File");
   // Wine's own services of the shared host keep their DLLs in the system
