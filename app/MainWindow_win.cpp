@@ -302,7 +302,10 @@ void TForm1::CreateMenus() {
     AppendMenuA(PM1_, MF_STRING, IDM_RestartAsAdministrator2, kRestartAsAdministratorCaption);
     ShowShieldOnMenuItem(PM1_, IDM_RestartAsAdministrator2);
   }
+}
 
+void TForm1::CreateShortcuts() {
+  if (accelerators_) return;
   // The Help menu itself is never shown; its two short-cuts work from anywhere in the window.
   ACCEL keys[2] = {{FVIRTKEY, VK_F1, IDM_Help2}, {FVIRTKEY, VK_F3, IDM_Dictionary1}};
   accelerators_ = CreateAcceleratorTableA(keys, 2);
@@ -342,8 +345,9 @@ void TForm1::TakeStartValues() {
   const int active = ActivePageIndex();
   if (TPage* page = active >= 0 ? pages_.at(active).get() : nullptr) Guarded([&] { page->Shown(); });
   if (scanPageAtFinish_) Guarded([&] { ShowPage(kScanPage); });
-  // The short-cuts work from the first key pressed.
-  CreateMenus();
+  // The short-cuts work from the first key pressed; the menus are first
+  // needed by the tray icon, after the first wait.
+  CreateShortcuts();
   // A missing or damaged archive leaves the window and every page but the
   // scan, which refuses to run: the user is told once, at start.
   if (!context.Signatures.Unreadable.empty())
@@ -357,6 +361,8 @@ void TForm1::SettleStart() {
   if (startFinished_) return;
   startFinished_ = true;
   KillTimer(hwnd_, kSettleTimer);
+  // The tray icon's menu and the banner's are first needed from here.
+  CreateMenus();
   // The tray icon before the apply: the apply may show a message, during
   // which the first activation's timers can already send the window to the
   // tray.

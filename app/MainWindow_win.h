@@ -185,6 +185,7 @@ class TForm1 final : public TWinFrame {
   void CreateFonts();
   void CreateControls();
   void CreateMenus();
+  void CreateShortcuts();
   void CreateBanner();
   // The banner's "Live Update" and "Help" pictures.
   static const TStockIcon kBannerIcons[2];

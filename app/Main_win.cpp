@@ -47,9 +47,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   // more than it gained.
   form.Context().StartLoadingSignatures();
   // Showing activates the window; its first activation then decides (by
-  // the settings) whether it stays or goes to the tray.
+  // the settings) whether it stays or goes to the tray. The paint is left
+  // to the loop: the start's values, posted before, come first, so the
+  // window is painted once, with them.
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
-  UpdateWindow(form.Handle());
   // Nothing before the show needs COM (the shell calls an activation may
   // make take it for themselves).
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -233,13 +233,18 @@ TEST_F(MainWindowTest, TheValuesComeWithTheFirstMessageAndTheTrayAndTheSettingsO
   LoadSignatureSet(folder_->Path() + "Ref.dbd", set, mainDb);
   EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), DefinitionCount(mainDb));
   EXPECT_EQ(TextOf(HomeValue(IDC_Label12)), DatabaseDate(mainDb));
-  EXPECT_NE(form_->PMMain(), nullptr);
+  // F1 is taken from the first key: the help file is not in the test's folder.
+  MSG f1{form_->Handle(), WM_KEYDOWN, VK_F1, 0, 0, {}};
+  EXPECT_TRUE(form_->PreTranslateMessage(f1));
+  ASSERT_EQ(prompter_.boxes.size(), 1u);
+  EXPECT_EQ(prompter_.boxes[0].text.rfind("The help file ", 0), 0u) << prompter_.boxes[0].text;
   EXPECT_FALSE(form_->StartFinished());
   EXPECT_FALSE(form_->TrayIcon1().Visible());
   EXPECT_EQ(IniText(), "(missing)");
   // Then, with nothing else queued, the timer brings the rest.
   ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
   EXPECT_TRUE(form_->TrayIcon1().Visible());
+  EXPECT_NE(form_->PMMain(), nullptr);
   EXPECT_NE(IniText().find("ReConfirm=1"), std::string::npos);
   EXPECT_EQ(form_->HintText(), "Done");
 }
