@@ -64,11 +64,17 @@ TForm1::TForm1(HINSTANCE instance, FormServices services)
     TStatusBar::RegisterClass(instance);
     registered = true;
   }
-  // The alarm: asynchronous, played once, from the WAV held in memory.
+  // The alarm: asynchronous, played once, from a WAV held in memory.
   SoundP_.SetAsynchronous(true);
   SoundP_.SetLooped(false);
   SoundP_.SetSoundType(TSoundType::stCustom);
-  SoundP_.SetWAVEStream({"Alarm.wav", SynthesizeAlarmWav()});
+}
+
+void TForm1::PlayAlarm() {
+  // Made when first wanted: the synthesis takes about a millisecond, which
+  // the start need not wait for.
+  if (SoundP_.WAVEStream().Empty()) SoundP_.SetWAVEStream({"Alarm.wav", SynthesizeAlarmWav()});
+  SoundP_.Play();
 }
 
 TForm1::~TForm1() {

@@ -117,7 +117,7 @@ class TForm1 final : public TWinFrame {
   bool RunPageAction(int index, PageAction action) override;
   void SetHint(const std::string& text) override;
   void SetNavigationEnabled(bool enabled) override;
-  void PlayAlarm() override { SoundP_.Play(); }
+  void PlayAlarm() override;
   THandOver& HandOver() override { return handOver_; }
   // TWinFrame.
   HINSTANCE Instance() const override { return instance_; }
