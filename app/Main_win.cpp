@@ -27,10 +27,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   tw::TDataModuleMain dataModule(dpi);
-  // The first window's icons are read on a worker while the window is made.
-  tw::TForm1::PrefetchIcons(dataModule, dpi);
-
   HWND application = tw::CreateApplicationWindow(instance);
+  // The first window's icons are read on a worker while the window is made.
+  // Started before the application window (the thread's first, which sets
+  // up its display connection), the worker slowed that window more than it
+  // gained on two cores.
+  tw::TForm1::PrefetchIcons(dataModule, dpi);
 
   tw::Win32System system;
   tw::WinPrompter prompter;
