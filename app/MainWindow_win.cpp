@@ -348,6 +348,7 @@ void TForm1::TakeStartValues() {
   TAppContext& context = *context_;
   Guarded([&] { context.LoadSignatures(); });
   Guarded([&] { context.LoadIgnoreList(); });
+  TakeBannerIcons();
   const int active = ActivePageIndex();
   if (TPage* page = active >= 0 ? pages_.at(active).get() : nullptr) Guarded([&] { page->Shown(); });
   if (scanPageAtFinish_) Guarded([&] { ShowPage(kScanPage); });

@@ -187,6 +187,7 @@ class TForm1 final : public TWinFrame {
   void CreateMenus();
   void CreateShortcuts();
   void CreateBanner();
+  void TakeBannerIcons();
   // The banner's "Live Update" and "Help" pictures.
   static const TStockIcon kBannerIcons[2];
   // The signature tables and what the page on screen shows of them, the
