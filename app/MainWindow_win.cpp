@@ -325,7 +325,6 @@ void TForm1::FormCreate() {
   // message of the loop.
   InitMainWindow();
   CreatePages();
-  ShowPage(kHomePage);
   PostMessageA(hwnd_, kFinishStart, 0, 0);
 }
 
@@ -349,8 +348,14 @@ void TForm1::TakeStartValues() {
   Guarded([&] { context.LoadSignatures(); });
   Guarded([&] { context.LoadIgnoreList(); });
   TakeBannerIcons();
+  // The home page's windows are made now, before the first paint, rather
+  // than before the show: the window is on screen sooner, and they are not
+  // erased on their own during the show.
   const int active = ActivePageIndex();
-  if (TPage* page = active >= 0 ? pages_.at(active).get() : nullptr) Guarded([&] { page->Shown(); });
+  if (active < 0)
+    Guarded([&] { ShowPage(kHomePage); });
+  else if (TPage* page = pages_.at(active).get())
+    Guarded([&] { page->Shown(); });
   if (scanPageAtFinish_) Guarded([&] { ShowPage(kScanPage); });
   // The short-cuts work from the first key pressed; the menus are first
   // needed by the tray icon, after the first wait.

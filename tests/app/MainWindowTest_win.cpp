@@ -154,11 +154,22 @@ class MainWindowTest : public ::testing::Test {
   int terminateRequests_ = 0;
 };
 
+// Every message queued but the timers'.
+void PumpAllButTimers() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+         PeekMessageA(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
-  // Before the window is shown: the home page; the signature tables with
-  // the archive's values on it, the settings file, the tray icon and the
-  // status text come with the loop's first message.
+  // The home page comes with the loop's first message, before the first
+  // paint, with the signature tables' values on it; the settings file, the
+  // tray icon and the status text wait for the first wait for input.
   Start(nullptr, /*finish=*/false);
+  PumpAllButTimers();
   EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
   EXPECT_EQ(TextOf(HomeValue(IDC_Label13)), kProgramVersion);
   EXPECT_EQ(IniText(), "(missing)");
@@ -212,16 +223,6 @@ TEST_F(MainWindowTest, AnElevatedStartRegistersTheEventSource) {
   ASSERT_TRUE(key);
   EXPECT_EQ(key->ReadString("EventMessageFile"), system_.ExePath());
   registry.DeleteKey(RegRoot::LocalMachine, kEventSourceKey);
-}
-
-// Every message queued but the timers'.
-void PumpAllButTimers() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-         PeekMessageA(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
 }
 
 TEST_F(MainWindowTest, TheValuesComeWithTheFirstMessageAndTheTrayAndTheSettingsOnceItWaits) {
@@ -879,8 +880,10 @@ TEST_F(MainWindowTest, TheCommandLinesPageIsEnteredOnceTheStartIsFinished) {
   WriteIni("[Main]\r\nStartupMin=0\r\n");
   startPage_ = kServicePage;
   Start(nullptr, /*finish=*/false);
-  // The first sight is the home page, as ever: the page's list needs the
-  // common controls, which come after the show.
+  // The first sight (the first paint comes after the queued messages) is
+  // the home page, as ever: the page's list needs the common controls,
+  // which come after the show.
+  PumpAllButTimers();
   EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
   ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
   EXPECT_EQ(form_->ActivePageIndex(), kServicePage);
