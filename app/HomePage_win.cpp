@@ -95,7 +95,8 @@ void THomePage::PaintGroup(int index, HDC dc, const RECT& r) {
   HomeGroup& group = groups_.at(index);
   // Taken at the first paint, after the start's first message: by then the
   // icon worker has read it.
-  if (!group.icon) group.icon = SharedIcons().Icon({kHomeLinks[index].stockIcon, kHomeLinks[index].libraryIndex}, Scale(32));
+  if (!group.icon)
+    group.icon = SharedIcons().Icon({kHomeLinks[index].stockIcon, kHomeLinks[index].libraryIndex}, Scale(32));
   const TFonts& fonts = Fonts();
   // The buttons are drawn when first painted, the pressed look when a button
   // is first pressed.
