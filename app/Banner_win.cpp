@@ -83,11 +83,11 @@ void TForm1::CreateBanner() {
   link.tabStop = true;
   link.iconSize = Scale(16);
   link.textLeft = Scale(20);
+  // The pictures come with the start's values (TakeBannerIcons): taken now,
+  // they would wait for the icon worker.
   link.text = "Live &Update";
-  link.icon = services_.dataModule.Icon(kBannerIcons[0], Scale(16));
   Label14_.Create(banner, IDC_Label14, link, 0, 0, Scale(124), Scale(18));
   link.text = "&Help";
-  link.icon = services_.dataModule.Icon(kBannerIcons[1], Scale(16));
   Label23_.Create(banner, IDC_Label23, link, 0, 0, Scale(124), Scale(18));
 
   Label14_.OnClick = [this] { Label14Click(); };
@@ -96,6 +96,11 @@ void TForm1::CreateBanner() {
   Label23_.OnMouseMove = [this] { BannerLinkMouseMove(1); };
   SetControlHint(Label14_.Handle(), "Check for the newest definitions.");
   SetControlHint(Label23_.Handle(), "Help and support.");
+}
+
+void TForm1::TakeBannerIcons() {
+  Label14_.SetIcon(services_.dataModule.Icon(kBannerIcons[0], Scale(16)));
+  Label23_.SetIcon(services_.dataModule.Icon(kBannerIcons[1], Scale(16)));
 }
 
 RECT TForm1::BannerNameRect() const { return {Scale(66), Scale(20), Scale(66 + 160), Scale(20 + 36)}; }

@@ -77,7 +77,6 @@ void THomePage::CreateControls() {
 
   for (int i = 0; i < 3; ++i) {
     HomeGroup& group = groups_[i];
-    group.icon = SharedIcons().Icon({kHomeLinks[i].stockIcon, kHomeLinks[i].libraryIndex}, Scale(32));
     TViewControl::Style link;
     link.text = kHomeLinks[i].caption;  // the control's name for the keyboard and readers
     link.color = kSkyBlue;
@@ -93,7 +92,11 @@ void THomePage::CreateControls() {
 }
 
 void THomePage::PaintGroup(int index, HDC dc, const RECT& r) {
-  const HomeGroup& group = groups_.at(index);
+  HomeGroup& group = groups_.at(index);
+  // Taken at the first paint, after the start's first message: by then the
+  // icon worker has read it.
+  if (!group.icon)
+    group.icon = SharedIcons().Icon({kHomeLinks[index].stockIcon, kHomeLinks[index].libraryIndex}, Scale(32));
   const TFonts& fonts = Fonts();
   // The buttons are drawn when first painted, the pressed look when a button
   // is first pressed.

@@ -64,11 +64,17 @@ TForm1::TForm1(HINSTANCE instance, FormServices services)
     TStatusBar::RegisterClass(instance);
     registered = true;
   }
-  // The alarm: asynchronous, played once, from the WAV held in memory.
+  // The alarm: asynchronous, played once, from a WAV held in memory.
   SoundP_.SetAsynchronous(true);
   SoundP_.SetLooped(false);
   SoundP_.SetSoundType(TSoundType::stCustom);
-  SoundP_.SetWAVEStream({"Alarm.wav", SynthesizeAlarmWav()});
+}
+
+void TForm1::PlayAlarm() {
+  // Made when first wanted: the synthesis takes about a millisecond, which
+  // the start need not wait for.
+  if (SoundP_.WAVEStream().Empty()) SoundP_.SetWAVEStream({"Alarm.wav", SynthesizeAlarmWav()});
+  SoundP_.Play();
 }
 
 TForm1::~TForm1() {
@@ -302,7 +308,10 @@ void TForm1::CreateMenus() {
     AppendMenuA(PM1_, MF_STRING, IDM_RestartAsAdministrator2, kRestartAsAdministratorCaption);
     ShowShieldOnMenuItem(PM1_, IDM_RestartAsAdministrator2);
   }
+}
 
+void TForm1::CreateShortcuts() {
+  if (accelerators_) return;
   // The Help menu itself is never shown; its two short-cuts work from anywhere in the window.
   ACCEL keys[2] = {{FVIRTKEY, VK_F1, IDM_Help2}, {FVIRTKEY, VK_F3, IDM_Dictionary1}};
   accelerators_ = CreateAcceleratorTableA(keys, 2);
@@ -316,7 +325,6 @@ void TForm1::FormCreate() {
   // message of the loop.
   InitMainWindow();
   CreatePages();
-  ShowPage(kHomePage);
   PostMessageA(hwnd_, kFinishStart, 0, 0);
 }
 
@@ -339,11 +347,19 @@ void TForm1::TakeStartValues() {
   TAppContext& context = *context_;
   Guarded([&] { context.LoadSignatures(); });
   Guarded([&] { context.LoadIgnoreList(); });
+  TakeBannerIcons();
+  // The home page's windows are made now, before the first paint, rather
+  // than before the show: the window is on screen sooner, and they are not
+  // erased on their own during the show.
   const int active = ActivePageIndex();
-  if (TPage* page = active >= 0 ? pages_.at(active).get() : nullptr) Guarded([&] { page->Shown(); });
+  if (active < 0)
+    Guarded([&] { ShowPage(kHomePage); });
+  else if (TPage* page = pages_.at(active).get())
+    Guarded([&] { page->Shown(); });
   if (scanPageAtFinish_) Guarded([&] { ShowPage(kScanPage); });
-  // The short-cuts work from the first key pressed.
-  CreateMenus();
+  // The short-cuts work from the first key pressed; the menus are first
+  // needed by the tray icon, after the first wait.
+  CreateShortcuts();
   // A missing or damaged archive leaves the window and every page but the
   // scan, which refuses to run: the user is told once, at start.
   if (!context.Signatures.Unreadable.empty())
@@ -357,6 +373,8 @@ void TForm1::SettleStart() {
   if (startFinished_) return;
   startFinished_ = true;
   KillTimer(hwnd_, kSettleTimer);
+  // The tray icon's menu and the banner's are first needed from here.
+  CreateMenus();
   // The tray icon before the apply: the apply may show a message, during
   // which the first activation's timers can already send the window to the
   // tray.

@@ -117,7 +117,7 @@ class TForm1 final : public TWinFrame {
   bool RunPageAction(int index, PageAction action) override;
   void SetHint(const std::string& text) override;
   void SetNavigationEnabled(bool enabled) override;
-  void PlayAlarm() override { SoundP_.Play(); }
+  void PlayAlarm() override;
   THandOver& HandOver() override { return handOver_; }
   // TWinFrame.
   HINSTANCE Instance() const override { return instance_; }
@@ -185,13 +185,16 @@ class TForm1 final : public TWinFrame {
   void CreateFonts();
   void CreateControls();
   void CreateMenus();
+  void CreateShortcuts();
   void CreateBanner();
+  void TakeBannerIcons();
   // The banner's "Live Update" and "Help" pictures.
   static const TStockIcon kBannerIcons[2];
-  // The signature tables and what the page on screen shows of them, the
-  // ignore list, the short-cuts, the start-up scan's page.
+  // The signature tables, the ignore list, the home page's windows (or the
+  // page on screen) with their values, the short-cuts, the start-up scan's
+  // page: all before the first paint.
   void TakeStartValues();
-  // The tray icon, the status bar's timer, the settings written back.
+  // The menus, the tray icon, the status bar's timer, the settings written back.
   void SettleStart();
   void CreatePages();
   void DestroyPages();

@@ -27,10 +27,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   tw::TDataModuleMain dataModule(dpi);
-  // The first window's icons are read on a worker while the window is made.
-  tw::TForm1::PrefetchIcons(dataModule, dpi);
-
   HWND application = tw::CreateApplicationWindow(instance);
+  // The first window's icons are read on a worker while the window is made.
+  // Started before the application window (the thread's first, which sets
+  // up its display connection), the worker slowed that window more than it
+  // gained on two cores.
+  tw::TForm1::PrefetchIcons(dataModule, dpi);
 
   tw::Win32System system;
   tw::WinPrompter prompter;
@@ -47,9 +49,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) try {
   // more than it gained.
   form.Context().StartLoadingSignatures();
   // Showing activates the window; its first activation then decides (by
-  // the settings) whether it stays or goes to the tray.
+  // the settings) whether it stays or goes to the tray. The paint is left
+  // to the loop: the start's values, posted before, come first, so the
+  // window is painted once, with them.
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
-  UpdateWindow(form.Handle());
   // Nothing before the show needs COM (the shell calls an activation may
   // make take it for themselves).
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

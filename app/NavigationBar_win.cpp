@@ -70,11 +70,8 @@ void TRzGroupBar::CreateTooltip(LPARAM firstMove) {
 void TRzGroupBar::SetGroups(std::vector<NavigationGroup> groups) {
   groups_ = std::move(groups);
   opened_.assign(groups_.size(), true);
-  // The pictures are fetched now, while the window is still hidden, rather
-  // than on its first paint.
-  if (icons_)
-    for (const NavigationGroup& group : groups_)
-      for (const NavigationItem& item : group.items) icons_(item.imageIndex);
+  // The pictures are taken at the first paint, which comes after the
+  // start's first message: by then the icon worker has read them.
   Layout();
 }
 

@@ -15,8 +15,8 @@
 // controls (bench_controls_window.exe), shows what those alone cost. One
 // untimed start of each comes first, so none pays for loading Wine's
 // libraries. Prints every round, the best and the median times and their
-// ratios (on a machine busy with other work the best is the steadier);
-// exits with 1 when a program shows no window or a message box.
+// ratios (on a machine busy with other work the best is the steadier), and
+// the medians of each round's own ratios; exits with 1 when a program shows no window or a message box.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -229,6 +229,9 @@ int main(int argc, char** argv) {
   }
   std::vector<double> times[kPrograms];
   std::vector<double> ready;
+  // Each round's Tidewall times over that round's trivial window: steadier
+  // than the ratio of the medians when the load changes between rounds.
+  std::vector<double> roundVisible, roundReady;
   std::printf("Launch to visible window, %d rounds (ms)\n%-8s %12s %12s %12s %12s\n", rounds, "round", "trivial",
               "controls", "Tidewall", "ready");
   for (int round = 0; round < rounds; ++round) {
@@ -248,6 +251,8 @@ int main(int argc, char** argv) {
         ready.push_back(start.readyMs);
       }
     }
+    roundVisible.push_back(ms[kTidewall] / ms[kTrivial]);
+    roundReady.push_back(tidewallReady / ms[kTrivial]);
     std::printf("%-8d %12.1f %12.1f %12.1f %12.1f\n", round + 1, ms[kTrivial], ms[kControls], ms[kTidewall],
                 tidewallReady);
   }
@@ -265,5 +270,7 @@ int main(int argc, char** argv) {
   std::printf("ratio Tidewall / trivial window (medians): %.2f\n", median[kTidewall] / median[kTrivial]);
   std::printf("ratio common controls window / trivial window (medians): %.2f\n", median[kControls] / median[kTrivial]);
   std::printf("ratio Tidewall ready / trivial window (medians): %.2f\n", readyMedian / median[kTrivial]);
+  std::printf("round by round, medians: visible %.2f, ready %.2f times the trivial window\n", Median(roundVisible),
+              Median(roundReady));
   return 0;
 }

@@ -110,6 +110,12 @@ void TViewControl::SetColor(COLORREF color) {
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void TViewControl::SetIcon(HICON icon) {
+  if (style_.icon == icon) return;
+  style_.icon = icon;
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 SIZE TViewControl::TextExtent() const {
   SIZE size{};
   HDC dc = GetDC(hwnd_);

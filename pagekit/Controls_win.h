@@ -36,6 +36,7 @@ class TViewControl {
   void SetText(const std::string& text);
   void SetFont(HFONT font);
   void SetColor(COLORREF color);
+  void SetIcon(HICON icon);
   COLORREF Color() const { return style_.color; }
   // The size the text needs in the control's font.
   SIZE TextExtent() const;

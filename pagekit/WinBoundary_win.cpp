@@ -24,6 +24,14 @@ void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure
   RegisterClassExA(&wc);
 }
 
+bool HasNonClientArea(HWND window) noexcept {
+  const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+  if (!(style & WS_CHILD)) return true;
+  const LONG_PTR frame = WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL;
+  const LONG_PTR edges = WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME;
+  return (style & frame) || (GetWindowLongPtrA(window, GWL_EXSTYLE) & edges);
+}
+
 void SetExceptionOwner(HWND mainWindow) noexcept { exceptionOwner = mainWindow; }
 
 void ApplicationEvents1Exception() noexcept {

@@ -46,10 +46,18 @@ class THandlerScope {
   THandlerScope& operator=(const THandlerScope&) = delete;
 };
 
+// Whether the system has anything to draw around the window's client area: a
+// caption, a border or an edge, or a scroll bar. A child window of ours
+// without any of them is spared the system's drawing of nothing, which still
+// takes a device context for each window at every show (about a third of a
+// millisecond each under Wine, for every control of the first window).
+bool HasNonClientArea(HWND window) noexcept;
+
 // The static window procedure shared by the program's window classes: binds
 // the object passed to CreateWindowEx to its window, lets go of it at
 // WM_NCDESTROY, and runs every other message through Guarded. A class calls
 // it from its own static procedure with its handle field and message handler.
+// WM_NCPAINT reaches the handler only where there is a non-client area.
 template <class Window>
 LRESULT RouteWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HWND Window::*handle,
                            LRESULT (Window::*handler)(UINT, WPARAM, LPARAM)) noexcept {
@@ -65,6 +73,7 @@ LRESULT RouteWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     self->*handle = nullptr;
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }
+  if (message == WM_NCPAINT && !HasNonClientArea(hwnd)) return 0;
   const THandlerScope scope;
   return Guarded([&] { return (self->*handler)(message, wParam, lParam); }, LRESULT{0});
 }

@@ -154,11 +154,22 @@ class MainWindowTest : public ::testing::Test {
   int terminateRequests_ = 0;
 };
 
+// Every message queued but the timers'.
+void PumpAllButTimers() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+         PeekMessageA(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 TEST_F(MainWindowTest, FirstStartWritesCommonIniAndShowsTheHome) {
-  // Before the window is shown: the home page; the signature tables with
-  // the archive's values on it, the settings file, the tray icon and the
-  // status text come with the loop's first message.
+  // The home page comes with the loop's first message, before the first
+  // paint, with the signature tables' values on it; the settings file, the
+  // tray icon and the status text wait for the first wait for input.
   Start(nullptr, /*finish=*/false);
+  PumpAllButTimers();
   EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
   EXPECT_EQ(TextOf(HomeValue(IDC_Label13)), kProgramVersion);
   EXPECT_EQ(IniText(), "(missing)");
@@ -214,16 +225,6 @@ TEST_F(MainWindowTest, AnElevatedStartRegistersTheEventSource) {
   registry.DeleteKey(RegRoot::LocalMachine, kEventSourceKey);
 }
 
-// Every message queued but the timers'.
-void PumpAllButTimers() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-         PeekMessageA(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 TEST_F(MainWindowTest, TheValuesComeWithTheFirstMessageAndTheTrayAndTheSettingsOnceItWaits) {
   Start(nullptr, /*finish=*/false);
   // The queued messages alone: the home page's values, and the short-cuts.
@@ -233,13 +234,18 @@ TEST_F(MainWindowTest, TheValuesComeWithTheFirstMessageAndTheTrayAndTheSettingsO
   LoadSignatureSet(folder_->Path() + "Ref.dbd", set, mainDb);
   EXPECT_EQ(TextOf(HomeValue(IDC_Label11)), DefinitionCount(mainDb));
   EXPECT_EQ(TextOf(HomeValue(IDC_Label12)), DatabaseDate(mainDb));
-  EXPECT_NE(form_->PMMain(), nullptr);
+  // F1 is taken from the first key: the help file is not in the test's folder.
+  MSG f1{form_->Handle(), WM_KEYDOWN, VK_F1, 0, 0, {}};
+  EXPECT_TRUE(form_->PreTranslateMessage(f1));
+  ASSERT_EQ(prompter_.boxes.size(), 1u);
+  EXPECT_EQ(prompter_.boxes[0].text.rfind("The help file ", 0), 0u) << prompter_.boxes[0].text;
   EXPECT_FALSE(form_->StartFinished());
   EXPECT_FALSE(form_->TrayIcon1().Visible());
   EXPECT_EQ(IniText(), "(missing)");
   // Then, with nothing else queued, the timer brings the rest.
   ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
   EXPECT_TRUE(form_->TrayIcon1().Visible());
+  EXPECT_NE(form_->PMMain(), nullptr);
   EXPECT_NE(IniText().find("ReConfirm=1"), std::string::npos);
   EXPECT_EQ(form_->HintText(), "Done");
 }
@@ -929,8 +935,10 @@ TEST_F(MainWindowTest, TheCommandLinesPageIsEnteredOnceTheStartIsFinished) {
   WriteIni("[Main]\r\nStartupMin=0\r\n");
   startPage_ = kServicePage;
   Start(nullptr, /*finish=*/false);
-  // The first sight is the home page, as ever: the page's list needs the
-  // common controls, which come after the show.
+  // The first sight (the first paint comes after the queued messages) is
+  // the home page, as ever: the page's list needs the common controls,
+  // which come after the show.
+  PumpAllButTimers();
   EXPECT_EQ(form_->ActivePageIndex(), kHomePage);
   ASSERT_TRUE(PumpUntil([&] { return form_->StartFinished(); }, 5000));
   EXPECT_EQ(form_->ActivePageIndex(), kServicePage);

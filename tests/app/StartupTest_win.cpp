@@ -43,8 +43,10 @@ TEST(ProgramStart, HomePageShowsTheDatabaseValuesOfRefDbd) {
   ASSERT_TRUE(program.Started());
   HWND form = program.WaitForWindow("TForm1", 20000);
   ASSERT_NE(form, nullptr) << "no main window";
-  // The values come with the window's first message, once it is up.
-  for (int waited = 0; waited < 5000 && testing::WindowText(HomeValue(form, IDC_Label11)).empty(); waited += 20)
+  // The home page and its values come with the window's first message, once it is up.
+  for (int waited = 0;
+       waited < 5000 && (!HomeValue(form, IDC_Label11) || testing::WindowText(HomeValue(form, IDC_Label11)).empty());
+       waited += 20)
     Sleep(20);
   EXPECT_EQ(testing::WindowText(HomeValue(form, IDC_Label11)), DefinitionCount(mainDb));
   EXPECT_EQ(testing::WindowText(HomeValue(form, IDC_Label12)), DatabaseDate(mainDb));
