@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock_win.h"
 #include "browser/BrowserAddOns.h"
 #include "pagekit/AppContext.h"
 #include "platform/win32/Win32System.h"
@@ -32,16 +33,7 @@ namespace {
 constexpr int kProfiles = 10;
 constexpr int kExtensions = 50;
 
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
-}
+using tw::bench::Now;
 
 // The real shell, but the local and roaming application data are the
 // scratch folder's.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock_win.h"
 #include "platform/win32/WidePath_win.h"
 #include "platform/win32/Win32Platform.h"
 #include "routines/SignerCache.h"
@@ -33,16 +34,7 @@ namespace {
 
 constexpr int kFiles = 300;
 
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
-}
+using tw::bench::Now;
 
 struct Planted {
   std::string path;
