@@ -273,6 +273,18 @@ class AddOnRemovalTest : public ::testing::TestWithParam<bool> {
                                            std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId,
                                            RegView::Bits32);
   }
+  // The values of the browser's keys in both roots and views, as export
+  // text. Keys that hold no value are left out: the block list's key a
+  // removal made stays after its restore, empty, as "reg import" leaves it.
+  std::string Registry() {
+    std::vector<TRegFileKey> held;
+    for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+      for (const RegView view : {RegView::Bits32, RegView::Bits64})
+        for (const char* key : {"Software\\Policies\\Google", "Software\\Google"})
+          for (TRegFileKey& section : ExportKeyTree(app.platform.registry, root, key, view))
+            if (!section.values.empty()) held.push_back(std::move(section));
+    return WriteRegFile(held, RegFileForm::Own);
+  }
   bool Forced() { return app.platform.registry.OpenKey(RegRoot::LocalMachine, kForcelist, RegAccess::Read)->ValueExists("1"); }
 
   test::TTestApp app;
@@ -291,6 +303,7 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
   EXPECT_TRUE(Forced());
   app.processes.End(4242);
 
+  const std::string before = Registry();
   app.prompter.Answer(PromptAnswer::Yes);
   page.RemoveSelected();
   // The user's own key other programs wrote always goes.
@@ -310,7 +323,12 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
   // Every backup the removal made undoes it: what was deleted comes back,
   // and the block it wrote goes. A refused block left no backup behind.
   const std::vector<TBackupEntry> backups = app.context.Backups.List();
-  for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
+  ASSERT_EQ(backups.size(), 1u) << "one removal, one backup";
+  EXPECT_EQ(backups[0].What, admin ? "The install of add-on " + std::string(kForcedId) + ", 2 values and 2 keys"
+                                   : "The install of add-on " + std::string(kForcedId) + ", 0 values and 1 key");
+  EXPECT_NE(app.prompter.boxes.back().text.find("backup " + backups[0].Id), std::string::npos);
+  app.context.Backups.Restore(backups[0].Id);
+  EXPECT_EQ(Registry(), before);
   EXPECT_TRUE(Forced());
   EXPECT_TRUE(NamedForTheMachine());
   EXPECT_TRUE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
@@ -321,6 +339,24 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
     }
   page.ListAddOns();
   EXPECT_EQ(page.AddOnList[0].State, "Enabled");
+}
+
+// Without its backup a removal could not be undone: nothing of it is made.
+TEST_P(AddOnRemovalTest, ARemovalWhoseBackupCannotBeWrittenChangesNothing) {
+  app.platform.files.PutFile(app.context.Backups.Folder(), "a file where the backups' folder goes");
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  page.Selected = 0;
+  const std::string before = Registry();
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_FALSE(page.RemoveSelected());
+  EXPECT_EQ(Registry(), before);
+  EXPECT_TRUE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
+                                              std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId));
+  const auto told = std::find_if(app.prompter.boxes.begin(), app.prompter.boxes.end(), [](const auto& box) {
+    return box.text.find("the registry was not changed") != std::string::npos;
+  });
+  EXPECT_NE(told, app.prompter.boxes.end());
 }
 
 std::string RoleName(const ::testing::TestParamInfo<bool>& role) {
