@@ -228,6 +228,7 @@ std::string Padded(int number, size_t width) {
 }
 
 // Whether a section of a backup file lies where the index says the fix was.
+// Whether the section is the key or one below it.
 bool BelongsBelow(const TRegFileKey& section, RegRoot root, std::string_view key) {
   const std::string_view path = section.path;
   return section.root == root &&
@@ -247,9 +248,7 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
     return true;
   }
   // A key backup holds its subkeys, a batch values of keys below its key.
-  return AsciiEqualsNoCase(path, entry.Path) ||
-         (path.size() > entry.Path.size() && path[entry.Path.size()] == '\\' &&
-          AsciiEqualsNoCase(path.substr(0, entry.Path.size()), entry.Path));
+  return BelongsBelow(section, entry.Root, entry.Path);
 }
 
 }  // namespace
