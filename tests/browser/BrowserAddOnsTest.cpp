@@ -359,6 +359,52 @@ TEST_P(AddOnRemovalTest, ARemovalWhoseBackupCannotBeWrittenChangesNothing) {
   EXPECT_NE(told, app.prompter.boxes.end());
 }
 
+// A Firefox add-on named in the registry for the user and for the machine:
+// what the role may change goes, saved as one backup whose restore brings
+// it all back; the add-on's file goes into the quarantine, apart from it.
+TEST_P(AddOnRemovalTest, AFirefoxAddOnsEntriesAreOneBackupAndItsFileIsQuarantined) {
+  const bool admin = GetParam();
+  const std::string xpi = "C:\\Users\\User\\other.xpi";
+  const std::string places = "Software\\Mozilla\\Firefox\\Extensions";
+  app.platform.shell.SetSpecialFolder(Csidl::AppData, "C:\\Users\\User\\AppData\\Roaming");
+  app.platform.files.PutFile("C:\\Users\\User\\AppData\\Roaming\\Mozilla\\Firefox\\profiles.ini",
+                             "[Profile0]\r\nName=main\r\nPath=Profiles/s.default\r\n");
+  app.platform.files.PutFile(
+      "C:\\Users\\User\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles\\s.default\\extensions.json",
+      R"({"addons":[{"id":"other@example","type":"extension","active":true,"location":"app-profile",)"
+      R"("path":"C:\\Users\\User\\other.xpi"}]})");
+  app.platform.files.PutFile(xpi, "PK");
+  app.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine, places)->WriteString("other@example", xpi);
+  app.platform.registry.CreateKey(RegRoot::CurrentUser, places)->WriteString("other@example", xpi);
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  for (size_t i = 0; i < page.AddOnList.size(); ++i)
+    if (page.AddOnList[i].Id == "other@example") page.Selected = static_cast<int>(i);
+  ASSERT_NE(page.Selected, -1);
+  const auto named = [&](RegRoot root) {
+    return app.platform.registry.OpenKey(root, places, RegAccess::Read)->ValueExists("other@example");
+  };
+  const auto snapshot = [&] {
+    std::string text;
+    for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+      text += WriteRegFile(ExportKeyTree(app.platform.registry, root, places), RegFileForm::Own);
+    return text;
+  };
+  const std::string before = snapshot();
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_EQ(page.RemoveSelected(), admin);
+  EXPECT_FALSE(named(RegRoot::CurrentUser));
+  EXPECT_EQ(named(RegRoot::LocalMachine), !admin);
+  EXPECT_FALSE(app.platform.files.Attributes(xpi));
+  const std::vector<TBackupEntry> backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].What, admin ? "The install of add-on other@example, 2 values and 0 keys"
+                                   : "The install of add-on other@example, 1 value and 0 keys");
+  app.context.Backups.Restore(backups[0].Id);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_FALSE(app.platform.files.Attributes(xpi)) << "the file comes back from the quarantine, not the backup";
+}
+
 std::string RoleName(const ::testing::TestParamInfo<bool>& role) {
   return role.param ? "Administrator" : "StandardUser";
 }
