@@ -5,7 +5,6 @@
 
 #include "common/Text.h"
 #include "pagekit/Quarantine.h"
-#include "pagekit/RegistryFixes.h"
 #include "routines/OpenDirectory.h"
 
 namespace tw {
