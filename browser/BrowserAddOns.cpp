@@ -5,7 +5,6 @@
 
 #include "common/Text.h"
 #include "pagekit/Quarantine.h"
-#include "pagekit/RegistryFixes.h"
 #include "routines/OpenDirectory.h"
 
 namespace tw {
@@ -410,11 +409,19 @@ void TBrowserAddOns::OpenFolder() {
   if (!folder.empty() && context_.platform.files.FolderExists(folder)) OpenDirectoryOf(context_.platform, folder);
 }
 
-void TBrowserAddOns::RemoveInstallers(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed) {
+void TBrowserAddOns::TellRefusedChange(const std::string& keyName, RegStatus status) {
+  const std::string text = RegistryChangeFailure(keyName, status);
+  if (status == RegStatus::Refused)
+    context_.Elevation.TellRefused(text, kBrowserAddOnsTitle);
+  else
+    context_.prompter.Message(text, kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+}
+
+TBrowserAddOns::TRemoval TBrowserAddOns::PlanRemoval(const TBrowserAddOnRow& row, bool& failed) {
   const TBrowserKind& kind = *row.Kind;
   const std::string id = AsciiLower(row.Id);
-  const std::string what = "The install of add-on " + row.Id;
   Registry& registry = context_.platform.registry;
+  TRemoval removal;
   std::vector<ListedValue> installers =
       ListValues(registry, ForceListKey(kind), kind.Family == BrowserFamily::Chromium);
   if (kind.Family == BrowserFamily::Firefox) {
@@ -426,30 +433,35 @@ void TBrowserAddOns::RemoveInstallers(const TBrowserAddOnRow& row, std::vector<s
           for (const std::string& name : key->ValueNames())
             installers.push_back({RegPlace{root, places, view}, name, AsciiLower(name)});
   }
-  for (const ListedValue& value : installers) {
-    if (value.id != id) continue;
-    if (RemoveRegistryValue(context_, value.key, value.name, kBrowserAddOnsTitle, what, kBrowserAddOnsTitle))
-      done.push_back("the value \"" + value.name + "\" of " + value.key.FullName());
-    else
-      failed = true;
-  }
-  if (!*kind.ExtensionsKey) return;
-  for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
-    for (const RegView view : ReadViews(registry, root, kind.ExtensionsKey)) {
-      const OpenedKey key = registry.OpenKey(root, kind.ExtensionsKey, RegAccess::Read, view);
-      if (!key) continue;
-      for (const std::string& name : key->SubkeyNames()) {
-        if (AsciiLower(name) != id) continue;
-        const RegPlace place = RegPlace{root, kind.ExtensionsKey, view}.Sub(name);
-        if (RemoveRegistryKey(context_, place, kBrowserAddOnsTitle, what, kBrowserAddOnsTitle))
-          done.push_back("the key " + place.FullName());
-        else
-          failed = true;
-      }
+  // Asked first, so that a refusal makes no backup of a change not made.
+  const auto mayChange = [&](const RegPlace& place) {
+    try {
+      const OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Change, place.view);
+      if (key || key.status == RegStatus::Missing) return static_cast<bool>(key);
+      TellRefusedChange(place.FullName(), key.status);
+    } catch (const RegistryError& error) {
+      TellRefusedChange(place.FullName(), error.Status() == RegStatus::Refused ? RegStatus::Refused : RegStatus::Failed);
     }
+    failed = true;
+    return false;
+  };
+  for (const ListedValue& value : installers)
+    if (value.id == id && mayChange(value.key)) removal.Values.push_back({value.key, value.name});
+  if (*kind.ExtensionsKey)
+    for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+      for (const RegView view : ReadViews(registry, root, kind.ExtensionsKey)) {
+        const OpenedKey key = registry.OpenKey(root, kind.ExtensionsKey, RegAccess::Read, view);
+        if (!key) continue;
+        for (const std::string& name : key->SubkeyNames()) {
+          const RegPlace place = RegPlace{root, kind.ExtensionsKey, view}.Sub(name);
+          if (AsciiLower(name) == id && mayChange(place)) removal.Keys.push_back(place);
+        }
+      }
+  if (kind.Family == BrowserFamily::Chromium) PlanBlock(row, removal, failed);
+  return removal;
 }
 
-void TBrowserAddOns::Block(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed) {
+void TBrowserAddOns::PlanBlock(const TBrowserAddOnRow& row, TRemoval& removal, bool& failed) {
   const std::string path = BlockListKey(*row.Kind);
   for (const ListedValue& value : ListValues(context_.platform.registry, path, false))
     if (value.id == AsciiLower(row.Id)) return;  // blocked already
@@ -457,39 +469,22 @@ void TBrowserAddOns::Block(const TBrowserAddOnRow& row, std::vector<std::string>
   // standard user may ask for.
   const RegRoot root = context_.platform.system.Elevated() ? RegRoot::LocalMachine : RegRoot::CurrentUser;
   Registry& registry = context_.platform.registry;
-  const OpenedKey read = registry.OpenKey(root, path, RegAccess::Read);
-  std::set<std::string> taken;
-  if (read)
-    for (const std::string& name : read->ValueNames()) taken.insert(name);
-  std::string name;
-  for (int n = 1; name.empty(); ++n)
-    if (!taken.count(std::to_string(n))) name = std::to_string(n);
   RegStatus status = RegStatus::Ok;
-  std::string saved;
   try {
-    // Asked first, so that a refusal makes no backup of a change not made.
     OpenedKey key = registry.CreateKey(root, path);
-    if (key) {
-      // The block is undone with the rest: the backup records that the
-      // value was not there, and its restore deletes it.
-      saved = context_.Backups.SaveValueBeforeWrite(root, path, RegView::Native, name, kBrowserAddOnsTitle,
-                                                    "Block list entry of add-on " + row.Id);
-      key->WriteString(name, row.Id);
-    }
     status = key.status;
-  } catch (const BackupError& error) {
-    failed = true;
-    context_.prompter.Message(std::string(error.what()) + " " + row.Kind->Name + " may install \"" + row.Name +
-                                  "\" again: its block list was not changed.",
-                              kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
-    return;
+    if (key) {
+      std::set<std::string> taken;
+      for (const std::string& name : key->ValueNames()) taken.insert(AsciiLower(name));
+      std::string name;
+      for (int n = 1; name.empty(); ++n)
+        if (!taken.count(std::to_string(n))) name = std::to_string(n);
+      removal.Block = RegPlace{root, path, RegView::Native};
+      removal.BlockName = name;
+      return;
+    }
   } catch (const RegistryError& error) {
     status = error.Status() == RegStatus::Refused ? RegStatus::Refused : RegStatus::Failed;
-  }
-  if (status == RegStatus::Ok) {
-    done.push_back("the block list " + FullKeyName(root, path) + " names it (value \"" + name + "\", backup " +
-                   saved + ")");
-    return;
   }
   failed = true;
   const std::string text = RegistryChangeFailure(FullKeyName(root, path), status) + " " + row.Kind->Name +
@@ -498,6 +493,92 @@ void TBrowserAddOns::Block(const TBrowserAddOnRow& row, std::vector<std::string>
     context_.Elevation.TellRefused(text, kBrowserAddOnsTitle);
   else
     context_.prompter.Message(text, kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+}
+
+namespace {
+
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+void TBrowserAddOns::Remove(const TBrowserAddOnRow& row, const TRemoval& removal, std::vector<std::string>& done,
+                            bool& failed) {
+  if (removal.Values.empty() && removal.Keys.empty() && removal.BlockName.empty()) return;
+  Registry& registry = context_.platform.registry;
+  const size_t values = removal.Values.size() + (removal.BlockName.empty() ? 0 : 1);
+  // One removal, one backup: its restore brings back every entry that goes
+  // and takes away the block it writes.
+  std::string saved;
+  try {
+    TBackupBatch batch = context_.Backups.BeginBatch(
+        kBrowserAddOnsTitle,
+        "The install of add-on " + row.Id + ", " + Counted(values, "value", "values") + " and " +
+            Counted(removal.Keys.size(), "key", "keys"),
+        true);
+    for (const auto& [place, name] : removal.Values) batch.AddValue(place.root, place.path, place.view, name);
+    for (const RegPlace& place : removal.Keys) batch.AddKey(place.root, place.path, place.view);
+    if (!removal.BlockName.empty())
+      batch.AddValueBeforeWrite(removal.Block.root, removal.Block.path, removal.Block.view, removal.BlockName);
+    saved = batch.Save();
+  } catch (const BackupError& error) {
+    failed = true;
+    context_.prompter.Message(std::string(error.what()) + " Without it the removal could not be undone: the registry " +
+                                  "was not changed, and " + row.Kind->Name + " may install \"" + row.Name + "\" again.",
+                              kBrowserAddOnsTitle, PromptIcon::Warning, PromptButtons::Ok);
+    return;
+  }
+  const std::string backup = " (backup " + saved + ")";
+  const auto status = [](const RegistryError& error) {
+    return error.Status() == RegStatus::Refused ? RegStatus::Refused : RegStatus::Failed;
+  };
+  for (const auto& [place, name] : removal.Values) {
+    RegStatus result = RegStatus::Failed;
+    try {
+      OpenedKey key = registry.OpenKey(place.root, place.path, RegAccess::Change, place.view);
+      result = key ? key->DeleteValue(name) : key.status;
+      // Only a value that is gone counts as removed, whatever the system said.
+      if (key && (result == RegStatus::Ok || result == RegStatus::Missing) && key->ValueExists(name))
+        result = RegStatus::Failed;
+    } catch (const RegistryError& error) {
+      result = status(error);
+    }
+    if (result == RegStatus::Ok || result == RegStatus::Missing) {
+      done.push_back("the value \"" + name + "\" of " + place.FullName() + backup);
+    } else {
+      failed = true;
+      TellRefusedChange(place.FullName(), result);
+    }
+  }
+  for (const RegPlace& place : removal.Keys) {
+    RegStatus result = registry.DeleteKey(place.root, place.path, place.view);
+    if ((result == RegStatus::Ok || result == RegStatus::Missing) &&
+        registry.KeyExists(place.root, place.path, place.view))
+      result = RegStatus::Failed;
+    if (result == RegStatus::Ok || result == RegStatus::Missing) {
+      done.push_back("the key " + place.FullName() + backup);
+    } else {
+      failed = true;
+      TellRefusedChange(place.FullName(), result);
+    }
+  }
+  if (removal.BlockName.empty()) return;
+  const RegPlace& block = removal.Block;
+  RegStatus result = RegStatus::Ok;
+  try {
+    OpenedKey key = registry.CreateKey(block.root, block.path, block.view);
+    result = key.status;
+    if (key) key->WriteString(removal.BlockName, row.Id);
+  } catch (const RegistryError& error) {
+    result = status(error);
+  }
+  if (result == RegStatus::Ok) {
+    done.push_back("the block list " + block.FullName() + " names it (value \"" + removal.BlockName + "\")" + backup);
+    return;
+  }
+  failed = true;
+  TellRefusedChange(block.FullName(), result);
 }
 
 bool TBrowserAddOns::RemoveSelected() {
@@ -525,10 +606,8 @@ bool TBrowserAddOns::RemoveSelected() {
     return false;
   std::vector<std::string> done;
   bool failed = false;
-  RemoveInstallers(row, done, failed);
-  if (kind.Family == BrowserFamily::Chromium) {
-    Block(row, done, failed);
-  } else if (!row.Folder.empty()) {
+  Remove(row, PlanRemoval(row, failed), done, failed);
+  if (kind.Family == BrowserFamily::Firefox && !row.Folder.empty()) {
     std::string stored;
     const QuarantineResult moved = context_.Quarantine.QuarantineFile(row.Folder, &stored);
     if (moved == QuarantineResult::Moved) {

@@ -25,6 +25,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/BrowserProfiles.h"
@@ -94,10 +95,11 @@ class TBrowserAddOns {
 
   // "Remove": after the question, the highlighted extension is taken away
   // so that it stays away: every policy entry and registry key that
-  // installs it is deleted (each saved in the backups first), and the
-  // browser's block list names it (the machine's policy when run as
-  // administrator, else the user's, which Windows lets only an administrator
-  // change: then the user is told). Firefox's add-on file goes into the
+  // installs it is deleted, and the browser's block list names it (the
+  // machine's policy when run as administrator, else the user's, which
+  // Windows lets only an administrator change: then the user is told). All
+  // of that is saved first as one backup, whose restore undoes the whole
+  // removal, the block too. Firefox's add-on file goes into the
   // quarantine. Refused while the browser runs (the user is told to close
   // it), for a browser without policies (the user is told to remove it in
   // the browser), and for rows of unreadable profiles. The list is read
@@ -136,9 +138,22 @@ class TBrowserAddOns {
   std::set<std::string> PolicyForced(const TBrowserKind& kind);
   std::set<std::string> NamedByPrograms(const TBrowserKind& kind);
   std::set<std::string> Blocked(const TBrowserKind& kind);
-  // Removal's steps; each adds what it did or could not do.
-  void RemoveInstallers(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed);
-  void Block(const TBrowserAddOnRow& row, std::vector<std::string>& done, bool& failed);
+  // What a removal changes in the registry: the values and keys that
+  // install the add-on, and the block list value it writes (BlockName ""
+  // for none). Only what the user may change is planned; each refusal is
+  // told when planning, before anything is saved or changed.
+  struct TRemoval {
+    std::vector<std::pair<RegPlace, std::string>> Values;
+    std::vector<RegPlace> Keys;
+    RegPlace Block;
+    std::string BlockName;
+  };
+  TRemoval PlanRemoval(const TBrowserAddOnRow& row, bool& failed);
+  void PlanBlock(const TBrowserAddOnRow& row, TRemoval& removal, bool& failed);
+  // Saves all of the removal as one backup, then makes it; adds what it did
+  // to `done`, and tells what it could not do.
+  void Remove(const TBrowserAddOnRow& row, const TRemoval& removal, std::vector<std::string>& done, bool& failed);
+  void TellRefusedChange(const std::string& keyName, RegStatus status);
   bool SwitchFirefoxAddOn(const TBrowserAddOnRow& row, bool enable);
   bool OpenExtensionsPage(const TBrowserAddOnRow& row, bool enable);
   void AddChromiumRows(const TBrowserProfile& profile);

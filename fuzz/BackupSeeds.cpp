@@ -1,6 +1,7 @@
 // Writes the backup fuzzer's seeds into the folder given: files made by our
 // own writer (every value type, a subkey, long hex lines; a file of the
-// program's own form), a REGEDIT4 file and a value backup with its index line.
+// program's own form), a REGEDIT4 file, and a value backup and a batch
+// across roots with their index lines.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -51,5 +52,12 @@ int main(int argc, char** argv) {
   Put(folder, "value.seed",
       "20240101-000000-001\t2024-01-01 00:00:00\tp\tw\tvalue\tHKEY_CURRENT_USER\\Software\\Tw\t32-bit\tmulti\x01"s +
           tw::WriteRegFile({{tw::RegRoot::CurrentUser, "Software\\Tw", {keys[0].values[4]}}}));
+  // A batch across roots: a key of each, a value recorded as not there.
+  Put(folder, "batch.seed",
+      "20240101-000000-001\t2024-01-01 00:00:00\tp\tw\tvalues\tHKEY_CURRENT_USER\\Software\\Tw%0A"
+      "HKEY_LOCAL_MACHINE\\Software\\Tw\t64-bit\t3\x01"s +
+          tw::WriteRegFile({keys[1],
+                            {tw::RegRoot::LocalMachine, "Software\\Tw\\Policy", {{"1", {}, true}}},
+                            {tw::RegRoot::LocalMachine, "Software\\Tw", {keys[0].values[2]}}}));
   return 0;
 }

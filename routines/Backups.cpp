@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <tuple>
 
 #include "common/Text.h"
 #include "platform/TaskDefinition.h"
@@ -121,6 +122,27 @@ bool IsPlainFullPath(std::string_view path) {
   return true;
 }
 
+// The key field: a batch across roots names its key of each root, a line
+// break between them (which Escaped writes as "%0A").
+std::string KeysField(const TBackupEntry& entry) {
+  std::string field = std::string(RegRootName(entry.Root)) + "\\" + entry.Path;
+  for (const auto& [root, path] : entry.MoreKeys) field.append("\n").append(RegRootName(root)).append("\\").append(path);
+  return field;
+}
+
+// "HKEY_CURRENT_USER\Software\Vendor" as a root and the path below it.
+std::optional<std::pair<RegRoot, std::string>> ParseKeyName(std::string_view key) {
+  const size_t slash = key.find('\\');
+  if (slash == std::string_view::npos) return std::nullopt;
+  for (RegRoot root : kRegRoots)
+    if (AsciiEqualsNoCase(key.substr(0, slash), RegRootName(root))) {
+      std::string path = NormalizeKeyPath(key.substr(slash));
+      if (path.empty()) return std::nullopt;
+      return std::make_pair(root, std::move(path));
+    }
+  return std::nullopt;
+}
+
 std::string IndexLine(const TBackupEntry& entry) {
   const bool file = entry.Kind == BackupKind::File || entry.Kind == BackupKind::Task;
   const std::string fields[kIndexFields] = {
@@ -129,7 +151,7 @@ std::string IndexLine(const TBackupEntry& entry) {
       entry.Page,
       entry.What,
       kKindNames[static_cast<size_t>(entry.Kind)],
-      file ? entry.Path : std::string(RegRootName(entry.Root)) + "\\" + entry.Path,
+      file ? entry.Path : KeysField(entry),
       file ? "" : entry.View == RegView::Bits32 ? kView32 : kView64,
       entry.Kind == BackupKind::Values ? std::to_string(entry.Count) : entry.ValueName};
   std::string line;
@@ -152,7 +174,7 @@ std::optional<TBackupEntry> ParseIndexLine(std::string_view line) {
   }
   if (fields.size() != kIndexFields || !IsBackupId(fields[0])) return std::nullopt;
   TBackupEntry entry{fields[0], fields[1], fields[2], fields[3], BackupKind::Key, RegRoot::CurrentUser, {},
-                     RegView::Bits64, fields[7]};
+                     RegView::Bits64, fields[7], 0, {}};
   const auto kind = std::find(std::begin(kKindNames), std::end(kKindNames), fields[4]);
   if (kind == std::end(kKindNames)) return std::nullopt;
   entry.Kind = static_cast<BackupKind>(kind - std::begin(kKindNames));
@@ -175,14 +197,27 @@ std::optional<TBackupEntry> ParseIndexLine(std::string_view line) {
   }
   if (fields[6] == kView32) entry.View = RegView::Bits32;
   else if (fields[6] != kView64) return std::nullopt;
-  const std::string& key = fields[5];
-  const size_t slash = key.find('\\');
-  bool rooted = false;
-  for (RegRoot root : kRegRoots)
-    if (AsciiEqualsNoCase(std::string_view(key).substr(0, slash), RegRootName(root))) entry.Root = root, rooted = true;
-  if (!rooted || slash == std::string::npos) return std::nullopt;
-  entry.Path = NormalizeKeyPath(std::string_view(key).substr(slash));
-  if (entry.Path.empty()) return std::nullopt;
+  const std::string_view keys = fields[5];
+  // A batch across roots names a key per root; a key whose own name holds a
+  // line break is one key (older backups, and every other kind).
+  if (entry.Kind == BackupKind::Values && keys.find('\n') != std::string_view::npos) {
+    std::vector<std::pair<RegRoot, std::string>> split;
+    for (size_t start = 0; start <= keys.size();) {
+      const size_t end = std::min(keys.find('\n', start), keys.size());
+      auto key = ParseKeyName(keys.substr(start, end - start));
+      if (!key) break;
+      split.push_back(std::move(*key));
+      start = end + 1;
+    }
+    if (split.size() > 1 && split.size() == static_cast<size_t>(std::count(keys.begin(), keys.end(), '\n')) + 1) {
+      std::tie(entry.Root, entry.Path) = std::move(split.front());
+      entry.MoreKeys.assign(std::make_move_iterator(split.begin() + 1), std::make_move_iterator(split.end()));
+      return entry;
+    }
+  }
+  auto key = ParseKeyName(keys);
+  if (!key) return std::nullopt;
+  std::tie(entry.Root, entry.Path) = std::move(*key);
   return entry;
 }
 
@@ -193,7 +228,17 @@ std::string Padded(int number, size_t width) {
 }
 
 // Whether a section of a backup file lies where the index says the fix was.
+// Whether the section is the key or one below it.
+bool BelongsBelow(const TRegFileKey& section, RegRoot root, std::string_view key) {
+  const std::string_view path = section.path;
+  return section.root == root &&
+         (AsciiEqualsNoCase(path, key) || (path.size() > key.size() && path[key.size()] == '\\' &&
+                                           AsciiEqualsNoCase(path.substr(0, key.size()), key)));
+}
+
 bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
+  for (const auto& [root, key] : entry.MoreKeys)
+    if (BelongsBelow(section, root, key)) return true;
   if (section.root != entry.Root) return false;
   const std::string_view path = section.path;
   if (entry.Kind == BackupKind::Value) {
@@ -203,9 +248,7 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
     return true;
   }
   // A key backup holds its subkeys, a batch values of keys below its key.
-  return AsciiEqualsNoCase(path, entry.Path) ||
-         (path.size() > entry.Path.size() && path[entry.Path.size()] == '\\' &&
-          AsciiEqualsNoCase(path.substr(0, entry.Path.size()), entry.Path));
+  return BelongsBelow(section, entry.Root, entry.Path);
 }
 
 }  // namespace
@@ -213,7 +256,9 @@ bool BelongsTo(const TRegFileKey& section, const TBackupEntry& entry) {
 std::string BackupKeyName(const TBackupEntry& entry) {
   if (entry.Kind == BackupKind::File) return ShownName(entry.Path);
   if (entry.Kind == BackupKind::Task) return "scheduled task " + ShownName(entry.Path);
-  return ShownName(FullKeyName(entry.Root, entry.Path, entry.View));
+  std::string name = ShownName(FullKeyName(entry.Root, entry.Path, entry.View));
+  for (const auto& [root, path] : entry.MoreKeys) name += " and " + ShownName(FullKeyName(root, path, entry.View));
+  return name;
 }
 
 std::string BackupPlace(const TBackupEntry& entry) {
@@ -256,7 +301,7 @@ std::string TBackups::SaveKey(RegRoot root, std::string_view path, RegView view,
   try {
     const auto sections = ExportKeyTree(registry_, root, key, view);
     if (sections.empty()) return {};
-    return Save({{}, {}, std::string(page), std::string(what), BackupKind::Key, root, key, view, {}}, sections);
+    return Save({{}, {}, std::string(page), std::string(what), BackupKind::Key, root, key, view, {}, 0, {}}, sections);
   } catch (const BackupError& e) {
     throw BackupError("Can not back up " + ShownName(FullKeyName(root, key, view)) + ": " + e.what());
   } catch (const std::bad_alloc&) {
@@ -291,7 +336,7 @@ std::string TBackups::SaveValueAs(RegRoot root, std::string_view path, RegView v
     // away what the fix is about to write.
     TRegFileKey section{root, key, {{std::string(valueName), value.value_or(RegValue{}), !value}}};
     return Save(
-        {{}, {}, std::string(page), std::string(what), BackupKind::Value, root, key, view, std::string(valueName)},
+        {{}, {}, std::string(page), std::string(what), BackupKind::Value, root, key, view, std::string(valueName), 0, {}},
         {section});
   } catch (const BackupError& e) {
     throw BackupError("Can not back up " + where + ": " + e.what());
@@ -465,83 +510,137 @@ void TBackups::Restore(std::string_view id) {
   throw BackupError(message);
 }
 
-TBackupBatch TBackups::BeginBatch(std::string_view page, std::string_view what) {
-  return TBackupBatch(*this, std::string(page), std::string(what));
+TBackupBatch TBackups::BeginBatch(std::string_view page, std::string_view what, bool acrossRoots) {
+  return TBackupBatch(*this, std::string(page), std::string(what), acrossRoots);
 }
 
-TBackupBatch::TBackupBatch(TBackups& backups, std::string page, std::string what)
-    : backups_(backups), page_(std::move(page)), what_(std::move(what)) {}
+TBackupBatch::TBackupBatch(TBackups& backups, std::string page, std::string what, bool acrossRoots)
+    : backups_(backups), page_(std::move(page)), what_(std::move(what)), acrossRoots_(acrossRoots) {}
+
+void TBackupBatch::CheckRoot(RegRoot root, const std::string& where) const {
+  if (!acrossRoots_ && !sections_.empty() && sections_.front().root != root)
+    throw BackupError("Can not back up " + where + ": it lies under another root key than the values before it.");
+}
+
+size_t TBackupBatch::SectionFor(RegRoot root, const std::string& place) {
+  const std::string lowered = std::to_string(static_cast<int>(root)) + ":" + AsciiLower(place);
+  const auto known = sectionOf_.find(lowered);
+  if (known != sectionOf_.end()) return known->second;
+  sections_.push_back({root, place, {}});
+  namesOf_.emplace_back();
+  sectionOf_.emplace(lowered, sections_.size() - 1);
+  return sections_.size() - 1;
+}
 
 void TBackupBatch::AddValue(RegRoot root, std::string_view path, RegView view, std::string_view valueName) {
+  AddValueAs(root, path, view, valueName, false);
+}
+
+void TBackupBatch::AddValueBeforeWrite(RegRoot root, std::string_view path, RegView view,
+                                       std::string_view valueName) {
+  AddValueAs(root, path, view, valueName, true);
+}
+
+void TBackupBatch::AddValueAs(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
+                              bool recordAbsence) {
   const std::string key = NormalizeKeyPath(path);
   view = ResolveView(view);
   const std::string where = "the value " + Quoted(valueName) + " of " + ShownName(FullKeyName(root, key, view));
-  if (!sections_.empty() && sections_.front().root != root)
-    throw BackupError("Can not back up " + where + ": it lies under another root key than the values before it.");
+  CheckRoot(root, where);
   // The file is written, and restored, in the 64-bit view, where the 32-bit
   // one has a place of its own.
   Registry& registry = backups_.registry_;
   const std::string place = view == RegView::Bits32 && registry.KeepsTwoViews() ? Bits32LayoutPath(root, key) : key;
-  const std::string lowered = AsciiLower(place);
+  const std::string lowered = std::to_string(static_cast<int>(root)) + ":" + AsciiLower(place);
   const auto known = sectionOf_.find(lowered);
   if (known != sectionOf_.end() && namesOf_[known->second].count(AsciiLower(valueName))) return;
   std::optional<RegValue> value;
   try {
     auto opened = registry.OpenKey(root, key, RegAccess::Read, view);
-    if (!opened) {
-      if (opened.status == RegStatus::Missing) return;
-      throw BackupError("the key can not be read.");
-    }
-    value = opened->ReadValue(valueName);
+    if (!opened && opened.status != RegStatus::Missing) throw BackupError("the key can not be read.");
+    if (opened) value = opened->ReadValue(valueName);
   } catch (const BackupError& e) {
     throw BackupError("Can not back up " + where + ": " + e.what());
   } catch (const RegistryError& e) {
     throw BackupError("Can not back up " + where + ": " + e.what());
   }
-  if (!value) return;
-  size_t section = known != sectionOf_.end() ? known->second : sections_.size();
-  if (section == sections_.size()) {
-    sections_.push_back({root, place, {}});
-    namesOf_.emplace_back();
-    sectionOf_.emplace(lowered, section);
-  }
-  sections_[section].values.push_back({std::string(valueName), std::move(*value)});
+  if (!value && !recordAbsence) return;
+  if (value && value->TooLarge())
+    throw BackupError("Can not back up " + where + ": it is too large to save: " +
+                      ValueSizeText(value->tooLargeBytes) + ".");
+  const size_t section = SectionFor(root, place);
+  sections_[section].values.push_back({std::string(valueName), value.value_or(RegValue{}), !value});
   namesOf_[section].insert(AsciiLower(valueName));
+  ++count_;
+}
+
+void TBackupBatch::AddKey(RegRoot root, std::string_view path, RegView view) {
+  const std::string key = NormalizeKeyPath(path);
+  view = ResolveView(view);
+  const std::string where = ShownName(FullKeyName(root, key, view));
+  CheckRoot(root, where);
+  Registry& registry = backups_.registry_;
+  std::vector<TRegFileKey> tree;
+  try {
+    tree = ExportKeyTree(registry, root, key, view);
+  } catch (const BackupError& e) {
+    throw BackupError("Can not back up " + where + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw BackupError("Can not back up " + where + ": " + kNoMemory);
+  }
+  if (tree.empty()) return;
+  const bool moved = view == RegView::Bits32 && registry.KeepsTwoViews();
+  for (TRegFileKey& saved : tree) {
+    const size_t section = SectionFor(root, moved ? Bits32LayoutPath(root, saved.path) : saved.path);
+    for (TRegFileValue& value : saved.values) {
+      // A value of the key added before keeps its first reading.
+      if (!namesOf_[section].insert(AsciiLower(value.name)).second) continue;
+      sections_[section].values.push_back(std::move(value));
+    }
+  }
   ++count_;
 }
 
 std::string TBackupBatch::Save() {
   if (sections_.empty()) return {};
-  // The index names the deepest key that holds every value's key, which is
-  // all a restore of this backup may write below.
-  std::string common = sections_.front().path;
+  // The index names, per root, the deepest key that holds every section's
+  // key, which is all a restore of this backup may write below.
+  std::vector<std::pair<RegRoot, std::string>> commons;
   for (const TRegFileKey& section : sections_) {
-    while (!common.empty() &&
-           !(AsciiEqualsNoCase(section.path, common) ||
-             (section.path.size() > common.size() && section.path[common.size()] == '\\' &&
-              AsciiEqualsNoCase(std::string_view(section.path).substr(0, common.size()), common)))) {
-      const size_t slash = common.rfind('\\');
-      common.resize(slash == std::string::npos ? 0 : slash);
+    auto common = std::find_if(commons.begin(), commons.end(), [&](const auto& each) { return each.first == section.root; });
+    if (common == commons.end()) {
+      commons.emplace_back(section.root, section.path);
+      continue;
+    }
+    std::string& key = common->second;
+    while (!key.empty() && !BelongsBelow(section, section.root, key)) {
+      const size_t slash = key.rfind('\\');
+      key.resize(slash == std::string::npos ? 0 : slash);
     }
   }
-  const RegRoot root = sections_.front().root;
   const RegView view = backups_.registry_.KeepsTwoViews() ? RegView::Bits64 : kBuildView;
-  if (common.empty())
-    throw BackupError("Can not back up " + std::to_string(count_) + " values of " + RegRootName(root) +
-                      ": they lie under no one key.");
-  TBackupEntry entry{{}, {}, page_, what_, BackupKind::Values, root, common, view, {}, count_};
+  for (const auto& [root, key] : commons)
+    if (key.empty())
+      throw BackupError("Can not back up " + std::to_string(count_) + " values of " + RegRootName(root) +
+                        ": they lie under no one key.");
+    else if (commons.size() > 1 && key.find('\n') != std::string::npos)
+      throw BackupError("Can not back up " + std::to_string(count_) + " values below " +
+                        ShownName(FullKeyName(root, key, view)) + ": its name holds a line break.");
+  const auto [root, common] = commons.front();
+  TBackupEntry entry{{}, {}, page_, what_, BackupKind::Values, root, common, view, {}, count_,
+                     {commons.begin() + 1, commons.end()}};
   try {
-    return backups_.Save(std::move(entry), sections_);
+    return backups_.Save(entry, sections_);
   } catch (const BackupError& e) {
-    throw BackupError("Can not back up " + std::to_string(count_) + " values below " +
-                      ShownName(FullKeyName(root, common, view)) + ": " + e.what());
+    throw BackupError("Can not back up " + std::to_string(count_) + " values below " + BackupKeyName(entry) + ": " +
+                      e.what());
   }
 }
 
 std::string TBackups::SaveFile(std::string_view path, std::string_view bytes, std::string_view page,
                                std::string_view what) {
   TBackupEntry entry{{}, {}, std::string(page), std::string(what), BackupKind::File, RegRoot::CurrentUser,
-                     std::string(path), kBuildView, {}};
+                     std::string(path), kBuildView, {}, 0, {}};
   if (!IsPlainFullPath(path)) throw BackupError("Can not back up " + ShownName(path) + ": it is no full path.");
   if (bytes.size() > kMaxBackupFile)
     throw BackupError("Can not back up " + ShownName(path) + ": the file is too large to be restored.");
@@ -571,7 +670,7 @@ void TBackups::RestoreFile(const TBackupEntry& entry) {
 std::string TBackups::SaveTask(std::string_view path, std::string_view xml, std::string_view page,
                                std::string_view what) {
   TBackupEntry entry{{}, {}, std::string(page), std::string(what), BackupKind::Task, RegRoot::CurrentUser,
-                     std::string(path), kBuildView, {}};
+                     std::string(path), kBuildView, {}, 0, {}};
   const std::string where = "Can not back up the scheduled task " + ShownName(path) + ": ";
   if (!IsTaskPath(path)) throw BackupError(where + "it is no task path.");
   if (xml.empty()) throw BackupError(where + "its definition can not be read.");

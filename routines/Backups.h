@@ -28,9 +28,11 @@
 //     key    the key's full name, e.g. HKEY_CURRENT_USER\Software\Vendor
 //     view   the registry view it was taken from: "64-bit" or "32-bit"
 //     value  the value's name for a "value" backup ("" is the default value)
-//   A batch (TBackupBatch: many values one action changes, saved as one
-//   backup) has the kind "values", the key below which they all lie, and
-//   the number of values in the value field; a copy of a file a fix
+//   A batch (TBackupBatch: many values and keys one action changes, saved
+//   as one backup) has the kind "values", the key below which they all lie
+//   (one such key per root for a batch across roots, separated by a line
+//   break, so "%0A" in the file), and the number of values and keys in the
+//   value field; a copy of a file a fix
 //   rewrote ("<id>.bak", SaveFile) has the kind "file", the file's full
 //   path as its key and an empty view. A scheduled task's definition saved
 //   before the task is deleted ("<id>.xml", SaveTask) has the kind "task",
@@ -56,6 +58,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/DateTimeText.h"
@@ -97,7 +100,9 @@ struct TBackupEntry {
   std::string Path;  // below the root; the file's full path (File), the task's path (Task)
   RegView View = kBuildView;  // Bits64 or Bits32, never Native
   std::string ValueName;  // for BackupKind::Value
-  size_t Count = 0;       // for BackupKind::Values: how many values
+  size_t Count = 0;       // for BackupKind::Values: how many values and keys
+  // For a batch across roots, the keys of the roots after the first.
+  std::vector<std::pair<RegRoot, std::string>> MoreKeys;
 };
 
 // The key's full name as messages give it, with the view's suffix when the
@@ -119,12 +124,14 @@ std::vector<TRegFileKey> ExportKeyTree(Registry& registry, RegRoot root, std::st
 
 class TBackups;
 
-// Many values that one action changes (an Apply of thousands of lines),
-// saved as one backup before the first of them changes: one file, one line
-// of the index, and Restore puts every one of them back. Begun by
-// TBackups::BeginBatch; every value about to be overwritten or deleted is
-// added, then Save writes the backup, and only then may the changes be
-// made. The values lie below one key of one root. A value of the 32-bit
+// Many values and keys that one action changes (an Apply of thousands of
+// lines, the removal of an add-on), saved as one backup before the first of
+// them changes: one file, one line of the index, and Restore puts every one
+// of them back. Begun by TBackups::BeginBatch; every value and key about to
+// be overwritten or deleted is added, and every value about to be written
+// where there is none, then Save writes the backup, and only then may the
+// changes be made. The values lie below one root, or below several when the
+// batch was begun across roots. A value of the 32-bit
 // view of a key 64-bit Windows keeps apart is written at the place that
 // view keeps it (Bits32LayoutPath, Software\WOW6432Node\...), so the file
 // stays an export that "reg import" merges into both views.
@@ -135,7 +142,13 @@ class TBackupBatch {
   // BackupError when it cannot be read, or lies under another root than the
   // values before it.
   void AddValue(RegRoot root, std::string_view path, RegView view, std::string_view valueName);
-  // How many values were added.
+  // As AddValue, and a value (or key) not there is recorded as not there,
+  // so that the restore deletes the value the action is about to write.
+  void AddValueBeforeWrite(RegRoot root, std::string_view path, RegView view, std::string_view valueName);
+  // The key with its values and subkeys, before the action deletes it; a
+  // missing key adds nothing. BackupError as AddValue.
+  void AddKey(RegRoot root, std::string_view path, RegView view);
+  // How many values and keys were added.
   size_t Size() const { return count_; }
   // Writes the backup; its id, or "" when nothing was added. BackupError
   // when it cannot be written: none of the changes may then be made.
@@ -143,12 +156,18 @@ class TBackupBatch {
 
  private:
   friend class TBackups;
-  TBackupBatch(TBackups& backups, std::string page, std::string what);
+  TBackupBatch(TBackups& backups, std::string page, std::string what, bool acrossRoots);
+  void AddValueAs(RegRoot root, std::string_view path, RegView view, std::string_view valueName,
+                  bool recordAbsence);
+  // The section of the file for the key, made when new.
+  size_t SectionFor(RegRoot root, const std::string& place);
+  void CheckRoot(RegRoot root, const std::string& where) const;
 
   TBackups& backups_;
   std::string page_, what_;
+  bool acrossRoots_;
   std::vector<TRegFileKey> sections_;
-  // Lower-cased path -> its section; per section the lower-cased names in it.
+  // Root and lower-cased path -> its section; per section the lower-cased names in it.
   std::unordered_map<std::string, size_t> sectionOf_;
   std::vector<std::unordered_set<std::string>> namesOf_;
   size_t count_ = 0;
@@ -184,8 +203,10 @@ class TBackups {
                                    std::string_view page, std::string_view what);
 
   // A batch of values to save as one backup (TBackupBatch); `page` and
-  // `what` go into the index.
-  TBackupBatch BeginBatch(std::string_view page, std::string_view what);
+  // `what` go into the index. Across roots, the batch may hold keys and
+  // values of several roots (a removal that takes away the machine's and
+  // the user's entries for one thing).
+  TBackupBatch BeginBatch(std::string_view page, std::string_view what, bool acrossRoots = false);
 
   // Saves the bytes of the file at `path` (its full name) as they are
   // before a fix rewrites it, as "<id>.bak"; Restore writes them back there.

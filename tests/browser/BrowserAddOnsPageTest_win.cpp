@@ -147,8 +147,8 @@ TEST_F(BrowserAddOnsPageTest, AFirefoxAddOnIsSwitchedInItsProfile) {
 }
 
 // The policy-forced extension removed: the force list's value goes and the
-// block list names it; TidewallCmd's restore of each backup the removal
-// made brings the policy back and leaves no block-list value anywhere.
+// block list names it, both saved as one backup; one restore of it by
+// TidewallCmd brings the policy back and leaves no block-list value anywhere.
 TEST_F(BrowserAddOnsPageTest, ARemovalIsUndoneWholeByTheConsolesRestore) {
   auto page = FilledPage();
   const int row = test::RowWith(page->List(), 3, kForcedId);
@@ -171,15 +171,13 @@ TEST_F(BrowserAddOnsPageTest, ARemovalIsUndoneWholeByTheConsolesRestore) {
   };
   EXPECT_EQ(blocked(), 1u);
   const std::vector<TBackupEntry> backups = context.Backups.List();
-  ASSERT_EQ(backups.size(), 2u);  // the force list's value, the block list's entry
+  ASSERT_EQ(backups.size(), 1u);  // the force list's value and the block list's entry, together
 
   const std::string console = app + "TidewallCmd.exe";
   ASSERT_TRUE(CopyFileA((test::ProgramFolder() + "TidewallCmd.exe").c_str(), console.c_str(), FALSE));
-  for (const TBackupEntry& backup : backups)
-    EXPECT_EQ(RunAndWait(context.platform.shell, BuildCommandLine(console, {"backups", "restore", backup.Id}),
-                         ShowMode::Hide),
-              0)
-        << backup.Id;
+  EXPECT_EQ(RunAndWait(context.platform.shell, BuildCommandLine(console, {"backups", "restore", backups[0].Id}),
+                       ShowMode::Hide),
+            0);
   EXPECT_EQ(blocked(), 0u);
   HKEY forced = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kPolicy, 0, KEY_READ, &forced), ERROR_SUCCESS);

@@ -273,6 +273,18 @@ class AddOnRemovalTest : public ::testing::TestWithParam<bool> {
                                            std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId,
                                            RegView::Bits32);
   }
+  // The values of the browser's keys in both roots and views, as export
+  // text. Keys that hold no value are left out: the block list's key a
+  // removal made stays after its restore, empty, as "reg import" leaves it.
+  std::string Registry() {
+    std::vector<TRegFileKey> held;
+    for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+      for (const RegView view : {RegView::Bits32, RegView::Bits64})
+        for (const char* key : {"Software\\Policies\\Google", "Software\\Google"})
+          for (TRegFileKey& section : ExportKeyTree(app.platform.registry, root, key, view))
+            if (!section.values.empty()) held.push_back(std::move(section));
+    return WriteRegFile(held, RegFileForm::Own);
+  }
   bool Forced() { return app.platform.registry.OpenKey(RegRoot::LocalMachine, kForcelist, RegAccess::Read)->ValueExists("1"); }
 
   test::TTestApp app;
@@ -291,6 +303,7 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
   EXPECT_TRUE(Forced());
   app.processes.End(4242);
 
+  const std::string before = Registry();
   app.prompter.Answer(PromptAnswer::Yes);
   page.RemoveSelected();
   // The user's own key other programs wrote always goes.
@@ -310,7 +323,12 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
   // Every backup the removal made undoes it: what was deleted comes back,
   // and the block it wrote goes. A refused block left no backup behind.
   const std::vector<TBackupEntry> backups = app.context.Backups.List();
-  for (const TBackupEntry& entry : backups) app.context.Backups.Restore(entry.Id);
+  ASSERT_EQ(backups.size(), 1u) << "one removal, one backup";
+  EXPECT_EQ(backups[0].What, admin ? "The install of add-on " + std::string(kForcedId) + ", 2 values and 2 keys"
+                                   : "The install of add-on " + std::string(kForcedId) + ", 0 values and 1 key");
+  EXPECT_NE(app.prompter.boxes.back().text.find("backup " + backups[0].Id), std::string::npos);
+  app.context.Backups.Restore(backups[0].Id);
+  EXPECT_EQ(Registry(), before);
   EXPECT_TRUE(Forced());
   EXPECT_TRUE(NamedForTheMachine());
   EXPECT_TRUE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
@@ -321,6 +339,70 @@ TEST_P(AddOnRemovalTest, TakesAwayWhatInstallsItAndBlocksIt) {
     }
   page.ListAddOns();
   EXPECT_EQ(page.AddOnList[0].State, "Enabled");
+}
+
+// Without its backup a removal could not be undone: nothing of it is made.
+TEST_P(AddOnRemovalTest, ARemovalWhoseBackupCannotBeWrittenChangesNothing) {
+  app.platform.files.PutFile(app.context.Backups.Folder(), "a file where the backups' folder goes");
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  page.Selected = 0;
+  const std::string before = Registry();
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_FALSE(page.RemoveSelected());
+  EXPECT_EQ(Registry(), before);
+  EXPECT_TRUE(app.platform.registry.KeyExists(RegRoot::CurrentUser,
+                                              std::string("Software\\Google\\Chrome\\Extensions\\") + kForcedId));
+  const auto told = std::find_if(app.prompter.boxes.begin(), app.prompter.boxes.end(), [](const auto& box) {
+    return box.text.find("the registry was not changed") != std::string::npos;
+  });
+  EXPECT_NE(told, app.prompter.boxes.end());
+}
+
+// A Firefox add-on named in the registry for the user and for the machine:
+// what the role may change goes, saved as one backup whose restore brings
+// it all back; the add-on's file goes into the quarantine, apart from it.
+TEST_P(AddOnRemovalTest, AFirefoxAddOnsEntriesAreOneBackupAndItsFileIsQuarantined) {
+  const bool admin = GetParam();
+  const std::string xpi = "C:\\Users\\User\\other.xpi";
+  const std::string places = "Software\\Mozilla\\Firefox\\Extensions";
+  app.platform.shell.SetSpecialFolder(Csidl::AppData, "C:\\Users\\User\\AppData\\Roaming");
+  app.platform.files.PutFile("C:\\Users\\User\\AppData\\Roaming\\Mozilla\\Firefox\\profiles.ini",
+                             "[Profile0]\r\nName=main\r\nPath=Profiles/s.default\r\n");
+  app.platform.files.PutFile(
+      "C:\\Users\\User\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles\\s.default\\extensions.json",
+      R"({"addons":[{"id":"other@example","type":"extension","active":true,"location":"app-profile",)"
+      R"("path":"C:\\Users\\User\\other.xpi"}]})");
+  app.platform.files.PutFile(xpi, "PK");
+  app.platform.registry.Administrator().CreateKey(RegRoot::LocalMachine, places)->WriteString("other@example", xpi);
+  app.platform.registry.CreateKey(RegRoot::CurrentUser, places)->WriteString("other@example", xpi);
+  TBrowserAddOns page(app.context);
+  page.ListAddOns();
+  for (size_t i = 0; i < page.AddOnList.size(); ++i)
+    if (page.AddOnList[i].Id == "other@example") page.Selected = static_cast<int>(i);
+  ASSERT_NE(page.Selected, -1);
+  const auto named = [&](RegRoot root) {
+    return app.platform.registry.OpenKey(root, places, RegAccess::Read)->ValueExists("other@example");
+  };
+  const auto snapshot = [&] {
+    std::string text;
+    for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+      text += WriteRegFile(ExportKeyTree(app.platform.registry, root, places), RegFileForm::Own);
+    return text;
+  };
+  const std::string before = snapshot();
+  app.prompter.Answer(PromptAnswer::Yes);
+  EXPECT_EQ(page.RemoveSelected(), admin);
+  EXPECT_FALSE(named(RegRoot::CurrentUser));
+  EXPECT_EQ(named(RegRoot::LocalMachine), !admin);
+  EXPECT_FALSE(app.platform.files.Attributes(xpi));
+  const std::vector<TBackupEntry> backups = app.context.Backups.List();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].What, admin ? "The install of add-on other@example, 2 values and 0 keys"
+                                   : "The install of add-on other@example, 1 value and 0 keys");
+  app.context.Backups.Restore(backups[0].Id);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_FALSE(app.platform.files.Attributes(xpi)) << "the file comes back from the quarantine, not the backup";
 }
 
 std::string RoleName(const ::testing::TestParamInfo<bool>& role) {

@@ -283,6 +283,53 @@ TEST_P(Backups, ABatchOfManyValuesIsOneBackupThatRestoresThemAll) {
   EXPECT_EQ(Store().List().size(), 1u);
 }
 
+// One action's removal across roots: a whole key with its subkeys, a value
+// of the 32-bit view, and a value recorded as not there that the action then
+// writes. One file, one index line naming each root's key; its restore puts
+// back what went and takes away what was written, all at once.
+TEST_P(Backups, ABatchAcrossRootsHoldsKeysAndAbsentValuesAndUndoesThemAtOnce) {
+  const std::string machine = "Software\\TwBak Machine";
+  PlantTree(kTree);
+  Reg().CreateKey(RegRoot::LocalMachine, machine, RegView::Bits32)->WriteString("forced", "id;address");
+  Reg().CreateKey(RegRoot::LocalMachine, machine, RegView::Bits64)->WriteString("other", "kept");
+  TBackupBatch batch = Store().BeginBatch("Browser Add-ons", "The install of add-on x", true);
+  batch.AddKey(RegRoot::CurrentUser, kTree, RegView::Native);
+  batch.AddKey(RegRoot::CurrentUser, "Software\\TwBakOther", RegView::Native);  // not there: nothing
+  batch.AddValue(RegRoot::LocalMachine, machine, RegView::Bits32, "forced");
+  batch.AddValueBeforeWrite(RegRoot::LocalMachine, machine, RegView::Bits64, "1");
+  EXPECT_EQ(batch.Size(), 3u);
+  const std::string id = batch.Save();
+  ASSERT_FALSE(id.empty());
+  Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+  Reg().OpenKey(RegRoot::LocalMachine, machine, RegAccess::Change, RegView::Bits32)->DeleteValue("forced");
+  Reg().CreateKey(RegRoot::LocalMachine, machine, RegView::Bits64)->WriteString("1", "written by the action");
+
+  const auto list = Store().List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Kind, BackupKind::Values);
+  EXPECT_EQ(list[0].Count, 3u);
+  const std::string machineKey = Reg().KeepsTwoViews() ? "Software" : machine;
+  EXPECT_EQ(BackupPlace(list[0]), "HKEY_CURRENT_USER\\" + std::string(kTree) + " and HKEY_LOCAL_MACHINE\\" +
+                                      machineKey + ", 3 values");
+  EXPECT_EQ(P().files.FindFiles(Store().Folder() + "\\*.reg").size(), 1u);
+
+  Store().Restore(id);
+  ExpectTree(kTree);
+  auto bits32 = Reg().OpenKey(RegRoot::LocalMachine, machine, RegAccess::Read, RegView::Bits32);
+  ASSERT_TRUE(bits32);
+  EXPECT_EQ(bits32->ReadString("forced"), "id;address");
+  auto bits64 = Reg().OpenKey(RegRoot::LocalMachine, machine, RegAccess::Read, RegView::Bits64);
+  ASSERT_TRUE(bits64);
+  EXPECT_FALSE(bits64->ValueExists("1"));
+  EXPECT_EQ(bits64->ReadString("other"), "kept");
+
+  // Begun for one root, a batch still takes no other.
+  TBackupBatch single = Store().BeginBatch("p", "w");
+  single.AddKey(RegRoot::CurrentUser, kTree, RegView::Native);
+  ExpectRefused([&] { single.AddValueBeforeWrite(RegRoot::LocalMachine, machine, RegView::Native, "1"); },
+                "another root");
+}
+
 // A file a fix rewrites is saved as it was, one backup per save beside the
 // registry's, and restored byte for byte.
 TEST_P(Backups, AFileBackupIsListedBesideTheOthersAndRestoresTheFileExactly) {

@@ -96,6 +96,28 @@ TEST_P(SystemRegistryTool, ImportsABatchIntoBothViews) {
   }
 }
 
+// A batch across roots with a whole key and a value recorded as not there:
+// the system's tool brings the key back and takes the written value away.
+TEST_P(SystemRegistryTool, ImportsABatchWithAKeyAndAnAbsentValue) {
+  const std::string machine = "Software\\TwBak Machine";
+  PlantTree(kTree);
+  Reg().CreateKey(RegRoot::LocalMachine, machine, RegView::Bits32)->WriteString("other", "kept");
+  TBackupBatch batch = Store().BeginBatch("Browser Add-ons", "The install of add-on x", true);
+  batch.AddKey(RegRoot::CurrentUser, kTree, RegView::Native);
+  batch.AddValueBeforeWrite(RegRoot::LocalMachine, machine, RegView::Bits32, "1");
+  const std::string id = batch.Save();
+  ASSERT_TRUE(Store().FileOf(id).ends_with(kBackupExportExtension));
+  Reg().DeleteKey(RegRoot::CurrentUser, kTree);
+  Reg().CreateKey(RegRoot::LocalMachine, machine, RegView::Bits32)->WriteString("1", "written by the action");
+
+  ASSERT_EQ(RunRegExe("import \"" + Store().FileOf(id) + "\""), 0);
+  ExpectTree(kTree);
+  auto key = Reg().OpenKey(RegRoot::LocalMachine, machine, RegAccess::Read, RegView::Bits32);
+  ASSERT_TRUE(key);
+  EXPECT_FALSE(key->ValueExists("1"));
+  EXPECT_EQ(key->ReadString("other"), "kept");
+}
+
 TEST_P(SystemRegistryTool, ItsExportReadsAsTheRegistryHoldsIt) {
   PlantTree(kTree);
   const std::string file = Target().ScratchFolder() + "theirs.reg";
