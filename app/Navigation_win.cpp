@@ -41,7 +41,10 @@ bool TForm1::RunPageAction(int index, PageAction action) {
   FinishStart();
   TPage* page = pages_.at(index).get();
   if (!page) return false;
-  if (action != PageAction::Refresh) return page->RunAction(action);
+  // A page may fill itself its own way when another asks (without the
+  // window waiting for it); the rest fill as for the user.
+  if (page->RunAction(action)) return true;
+  if (action != PageAction::Refresh) return false;
   page->Refresh();
   return true;
 }

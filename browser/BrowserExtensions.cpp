@@ -219,9 +219,13 @@ void TBrowserExtensions::F1Click() {
   OpenDirectoryOf(context_.platform, RowFile(IEExList[static_cast<size_t>(Selected)]));
 }
 
-void TBrowserExtensions::IEExListColumnClick(int column) {
+void TBrowserExtensions::IEExListColumnClick(int column, const TSignerColumn* signers) {
   if (removing_) return;  // the removal goes through the rows by position
+  constexpr int kSignerColumn = 4;
   const TListSortOrder order = ListColumnClick(context_.SortState, column);
+  if (signers && column == kSignerColumn)
+    return SortRowsBySigner(IEExList, Selected, *signers, SystemCollation(), order.Descending,
+                            [this](const TExtensionRow& row) { return FileOf(row); });
   SortListRows(IEExList, Selected, SystemCollation(), order, SortText);
 }
 

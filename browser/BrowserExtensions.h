@@ -77,7 +77,8 @@ class TBrowserExtensions {
   std::string RowFile(const TExtensionRow& row) const;
   void FilePoperty3Click();
   void F1Click();
-  void IEExListColumnClick(int column);
+  // With `signers`, the "Signer" column sorts by the verdicts known.
+  void IEExListColumnClick(int column, const TSignerColumn* signers = nullptr);
 
  private:
   void AddMenuExtensionRow(const std::string& menuText, const std::string& target);

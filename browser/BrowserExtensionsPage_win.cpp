@@ -115,7 +115,7 @@ void TBrowserExtensionsPage::ApplyMenuState() {
 
 void TBrowserExtensionsPage::SelectionChanged(int) { ApplyMenuState(); }
 
-void TBrowserExtensionsPage::ColumnClick(int column) { model_.IEExListColumnClick(column); }
+void TBrowserExtensionsPage::ColumnClick(int column) { model_.IEExListColumnClick(column, &signers_); }
 
 void TBrowserExtensionsPage::ListCommand(int command) {
   switch (command) {

@@ -327,9 +327,14 @@ void THelperObjects::OpenFolder3Click() {
   if (const TAddOnRow* row = SelectedRow()) OpenDirectoryOf(context_.platform, ExpandedPath(row->FilePath));
 }
 
-void THelperObjects::IEBHOListColumnClick(int column) {
+void THelperObjects::IEBHOListColumnClick(int column, const TSignerColumn* signers) {
   if (removing_) return;  // the removal holds on to its row
+  // After the hidden column that keeps the rows' keys.
+  constexpr int kSignerColumn = 5;
   const TListSortOrder order = ListColumnClick(context_.SortState, column);
+  if (signers && column == kSignerColumn)
+    return SortRowsBySigner(IEBHOList, Selected, *signers, SystemCollation(), order.Descending,
+                            [this](const TAddOnRow& row) { return FileOf(row); });
   SortListRows(IEBHOList, Selected, SystemCollation(), order, SortText);
 }
 

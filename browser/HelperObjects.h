@@ -99,7 +99,8 @@ class THelperObjects {
   bool Remove1Click();
   void FilePoperty4Click();
   void OpenFolder3Click();
-  void IEBHOListColumnClick(int column);
+  // With `signers`, the "Signer" column sorts by the verdicts known.
+  void IEBHOListColumnClick(int column, const TSignerColumn* signers = nullptr);
 
   // The row's file with every environment variable in it expanded
   // (%SystemRoot%, %ProgramFiles%, %CommonProgramFiles%...), as the system

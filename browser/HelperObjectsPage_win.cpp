@@ -164,7 +164,7 @@ void THelperObjectsPage::Remove1Click() {
 
 void THelperObjectsPage::SelectionChanged(int) { MenuPopup(); }
 
-void THelperObjectsPage::ColumnClick(int column) { model_.IEBHOListColumnClick(column); }
+void THelperObjectsPage::ColumnClick(int column) { model_.IEBHOListColumnClick(column, &signers_); }
 
 void THelperObjectsPage::Command(int id, int code, HWND control) {
   // Only a click of the user's switches a state; the check set by showing

@@ -78,12 +78,10 @@ std::vector<size_t> SortedOrder(const std::vector<Row>& rows, const TextCollatio
   return indexes;
 }
 
-// Sorts a model's rows by the rule and keeps the highlighted row (an index,
-// -1 for none) on the same row.
-template <class Row, class TextOf>
-void SortListRows(std::vector<Row>& rows, int& selected, const TextCollation& collation, const TListSortOrder& order,
-                  TextOf&& textOf) {
-  const std::vector<size_t> indexes = SortedOrder(rows, collation, order, textOf);
+// Puts the rows in the order of `indexes` (each row's index once) and keeps
+// the highlighted row (an index, -1 for none) on the same row.
+template <class Row>
+void ReorderRows(std::vector<Row>& rows, int& selected, const std::vector<size_t>& indexes) {
   std::vector<Row> sorted;
   sorted.reserve(rows.size());
   int newSelected = -1;
@@ -93,6 +91,13 @@ void SortListRows(std::vector<Row>& rows, int& selected, const TextCollation& co
   }
   rows = std::move(sorted);
   selected = newSelected;
+}
+
+// Sorts a model's rows by the rule and keeps the highlighted row on the same row.
+template <class Row, class TextOf>
+void SortListRows(std::vector<Row>& rows, int& selected, const TextCollation& collation, const TListSortOrder& order,
+                  TextOf&& textOf) {
+  ReorderRows(rows, selected, SortedOrder(rows, collation, order, textOf));
 }
 
 }  // namespace tw

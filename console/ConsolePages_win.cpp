@@ -8,7 +8,8 @@ bool TConsoleFrame::RunPageAction(int index, PageAction action) {
   if (action != PageAction::Refresh) return false;
   for (const TPageEntry& entry : PageTable()) {
     if (entry.index != index) continue;
-    entry.make(context_, *this, index)->Refresh();
+    const std::unique_ptr<TPage> page = entry.make(context_, *this, index);
+    if (!page->RunAction(action)) page->Refresh();
     return true;
   }
   return false;

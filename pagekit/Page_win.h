@@ -70,6 +70,7 @@ class TPage {
   // The rows as text.
   virtual TPageText Text() = 0;
   // Work another page asks for; false when this page has none of that kind.
+  // PageAction::Refresh is Refresh unless the page takes it itself.
   virtual bool RunAction(PageAction) { return false; }
   // The window is closing: end work that would call into the page (a scan).
   // True when the page may go now; false when the close must wait. A page

@@ -45,6 +45,18 @@ void TSignerColumn::VerifyAll(const std::vector<std::string>& files) {
   Forget();
 }
 
+TSignerColumn::SortKey TSignerColumn::SortKeyOf(const std::string& file) const {
+  if (file.empty()) return {kNoFileGroup, {}};
+  const std::optional<TSignature> known = Seen(file);
+  if (!known) return {kPendingGroup, {}};
+  switch (known->state) {
+    case SignatureState::Signed: return {kSignedGroup, known->signer};
+    case SignatureState::Invalid: return {kInvalidGroup, {}};
+    case SignatureState::NotSigned: return {kNotSignedGroup, {}};
+    default: return {kMissingGroup, {}};
+  }
+}
+
 bool TSignerColumn::Hides(const std::string& file) const {
   if (!Hiding() || file.empty()) return false;
   const std::optional<TSignature> known = Seen(file);

@@ -7,10 +7,12 @@
 // worker for the files that are not known yet and draws again as verdicts
 // come in. Its text (tests, the console) verifies what is still unknown
 // first, so it is always complete.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/ListSort.h"
 #include "pagekit/Options.h"
 #include "platform/Shell.h"
 #include "routines/SignerCache.h"
@@ -49,6 +51,14 @@ class TSignerColumn {
     Forget();
     return cache_.Verify(file);
   }
+  // Where a row's verdict stands in the column's sort: its group
+  // (SignerGroup) and, for a verified signature, the signer.
+  struct SortKey {
+    int group;
+    std::string signer;
+  };
+  SortKey SortKeyOf(const std::string& file) const;
+
   // The rows were filled again or verdicts came in: what the cells showed is
   // asked of the cache again.
   void Forget() { seen_.clear(); }
@@ -63,6 +73,34 @@ class TSignerColumn {
   std::optional<TSignature> Seen(const std::string& file) const;
   mutable std::map<std::string, std::optional<TSignature>> seen_;  // by PathKey
 };
+
+// The groups of the column's sort, in ascending order. A verdict still
+// pending has no place yet, and a row without a file never will: both come
+// after the rest in either direction.
+enum SignerGroup : int { kSignedGroup, kInvalidGroup, kNotSignedGroup, kMissingGroup, kPendingGroup, kNoFileGroup };
+
+// Sorts rows by their "Signer" cells as known now (nothing is verified for
+// it): "Signed: <signer>" grouped by signer, then "Signature invalid", "Not
+// signed", "File missing"; descending reverses those, pending rows stay
+// last. Rows that compare as equal keep their order; the highlighted row
+// stays on its row.
+template <class Row, class FileOf>
+void SortRowsBySigner(std::vector<Row>& rows, int& selected, const TSignerColumn& column,
+                      const TextCollation& collation, bool descending, FileOf fileOf) {
+  std::vector<TSignerColumn::SortKey> keys;
+  keys.reserve(rows.size());
+  for (const Row& row : rows) keys.push_back(column.SortKeyOf(fileOf(row)));
+  std::vector<size_t> indexes(rows.size());
+  for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
+  std::stable_sort(indexes.begin(), indexes.end(), [&](size_t x, size_t y) {
+    const TSignerColumn::SortKey& a = keys[x];
+    const TSignerColumn::SortKey& b = keys[y];
+    if (a.group >= kPendingGroup || b.group >= kPendingGroup) return a.group < b.group;
+    const int result = a.group != b.group ? (a.group < b.group ? -1 : 1) : collation.CompareNoCase(a.signer, b.signer);
+    return descending ? result > 0 : result < 0;
+  });
+  ReorderRows(rows, selected, indexes);
+}
 
 // An analysis with a claim after it ("" claims leave it as it is).
 std::string WithClaim(const std::string& analysis, const std::string& claim);

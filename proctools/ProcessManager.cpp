@@ -16,6 +16,9 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The last column of the process list and of the module list alike.
+constexpr int kSignerColumn = 4;
+
 bool IsFullPath(std::string_view path) {
   return (path.size() > 3 && path[1] == ':' && path[2] == '\\') || path.starts_with("\\\\");
 }
@@ -305,6 +308,9 @@ void TProcessManager::Dictionary1Click() {
 
 void TProcessManager::ProListColumnClick(TListSortState& state, int column, const TextCollation& collation) {
   const TListSortOrder order = ListColumnClick(state, column);
+  if (signers_ && column == kSignerColumn)
+    return SortRowsBySigner(ProList, Selected, *signers_, collation, order.Descending,
+                            [](const TProcessRow& row) { return row.File; });
   SortListRows(ProList, Selected, collation, order, [](const TProcessRow& row, int key) -> const std::string& {
     switch (key) {
       case 0: return row.ProcessIdText;
@@ -318,6 +324,9 @@ void TProcessManager::ProListColumnClick(TListSortState& state, int column, cons
 void TProcessManager::ModuleListColumnClick(TListSortState& state, int column, const TextCollation& collation) {
   const TListSortOrder order = ListColumnClick(state, column);
   int none = -1;
+  if (signers_ && column == kSignerColumn)
+    return SortRowsBySigner(ModuleList, none, *signers_, collation, order.Descending,
+                            [](const TModuleRow& row) { return row.File; });
   SortListRows(ModuleList, none, collation, order, [](const TModuleRow& row, int key) -> const std::string& {
     switch (key) {
       case 0: return row.Size;

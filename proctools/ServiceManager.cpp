@@ -76,7 +76,7 @@ TServiceManager::TServiceManager(Platform& platform, Services& services, TBackup
       elevation_(elevation),
       signers_(signers) {}
 
-void TServiceManager::Refresh2Click() {
+void TServiceManager::Fill(bool verify) {
   // The selection stays on its service, wherever the rebuild puts it.
   const std::string selectedKey = SelectedRow() ? SelectedRow()->KeyName : std::string();
   ServiceList.clear();
@@ -106,15 +106,16 @@ void TServiceManager::Refresh2Click() {
     row.State = StateText(row.Status);
     row.ServiceDll = ReadServiceDll(*key, entry.keyName, ProgramOf(row));
     row.File = FileOf(row);
-    Judge(row);
+    Judge(row, verify);
     if (row.Distrustful) hijackList_.Append(kSystemServiceText, row.KeyName, -1, kSystemServiceHijackImage);
     if (!selectedKey.empty() && row.KeyName == selectedKey) Selected = static_cast<int>(ServiceList.size());
     ServiceList.push_back(std::move(row));
   }
 }
 
-void TServiceManager::Judge(TServiceRow& row) {
-  const std::optional<TSignature> known = signers_ ? signers_->Known(row.File) : std::nullopt;
+void TServiceManager::Judge(TServiceRow& row, bool verify) {
+  std::optional<TSignature> known;
+  if (signers_) known = verify ? signers_->Verify(row.File) : signers_->Known(row.File);
   row.Distrustful = IsDistrustful(row.File, !row.ServiceDll.empty(), known);
   row.Analyze = row.Distrustful ? kDistrustfulFileText : kSystemFileText;
 }
@@ -276,8 +277,13 @@ std::string TServiceManager::ServiceListDblClick() const {
              : std::string();
 }
 
-void TServiceManager::ColumnClick(TListSortState& state, int column, const TextCollation& collation) {
+void TServiceManager::ColumnClick(TListSortState& state, int column, const TextCollation& collation,
+                                  const TSignerColumn* signers) {
+  constexpr int kSignerColumn = 6;
   const TListSortOrder order = ListColumnClick(state, column);
+  if (signers && column == kSignerColumn)
+    return SortRowsBySigner(ServiceList, Selected, *signers, collation, order.Descending,
+                            [](const TServiceRow& row) { return row.File; });
   SortListRows(ServiceList, Selected, collation, order, [](const TServiceRow& row, int key) -> const std::string& {
     switch (key) {
       case 0: return row.Description;

@@ -106,7 +106,11 @@ class TServiceManager {
   bool Busy() const { return busy_; }
 
   // Rebuilds the list; appends the distrustful services to the hijack list.
-  void Refresh2Click();
+  // The window's fill judges by the verdicts known and again as they come
+  // in; a fill that no window watches (the hijack scan, the console) has
+  // each file verified here first, so its hijack rows are right at once.
+  void Refresh2Click() { Fill(false); }
+  void RefreshVerified() { Fill(true); }
   // The rows' program files; and the verdicts known now taken in: each row
   // judged again (one that turns distrustful joins the hijack list, one
   // that turns out Windows' own leaves it), the
@@ -126,12 +130,16 @@ class TServiceManager {
   void PMServicePopup();
   // The program file of the selected row, for its property sheet; "" for none.
   std::string ServiceListDblClick() const;
-  void ColumnClick(TListSortState& state, int column, const TextCollation& collation);
+  // With `signers`, the "Signer" column sorts by the verdicts known.
+  void ColumnClick(TListSortState& state, int column, const TextCollation& collation,
+                   const TSignerColumn* signers = nullptr);
 
  private:
   const TServiceRow* SelectedRow() const;
-  // Distrustful and Analyze from the verdict known for its program.
-  void Judge(TServiceRow& row);
+  void Fill(bool verify);
+  // Distrustful and Analyze from the verdict known for its program (with
+  // `verify`, verified now where not known).
+  void Judge(TServiceRow& row, bool verify = false);
   void StartOrStop(bool start);
   void SetStartType(ServiceStartType type);
   // The program file a row runs, as a path.

@@ -97,11 +97,22 @@ TServiceManagerPage::TServiceManagerPage(TAppContext& context, TWinFrame& frame,
   KeepSelectionIn(manager_.Selected);
 }
 
-void TServiceManagerPage::Refresh() {
+void TServiceManagerPage::Refresh() { Fill(false); }
+
+bool TServiceManagerPage::RunAction(PageAction action) {
+  if (action != PageAction::Refresh) return false;
+  Fill(true);
+  return true;
+}
+
+void TServiceManagerPage::Fill(bool verify) {
   // Asked by another page (the hijack scan) while a start or stop waits:
   // the list is not refilled under it, and the asker is told.
   if (manager_.Busy()) throw std::runtime_error("the list is busy: a service is being started or stopped.");
-  manager_.Refresh2Click();
+  if (verify)
+    manager_.RefreshVerified();
+  else
+    manager_.Refresh2Click();
   SignersFilled();
   ShowRows();
   MenuPopup();
@@ -136,7 +147,7 @@ void TServiceManagerPage::ApplyMenuState() {
 
 void TServiceManagerPage::ColumnClick(int column) {
   if (manager_.Busy()) return;  // a start or stop holds on to its row
-  manager_.ColumnClick(context_.SortState, column, SystemCollation());
+  manager_.ColumnClick(context_.SortState, column, SystemCollation(), &signers_);
   ShowRows();
 }
 

@@ -33,6 +33,9 @@ class TServiceManagerPage final : public TListPage {
   TServiceManagerPage(TAppContext& context, TWinFrame& frame, int index);
 
   void Refresh() override;
+  // PageAction::Refresh: the hijack scan's refill, which no window watches,
+  // judges each service by its verified signature.
+  bool RunAction(PageAction action) override;
 
   void StartService1Click();
   void StopService1Click();
@@ -55,6 +58,7 @@ class TServiceManagerPage final : public TListPage {
   LRESULT Notify(NMHDR& header) override;
   // After a change: the rows again, the menu's state and "Done".
   void Changed();
+  void Fill(bool verify);
 
   TServiceManager manager_;
   TServiceListRows serviceRows_;

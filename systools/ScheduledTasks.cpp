@@ -176,6 +176,14 @@ std::vector<std::string> TScheduledTasks::SignerFiles() const {
   return FilesOfRows(TaskList, [](const TTaskRow& row) { return row.File; });
 }
 
+void TScheduledTasks::ColumnClick(int column, const TSignerColumn& signers) {
+  constexpr int kSignerColumn = 7;
+  const TListSortOrder order = ListColumnClick(context_.SortState, column);
+  if (column == kSignerColumn)
+    SortRowsBySigner(TaskList, Selected, signers, SystemCollation(), order.Descending,
+                     [](const TTaskRow& row) { return row.File; });
+}
+
 bool TScheduledTasks::HideSigned(const TSignerColumn& signers) {
   return EraseHiddenRows(TaskList, Selected, signers, [](const TTaskRow& row) { return row.File; });
 }

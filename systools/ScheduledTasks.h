@@ -67,6 +67,9 @@ class TScheduledTasks {
   // taken out (true when any went).
   std::vector<std::string> SignerFiles() const;
   bool HideSigned(const TSignerColumn& signers);
+  // A click on a column header: the "Signer" column sorts by the verdicts
+  // known; the others keep the order of the listing.
+  void ColumnClick(int column, const TSignerColumn& signers);
   // "Disable" / "Enable" on the selected task; a refusal is told. Refreshes.
   void DisableTask1Click() { SetEnabled(false); }
   void EnableTask1Click() { SetEnabled(true); }

@@ -43,6 +43,7 @@ class TScheduledTasksPage final : public TListPage {
   void ListCommand(int command) override;
   void ApplyMenuState() override;
   void SelectionChanged(int row) override;
+  void ColumnClick(int column) override { model_.ColumnClick(column, signers_); }
 
   TScheduledTasks model_;
   TTaskListRows taskRows_;

@@ -104,6 +104,14 @@ std::vector<std::string> TShellExtensions::SignerFiles() const {
   return FilesOfRows(ShellList, [this](const TShellRow& row) { return FileOf(row); });
 }
 
+void TShellExtensions::ColumnClick(int column, const TSignerColumn& signers) {
+  constexpr int kSignerColumn = 4;
+  const TListSortOrder order = ListColumnClick(context_.SortState, column);
+  if (column == kSignerColumn)
+    SortRowsBySigner(ShellList, Selected, signers, SystemCollation(), order.Descending,
+                     [this](const TShellRow& row) { return FileOf(row); });
+}
+
 bool TShellExtensions::HideSigned(const TSignerColumn& signers) {
   return EraseHiddenRows(ShellList, Selected, signers, [this](const TShellRow& row) { return FileOf(row); });
 }

@@ -42,6 +42,9 @@ class TShellExtensions {
   // taken out (true when any went).
   std::vector<std::string> SignerFiles() const;
   bool HideSigned(const TSignerColumn& signers);
+  // A click on a column header: the "Signer" column sorts by the verdicts
+  // known; the others keep the order of the registry.
+  void ColumnClick(int column, const TSignerColumn& signers);
   const std::string& FileOf(const TShellRow& row) const;
 
  private:

@@ -37,6 +37,7 @@ class TShellExtensionsPage final : public TListPage {
   void ListCommand(int command) override;
   void ApplyMenuState() override;
   void SelectionChanged(int row) override;
+  void ColumnClick(int column) override { model_.ColumnClick(column, signers_); }
 
   TShellExtensions model_;
   TShellListRows shellRows_;

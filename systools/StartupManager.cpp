@@ -616,8 +616,13 @@ std::pair<std::string, std::string> TStartupManager::Property1Click() {
   return {};
 }
 
-void TStartupManager::ColumnClick(TListSortState& state, int column, const TextCollation& collation) {
+void TStartupManager::ColumnClick(TListSortState& state, int column, const TextCollation& collation,
+                                  const TSignerColumn* signers) {
+  constexpr int kSignerColumn = 4;
   const TListSortOrder order = ListColumnClick(state, column);
+  if (signers && column == kSignerColumn)
+    return SortRowsBySigner(StartupList, Selected, *signers, collation, order.Descending,
+                            [this](const TStartupRow& row) { return FileOf(row); });
   SortListRows(StartupList, Selected, collation, order, [](const TStartupRow& row, int key) -> const std::string& {
     switch (key) {
       case 0: return row.Value;

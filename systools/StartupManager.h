@@ -154,7 +154,9 @@ class TStartupManager {
   // shows it (a key of the 32-bit view below its WOW6432Node); "" otherwise,
   // after a Startup-folder row's folder was opened.
   std::pair<std::string, std::string> Property1Click();
-  void ColumnClick(TListSortState& state, int column, const TextCollation& collation);
+  // With `signers`, the "Signer" column sorts by the verdicts known.
+  void ColumnClick(TListSortState& state, int column, const TextCollation& collation,
+                   const TSignerColumn* signers = nullptr);
 
   // Folders of set-aside shortcuts.
   std::string UserBakFolder() const;

@@ -118,7 +118,7 @@ void TStartupManagerPage::ApplyMenuState() {
 }
 
 void TStartupManagerPage::ColumnClick(int column) {
-  manager_.ColumnClick(context_.SortState, column, SystemCollation());
+  manager_.ColumnClick(context_.SortState, column, SystemCollation(), &signers_);
   ShowRows();
 }
 

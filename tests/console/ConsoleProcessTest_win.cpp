@@ -713,6 +713,31 @@ TEST_F(ConsoleProcessTest, ASharedHostsServiceIsListedWithItsDll) {
       << *row;
 }
 
+// A service whose program names Microsoft as its maker under a signature
+// that does not verify is a hijack row: the console's hijack scan verifies
+// the services' files before it judges them.
+TEST_F(ConsoleProcessTest, ListHijackFlagsAServiceClaimingMicrosoftUnderABadSignature) {
+  ProgramFolder folder(true, "TidewallCmd.exe");
+  const std::string name = "TwClaims" + std::to_string(GetCurrentProcessId());
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE);
+  ASSERT_NE(manager, nullptr);
+  SC_HANDLE service = CreateServiceA(manager, name.c_str(), "Tidewall Claims", SERVICE_ALL_ACCESS,
+                                     SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                     ("\"" + test::SignedFiles().claimsMicrosoft + "\"").c_str(), nullptr, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(service, nullptr);
+  const CmdResult listed = RunCmd(folder, "list hijack");
+  DeleteService(service);
+  CloseServiceHandle(service);
+  CloseServiceHandle(manager);
+  EXPECT_EQ(listed.code, 0u) << listed.err;
+  const std::vector<std::string> lines = Lines(listed.out);
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.rfind(name + "\tSystem Service\t", 0) == 0; }),
+            lines.end())
+      << listed.out;
+}
+
 // An image file's Debugger naming a program the process table lists is a
 // quick scan's finding; "--remove" deletes that value alone after its
 // backup, which brings it back.

@@ -126,6 +126,19 @@ TEST_F(ServiceManagerPageTest, ListsOurServiceAndStartsStopsAndDisablesIt) {
   EXPECT_EQ(context.Backups.List().size(), 1u);
 }
 
+// Filled for another page (the hijack scan), the page verifies each file
+// before it judges: the verdict is there with no message handled, as the
+// scan reads the hijack list at once.
+TEST_F(ServiceManagerPageTest, AFillForAnotherPageHasEveryVerdictAtOnce) {
+  ASSERT_FALSE(context.Signers.Known(program));
+  EXPECT_TRUE(page->RunAction(PageAction::Refresh));
+  const std::vector<std::string> row = OurRow();
+  ASSERT_EQ(row.size(), 7u);
+  EXPECT_EQ(row[5], "Distrustful File");
+  EXPECT_EQ(row[6], "Not signed");
+  EXPECT_FALSE(page->RunAction(PageAction::ScanNow));
+}
+
 TEST_F(ServiceManagerPageTest, RemoveDeletesTheServiceAfterABackupAndQuarantinesItsProgram) {
   page->Refresh();
   SelectOurRow();

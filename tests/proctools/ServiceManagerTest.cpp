@@ -156,6 +156,78 @@ TEST_F(ServiceManagerTest, ASignatureDecidesWhetherAProgramIsAWindowsSystemFile)
                                                     "System Service: SignedOther"}));
 }
 
+// The hijack scan's refill has no window to wait for verdicts: each
+// service is judged by its verified signature at once, whatever its version
+// information claims.
+TEST_F(ServiceManagerTest, AFillNoWindowWatchesJudgesByVerifiedSignatures) {
+  const struct {
+    const char* name;
+    TSignature signature;
+    bool hijack;
+  } cases[] = {
+      {"Tampered", {SignatureState::Invalid, "Microsoft Corporation", "changed after signing"}, true},
+      {"SignedOther", {SignatureState::Signed, "Spy Soft Ltd", {}}, true},
+      {"SignedMicrosoft", {SignatureState::Signed, "Microsoft Windows", {}}, false},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    const std::string path = std::string("C:\\Program Files\\S\\") + c.name + ".exe";
+    Program(path, "Microsoft Corporation");
+    app.signatures.Set(path, c.signature);
+    app.services.Add(c.name, c.name, path);
+    if (c.hijack) expected.push_back(std::string("System Service: ") + c.name);
+  }
+  TServiceManager judged(platform, app.services.StandardUser(), app.context.Backups, app.context.Quarantine,
+                         app.context.HijackList, app.context.Signatures.ProcessDb, app.prompter, nullptr,
+                         &app.context.Signers);
+  judged.RefreshVerified();
+  EXPECT_EQ(HijackRows(), expected);
+  ASSERT_EQ(judged.ServiceList.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(judged.ServiceList[i].Analyze, cases[i].hijack ? kDistrustfulFileText : kSystemFileText)
+        << cases[i].name;
+  // The verdicts are cached: the window's next fill judges by them at once.
+  const int calls = app.signatures.Calls();
+  app.context.HijackList.Clear();
+  judged.Refresh2Click();
+  EXPECT_EQ(app.signatures.Calls(), calls);
+  EXPECT_EQ(HijackRows(), expected);
+}
+
+// The "Signer" column sorts by the verdicts known, a pending one last.
+TEST_F(ServiceManagerTest, SignerColumnSortsByTheKnownVerdicts) {
+  const struct {
+    const char* name;
+    TSignature signature;
+    bool verified;
+  } cases[] = {
+      {"Pending", {SignatureState::Signed, "Aardvark Ltd", {}}, false},
+      {"Unsigned", {SignatureState::NotSigned, {}, {}}, true},
+      {"Windows", {SignatureState::Signed, "Microsoft Windows", {}}, true},
+  };
+  std::vector<std::string> verified;
+  for (const auto& c : cases) {
+    const std::string path = std::string("C:\\Program Files\\S\\") + c.name + ".exe";
+    Program(path, "Microsoft Corporation");
+    app.signatures.Set(path, c.signature);
+    app.services.Add(c.name, c.name, path);
+    if (c.verified) verified.push_back(path);
+  }
+  TSignerColumn column(app.context.Signers, app.platform.shell, app.context.Options);
+  manager.Refresh2Click();
+  column.VerifyAll(verified);
+  const auto order = [&] {
+    std::vector<std::string> names;
+    for (const TServiceRow& row : manager.ServiceList) names.push_back(row.KeyName);
+    return names;
+  };
+  TListSortState state;
+  manager.ColumnClick(state, 6, PortableCollation(), &column);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Windows", "Unsigned", "Pending"}));
+  manager.ColumnClick(state, 6, PortableCollation(), &column);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Unsigned", "Windows", "Pending"}));
+}
+
 // A description of hundreds of megabytes is shown as too large; the list
 // goes on with the services after it.
 TEST_F(ServiceManagerTest, AHugeValueIsShownAsTooLargeAndTheListGoesOn) {

@@ -24,6 +24,8 @@ struct TSignedFiles {
   std::string expiredStamped;  // the same, time-stamped in 2020 by a test authority of the root
   std::string missing;      // no file there
   std::string root;         // the test root's certificate (DER)
+  // Names Microsoft in its version information, signed by kStrangerSigner.
+  std::string claimsMicrosoft;
 };
 
 inline constexpr const char* kTestSigner = "Tidewall Test Signer";
@@ -43,7 +45,8 @@ inline TSignedFiles SignedFiles() {
           folder + "expired.exe",
           folder + "expired-stamped.exe",
           folder + "missing.exe",
-          folder + "TestRoot.cer"};
+          folder + "TestRoot.cer",
+          folder + "claims-microsoft.exe"};
 }
 
 // Adds the test root to the machine's trusted roots (as an administrator

@@ -261,6 +261,24 @@ TEST_F(StartupManagerPageTest, TheSignerColumnFillsInFromTheWorker) {
   const TPageText text = page->Text();
   EXPECT_EQ(text.Columns.back(), "Signer");
   for (const auto& c : cases) EXPECT_EQ(text.Rows[static_cast<size_t>(RowOf(c.name))][kSigner], c.signer) << c.name;
+
+  // Clicks on the column's header sort the list by those verdicts, one way
+  // and then the other.
+  const auto clickSigner = [&] {
+    NMLISTVIEW click{};
+    click.hdr = {List(), 101, LVN_COLUMNCLICK};
+    click.iSubItem = kSigner;
+    SendMessageA(page->Handle(), WM_NOTIFY, 101, reinterpret_cast<LPARAM>(&click));
+    std::vector<std::string> ours;
+    for (const auto& row : Rows())
+      for (const auto& c : cases)
+        if (row[0] == c.name) ours.push_back(row[kSigner]);
+    return ours;
+  };
+  std::vector<std::string> ascending{cases[0].signer, "Signature invalid", "Signature invalid", "Not signed",
+                                     "File missing"};
+  EXPECT_EQ(clickSigner(), ascending);
+  EXPECT_EQ(clickSigner(), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
 }
 
 // The Options page's "Hide entries signed by Microsoft" changes what the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/Text.h"
 #include "pagekit/Elevation.h"
@@ -637,6 +638,68 @@ TEST_F(StartupManagerTest, MenuFollowsTheSelectionAndSortingKeepsIt) {
   const auto entry = manager.Property1Click();
   EXPECT_EQ(entry.first, "HKEY_CURRENT_USER\\" + std::string(kRun));
   EXPECT_EQ(entry.second, "b");
+}
+
+// The "Signer" column sorts by what is known at the click, verifying
+// nothing: verified signers in order (rows of one signer together), then
+// invalid, not signed and missing; a verdict still pending comes last in
+// either direction.
+TEST_F(StartupManagerTest, SignerColumnSortsByTheKnownVerdicts) {
+  const struct {
+    const char* name;
+    std::optional<TSignature> signature;  // none: no file
+    bool verified;
+  } rows[] = {
+      {"Plain", TSignature{SignatureState::NotSigned, {}, {}}, true},
+      {"Zeta", TSignature{SignatureState::Signed, "Zeta Corp", {}}, true},
+      {"Later", TSignature{SignatureState::Signed, "Aardvark Ltd", {}}, false},
+      {"Fake", TSignature{SignatureState::Invalid, "Microsoft Corporation", "changed"}, true},
+      {"Gone", std::nullopt, true},
+      {"Acme", TSignature{SignatureState::Signed, "Acme Software", {}}, true},
+      {"AcmeToo", TSignature{SignatureState::Signed, "acme software", {}}, true},
+  };
+  std::vector<std::string> verified;
+  for (const auto& row : rows) {
+    const std::string file = std::string("C:\\Apps\\") + row.name + ".exe";
+    if (row.signature) {
+      ASSERT_TRUE(app.platform.files.PutFile(file, "MZ"));
+      app.signatures.Set(file, *row.signature);
+    }
+    if (row.verified) verified.push_back(file);
+    Put(RegRoot::CurrentUser, kRun, row.name, file);
+  }
+  TSignerColumn column(app.context.Signers, app.platform.shell, app.context.Options);
+  manager.Refresh1Click();
+  column.VerifyAll(verified);
+  const int calls = app.signatures.Calls();
+  const auto sorted = [&] {
+    std::vector<std::string> names;
+    for (const TStartupRow& row : manager.StartupList) names.push_back(row.ItemName);
+    return names;
+  };
+  const auto select = [&](const std::string& name) {
+    for (size_t i = 0; i < manager.StartupList.size(); ++i)
+      if (manager.StartupList[i].ItemName == name) manager.Selected = static_cast<int>(i);
+  };
+
+  TListSortState state;
+  select("Fake");
+  manager.ColumnClick(state, 4, PortableCollation(), &column);
+  const std::vector<std::string> ascending = sorted();
+  ASSERT_EQ(ascending.size(), std::size(rows));
+  // Case aside, both Acme rows name one signer: together, in either order.
+  EXPECT_EQ(std::set<std::string>(ascending.begin(), ascending.begin() + 2), (std::set<std::string>{"Acme", "AcmeToo"}));
+  EXPECT_EQ(std::vector<std::string>(ascending.begin() + 2, ascending.end()),
+            (std::vector<std::string>{"Zeta", "Fake", "Plain", "Gone", "Later"}));
+  EXPECT_EQ(manager.StartupList[static_cast<size_t>(manager.Selected)].ItemName, "Fake");
+
+  manager.ColumnClick(state, 4, PortableCollation(), &column);
+  const std::vector<std::string> descending = sorted();
+  EXPECT_EQ(std::vector<std::string>(descending.begin(), descending.begin() + 4),
+            (std::vector<std::string>{"Gone", "Plain", "Fake", "Zeta"}));
+  EXPECT_EQ(descending.back(), "Later");
+  EXPECT_EQ(manager.StartupList[static_cast<size_t>(manager.Selected)].ItemName, "Fake");
+  EXPECT_EQ(app.signatures.Calls(), calls);
 }
 
 // A run value is outside text: "Open Directory" and a Startup-folder row's
