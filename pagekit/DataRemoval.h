@@ -23,8 +23,9 @@ struct TDataRemoval {
 };
 
 // Deletes DataFolderEntries() in the folder (ending in "\") and everything
-// inside those of them that are folders; then the folder itself when it is
-// left empty and `removeFolderWhenEmpty` (a data folder of its own, not the
+// inside those of them that are folders, but from Reports\ only the
+// scheduled scans' reports (its other files are someone's own); then the
+// folder itself when it is left empty and `removeFolderWhenEmpty` (a data folder of its own, not the
 // program folder). A junction or link, the folder itself, an entry or
 // anything further down, is left as it is and told; so is what the system
 // refuses to delete.

@@ -762,6 +762,34 @@ TEST_F(ConsoleCommandsTest, DataRemoveFollowsNoJunction) {
   EXPECT_TRUE(Files().FileExists(std::string(kAppPath) + "Notes.txt"));
 }
 
+// A copy kept among the user's own files has its data folder there, where
+// a Reports\ may be the user's: only the scheduled scans' reports leave it,
+// and the folder goes only when nothing else was in it.
+TEST_F(ConsoleCommandsTest, DataRemoveTakesOnlyTheScansReportsFromReports) {
+  const std::string reports = std::string(kAppPath) + "Reports\\";
+  struct Case {
+    std::vector<std::string> planted, left;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"scan-quick-logon.txt", "SCAN-full-daily-0900.TXT"}, {}, "Removed \"" + reports.substr(0, reports.size() - 1) + "\".\n"},
+      {{"scan-quick-logon.txt", "Tax 2026.xlsx", "scan-notes.doc", "Letters\\mum.txt"},
+       {"Letters\\mum.txt", "scan-notes.doc", "Tax 2026.xlsx"},
+       "Removed \"" + reports + "scan-quick-logon.txt\".\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted.size());
+    for (const std::string& name : c.planted) Files().PutFile(reports + name, "x");
+    EXPECT_EQ(Run({"data", "remove"}), kExitClean) << err.str();
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(Files().FolderExists(reports), !c.left.empty());
+    if (!c.left.empty()) {
+      EXPECT_EQ(FilesBelow(Files(), reports), c.left);
+    }
+    for (const std::string& name : c.left) Files().RemoveFile(reports + name);
+  }
+}
+
 TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {
   EXPECT_EQ(Run({"frob"}), kExitError);
   EXPECT_EQ(out.str(), "");
