@@ -130,11 +130,12 @@ TDataRemoval RemoveDataFolder(FileSystem& files, const std::string& folder, bool
   return result;
 }
 
-std::vector<std::string> ReachableDataFolders(TAppContext& context, bool all) {
+std::vector<std::string> ReachableDataFolders(TAppContext& context, bool all, std::vector<std::string>& passedOver) {
   std::vector<std::string> folders{context.DataPath()};
   if (!all) return folders;
+  FileSystem& files = context.platform.files;
   const auto add = [&](const std::string& folder) {
-    if (folder.empty() || !context.platform.files.FolderExists(folder)) return;
+    if (folder.empty() || !files.FolderExists(folder)) return;
     for (const std::string& known : folders)
       if (AsciiEqualsNoCase(WithoutSlash(known), WithoutSlash(folder))) return;
     folders.push_back(folder);
@@ -142,7 +143,21 @@ std::vector<std::string> ReachableDataFolders(TAppContext& context, bool all) {
   add(context.AppPath);
   for (const int id : {Csidl::CommonAppData, Csidl::LocalAppData}) {
     const std::string known = WithoutSlash(context.platform.shell.SpecialFolder(id));
-    if (!known.empty()) add(known + (known.back() == '\\' ? "" : "\\") + kDataFolderName + "\\");
+    if (known.empty()) continue;
+    const std::string folder = known + (known.back() == '\\' ? "" : "\\") + kDataFolderName + "\\";
+    // The program never keeps its data in an all-users folder that standard
+    // users may write (ChooseDataFolder refuses one): whatever is in it was
+    // put there by someone else, and an administrator's removal there could
+    // be led elsewhere between its look and its delete. (A standard user's
+    // run may do there only what that user may anyway, and its rights to
+    // the administrators' folder often cannot even be read.)
+    if (id == Csidl::CommonAppData && context.platform.system.Elevated() && files.FolderExists(folder) &&
+        files.WritableByStandardUsers(WithoutSlash(folder))) {
+      passedOver.push_back(WithoutSlash(folder) + " may be changed by users without administrator rights, so it "
+                                                     "holds no data of Tidewall's: it is left as it is.");
+      continue;
+    }
+    add(folder);
   }
   return folders;
 }

@@ -33,7 +33,9 @@ TDataRemoval RemoveDataFolder(FileSystem& files, const std::string& folder, bool
 
 // The data folders this run can reach, each once, this run's first: with
 // `all`, also the program folder, the folder for all users (ProgramData's)
-// and this user's (local application data), those of them that exist.
-std::vector<std::string> ReachableDataFolders(TAppContext& context, bool all);
+// and this user's (local application data), those of them that exist. A
+// folder for all users that standard users may write is none of them: why
+// is added to `passedOver`.
+std::vector<std::string> ReachableDataFolders(TAppContext& context, bool all, std::vector<std::string>& passedOver);
 
 }  // namespace tw
