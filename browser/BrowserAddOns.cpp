@@ -736,6 +736,9 @@ bool TBrowserAddOns::SwitchFirefoxAddOn(const TBrowserAddOnRow& row, bool enable
   } catch (const nlohmann::json::exception&) {
     return tell(path + " holds text that is not UTF-8.");
   }
+  // Asked before the backup, so that a file that will not take the write
+  // leaves no backup of a change never made.
+  if (files.LockState(path) != FileLock::Free) return tell(path + " could not be written; it is as it was.");
   std::string id;
   try {
     id = context_.Backups.SaveFile(path, before, kBrowserAddOnsTitle,

@@ -580,7 +580,13 @@ class Command {
   int DataRemove() {
     int status = kExitClean;
     bool any = false;
-    for (const std::string& folder : ReachableDataFolders(context_, line_.All)) {
+    std::vector<std::string> passedOver;
+    const std::vector<std::string> folders = ReachableDataFolders(context_, line_.All, passedOver);
+    for (const std::string& why : passedOver) {
+      Error(why);
+      status = kExitError;
+    }
+    for (const std::string& folder : folders) {
       const bool own = !AsciiEqualsNoCase(folder, context_.AppPath);
       const TDataRemoval removal = RemoveDataFolder(context_.platform.files, folder, own);
       for (const std::string& path : removal.Removed) {

@@ -23,8 +23,9 @@ struct TDataRemoval {
 };
 
 // Deletes DataFolderEntries() in the folder (ending in "\") and everything
-// inside those of them that are folders; then the folder itself when it is
-// left empty and `removeFolderWhenEmpty` (a data folder of its own, not the
+// inside those of them that are folders, but from Reports\ only the
+// scheduled scans' reports (its other files are someone's own); then the
+// folder itself when it is left empty and `removeFolderWhenEmpty` (a data folder of its own, not the
 // program folder). A junction or link, the folder itself, an entry or
 // anything further down, is left as it is and told; so is what the system
 // refuses to delete.
@@ -32,7 +33,9 @@ TDataRemoval RemoveDataFolder(FileSystem& files, const std::string& folder, bool
 
 // The data folders this run can reach, each once, this run's first: with
 // `all`, also the program folder, the folder for all users (ProgramData's)
-// and this user's (local application data), those of them that exist.
-std::vector<std::string> ReachableDataFolders(TAppContext& context, bool all);
+// and this user's (local application data), those of them that exist. A
+// folder for all users that standard users may write is none of them: why
+// is added to `passedOver`.
+std::vector<std::string> ReachableDataFolders(TAppContext& context, bool all, std::vector<std::string>& passedOver);
 
 }  // namespace tw

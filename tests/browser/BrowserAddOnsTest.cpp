@@ -482,19 +482,24 @@ TEST_F(AddOnSwitchTest, AFirefoxSwitchThatCannotBeMadeChangesNothingAndSaysWhy) 
     const char* name;
     const char* file;  // written after the list was read; nullptr: as it was
     bool running;
+    bool readOnly;
     const char* told;
   } cases[] = {
-      {"running", nullptr, true, "Close Firefox first: firefox.exe is running."},
-      {"damaged", "{\"addons\":[", false, "is damaged"},
-      {"gone from the file", R"({"addons":[]})", false, "no longer lists it"},
+      {"running", nullptr, true, false, "Close Firefox first: firefox.exe is running."},
+      {"damaged", "{\"addons\":[", false, false, "is damaged"},
+      {"gone from the file", R"({"addons":[]})", false, false, "no longer lists it"},
+      {"read-only", nullptr, false, true, "could not be written; it is as it was"},
   };
+  const std::string path = std::string(kSwitchProfile) + "extensions.json";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string before = c.file ? c.file : kExtensionsJson;
-    app.platform.files.PutFile(std::string(kSwitchProfile) + "extensions.json", before);
+    app.platform.files.PutFile(path, before);
     if (c.running) app.processes.AddProcess(77, "firefox.exe");
+    if (c.readOnly) app.platform.files.SetAttributes(path, FileAttr::ReadOnly);
     EXPECT_FALSE(page.SwitchSelected(false));
     if (c.running) app.processes.End(77);
+    if (c.readOnly) app.platform.files.SetAttributes(path, FileAttr::Normal);
     EXPECT_NE(app.prompter.boxes.back().text.find(c.told), std::string::npos) << app.prompter.boxes.back().text;
     EXPECT_EQ(File(), before);
     EXPECT_TRUE(app.context.Backups.List().empty());

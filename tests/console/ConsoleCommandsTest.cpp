@@ -762,6 +762,63 @@ TEST_F(ConsoleCommandsTest, DataRemoveFollowsNoJunction) {
   EXPECT_TRUE(Files().FileExists(std::string(kAppPath) + "Notes.txt"));
 }
 
+// An all-users folder that standard users may write was never the
+// program's (it refuses to keep data there): an administrator's run leaves
+// it whole and says why, and still takes what is its own elsewhere.
+TEST(DataRemoveTest, LeavesAnAllUsersFolderThatStandardUsersMayWrite) {
+  test::TTestSystem system{MemoryRegistry::User::Administrator};
+  MemoryFileSystem& files = system.platform.files;
+  const std::string machine = std::string(test::TTestSystem::kCommonAppData) + "\\Tidewall";
+  for (const char* name : {"\\Common.ini", "\\Bak\\1.reg", "\\Quarantine\\doc.exe"}) files.PutFile(machine + name, "x");
+  files.SetWritableByStandardUsers(machine, true);
+  // Installed: the program folder is the administrators', and the data of
+  // an administrator's run is kept there.
+  files.SetWritableByStandardUsers(test::TTestSystem::kAppPath, false);
+  PlantData(files, test::TTestSystem::kAppPath);
+  std::ostringstream out, err;
+  TConsolePrompter prompter{out, err};
+  TAppContext context{system.Get(), prompter, DefaultLinkSettings(), test::TTestSystem::kAppPath};
+  THandOver handOver;
+  CannedPages pages;
+  TConsole console{context, prompter, handOver, pages, out, err, {}};
+  ASSERT_EQ(context.DataPath(), test::TTestSystem::kAppPath);
+
+  EXPECT_EQ(RunTidewallCmd({"data", "remove", "--all"}, console), kExitError);
+  EXPECT_EQ(err.str(), "TidewallCmd: " + machine +
+                           " may be changed by users without administrator rights, so it holds no data of "
+                           "Tidewall's: it is left as it is.\n");
+  EXPECT_EQ(FilesBelow(files, machine + "\\"), (std::vector<std::string>{"Bak\\1.reg", "Common.ini", "Quarantine\\doc.exe"}));
+  EXPECT_EQ(FilesBelow(files, test::TTestSystem::kAppPath), (std::vector<std::string>{"Bak2\\keep.reg", "Notes.txt"}));
+}
+
+// A copy kept among the user's own files has its data folder there, where
+// a Reports\ may be the user's: only the scheduled scans' reports leave it,
+// and the folder goes only when nothing else was in it.
+TEST_F(ConsoleCommandsTest, DataRemoveTakesOnlyTheScansReportsFromReports) {
+  const std::string reports = std::string(kAppPath) + "Reports\\";
+  struct Case {
+    std::vector<std::string> planted, left;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"scan-quick-logon.txt", "SCAN-full-daily-0900.TXT"}, {}, "Removed \"" + reports.substr(0, reports.size() - 1) + "\".\n"},
+      {{"scan-quick-logon.txt", "Tax 2026.xlsx", "scan-notes.doc", "Letters\\mum.txt"},
+       {"Letters\\mum.txt", "scan-notes.doc", "Tax 2026.xlsx"},
+       "Removed \"" + reports + "scan-quick-logon.txt\".\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted.size());
+    for (const std::string& name : c.planted) Files().PutFile(reports + name, "x");
+    EXPECT_EQ(Run({"data", "remove"}), kExitClean) << err.str();
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(Files().FolderExists(reports), !c.left.empty());
+    if (!c.left.empty()) {
+      EXPECT_EQ(FilesBelow(Files(), reports), c.left);
+    }
+    for (const std::string& name : c.left) Files().RemoveFile(reports + name);
+  }
+}
+
 TEST_F(ConsoleCommandsTest, UsageGoesWithUnknownCommandsOnly) {
   EXPECT_EQ(Run({"frob"}), kExitError);
   EXPECT_EQ(out.str(), "");
