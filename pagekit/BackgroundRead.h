@@ -44,7 +44,16 @@ class TBackgroundRead {
     lock.unlock();
     // The last worker has given its result; it may still be telling so.
     if (worker_.joinable()) worker_.join();
-    worker_ = std::thread([this, first = std::move(read)]() mutable { Run(std::move(first)); });
+    try {
+      worker_ = std::thread([this, first = std::move(read)]() mutable { Run(std::move(first)); });
+    } catch (...) {
+      // No thread to run it: the read never began, so nothing may wait for it.
+      lock.lock();
+      running_ = false;
+      next_ = nullptr;
+      ended_.notify_all();
+      throw;
+    }
   }
 
   // Whether a read runs (its result not yet given).

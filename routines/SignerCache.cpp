@@ -1,5 +1,7 @@
 #include "routines/SignerCache.h"
 
+#include <exception>
+
 #include "common/PathKey.h"
 
 namespace tw {
@@ -93,7 +95,12 @@ void TSignerCache::Work() {
     jobs_.pop_front();
     working_ = true;
     lock.unlock();
-    Verify(job.path);
+    // What escapes here would end the program: a path that cannot be
+    // verified (out of memory) keeps no verdict and is told as done.
+    try {
+      Verify(job.path);
+    } catch (const std::exception&) {
+    }
     if (job.verified) job.verified(job.path);
     lock.lock();
     working_ = false;
