@@ -184,7 +184,10 @@ void TServiceManager::SetStartType(ServiceStartType type) {
 void TServiceManager::RemoveService1Click() {
   const TServiceRow* selected = SelectedRow();
   if (busy_ || !selected) return;
-  const TServiceRow row = *selected;
+  TServiceRow row = *selected;
+  // The fill judged by the verdicts known then; a refusal as Windows' own
+  // must rest on the file's verified signature, not on what it claims.
+  if (!row.Distrustful && signers_ && !row.File.empty()) Judge(row, true);
   if (!row.Distrustful) {
     Tell(kSystemServiceWarning, kRemoveServiceTitle);
     return;

@@ -566,15 +566,12 @@ TEST_F(AdminServiceManagerTest, RemoveQuarantinesAProgramThatOnlyClaimsMicrosoft
                          app.context.HijackList, app.context.Signatures.ProcessDb, app.prompter, nullptr,
                          &app.context.Signers);
   judged.Refresh2Click();
-  // Known verdicts are none yet: the row passes for a system one until the
-  // worker's verdict arrives, so removal is refused with the warning first.
+  // Known verdicts are none yet, so the row passes for a system one; Remove
+  // verifies the file itself before it would refuse, and goes ahead.
   judged.Selected = 0;
+  ASSERT_FALSE(judged.ServiceList[0].Distrustful);
   judged.RemoveService1Click();
-  EXPECT_EQ(app.prompter.Texts(), (std::vector<std::string>{kSystemServiceWarning}));
-  TSignerColumn column(app.context.Signers, app.platform.shell, app.context.Options);
-  column.VerifyAll(judged.SignerFiles());
-  judged.TakeVerdicts(column);
-  judged.RemoveService1Click();
+  EXPECT_TRUE(app.prompter.Texts().empty()) << app.prompter.Texts()[0];
   EXPECT_FALSE(app.services.Exists("FakeUpdate"));
   EXPECT_FALSE(app.platform.files.FileExists(fake));
   EXPECT_EQ(app.context.Quarantine.ReadRegister().size(), 1u);
