@@ -17,9 +17,6 @@ enum : int {
   IDM_AddOnsDisableMenu,
 };
 
-// The worker's message: the profiles are read.
-constexpr UINT kAddOnsRead = WM_APP + 43;
-
 TListPageLayout AddOnsLayout() {
   TListPageLayout layout;
   layout.columns = {{"Browser", 110}, {"Profile", 90},  {"Name", 160},       {"ID", 120},      {"Version", 70},
@@ -64,63 +61,13 @@ std::string TBrowserAddOnRows::Cell(size_t row, int column) const {
 }
 
 TBrowserAddOnsPage::TBrowserAddOnsPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, rows_, AddOnsLayout()),
-      model_(context),
-      rows_(model_),
-      read_([this] {
-        // On the worker: only the message, which a gone window drops.
-        if (HWND window = notify_.load()) PostMessageA(window, kAddOnsRead, 0, 0);
-      }) {
+    : TProfileListPage(context, frame, index, rows_, AddOnsLayout()), rows_(model_) {
   KeepSelectionIn(model_.Selected);
-}
-
-TBrowserAddOnsPage::~TBrowserAddOnsPage() { notify_.store(nullptr); }
-
-void TBrowserAddOnsPage::CreateControls() {
-  TListPage::CreateControls();
-  notify_.store(hwnd_);
-}
-
-void TBrowserAddOnsPage::Refresh() {
-  // The rows shown stay until the new ones come; an empty list says why.
-  model_.Notice = kReadingProfiles;
-  read_.Start([&context = context_] { return TBrowserAddOns::ReadListing(context); });
-  frame_.SetHint(kReadingProfiles);
-  if (!Built()) return;
-  ShowRows();
-  ApplyMenuState();
-}
-
-void TBrowserAddOnsPage::TakeRead(std::optional<TBrowserAddOns::TListing> listing) {
-  if (!listing) return;
-  model_.Take(std::move(*listing));
-  frame_.SetHint("Done");
-  if (!Built()) return;
-  ShowRows();
-  ApplyMenuState();
-}
-
-void TBrowserAddOnsPage::Shown() {
-  // A read that ended before the page had a window told nobody.
-  TakeRead(read_.Take());
-  ShowRows();
-}
-
-TPageText TBrowserAddOnsPage::Text() {
-  TakeRead(read_.Wait());
-  return model_.Text();
-}
-
-bool TBrowserAddOnsPage::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
-  if (message != kAddOnsRead) return false;
-  TakeRead(read_.Take());
-  result = 0;
-  return true;
 }
 
 void TBrowserAddOnsPage::ApplyMenuState() {
   // Nothing changes under rows a read is about to replace.
-  const bool idle = !read_.Busy();
+  const bool idle = !Reading();
   EnableToolButton(IDM_AddOnsRefresh, idle);
   EnableMenuItem(IDM_AddOnsRefreshMenu, idle);
   const bool listed =
@@ -138,7 +85,7 @@ void TBrowserAddOnsPage::ApplyMenuState() {
 
 void TBrowserAddOnsPage::ListCommand(int command) {
   // A key or a click that came before the tool bar showed the read.
-  if (read_.Busy()) return;
+  if (Reading()) return;
   switch (command) {
     case IDM_AddOnsRefresh:
     case IDM_AddOnsRefreshMenu: Refresh(); return;

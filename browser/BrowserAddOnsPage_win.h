@@ -8,11 +8,8 @@
 // disabled until the worker's message brings the new rows.
 #include <windows.h>
 
-#include <atomic>
-
 #include "browser/BrowserAddOns.h"
-#include "pagekit/BackgroundRead.h"
-#include "pagekit/ListPage_win.h"
+#include "browser/ProfileListPage_win.h"
 
 namespace tw {
 
@@ -29,35 +26,15 @@ class TBrowserAddOnRows final : public TListRows {
   TBrowserAddOns& model_;
 };
 
-class TBrowserAddOnsPage final : public TListPage {
+class TBrowserAddOnsPage final : public TProfileListPage<TBrowserAddOns> {
  public:
   TBrowserAddOnsPage(TAppContext& context, TWinFrame& frame, int index);
-  ~TBrowserAddOnsPage() override;
-
-  // Starts the worker's read (another after it when one runs).
-  void Refresh() override;
-  void Shown() override;
-  // Waits for a read that runs.
-  TPageText Text() override;
-  TBrowserAddOns& Model() { return model_; }
-  bool Reading() const { return read_.Busy(); }
 
  private:
-  void CreateControls() override;
-  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void ListCommand(int command) override;
   void ApplyMenuState() override;
-  // The tool bar follows the highlight.
-  void SelectionChanged(int) override { ApplyMenuState(); }
-  // Takes a read that has ended into the rows, and shows them.
-  void TakeRead(std::optional<TBrowserAddOns::TListing> listing);
 
-  // Where the worker posts that its rows wait; null until the page has a
-  // window. Declared before read_, whose worker reads it.
-  std::atomic<HWND> notify_{nullptr};
-  TBrowserAddOns model_;
   TBrowserAddOnRows rows_;
-  TBackgroundRead<TBrowserAddOns::TListing> read_;
 };
 
 }  // namespace tw

@@ -13,9 +13,6 @@ enum : int {
   IDM_StartRepairMenu,
 };
 
-// The worker's message: the profiles are read.
-constexpr UINT kStartPagesRead = WM_APP + 44;
-
 TListPageLayout StartLayout() {
   TListPageLayout layout;
   // Narrow enough that the analysis shows without scrolling at 100 %.
@@ -50,60 +47,12 @@ std::string TBrowserStartRows::Cell(size_t row, int column) const {
 }
 
 TBrowserStartPagesPage::TBrowserStartPagesPage(TAppContext& context, TWinFrame& frame, int index)
-    : TListPage(context, frame, index, rows_, StartLayout()),
-      model_(context),
-      rows_(model_),
-      read_([this] {
-        // On the worker: only the message, which a gone window drops.
-        if (HWND window = notify_.load()) PostMessageA(window, kStartPagesRead, 0, 0);
-      }) {
+    : TProfileListPage(context, frame, index, rows_, StartLayout()), rows_(model_) {
   KeepSelectionIn(model_.Selected);
 }
 
-TBrowserStartPagesPage::~TBrowserStartPagesPage() { notify_.store(nullptr); }
-
-void TBrowserStartPagesPage::CreateControls() {
-  TListPage::CreateControls();
-  notify_.store(hwnd_);
-}
-
-void TBrowserStartPagesPage::Refresh() {
-  model_.Notice = kReadingProfiles;
-  read_.Start([&context = context_] { return TBrowserStartPages::ReadListing(context); });
-  frame_.SetHint(kReadingProfiles);
-  if (!Built()) return;
-  ShowRows();
-  ApplyMenuState();
-}
-
-void TBrowserStartPagesPage::TakeRead(std::optional<TBrowserStartPages::TListing> listing) {
-  if (!listing) return;
-  model_.Take(std::move(*listing));
-  frame_.SetHint("Done");
-  if (!Built()) return;
-  ShowRows();
-  ApplyMenuState();
-}
-
-void TBrowserStartPagesPage::Shown() {
-  TakeRead(read_.Take());
-  ShowRows();
-}
-
-TPageText TBrowserStartPagesPage::Text() {
-  TakeRead(read_.Wait());
-  return model_.Text();
-}
-
-bool TBrowserStartPagesPage::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
-  if (message != kStartPagesRead) return false;
-  TakeRead(read_.Take());
-  result = 0;
-  return true;
-}
-
 void TBrowserStartPagesPage::ApplyMenuState() {
-  const bool idle = !read_.Busy();
+  const bool idle = !Reading();
   EnableToolButton(IDM_StartRefresh, idle);
   EnableMenuItem(IDM_StartRefreshMenu, idle);
   const bool repairable = idle && model_.CanRepairSelected();
@@ -112,7 +61,7 @@ void TBrowserStartPagesPage::ApplyMenuState() {
 }
 
 void TBrowserStartPagesPage::ListCommand(int command) {
-  if (read_.Busy()) return;
+  if (Reading()) return;
   switch (command) {
     case IDM_StartRefresh:
     case IDM_StartRefreshMenu: Refresh(); return;

@@ -6,11 +6,8 @@
 // worker, as the Browser Add-ons page reads them.
 #include <windows.h>
 
-#include <atomic>
-
 #include "browser/BrowserStartPages.h"
-#include "pagekit/BackgroundRead.h"
-#include "pagekit/ListPage_win.h"
+#include "browser/ProfileListPage_win.h"
 
 namespace tw {
 
@@ -27,32 +24,15 @@ class TBrowserStartRows final : public TListRows {
   TBrowserStartPages& model_;
 };
 
-class TBrowserStartPagesPage final : public TListPage {
+class TBrowserStartPagesPage final : public TProfileListPage<TBrowserStartPages> {
  public:
   TBrowserStartPagesPage(TAppContext& context, TWinFrame& frame, int index);
-  ~TBrowserStartPagesPage() override;
-
-  // Starts the worker's read (another after it when one runs).
-  void Refresh() override;
-  void Shown() override;
-  // Waits for a read that runs.
-  TPageText Text() override;
-  TBrowserStartPages& Model() { return model_; }
-  bool Reading() const { return read_.Busy(); }
 
  private:
-  void CreateControls() override;
-  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void ListCommand(int command) override;
   void ApplyMenuState() override;
-  void SelectionChanged(int) override { ApplyMenuState(); }
-  void TakeRead(std::optional<TBrowserStartPages::TListing> listing);
 
-  // Where the worker posts that its rows wait; declared before read_.
-  std::atomic<HWND> notify_{nullptr};
-  TBrowserStartPages model_;
   TBrowserStartRows rows_;
-  TBackgroundRead<TBrowserStartPages::TListing> read_;
 };
 
 }  // namespace tw
