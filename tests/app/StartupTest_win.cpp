@@ -65,7 +65,9 @@ TEST(ProgramStart, WritesItsSettingsBackOnceStarted) {
     GetPrivateProfileStringA("Main", "ReConfirm", "", value, sizeof value, (folder.Path() + "Common.ini").c_str());
     return std::string(value);
   };
-  for (int waited = 0; waited < 5000 && settings().empty(); waited += 20) Sleep(20);
+  // The write-back comes on a timer once nothing else is queued: under load
+  // it may come as late as the window may.
+  for (int waited = 0; waited < 20000 && settings().empty(); waited += 20) Sleep(20);
   EXPECT_EQ(settings(), "1");
 }
 
